@@ -1,0 +1,55 @@
+// binfile.h: binary file stream of compiled models and saved string pools.
+#ifndef VRLP_UTILS_BINFILE_H
+#define VRLP_UTILS_BINFILE_H
+
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+
+/// A binary file buffer: 4-byte integers go little-endian (byte-swapped when
+/// `swap_bytes` is set), single bytes and raw blocks as they are. Open and
+/// close it with the base's operations, in binary mode.
+///
+/// Every read checks what it got: a short read leaves the destination
+/// unchanged and sets `read_failed`, so that loaders can tell a truncated
+/// file from a good one. Short writes set `write_failed`.
+class BINFILE : public std::basic_filebuf<char> {
+ public:
+  BINFILE() = default;
+  ~BINFILE() override;
+
+  BINFILE& write_int(std::int32_t value);
+  BINFILE& write_int(std::uint32_t value);
+  BINFILE& read_int(std::int32_t& value);
+  BINFILE& read_int(std::uint32_t& value);
+  BINFILE& write_char(char value);
+  BINFILE& read_char(char& value);
+  BINFILE& read_char(unsigned char& value);
+
+  /// Writes `size` bytes as they are; returns the count written.
+  std::size_t write_bytes(const void* data, std::size_t size);
+  /// Reads up to `size` bytes as they are; returns the count read.
+  std::size_t read_bytes(void* data, std::size_t size);
+
+  /// Current write position.
+  std::streampos write_position();
+  /// Moves the write position to an absolute position.
+  void seek_write(std::streampos position);
+  /// Moves the read position; true when exactly that position (within the
+  /// file) was reached.
+  bool seek_read(std::streampos position);
+
+  /// True once a read came short since the last `clear_failures`.
+  bool read_failed() const { return read_failed_; }
+  /// True once a write came short since the last `clear_failures`.
+  bool write_failed() const { return write_failed_; }
+  void clear_failures() { read_failed_ = write_failed_ = false; }
+
+  bool swap_bytes = false;  ///< Byte-swap 4-byte integers (off: little-endian).
+
+ private:
+  bool read_failed_ = false;   ///< A read came short.
+  bool write_failed_ = false;  ///< A write came short.
+};
+
+#endif

@@ -1,0 +1,221 @@
+// bloctab.h: tables of fixed-size blocks whose elements never move.
+#ifndef VRLP_UTILS_BLOCTAB_H
+#define VRLP_UTILS_BLOCTAB_H
+
+#include <algorithm>
+
+/// A list of blocks of `block_size` elements. Elements keep their address
+/// while they are in the table; element k (1-based) is at position
+/// (k - 1) mod block size of block (k - 1) / block size.
+template <class T, class I = unsigned int>
+class BLOCTAB {
+ public:
+  explicit BLOCTAB(I block_size = 10) : block_size_(block_size ? block_size : 1) {}
+  BLOCTAB(const BLOCTAB& other) : block_size_(other.block_size_) { copy_from(other); }
+  BLOCTAB& operator=(const BLOCTAB& other) {
+    if (this != &other) {
+      clear();
+      copy_from(other);
+    }
+    return *this;
+  }
+  ~BLOCTAB() { clear(); }
+
+  /// Address of a fresh element at the end; count + 1.
+  T* new_slot() {
+    if (blocks_in_use_ == 0 || used_in_last_ == block_size_) {
+      if (blocks_in_use_ == block_capacity_) {
+        I capacity = block_capacity_ == 0 ? 1 : block_capacity_ * 2;
+        T** grown = new T*[capacity]();
+        for (I i = 0; i < blocks_in_use_; ++i) grown[i] = blocks_[i];
+        delete[] blocks_;
+        blocks_ = grown;
+        block_capacity_ = capacity;
+      }
+      if (!blocks_[blocks_in_use_]) blocks_[blocks_in_use_] = new T[block_size_]();
+      ++blocks_in_use_;
+      used_in_last_ = 0;
+    }
+    ++count_;
+    return &blocks_[blocks_in_use_ - 1][used_in_last_++];
+  }
+
+  /// Appends a copy of `value`; returns its number (the new count).
+  I append(const T& value) {
+    T copy = value;  // `value` may be an element of this table.
+    *new_slot() = copy;
+    return count_;
+  }
+
+  /// Address of element `k` (1-based); no check.
+  T* at(I k) { return &blocks_[(k - 1) / block_size_][(k - 1) % block_size_]; }
+  const T* at(I k) const { return &blocks_[(k - 1) / block_size_][(k - 1) % block_size_]; }
+
+  /// Removes element `k` by moving the last element into its place; returns
+  /// the former number of the moved element, 0 when `k` was the last.
+  I remove_at(I k) {
+    I last = count_;
+    if (k != last) *at(k) = *at(last);
+    drop_last();
+    return k != last ? last : 0;
+  }
+
+  /// Removes element `k` by shifting the later elements down (order kept).
+  void erase(I k) {
+    for (I i = k; i < count_; ++i) *at(i) = *at(i + 1);
+    drop_last();
+  }
+
+  /// Number (1-based) of the first element equal to `value`, 0 if none.
+  I index_of(const T& value) const {
+    for (I k = 1; k <= count_; ++k)
+      if (*at(k) == value) return k;
+    return 0;
+  }
+  /// First element equal to `value`, null if none.
+  T* find(const T& value) {
+    I k = index_of(value);
+    return k ? at(k) : nullptr;
+  }
+
+  /// True when both have the same count and every element of this table
+  /// occurs in the other.
+  bool same_elements(const BLOCTAB& other) const {
+    if (count_ != other.count_) return false;
+    for (I k = 1; k <= count_; ++k)
+      if (!other.index_of(*at(k))) return false;
+    return true;
+  }
+
+  /// Makes the table a copy of `other`: its elements in number order in one
+  /// block of max(count, 10), or no block when `other` has none.
+  void copy_from(const BLOCTAB& other) {
+    if (this == &other) return;
+    clear();
+    if (!other.blocks_) {
+      block_size_ = other.block_size_;
+      return;
+    }
+    block_size_ = std::max<I>(other.count_, 10);
+    blocks_ = new T*[1];
+    blocks_[0] = new T[block_size_]();
+    for (I k = 1; k <= other.count_; ++k) blocks_[0][k - 1] = *other.at(k);
+    count_ = used_in_last_ = other.count_;
+    blocks_in_use_ = block_capacity_ = 1;
+  }
+
+  /// Destroys every element and block; the block size stays.
+  void clear() {
+    for (I i = 0; i < block_capacity_; ++i) delete[] blocks_[i];
+    delete[] blocks_;
+    blocks_ = nullptr;
+    count_ = used_in_last_ = blocks_in_use_ = block_capacity_ = 0;
+  }
+
+  I count() const { return count_; }
+  I block_size() const { return block_size_; }
+  I blocks_in_use() const { return blocks_in_use_; }
+
+ private:
+  // Forgets the last element, releasing its block when it was alone there.
+  void drop_last() {
+    --count_;
+    if (used_in_last_ == 1) {
+      delete[] blocks_[blocks_in_use_ - 1];
+      blocks_[blocks_in_use_ - 1] = nullptr;
+      --blocks_in_use_;
+      used_in_last_ = block_size_;
+    } else {
+      // Reset the vacated slot so it holds no stale value.
+      blocks_[blocks_in_use_ - 1][--used_in_last_] = T();
+    }
+  }
+
+  T** blocks_ = nullptr;  ///< Block pointers; null slots hold no block.
+  I count_ = 0;           ///< Elements in the table.
+  I used_in_last_ = 0;    ///< Elements used in the last block in use.
+  I blocks_in_use_ = 0;   ///< Blocks holding elements.
+  I block_capacity_ = 0;  ///< Slots of the block-pointer array.
+  I block_size_;          ///< Elements per block.
+};
+
+/// Walks a `BLOCTAB` in number order; `next` gives 1, 2, ... then 0.
+template <class T, class I = unsigned int>
+class BLOCTAB_ITER {
+ public:
+  explicit BLOCTAB_ITER(const BLOCTAB<T, I>& table) : table_(&table) { reset(); }
+
+  /// Rewinds before the first element.
+  void reset() {
+    block_ = 0;
+    element_ = -1;
+    in_block_ = -1;
+    current_ = nullptr;
+  }
+
+  /// Advances; the number of the new current element, 0 past the end.
+  I next() {
+    long count = static_cast<long>(table_->count());
+    if (element_ == -1 || element_ < count) {
+      ++in_block_;
+      ++element_;
+      if (in_block_ == static_cast<long>(table_->block_size())) {
+        ++block_;
+        in_block_ = 0;
+      }
+    }
+    return settle();
+  }
+
+  /// Steps back one element; its number, or 0 (rewound) before the first.
+  I previous() {
+    if (element_ <= 0) {
+      reset();
+      return 0;
+    }
+    return seek(static_cast<I>(std::min<long>(element_, static_cast<long>(table_->count()))));
+  }
+
+  /// Positions the iterator on element `k` (1-based); returns `k`, or 0
+  /// when there is no such element.
+  I seek(I k) {
+    if (k == 0) {
+      reset();
+      return 0;
+    }
+    element_ = static_cast<long>(k) - 1;
+    block_ = element_ / static_cast<long>(table_->block_size());
+    in_block_ = element_ % static_cast<long>(table_->block_size());
+    return settle();
+  }
+
+  /// `next`, starting again at 1 after the last element.
+  I next_cyclic() {
+    if (element_ >= static_cast<long>(table_->count())) reset();
+    return next();
+  }
+
+  /// The current element, null when none. The iterator does not enforce the
+  /// table's constness.
+  T* current() const { return current_; }
+  /// Number of the current element, 0 when none.
+  I number() const { return current_ ? static_cast<I>(element_ + 1) : 0; }
+
+ private:
+  I settle() {
+    if (element_ >= 0 && element_ < static_cast<long>(table_->count())) {
+      current_ = const_cast<T*>(table_->at(static_cast<I>(element_ + 1)));
+      return static_cast<I>(element_ + 1);
+    }
+    current_ = nullptr;
+    return 0;
+  }
+
+  long block_ = 0;       ///< Block of the current element.
+  long element_ = -1;    ///< 0-based index of the current element, -1 before.
+  long in_block_ = -1;   ///< Index in its block, -1 before the first.
+  T* current_ = nullptr; ///< Current element, null when none.
+  const BLOCTAB<T, I>* table_;
+};
+
+#endif

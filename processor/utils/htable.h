@@ -1,0 +1,191 @@
+// htable.h: chained hash tables whose nodes live in a block table.
+#ifndef VRLP_UTILS_HTABLE_H
+#define VRLP_UTILS_HTABLE_H
+
+#include <cstdint>
+#include <cstring>
+
+#include "utils/bloctab.h"
+
+/// One node of an `HTABLE`: the element with its number and chain links.
+template <class T>
+struct HTABLE_NODE {
+  std::uint32_t number = 0;          ///< 1-based position in the node table.
+  std::uint32_t hash = 0;            ///< Full hash of the element.
+  T element{};                       ///< The stored element.
+  HTABLE_NODE* next = nullptr;       ///< Next node of the bucket chain.
+  HTABLE_NODE* previous = nullptr;   ///< Previous node, null for a chain head.
+  std::uint32_t linked = 0;          ///< 1 once linked into its chain.
+};
+
+/// A chained hash table with a fixed bucket count and caller-given hash and
+/// equality callbacks. Nodes are numbered densely from 1 in insertion order;
+/// a removal moves the last node into the freed number. Equal elements may
+/// be inserted: the latest shadows the earlier ones. Keys are passed as
+/// element-shaped records with their key fields filled.
+template <class T, class I = unsigned int>
+class HTABLE {
+ public:
+  using NODE = HTABLE_NODE<T>;
+  using HASH_FN = std::uint32_t (*)(const T* element);
+  using EQUAL_FN = bool (*)(const T* element, const T* key);
+
+  HTABLE(I bucket_count, I node_block_size, EQUAL_FN equal = nullptr, HASH_FN hash = nullptr)
+      : nodes_(node_block_size < 10 ? 10 : node_block_size),
+        bucket_count_(bucket_count ? bucket_count : 1),
+        hash_(hash ? hash : &default_hash),
+        equal_(equal ? equal : &default_equal) {}
+  HTABLE(const HTABLE& other) : nodes_(10) { copy_from(other); }
+  HTABLE& operator=(const HTABLE& other) {
+    if (this != &other) {
+      clear();
+      copy_from(other);
+    }
+    return *this;
+  }
+  virtual ~HTABLE() { delete[] buckets_; }
+
+  /// Copies `element` into a new node; returns the node's number.
+  I insert(const T& element) {
+    T copy = element;  // `element` may live in this table.
+    NODE* node = nodes_.new_slot();
+    node->number = nodes_.count();
+    node->element = copy;
+    node->hash = hash_(&node->element);
+    node->linked = 1;
+    node->previous = nullptr;
+    if (!buckets_) buckets_ = new NODE*[bucket_count_]();
+    NODE*& head = buckets_[node->hash % bucket_count_];
+    node->next = head;
+    if (head) head->previous = node;
+    head = node;
+    return node->number;
+  }
+
+  /// Node of the latest element equal to `key`, or null.
+  NODE* find_node(const T& key) const {
+    if (!buckets_) return nullptr;
+    std::uint32_t h = hash_(&key);
+    for (NODE* node = buckets_[h % bucket_count_]; node; node = node->next)
+      if (node->hash == h && equal_(&node->element, &key)) return node;
+    return nullptr;
+  }
+  /// The latest stored element equal to `key`, or null.
+  T* find(const T& key) const {
+    NODE* node = find_node(key);
+    return node ? &node->element : nullptr;
+  }
+  /// Number of that element's node, 0 if none.
+  I find_number(const T& key) const {
+    NODE* node = find_node(key);
+    return node ? node->number : 0;
+  }
+
+  /// Element of node `k` (1-based); no check.
+  T* at(I k) { return &nodes_.at(k)->element; }
+  const T* at(I k) const { return &nodes_.at(k)->element; }
+
+  /// Removes the node holding `element` (an address returned by this table);
+  /// null and foreign addresses are ignored. The last node takes its number.
+  void remove(const T* element) {
+    if (!element || !buckets_) return;
+    NODE* node = node_of(element);
+    if (!node) return;
+    I k = node->number;
+    unlink(node);
+    if (nodes_.remove_at(k)) {
+      // `node` now holds the former last node: give it the freed number and
+      // repair its neighbours.
+      node->number = k;
+      if (node->previous)
+        node->previous->next = node;
+      else if (node->linked)
+        buckets_[node->hash % bucket_count_] = node;
+      if (node->next) node->next->previous = node;
+    }
+  }
+
+  /// Releases the buckets and every node.
+  void clear() {
+    delete[] buckets_;
+    buckets_ = nullptr;
+    nodes_.clear();
+  }
+
+  /// Makes the table a copy of `other`, with the same chain order.
+  void copy_from(const HTABLE& other) {
+    if (this == &other) return;
+    bucket_count_ = other.bucket_count_;
+    hash_ = other.hash_;
+    equal_ = other.equal_;
+    nodes_.copy_from(other.nodes_);
+    delete[] buckets_;
+    buckets_ = nullptr;
+    if (!other.buckets_) return;
+    buckets_ = new NODE*[bucket_count_]();
+    for (I k = 1; k <= nodes_.count(); ++k) {
+      const NODE* source = other.nodes_.at(k);
+      NODE* node = nodes_.at(k);
+      node->previous = source->previous ? nodes_.at(source->previous->number) : nullptr;
+      node->next = source->next ? nodes_.at(source->next->number) : nullptr;
+      if (!node->previous && node->linked) buckets_[node->hash % bucket_count_] = node;
+    }
+  }
+
+  I count() const { return nodes_.count(); }
+  I bucket_count() const { return bucket_count_; }
+  bool has_buckets() const { return buckets_ != nullptr; }
+  /// The node table, walked with a `BLOCTAB_ITER` in number order.
+  const BLOCTAB<NODE, I>& nodes() const { return nodes_; }
+
+  /// Bitwise OR of the element's 32-bit words.
+  static std::uint32_t default_hash(const T* element) {
+    std::uint32_t h = 0;
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(static_cast<const void*>(element));
+    for (std::size_t i = 0; i + 4 <= sizeof(T); i += 4) {
+      std::uint32_t word;
+      std::memcpy(&word, bytes + i, 4);
+      h |= word;
+    }
+    return h;
+  }
+  /// Byte-for-byte equality over the element's size.
+  static bool default_equal(const T* element, const T* key) {
+    return std::memcmp(static_cast<const void*>(element), static_cast<const void*>(key), sizeof(T)) == 0;
+  }
+
+ private:
+  // Node holding `element`: looked up through its chain, so that a foreign
+  // address is never taken for a node.
+  NODE* node_of(const T* element) const {
+    for (NODE* node = buckets_[hash_(element) % bucket_count_]; node; node = node->next)
+      if (&node->element == element) return node;
+    for (I k = 1; k <= nodes_.count(); ++k)
+      if (&nodes_.at(k)->element == element) return const_cast<NODE*>(nodes_.at(k));
+    return nullptr;
+  }
+
+  void unlink(NODE* node) {
+    if (node->previous)
+      node->previous->next = node->next;
+    else if (node->linked && buckets_[node->hash % bucket_count_] == node)
+      buckets_[node->hash % bucket_count_] = node->next;
+    if (node->next) node->next->previous = node->previous;
+    node->next = node->previous = nullptr;
+  }
+
+  NODE** buckets_ = nullptr;  ///< Chain heads; null until the first insert.
+  BLOCTAB<NODE, I> nodes_;    ///< The nodes, numbered from 1.
+  I bucket_count_ = 1;        ///< Fixed at construction.
+  HASH_FN hash_ = nullptr;    ///< Element to hash.
+  EQUAL_FN equal_ = nullptr;  ///< (element, key) to equality.
+};
+
+/// A hash table keyed by a code; behaves as `HTABLE`.
+template <class T, class I = unsigned int, class C = unsigned int>
+class HTABLE_CODE : public HTABLE<T, I> {
+ public:
+  using HTABLE<T, I>::HTABLE;
+};
+
+#endif

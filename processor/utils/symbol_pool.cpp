@@ -1,0 +1,249 @@
+// symbol_pool.cpp: interned texts referred to by small integer handles.
+#include "utils/symbol_pool.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "utils/binfile.h"
+
+namespace {
+
+// Doubles `capacity` (from 1) until it holds `needed`; aborts past 4 GiB.
+std::uint32_t grown_capacity(std::uint32_t capacity, std::uint64_t needed) {
+  std::uint64_t grown = capacity;
+  while (grown < needed) grown = grown == 0 ? 1 : grown * 2;
+  if (grown > 0xFFFFFFFFu) throw std::bad_alloc();
+  return static_cast<std::uint32_t>(grown);
+}
+
+}  // namespace
+
+SYMBOL_POOL::SYMBOL_POOL() { initialise(); }
+
+SYMBOL_POOL::~SYMBOL_POOL() { release(); }
+
+std::uint32_t SYMBOL_POOL::hash(const char* text) {
+  std::uint32_t h = 0;
+  for (const char* p = text; *p; ++p) {
+    // The byte counts as a signed value widened to 32 bits.
+    std::uint32_t c = static_cast<std::uint32_t>(static_cast<std::int32_t>(static_cast<signed char>(*p)));
+    h = h * 16 + ((h & 15) ^ c);
+  }
+  return h;
+}
+
+void SYMBOL_POOL::release() {
+  delete[] buffer_;
+  delete[] buckets_;
+  delete[] items_;
+  buffer_ = nullptr;
+  buckets_ = nullptr;
+  items_ = nullptr;
+  capacity_ = length_ = item_capacity_ = item_count_ = 0;
+}
+
+void SYMBOL_POOL::initialise() {
+  release();
+  if (bucket_count_ == 0) bucket_count_ = BUCKET_COUNT;
+  buckets_ = new std::uint32_t[bucket_count_]();
+  buffer_ = new char[INITIAL_CAPACITY];
+  capacity_ = INITIAL_CAPACITY;
+  add_new("");
+}
+
+void SYMBOL_POOL::clear(bool keep_empty) {
+  if (keep_empty)
+    release();
+  else
+    initialise();
+}
+
+std::uint32_t SYMBOL_POOL::append(const char* text, std::uint32_t size, std::uint32_t spare) {
+  std::uint64_t needed = std::uint64_t(length_) + size + 1 + spare;
+  if (needed > capacity_) {
+    std::uint32_t new_capacity = grown_capacity(capacity_, needed);
+    char* grown = new char[new_capacity];
+    // The text may lie in the old buffer: copy it before releasing that.
+    if (length_) std::memcpy(grown, buffer_, length_);
+    if (text >= buffer_ && text < buffer_ + length_) text = grown + (text - buffer_);
+    std::memcpy(grown + length_, text, size);
+    delete[] buffer_;
+    buffer_ = grown;
+    capacity_ = new_capacity;
+  } else {
+    std::memmove(buffer_ + length_, text, size);
+  }
+  std::uint32_t handle = length_ + 1;
+  std::memset(buffer_ + length_ + size, 0, 1 + spare);
+  length_ = static_cast<std::uint32_t>(needed);
+  return handle;
+}
+
+void SYMBOL_POOL::link(std::uint32_t handle, std::uint32_t bucket) {
+  if (item_count_ == item_capacity_) {
+    std::uint32_t new_capacity = grown_capacity(item_capacity_, std::uint64_t(item_count_) + 1);
+    ITEM* grown = new ITEM[new_capacity];
+    if (item_count_) std::memcpy(grown, items_, item_count_ * sizeof(ITEM));
+    delete[] items_;
+    items_ = grown;
+    item_capacity_ = new_capacity;
+  }
+  ITEM& item = items_[item_count_++];
+  item.handle = handle;
+  item.next = buckets_[bucket];
+  buckets_[bucket] = item_count_;
+}
+
+std::uint32_t SYMBOL_POOL::add_new(const char* text, std::uint32_t spare) {
+  if (!text) return 0;
+  if (!buckets_) initialise();
+  std::uint32_t bucket = hash(text) % bucket_count_;
+  std::uint32_t handle = append(text, static_cast<std::uint32_t>(std::strlen(text)), spare);
+  link(handle, bucket);
+  return handle;
+}
+
+std::uint32_t SYMBOL_POOL::lookup(const char* text, std::uint32_t size, std::uint32_t* item) const {
+  if (!buckets_) return 0;
+  std::uint32_t bucket = hash(text) % bucket_count_;
+  for (std::uint32_t k = buckets_[bucket]; k; k = items_[k - 1].next) {
+    const char* candidate = buffer_ + items_[k - 1].handle - 1;
+    if (std::strlen(candidate) == size && std::memcmp(candidate, text, size) == 0) {
+      if (item) *item = k;
+      return items_[k - 1].handle;
+    }
+  }
+  return 0;
+}
+
+std::uint32_t SYMBOL_POOL::find(const char* text) const {
+  if (!text) return 0;
+  return lookup(text, static_cast<std::uint32_t>(std::strlen(text)), nullptr);
+}
+
+std::uint32_t SYMBOL_POOL::intern(const char* text, std::uint32_t spare) {
+  if (!text) return 0;
+  if (!buckets_) initialise();
+  std::uint32_t handle = find(text);
+  return handle ? handle : add_new(text, spare);
+}
+
+const char* SYMBOL_POOL::text_or_empty(std::uint32_t handle) const {
+  return contains(handle) ? buffer_ + handle - 1 : "";
+}
+
+bool SYMBOL_POOL::rename(const char* old_text, const char* new_text) {
+  if (!old_text || !new_text || !buckets_) return false;
+  if (find(new_text)) return false;
+  std::uint32_t item = 0;
+  std::uint32_t old_size = static_cast<std::uint32_t>(std::strlen(old_text));
+  std::uint32_t handle = lookup(old_text, old_size, &item);
+  if (!handle) return false;
+
+  // The slot runs up to the next non-zero byte after the terminator.
+  std::uint32_t start = handle - 1;
+  std::uint32_t end = start + old_size + 1;
+  while (end < length_ && buffer_[end] == '\0') ++end;
+  std::size_t new_size = std::strlen(new_text);
+  if (new_size + 1 > end - start) return false;
+  std::memcpy(buffer_ + start, new_text, new_size);
+  std::memset(buffer_ + start + new_size, 0, end - start - new_size);
+
+  // Move the item from the old text's chain to the head of the new one's.
+  std::uint32_t old_bucket = hash(old_text) % bucket_count_;
+  std::uint32_t* link_to = &buckets_[old_bucket];
+  while (*link_to != item) link_to = &items_[*link_to - 1].next;
+  *link_to = items_[item - 1].next;
+  std::uint32_t new_bucket = hash(buffer_ + start) % bucket_count_;
+  items_[item - 1].next = buckets_[new_bucket];
+  buckets_[new_bucket] = item;
+  return true;
+}
+
+void SYMBOL_POOL::save(BINFILE& file) const {
+  file.write_int(length_);
+  file.write_bytes(buffer_, length_);
+  file.write_int(bucket_count_);
+}
+
+bool SYMBOL_POOL::load(BINFILE& file) {
+  release();
+  std::uint32_t length = 0;
+  file.read_int(length);
+  if (file.read_failed()) {
+    initialise();
+    return false;
+  }
+  // Read by chunks so that a corrupt length cannot make us allocate more
+  // than the file holds.
+  std::vector<char> text;
+  while (text.size() < length) {
+    std::size_t chunk = std::min<std::size_t>(length - text.size(), 1 << 16);
+    std::size_t old_size = text.size();
+    text.resize(old_size + chunk);
+    if (file.read_bytes(text.data() + old_size, chunk) != chunk) break;
+  }
+  std::uint32_t buckets = 0;
+  if (!file.read_failed()) file.read_int(buckets);
+  bool sound = !file.read_failed() && buckets != 0 &&
+               (length == 0 || (text.front() == '\0' && text.back() == '\0'));
+  if (!sound || length == 0) {
+    if (sound) bucket_count_ = buckets;
+    initialise();
+    return sound;
+  }
+  bucket_count_ = buckets;
+  buffer_ = new char[length];
+  std::memcpy(buffer_, text.data(), length);
+  capacity_ = length_ = length;
+  return rebuild_index();
+}
+
+bool SYMBOL_POOL::rebuild_index() {
+  // One item for the leading empty text, one per run of NULs ending a text.
+  std::uint32_t count = 1;
+  for (std::uint32_t p = 1; p < length_; ++p)
+    if (buffer_[p] == '\0' && buffer_[p - 1] != '\0') ++count;
+  buckets_ = new std::uint32_t[bucket_count_]();
+  items_ = new ITEM[count];
+  item_capacity_ = count;
+  item_count_ = 0;
+  std::uint32_t p = 0;
+  while (p < length_) {
+    const char* text = buffer_ + p;
+    link(p + 1, hash(text) % bucket_count_);
+    p += static_cast<std::uint32_t>(std::strlen(text)) + 1;
+    while (p < length_ && buffer_[p] == '\0') ++p;
+  }
+  return true;
+}
+
+SYMBOL_POOL& global_pool() {
+  static SYMBOL_POOL* pool = new SYMBOL_POOL;
+  return *pool;
+}
+
+SYMBOL_ID::SYMBOL_ID(const char* text, bool add_without_lookup)
+    : id(add_without_lookup ? global_pool().add_new(text) : global_pool().intern(text)) {}
+
+bool utf8_to_latin1_in_place(char* text) {
+  if (!text) return false;
+  bool folded = false;
+  char* out = text;
+  for (const char* in = text; *in; ++in) {
+    unsigned char first = static_cast<unsigned char>(in[0]);
+    unsigned char second = static_cast<unsigned char>(in[1]);
+    if ((first & 0xE0) == 0xC0 && (second & 0xC0) == 0x80) {
+      *out++ = static_cast<char>(((first << 6) ^ (second & 0x3F)) & 0xFF);
+      ++in;
+      folded = true;
+    } else {
+      *out++ = *in;
+    }
+  }
+  *out = '\0';
+  return folded;
+}

@@ -1,0 +1,107 @@
+// symbol_pool.h: interned texts referred to by small integer handles.
+#ifndef VRLP_UTILS_SYMBOL_POOL_H
+#define VRLP_UTILS_SYMBOL_POOL_H
+
+#include <cstdint>
+
+class BINFILE;
+
+/// An append-only pool of NUL-terminated texts kept end to end in one byte
+/// buffer, with a chained hash index over them. A handle is 1 + the offset of
+/// a text in the buffer (0 = no text, 1 = the empty text), so it stays valid
+/// when the buffer grows and when the pool is saved and loaded back.
+class SYMBOL_POOL {
+ public:
+  static constexpr std::uint32_t BUCKET_COUNT = 1013;  ///< Buckets of every pool.
+  static constexpr std::uint32_t INITIAL_CAPACITY = 4096;  ///< First text buffer size.
+
+  SYMBOL_POOL();
+  ~SYMBOL_POOL();
+  SYMBOL_POOL(const SYMBOL_POOL&) = delete;
+  SYMBOL_POOL& operator=(const SYMBOL_POOL&) = delete;
+
+  /// Handle of `text`, adding it (followed by `spare` extra NUL bytes, room
+  /// for a later longer `rename`) when absent; 0 for a null text.
+  std::uint32_t intern(const char* text, std::uint32_t spare = 0);
+  /// Adds `text` as a new entry without looking for an equal one; 0 for null.
+  std::uint32_t add_new(const char* text, std::uint32_t spare = 0);
+  /// Handle of `text`, or 0 when it is not in the pool; never adds.
+  std::uint32_t find(const char* text) const;
+  /// Text of a handle (not 0); valid until the next addition.
+  const char* text(std::uint32_t handle) const { return buffer_ + handle - 1; }
+  /// Text of a handle, the empty text for 0 and for a handle outside the pool.
+  const char* text_or_empty(std::uint32_t handle) const;
+  /// True when `handle` designates a byte of the used buffer.
+  bool contains(std::uint32_t handle) const { return handle >= 1 && handle <= length_; }
+
+  /// Changes the existing entry `old_text` to `new_text` in place, keeping its
+  /// handle; false (pool unchanged) when `new_text` is already interned, when
+  /// `old_text` is absent or when `new_text` does not fit in its slot.
+  bool rename(const char* old_text, const char* new_text);
+
+  /// Releases everything; with `keep_empty` false the pool is re-initialised
+  /// at once (holding only the empty text).
+  void clear(bool keep_empty);
+
+  /// Writes the saved form: text length, the text buffer, bucket count.
+  void save(BINFILE& file) const;
+  /// Replaces the pool by a saved form. On a short file, a bucket count of 0
+  /// or a buffer that does not start and end with NUL the pool is
+  /// re-initialised empty and the result is false. A saved length of 0 gives
+  /// an empty pool.
+  bool load(BINFILE& file);
+
+  /// Hash of a text; bytes count as signed values.
+  static std::uint32_t hash(const char* text);
+  /// Bucket of `text` in this pool.
+  std::uint32_t bucket_of(const char* text) const { return hash(text) % bucket_count_; }
+
+  std::uint32_t length() const { return length_; }          ///< Bytes used.
+  std::uint32_t capacity() const { return capacity_; }      ///< Bytes allocated.
+  std::uint32_t item_count() const { return item_count_; } ///< Texts indexed.
+  std::uint32_t bucket_count() const { return bucket_count_; }
+  const char* buffer() const { return buffer_; }  ///< The texts end to end.
+
+ private:
+  struct ITEM {
+    std::uint32_t next;    ///< Number of the next item of the chain, 0 ends it.
+    std::uint32_t handle;  ///< Handle of the item's text.
+  };
+
+  void initialise();
+  void release();
+  std::uint32_t append(const char* text, std::uint32_t size, std::uint32_t spare);
+  void link(std::uint32_t handle, std::uint32_t bucket);
+  std::uint32_t lookup(const char* text, std::uint32_t size, std::uint32_t* item) const;
+  bool rebuild_index();
+
+  std::uint32_t capacity_ = 0;      ///< Bytes allocated for the buffer.
+  std::uint32_t length_ = 0;        ///< Bytes used in the buffer.
+  char* buffer_ = nullptr;          ///< The texts with their terminators.
+  std::uint32_t bucket_count_ = BUCKET_COUNT;
+  std::uint32_t* buckets_ = nullptr;  ///< Head item number of each chain.
+  std::uint32_t item_capacity_ = 0;
+  std::uint32_t item_count_ = 0;
+  ITEM* items_ = nullptr;           ///< Item k at items_[k - 1].
+};
+
+/// The process-wide pool of message ids, keyword ids and other interned ids;
+/// created on first use and never destroyed.
+SYMBOL_POOL& global_pool();
+
+/// A handle of the process-wide pool, built from a text.
+struct SYMBOL_ID {
+  /// Interns `text` in the global pool, or adds it as a new entry when
+  /// `add_without_lookup` is set.
+  explicit SYMBOL_ID(const char* text, bool add_without_lookup = false);
+  operator std::uint32_t() const { return id; }
+  const char* text() const { return global_pool().text_or_empty(id); }
+
+  std::uint32_t id;  ///< Handle in the global pool.
+};
+
+/// Folds two-byte UTF-8 sequences (110xxxxx 10xxxxxx) of `text` into single
+/// bytes in place; true when at least one pair was folded.
+bool utf8_to_latin1_in_place(char* text);
+
+#endif

@@ -1,0 +1,148 @@
+// bloctab_test.cpp: block tables and their iterator.
+#include "utils/bloctab.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "utils/dyn_string.h"
+
+namespace {
+
+BLOCTAB<int> table_of(int count, unsigned block_size = 10) {
+  BLOCTAB<int> table(block_size);
+  for (int i = 1; i <= count; ++i) table.append(i * 100);
+  return table;
+}
+
+std::vector<int> contents(const BLOCTAB<int>& table) {
+  std::vector<int> out;
+  BLOCTAB_ITER<int> it(table);
+  while (it.next()) out.push_back(*it.current());
+  return out;
+}
+
+}  // namespace
+
+TEST(Bloctab, IteratesAcrossBlocks) {
+  BLOCTAB<int> empty(10);
+  BLOCTAB_ITER<int> none(empty);
+  EXPECT_EQ(none.next(), 0u);
+  EXPECT_EQ(none.current(), nullptr);
+
+  BLOCTAB<int> blocks(10);
+  for (int i = 1; i <= 25; ++i) EXPECT_EQ(blocks.append(i * 100), unsigned(i));
+  EXPECT_EQ(blocks.blocks_in_use(), 3u);
+  BLOCTAB_ITER<int> it(blocks);
+  for (unsigned k = 1; k <= 25; ++k) {
+    ASSERT_EQ(it.next(), k);
+    ASSERT_EQ(*it.current(), int(k) * 100);
+    ASSERT_EQ(it.current(), blocks.at(k));
+  }
+  EXPECT_EQ(it.next(), 0u);
+  EXPECT_EQ(it.next(), 0u);  // stays at the end
+  EXPECT_EQ(it.current(), nullptr);
+}
+
+TEST(Bloctab, IteratorSeeksStepsBackAndCycles) {
+  BLOCTAB<int> table(10);
+  for (int i = 1; i <= 25; ++i) table.append(i);
+  BLOCTAB_ITER<int> it(table);
+  EXPECT_EQ(it.seek(11), 11u);
+  EXPECT_EQ(*it.current(), 11);
+  EXPECT_EQ(it.previous(), 10u);  // back across a block boundary
+  EXPECT_EQ(*it.current(), 10);
+  EXPECT_EQ(it.next(), 11u);
+  EXPECT_EQ(*it.current(), 11);
+  EXPECT_EQ(it.seek(24), 24u);
+  EXPECT_EQ(it.next_cyclic(), 25u);
+  EXPECT_EQ(it.next_cyclic(), 0u);  // past the end once, then round again
+  EXPECT_EQ(it.next_cyclic(), 1u);
+  EXPECT_EQ(it.next_cyclic(), 2u);
+  it.seek(1);
+  EXPECT_EQ(it.previous(), 0u);  // before the first: rewound
+  EXPECT_EQ(it.next(), 1u);
+  while (it.next()) {
+  }
+  EXPECT_EQ(it.previous(), 25u);  // back from past the end
+  EXPECT_EQ(it.seek(26), 0u);
+}
+
+TEST(Bloctab, RemoveAtMovesTheLastElement) {
+  BLOCTAB<int> table(10);
+  for (int i = 1; i <= 5; ++i) table.append(i);
+  EXPECT_EQ(table.remove_at(3), 5u);
+  EXPECT_EQ(contents(table), (std::vector<int>{1, 2, 5, 4}));
+  EXPECT_EQ(table.remove_at(4), 0u);
+  EXPECT_EQ(contents(table), (std::vector<int>{1, 2, 5}));
+}
+
+TEST(Bloctab, EmptiedLastBlockIsReleased) {
+  BLOCTAB<int> table(10);
+  for (int i = 1; i <= 11; ++i) table.append(i);
+  EXPECT_EQ(table.blocks_in_use(), 2u);
+  int* kept = table.at(2);
+  EXPECT_EQ(table.remove_at(11), 0u);
+  EXPECT_EQ(table.blocks_in_use(), 1u);
+  EXPECT_EQ(table.append(12), 11u);
+  EXPECT_EQ(table.blocks_in_use(), 2u);
+  EXPECT_EQ(table.at(2), kept);  // elements never move
+  EXPECT_EQ(*table.at(11), 12);
+}
+
+TEST(Bloctab, EraseKeepsOrder) {
+  BLOCTAB<int> table(2);
+  for (int i = 1; i <= 5; ++i) table.append(i);
+  table.erase(2);
+  EXPECT_EQ(contents(table), (std::vector<int>{1, 3, 4, 5}));
+  table.erase(4);
+  EXPECT_EQ(contents(table), (std::vector<int>{1, 3, 4}));
+  EXPECT_EQ(table.blocks_in_use(), 2u);
+}
+
+TEST(Bloctab, CopyMakesOneBlock) {
+  struct {
+    int count;
+    unsigned block_size;
+  } cases[] = {{3, 10}, {25, 25}, {0, 10}};
+  for (const auto& c : cases) {
+    BLOCTAB<int> source(4);
+    for (int i = 1; i <= c.count; ++i) source.append(i);
+    BLOCTAB<int> copy(source);
+    EXPECT_EQ(copy.block_size(), c.count ? c.block_size : 4u) << c.count;
+    EXPECT_EQ(copy.blocks_in_use(), c.count ? 1u : 0u) << c.count;
+    EXPECT_EQ(contents(copy), contents(source));
+    copy.append(99);  // the copy grows on its own
+    EXPECT_EQ(source.count(), unsigned(c.count));
+  }
+  BLOCTAB<int> table = table_of(3);
+  table = table;  // self-assignment keeps the elements
+  EXPECT_EQ(contents(table), (std::vector<int>{100, 200, 300}));
+}
+
+TEST(Bloctab, LookupsAndSameElements) {
+  BLOCTAB<int> a = table_of(4);
+  BLOCTAB<int> b(3);
+  for (int v : {400, 100, 300, 200}) b.append(v);
+  EXPECT_EQ(a.index_of(300), 3u);
+  EXPECT_EQ(a.index_of(7), 0u);
+  EXPECT_EQ(a.find(200), a.at(2));
+  EXPECT_EQ(a.find(7), nullptr);
+  EXPECT_TRUE(a.same_elements(b));
+  b.append(500);
+  EXPECT_FALSE(a.same_elements(b));
+}
+
+TEST(Bloctab, HoldsOwnedTexts) {
+  BLOCTAB<DYN_STRING> texts(10);
+  texts.append("alpha");
+  texts.append(DYN_STRING("beta"));
+  texts.append(*texts.at(1));  // an element of the table itself
+  EXPECT_STREQ(texts.at(3)->text(), "alpha");
+  texts.remove_at(1);
+  EXPECT_STREQ(texts.at(1)->text(), "alpha");
+  EXPECT_STREQ(texts.at(2)->text(), "beta");
+  BLOCTAB<DYN_STRING> copy(texts);
+  texts.clear();
+  EXPECT_STREQ(copy.at(2)->text(), "beta");
+}

@@ -1,0 +1,111 @@
+// htable_test.cpp: chained hash tables with dense node numbers.
+#include "utils/htable.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+// A record keyed by its first word, as the tables keyed by interned ids are.
+struct ENTRY {
+  std::uint32_t key;
+  int value;
+};
+
+std::uint32_t first_word(const ENTRY* e) { return e->key; }
+bool same_first_word(const ENTRY* e, const ENTRY* key) { return e->key == key->key; }
+
+using TABLE = HTABLE<ENTRY>;
+
+TABLE make_table(unsigned buckets = 7) { return TABLE(buckets, 3, &same_first_word, &first_word); }
+
+// Keys in node-number order, checking every number and lookup on the way.
+std::vector<std::uint32_t> walk(const TABLE& table) {
+  std::vector<std::uint32_t> keys;
+  BLOCTAB_ITER<TABLE::NODE> it(table.nodes());
+  while (unsigned k = it.next()) {
+    EXPECT_EQ(it.current()->number, k);
+    EXPECT_EQ(&it.current()->element, table.at(k));
+    keys.push_back(it.current()->element.key);
+  }
+  return keys;
+}
+
+}  // namespace
+
+TEST(Htable, FindBeforeInsertAllocatesNothing) {
+  TABLE table = make_table();
+  ENTRY key{1, 0};
+  EXPECT_EQ(table.find(key), nullptr);
+  EXPECT_EQ(table.find_number(key), 0u);
+  EXPECT_FALSE(table.has_buckets());
+  table.remove(nullptr);
+}
+
+TEST(Htable, LaterDuplicateShadowsEarlier) {
+  TABLE table = make_table();
+  EXPECT_EQ(table.insert({5, 1}), 1u);
+  EXPECT_EQ(table.insert({12, 2}), 2u);  // same bucket as 5 with 7 buckets
+  EXPECT_EQ(table.insert({5, 3}), 3u);
+  ENTRY key{5, 0};
+  EXPECT_EQ(table.find(key)->value, 3);
+  EXPECT_EQ(table.find_number(key), 3u);
+  table.remove(table.find(key));
+  EXPECT_EQ(table.find(key)->value, 1);  // the earlier one shows again
+  EXPECT_EQ(table.find(ENTRY{12, 0})->value, 2);
+}
+
+TEST(Htable, RemovalMovesTheLastNodeIntoTheHole) {
+  TABLE table = make_table(3);
+  for (std::uint32_t key = 1; key <= 9; ++key) table.insert({key, int(key) * 10});
+  table.remove(table.find(ENTRY{4, 0}));
+  EXPECT_EQ(walk(table), (std::vector<std::uint32_t>{1, 2, 3, 9, 5, 6, 7, 8}));
+  EXPECT_EQ(table.find_number(ENTRY{9, 0}), 4u);
+  EXPECT_EQ(table.find(ENTRY{4, 0}), nullptr);
+  // Every chain still reaches each of its nodes after repeated removals.
+  table.remove(table.find(ENTRY{1, 0}));  // a chain tail moves
+  table.remove(table.at(table.count()));  // the last node itself
+  EXPECT_EQ(walk(table), (std::vector<std::uint32_t>{8, 2, 3, 9, 5, 6}));
+  for (std::uint32_t key : {2u, 3u, 5u, 6u, 8u, 9u})
+    EXPECT_EQ(table.find(ENTRY{key, 0})->value, int(key) * 10) << key;
+  ENTRY outside{2, 20};
+  table.remove(&outside);  // not an element of the table: ignored
+  EXPECT_EQ(table.count(), 6u);
+}
+
+TEST(Htable, CopyKeepsChainOrderAndIsIndependent) {
+  TABLE table = make_table(2);
+  for (std::uint32_t key : {1u, 3u, 1u, 5u, 2u}) table.insert({key, int(key) + 100 * int(table.count())});
+  TABLE copy(table);
+  EXPECT_EQ(walk(copy), walk(table));
+  EXPECT_EQ(copy.find(ENTRY{1, 0})->value, table.find(ENTRY{1, 0})->value);  // shadowing kept
+  copy.remove(copy.find(ENTRY{3, 0}));
+  EXPECT_EQ(table.find(ENTRY{3, 0})->value, 103);
+  EXPECT_EQ(copy.find(ENTRY{5, 0})->value, table.find(ENTRY{5, 0})->value);
+  TABLE assigned = make_table();
+  assigned.insert({42, 0});
+  assigned = table;
+  EXPECT_EQ(assigned.find(ENTRY{42, 0}), nullptr);
+  EXPECT_EQ(walk(assigned), walk(table));
+  TABLE empty_copy(make_table());
+  EXPECT_FALSE(empty_copy.has_buckets());
+}
+
+TEST(Htable, DefaultCallbacksCompareWholeElements) {
+  HTABLE<ENTRY> table(11, 1);
+  table.insert({1, 2});
+  EXPECT_NE(table.find(ENTRY{1, 2}), nullptr);
+  EXPECT_EQ(table.find(ENTRY{1, 3}), nullptr);
+  EXPECT_EQ(HTABLE<ENTRY>::default_hash(table.at(1)), 3u);  // 1 | 2
+  table.clear();
+  EXPECT_EQ(table.count(), 0u);
+  EXPECT_EQ(table.find(ENTRY{1, 2}), nullptr);
+  EXPECT_EQ(table.insert({4, 4}), 1u);
+}
+
+TEST(HtableCode, BehavesAsHtable) {
+  HTABLE_CODE<ENTRY> table(100, 10, &same_first_word, &first_word);
+  table.insert({7, 1});
+  EXPECT_EQ(table.find(ENTRY{7, 0})->value, 1);
+}

@@ -1,0 +1,248 @@
+// symbol_pool_test.cpp: hashing, handles, renaming and the saved form of pools.
+#include "utils/symbol_pool.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "utils/binfile.h"
+
+namespace {
+
+std::string temp_file(const char* name) { return testing::TempDir() + name; }
+
+std::string read_all(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void write_all(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+std::string saved_bytes(const SYMBOL_POOL& pool) {
+  std::string path = temp_file("pool_save.bin");
+  BINFILE file;
+  EXPECT_TRUE(file.open(path, std::ios::out | std::ios::binary | std::ios::trunc));
+  pool.save(file);
+  file.close();
+  return read_all(path);
+}
+
+bool load_bytes(SYMBOL_POOL& pool, const std::string& bytes) {
+  std::string path = temp_file("pool_load.bin");
+  write_all(path, bytes);
+  BINFILE file;
+  EXPECT_TRUE(file.open(path, std::ios::in | std::ios::binary));
+  return pool.load(file);
+}
+
+const std::string kBucketCount("\xF5\x03\x00\x00", 4);  // 1013
+
+}  // namespace
+
+TEST(SymbolPool, BucketsTakeBytesAsSigned) {
+  struct {
+    const char* text;
+    std::uint32_t bucket;
+  } cases[] = {{"", 0}, {"abc", 174}, {"\xE9", 236}, {"é", 236}};
+  SYMBOL_POOL pool;
+  for (const auto& c : cases) EXPECT_EQ(pool.bucket_of(c.text), c.bucket) << c.text;
+}
+
+TEST(SymbolPool, FreshPoolHoldsTheEmptyText) {
+  SYMBOL_POOL pool;
+  EXPECT_EQ(pool.intern(""), 1u);
+  EXPECT_EQ(pool.intern(nullptr), 0u);
+  EXPECT_STREQ(pool.text_or_empty(0), "");
+  EXPECT_EQ(pool.length(), 1u);
+  EXPECT_EQ(pool.capacity(), 4096u);
+  EXPECT_EQ(pool.buffer()[0], '\0');
+}
+
+TEST(SymbolPool, InternIsStableAndAddNewShadows) {
+  SYMBOL_POOL pool;
+  std::uint32_t abc = pool.intern("abc");
+  EXPECT_EQ(abc, 2u);
+  EXPECT_EQ(pool.intern("abc"), abc);
+  EXPECT_EQ(pool.length(), 5u);
+  std::uint32_t again = pool.add_new("abc");
+  EXPECT_EQ(again, 6u);
+  EXPECT_EQ(pool.find("abc"), again);
+  EXPECT_EQ(pool.find("abd"), 0u);
+  EXPECT_STREQ(pool.text(abc), "abc");
+}
+
+TEST(SymbolPool, HandlesSurviveGrowth) {
+  SYMBOL_POOL pool;
+  std::uint32_t first = pool.intern("first");
+  std::uint32_t handles[1000];
+  for (int i = 0; i < 1000; ++i) handles[i] = pool.intern(("name_" + std::to_string(i)).c_str());
+  EXPECT_GT(pool.length(), 8192u);
+  EXPECT_EQ(pool.capacity(), 16384u);
+  EXPECT_STREQ(pool.text(first), "first");
+  for (int i = 0; i < 1000; ++i) {
+    ASSERT_EQ(pool.text(handles[i]), "name_" + std::to_string(i));
+    ASSERT_EQ(pool.find(("name_" + std::to_string(i)).c_str()), handles[i]);
+  }
+  // A text taken from the pool itself may be interned again as the buffer grows.
+  std::uint32_t copy = pool.add_new(pool.text(first));
+  EXPECT_STREQ(pool.text(copy), "first");
+}
+
+TEST(SymbolPool, SavedFormIsExactAndRoundTrips) {
+  SYMBOL_POOL pool;
+  std::uint32_t ab = pool.intern("ab");
+  std::uint32_t c = pool.intern("c");
+  std::uint32_t e9 = pool.intern("\xE9t\xE9");
+  EXPECT_EQ(saved_bytes(pool),
+            std::string("\x0A\x00\x00\x00", 4) + std::string("\0ab\0c\0\xE9t\xE9\0", 10) + kBucketCount);
+
+  SYMBOL_POOL loaded;
+  loaded.intern("stale");
+  ASSERT_TRUE(load_bytes(loaded, saved_bytes(pool)));
+  EXPECT_EQ(loaded.item_count(), 4u);
+  EXPECT_EQ(loaded.buffer()[0], '\0');
+  EXPECT_EQ(loaded.find(""), 1u);
+  EXPECT_EQ(loaded.find("ab"), ab);
+  EXPECT_EQ(loaded.find("c"), c);
+  EXPECT_EQ(loaded.find("\xE9t\xE9"), e9);
+  EXPECT_EQ(loaded.find("stale"), 0u);
+  EXPECT_STREQ(loaded.text(e9), "\xE9t\xE9");
+  EXPECT_EQ(loaded.intern("new"), 11u);  // appends after the loaded text
+}
+
+TEST(SymbolPool, SpareBytesMakeRoomForRename) {
+  SYMBOL_POOL pool;
+  std::uint32_t ab = pool.intern("ab", 3);
+  std::uint32_t next = pool.intern("x");
+  EXPECT_EQ(next, ab + 6);
+  EXPECT_EQ(pool.intern("ab", 3), ab);  // no spare added for a known text
+  ASSERT_TRUE(pool.rename("ab", "abcde"));
+  EXPECT_EQ(pool.find("abcde"), ab);
+  EXPECT_FALSE(pool.rename("abcde", "abcdef"));
+
+  // Runs of NUL bytes count once when the index is rebuilt.
+  SYMBOL_POOL padded;
+  padded.intern("p", 4);
+  padded.intern("q");
+  SYMBOL_POOL loaded;
+  ASSERT_TRUE(load_bytes(loaded, saved_bytes(padded)));
+  EXPECT_EQ(loaded.item_count(), 3u);
+  EXPECT_EQ(loaded.find("q"), padded.find("q"));
+}
+
+TEST(SymbolPool, RenameRefusalsLeavePoolUnchanged) {
+  SYMBOL_POOL pool;
+  std::uint32_t longer = pool.intern("longer");
+  std::uint32_t other = pool.intern("other");
+  std::string before(pool.buffer(), pool.length());
+  EXPECT_FALSE(pool.rename("longer", "other"));    // already interned
+  EXPECT_FALSE(pool.rename("other", "otherwise"));  // does not fit
+  EXPECT_FALSE(pool.rename("absent", "x"));
+  EXPECT_EQ(std::string(pool.buffer(), pool.length()), before);
+
+  ASSERT_TRUE(pool.rename("longer", "lo"));
+  EXPECT_EQ(pool.find("lo"), longer);
+  EXPECT_EQ(pool.find("longer"), 0u);
+  EXPECT_STREQ(pool.text(longer), "lo");
+  EXPECT_EQ(pool.find("other"), other);
+  // The freed bytes widen the slot: it may grow back to its old size.
+  EXPECT_TRUE(pool.rename("lo", "longer"));
+  EXPECT_EQ(pool.find("longer"), longer);
+}
+
+TEST(SymbolPool, LoadRejectsCorruptFiles) {
+  std::string good = std::string("\x03\x00\x00\x00\0a\0", 7) + kBucketCount;
+  struct {
+    const char* what;
+    std::string bytes;
+  } cases[] = {
+      {"empty file", ""},
+      {"short length", std::string("\x03\x00", 2)},
+      {"short text", std::string("\x09\x00\x00\x00\0a\0", 7)},
+      {"no bucket count", good.substr(0, 7)},
+      {"short bucket count", good.substr(0, 9)},
+      {"zero buckets", good.substr(0, 7) + std::string(4, '\0')},
+      {"huge length", std::string("\xFF\xFF\xFF\x7F\0a\0", 7) + kBucketCount},
+      {"unterminated last text", std::string("\x03\x00\x00\x00\0ab", 7) + kBucketCount},
+      {"no leading empty text", std::string("\x03\x00\x00\x00z\0\0", 7) + kBucketCount},
+  };
+  for (const auto& c : cases) {
+    SYMBOL_POOL pool;
+    pool.intern("stale");
+    EXPECT_FALSE(load_bytes(pool, c.bytes)) << c.what;
+    EXPECT_EQ(pool.length(), 1u) << c.what;
+    EXPECT_EQ(pool.find("stale"), 0u) << c.what;
+    EXPECT_EQ(pool.intern("fresh"), 2u) << c.what;
+  }
+  SYMBOL_POOL pool;
+  EXPECT_TRUE(load_bytes(pool, good));
+  EXPECT_EQ(pool.find("a"), 2u);
+}
+
+TEST(SymbolPool, EmptySavedFormReinitialises) {
+  SYMBOL_POOL pool;
+  pool.intern("stale");
+  ASSERT_TRUE(load_bytes(pool, std::string(4, '\0') + kBucketCount));
+  EXPECT_EQ(pool.length(), 1u);
+  EXPECT_EQ(pool.intern(""), 1u);
+  EXPECT_EQ(pool.find("stale"), 0u);
+}
+
+TEST(SymbolPool, ClearKeepsOrReinitialises) {
+  SYMBOL_POOL pool;
+  pool.intern("a");
+  pool.clear(false);
+  EXPECT_EQ(pool.length(), 1u);
+  EXPECT_EQ(pool.find("a"), 0u);
+  pool.clear(true);
+  EXPECT_EQ(pool.length(), 0u);
+  EXPECT_EQ(pool.find("a"), 0u);
+  EXPECT_STREQ(pool.text_or_empty(1), "");
+  EXPECT_EQ(pool.add_new("a"), 2u);  // re-initialised first
+  EXPECT_EQ(pool.find(""), 1u);
+}
+
+TEST(SymbolPool, TextOrEmptyGuardsForeignHandles) {
+  SYMBOL_POOL pool;
+  std::uint32_t a = pool.intern("a");
+  EXPECT_STREQ(pool.text_or_empty(a), "a");
+  EXPECT_FALSE(pool.contains(pool.length() + 1));
+  EXPECT_STREQ(pool.text_or_empty(pool.length() + 1), "");
+}
+
+TEST(SymbolId, InternsInTheGlobalPool) {
+  SYMBOL_ID first("ALL_error_in_open_file");
+  SYMBOL_ID second("ALL_error_in_open_file");
+  EXPECT_EQ(first.id, second.id);
+  EXPECT_EQ(global_pool().find("ALL_error_in_open_file"), first.id);
+  EXPECT_STREQ(first.text(), "ALL_error_in_open_file");
+  SYMBOL_ID added("ALL_error_in_open_file", true);
+  EXPECT_NE(added.id, first.id);
+  EXPECT_EQ(global_pool().find("ALL_error_in_open_file"), added.id);
+}
+
+TEST(Utf8ToLatin1, FoldsTwoBytePairs) {
+  struct {
+    const char* in;
+    const char* out;
+    bool folded;
+  } cases[] = {
+      {"\xC3\xA9t\xC3\xA9", "\xE9t\xE9", true},
+      {"\xC2\xB0", "\xB0", true},
+      {"plain", "plain", false},
+      {"\xE9t\xE9", "\xE9t\xE9", false},  // already Latin-1
+      {"\xC3", "\xC3", false},            // lone lead byte at the end
+      {"\xC3z", "\xC3z", false},
+      {"", "", false},
+  };
+  for (const auto& c : cases) {
+    std::string text = c.in;
+    EXPECT_EQ(utf8_to_latin1_in_place(text.data()), c.folded) << c.in;
+    EXPECT_STREQ(text.c_str(), c.out) << c.in;
+  }
+}
