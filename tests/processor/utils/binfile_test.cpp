@@ -9,7 +9,10 @@
 
 namespace {
 
-std::string path_of(const char* name) { return testing::TempDir() + name; }
+// A file name of the running test: CTest runs tests in parallel.
+std::string path_of(const char* name) {
+  return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
 
 std::string read_all(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

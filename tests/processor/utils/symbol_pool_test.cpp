@@ -12,7 +12,10 @@
 
 namespace {
 
-std::string temp_file(const char* name) { return testing::TempDir() + name; }
+// A file name of the running test: CTest runs tests in parallel.
+std::string temp_file(const char* name) {
+  return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
 
 std::string read_all(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
