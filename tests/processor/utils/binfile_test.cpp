@@ -4,25 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <iterator>
 #include <string>
 
-namespace {
-
-// A file name of the running test: CTest runs tests in parallel.
-std::string path_of(const char* name) {
-  return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
-}
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-}  // namespace
+#include "test_files.h"
 
 TEST(Binfile, IntegersAreLittleEndianUnlessSwapped) {
-  std::string path = path_of("ints.bin");
+  std::string path = test_file_path("ints.bin");
   BINFILE out;
   ASSERT_TRUE(out.open(path, std::ios::out | std::ios::binary | std::ios::trunc));
   out.write_int(1).write_int(-1).write_int(std::uint32_t(0x12345678));
@@ -31,7 +18,7 @@ TEST(Binfile, IntegersAreLittleEndianUnlessSwapped) {
   out.write_char('\xE9');
   EXPECT_EQ(out.write_bytes("raw", 3), 3u);
   out.close();
-  EXPECT_EQ(read_all(path), std::string("\x01\0\0\0\xFF\xFF\xFF\xFF\x78\x56\x34\x12\0\0\0\x01\xE9raw", 20));
+  EXPECT_EQ(read_file(path), std::string("\x01\0\0\0\xFF\xFF\xFF\xFF\x78\x56\x34\x12\0\0\0\x01\xE9raw", 20));
 
   BINFILE in;
   ASSERT_TRUE(in.open(path, std::ios::in | std::ios::binary));
@@ -54,7 +41,7 @@ TEST(Binfile, IntegersAreLittleEndianUnlessSwapped) {
 }
 
 TEST(Binfile, ShortReadsAreFlaggedAndLeaveTheDestination) {
-  std::string path = path_of("short.bin");
+  std::string path = test_file_path("short.bin");
   std::ofstream(path, std::ios::binary) << std::string("\x07\x00", 2);
   BINFILE in;
   ASSERT_TRUE(in.open(path, std::ios::in | std::ios::binary));
@@ -70,7 +57,7 @@ TEST(Binfile, ShortReadsAreFlaggedAndLeaveTheDestination) {
 }
 
 TEST(Binfile, PositionsAndSeeks) {
-  std::string path = path_of("seek.bin");
+  std::string path = test_file_path("seek.bin");
   BINFILE out;
   ASSERT_TRUE(out.open(path, std::ios::out | std::ios::binary | std::ios::trunc));
   out.write_int(1).write_int(2).write_int(3);
@@ -79,7 +66,7 @@ TEST(Binfile, PositionsAndSeeks) {
   out.write_int(20);
   EXPECT_EQ(out.write_position(), std::streampos(8));
   out.close();
-  EXPECT_EQ(read_all(path), std::string("\x01\0\0\0\x14\0\0\0\x03\0\0\0", 12));
+  EXPECT_EQ(read_file(path), std::string("\x01\0\0\0\x14\0\0\0\x03\0\0\0", 12));
 
   BINFILE in;
   ASSERT_TRUE(in.open(path, std::ios::in | std::ios::binary));

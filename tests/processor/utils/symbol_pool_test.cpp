@@ -3,41 +3,25 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "utils/binfile.h"
+#include "test_files.h"
 
 namespace {
 
-// A file name of the running test: CTest runs tests in parallel.
-std::string temp_file(const char* name) {
-  return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
-}
-
-std::string read_all(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void write_all(const std::string& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
-}
-
 std::string saved_bytes(const SYMBOL_POOL& pool) {
-  std::string path = temp_file("pool_save.bin");
+  std::string path = test_file_path("pool_save.bin");
   BINFILE file;
   EXPECT_TRUE(file.open(path, std::ios::out | std::ios::binary | std::ios::trunc));
   pool.save(file);
   file.close();
-  return read_all(path);
+  return read_file(path);
 }
 
 bool load_bytes(SYMBOL_POOL& pool, const std::string& bytes) {
-  std::string path = temp_file("pool_load.bin");
-  write_all(path, bytes);
+  std::string path = test_file_path("pool_load.bin");
+  write_file(path, bytes);
   BINFILE file;
   EXPECT_TRUE(file.open(path, std::ios::in | std::ios::binary));
   return pool.load(file);

@@ -1,0 +1,25 @@
+// test_files.h: scratch files of the utility tests.
+#ifndef VRLP_TESTS_UTILS_TEST_FILES_H
+#define VRLP_TESTS_UTILS_TEST_FILES_H
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <iterator>
+#include <string>
+
+// A scratch file name of the running test: CTest runs tests in parallel.
+inline std::string test_file_path(const char* name) {
+  return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+}
+
+inline std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+inline void write_file(const std::string& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+#endif
