@@ -1,0 +1,216 @@
+// system_utils.cpp: paths, environment, temporary files, versions, programs.
+#include "utils/system_utils.h"
+
+#include <cerrno>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+bool is_executable_file(const std::string& path) {
+  struct stat info;
+  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+}
+
+std::string with_slash(std::string dir) {
+  if (dir.empty() || dir.back() != '/') dir += '/';
+  return dir;
+}
+
+std::string current_directory() {
+  std::vector<char> buffer(256);
+  while (!getcwd(buffer.data(), buffer.size())) {
+    if (errno != ERANGE) return "/";
+    buffer.resize(buffer.size() * 2);
+  }
+  return buffer.data();
+}
+
+// Absolute form of a path that may not exist: "." and ".." folded lexically.
+std::string lexical_absolute(const char* path) {
+  std::string whole = path[0] == '/' ? std::string(path) : with_slash(current_directory()) + path;
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= whole.size()) {
+    std::size_t end = whole.find('/', start);
+    if (end == std::string::npos) end = whole.size();
+    std::string part = whole.substr(start, end - start);
+    if (part == "..") {
+      if (!parts.empty()) parts.pop_back();
+    } else if (!part.empty() && part != ".") {
+      parts.push_back(part);
+    }
+    start = end + 1;
+  }
+  std::string result;
+  for (const std::string& part : parts) result += "/" + part;
+  return result.empty() ? "/" : result;
+}
+
+}  // namespace
+
+int set_env_var(const char* name, const char* value, bool overwrite) {
+  if (!name || !value) return -1;
+  if (!overwrite && std::getenv(name)) return 0;
+  return setenv(name, value, 1);
+}
+
+char* to_backslashes(char* path) {
+  if (path)
+    for (char* p = path; *p; ++p)
+      if (*p == '/') *p = '\\';
+  return path;
+}
+
+const char* canonical_path(std::string& dest, const char* path) {
+  if (!path || !*path) return nullptr;
+  if (char* resolved = realpath(path, nullptr)) {
+    dest = resolved;
+    std::free(resolved);
+  } else {
+    dest = lexical_absolute(path);
+  }
+  return dest.c_str();
+}
+
+int file_kind(const char* path) {
+  struct stat info;
+  if (!path || stat(path, &info) != 0) return 0;
+  if (S_ISREG(info.st_mode)) return 1 + ((info.st_mode & S_IRUSR) ? 1 : 0) + ((info.st_mode & S_IWUSR) ? 1 : 0);
+  if (S_ISDIR(info.st_mode)) return -2 - ((info.st_mode & S_IWUSR) ? 1 : 0) + ((info.st_mode & S_IRUSR) ? 0 : 1);
+  return 0;
+}
+
+const char* system_error_text(int code) {
+  static std::string text;
+  if (code == 0) code = errno;
+  char buffer[256];
+  const char* message = strerror_r(code, buffer, sizeof buffer);
+  if (!message || std::strncmp(message, "Unknown error", 13) == 0) return nullptr;
+  text = message;
+  return text.c_str();
+}
+
+const char* program_file_path() {
+  static std::string path;
+  if (path.empty()) {
+    std::vector<char> buffer(256);
+    for (;;) {
+      ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
+      if (length < 0) break;
+      if (static_cast<std::size_t>(length) < buffer.size()) {
+        path.assign(buffer.data(), static_cast<std::size_t>(length));
+        break;
+      }
+      buffer.resize(buffer.size() * 2);
+    }
+  }
+  return path.c_str();
+}
+
+const char* program_directory() {
+  static std::string directory;
+  if (directory.empty()) {
+    std::string path = program_file_path();
+    std::size_t slash = path.rfind('/');
+    directory = slash == std::string::npos ? "./" : path.substr(0, slash + 1);
+  }
+  return directory.c_str();
+}
+
+const char* temp_directory() {
+  static std::string directory;
+  if (directory.empty()) {
+    const char* tmpdir = std::getenv("TMPDIR");
+    directory = with_slash(tmpdir && *tmpdir ? tmpdir : P_tmpdir);
+  }
+  return directory.c_str();
+}
+
+const char* create_temp_file(const char* prefix) {
+  static std::string name;
+  std::string pattern = std::string(temp_directory()) + (prefix ? prefix : "") + "XXXXXX";
+  std::vector<char> buffer(pattern.begin(), pattern.end());
+  buffer.push_back('\0');
+  int fd = mkstemp(buffer.data());
+  if (fd < 0) return nullptr;
+  close(fd);
+  name = buffer.data();
+  return name.c_str();
+}
+
+std::size_t short_path(const char* long_path, std::string& dest) {
+  struct stat info;
+  if (!long_path || stat(long_path, &info) != 0) return 0;
+  dest = long_path;
+  return dest.size();
+}
+
+char* copy_path(char* dest, const char* source) {
+  if (!dest || !source || std::strlen(source) >= PATH_BUFFER_SIZE) return nullptr;
+  return std::strcpy(dest, source);
+}
+
+const char* program_version() {
+  static char version[100];
+  if (!version[0])
+    std::snprintf(version, sizeof version, "%d.%d.%d.%d", VRL_VERSION_MAJOR, VRL_VERSION_MINOR, VRL_VERSION_PATCH,
+                  VRL_VERSION_BUILD);
+  return version;
+}
+
+std::string find_program(const char* name) {
+  if (!name || !*name) return std::string();
+  std::string candidate = (name[0] == '.' || name[0] == '/') ? std::string(name) : program_directory() + std::string(name);
+  if (is_executable_file(candidate)) return candidate;
+  const char* search = std::getenv("PATH");
+  if (!search) return std::string();
+  std::string entries = search;
+  std::size_t start = 0;
+  while (start <= entries.size()) {
+    std::size_t end = entries.find(':', start);
+    if (end == std::string::npos) end = entries.size();
+    std::string entry = entries.substr(start, end - start);
+    start = end + 1;
+    if (entry.empty()) continue;  // an empty entry would mean the current directory
+    candidate = with_slash(entry) + name;
+    if (is_executable_file(candidate)) return candidate;
+  }
+  return std::string();
+}
+
+void sleep_ms(unsigned ms) {
+  struct timespec wait = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
+  }
+}
+
+bool wait_for_object(pid_t pid, int ms) {
+  using clock = std::chrono::steady_clock;
+  clock::time_point deadline = clock::now() + std::chrono::milliseconds(ms > 0 ? ms : 0);
+  for (;;) {
+    siginfo_t info;
+    std::memset(&info, 0, sizeof info);
+    if (waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) != 0) {
+      if (errno == EINTR) continue;
+      return true;  // not a child of ours: nothing to wait for
+    }
+    if (info.si_pid == pid) return true;
+    if (ms == 0) return false;
+    if (ms > 0) {
+      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - clock::now()).count();
+      if (left <= 0) return false;
+      sleep_ms(static_cast<unsigned>(left < 10 ? left : 10));
+    } else {
+      sleep_ms(10);
+    }
+  }
+}

@@ -1,0 +1,72 @@
+// system_utils.h: paths, environment, temporary files, versions, programs.
+#ifndef VRLP_UTILS_SYSTEM_UTILS_H
+#define VRLP_UTILS_SYSTEM_UTILS_H
+
+#include <string>
+#include <sys/types.h>
+
+/// Size of the fixed path buffers some callers still use.
+constexpr std::size_t PATH_BUFFER_SIZE = 260;
+
+/// Sets `name` to `value` in the process environment; with `overwrite`
+/// false an existing variable is kept and the result is 0. Otherwise the
+/// result of the system call (0 on success).
+int set_env_var(const char* name, const char* value, bool overwrite);
+
+/// Replaces every '/' of `path` by '\\' in place; returns `path`.
+char* to_backslashes(char* path);
+
+/// Stores in `dest` the absolute form of `path` with symbolic links, "." and
+/// ".." resolved where the path exists (case and '/' kept, never cut);
+/// returns dest's text, or null for a null or empty path.
+const char* canonical_path(std::string& dest, const char* path);
+
+/// 0 when `path` names nothing or neither a file nor a directory; a regular
+/// file: 1, +1 when its owner may read it, +1 when its owner may write it;
+/// a directory: -2, -1 when its owner may write it, +1 when its owner may
+/// not read it.
+int file_kind(const char* path);
+
+/// The system's text for error `code` (0: the current errno), or null when
+/// the system has none; valid until the next call.
+const char* system_error_text(int code = 0);
+
+/// Full path of the running program file (cached).
+const char* program_file_path();
+/// Directory of the running program file, ending with '/' (cached).
+const char* program_directory();
+/// $TMPDIR when set and not empty, else the system's temporary directory,
+/// ending with '/' (cached).
+const char* temp_directory();
+
+/// Creates a new empty file named `prefix` plus a unique suffix in the
+/// temporary directory; returns its full name (overwritten by the next
+/// call), or null on failure.
+const char* create_temp_file(const char* prefix);
+
+/// Stores an existing path as it is (the system has no short form) in
+/// `dest`; returns its length, 0 when the path does not exist.
+std::size_t short_path(const char* long_path, std::string& dest);
+
+/// Copies `source` into `dest` of PATH_BUFFER_SIZE bytes; returns `dest`,
+/// or null (dest untouched) when it does not fit.
+char* copy_path(char* dest, const char* source);
+
+/// The program's version as "%d.%d.%d.%d" from the build's version numbers.
+const char* program_version();
+
+/// Full path of the executable file `name`: the name itself when it starts
+/// with '.' or '/', else the program directory followed by the name; then
+/// each non-empty PATH entry (':'-separated, in order) followed by '/' and
+/// the name. Only executable regular files count and the current directory
+/// is never searched. Empty when nothing is found.
+std::string find_program(const char* name);
+
+/// Suspends the calling thread for `ms` milliseconds.
+void sleep_ms(unsigned ms);
+
+/// Waits until child process `pid` has ended, at most `ms` milliseconds
+/// (-1: no limit), without reaping it; true unless the wait timed out.
+bool wait_for_object(pid_t pid, int ms);
+
+#endif
