@@ -229,20 +229,37 @@ SYMBOL_POOL& global_pool() {
 SYMBOL_ID::SYMBOL_ID(const char* text, bool add_without_lookup)
     : id(add_without_lookup ? global_pool().add_new(text) : global_pool().intern(text)) {}
 
+namespace {
+
+// Length of a well-formed UTF-8 sequence of 2 to 4 bytes at `p`, else 0.
+int utf8_sequence_length(const unsigned char* p) {
+  int length = (p[0] & 0xE0) == 0xC0 ? 2 : (p[0] & 0xF0) == 0xE0 ? 3 : (p[0] & 0xF8) == 0xF0 ? 4 : 0;
+  for (int i = 1; i < length; ++i)
+    if ((p[i] & 0xC0) != 0x80) return 0;
+  return length;
+}
+
+}  // namespace
+
 bool utf8_to_latin1_in_place(char* text) {
   if (!text) return false;
   bool folded = false;
-  char* out = text;
-  for (const char* in = text; *in; ++in) {
-    unsigned char first = static_cast<unsigned char>(in[0]);
-    unsigned char second = static_cast<unsigned char>(in[1]);
-    if ((first & 0xE0) == 0xC0 && (second & 0xC0) == 0x80) {
-      *out++ = static_cast<char>(((first << 6) ^ (second & 0x3F)) & 0xFF);
-      ++in;
-      folded = true;
-    } else {
-      *out++ = *in;
+  unsigned char* out = reinterpret_cast<unsigned char*>(text);
+  const unsigned char* in = out;
+  while (*in) {
+    int length = utf8_sequence_length(in);
+    if (length == 0) {
+      *out++ = *in++;
+      continue;
     }
+    // C2 xx and C3 xx are the Latin-1 characters; any other character
+    // (or an overlong form) becomes '?', never another letter or a NUL.
+    if (length == 2 && (in[0] == 0xC2 || in[0] == 0xC3))
+      *out++ = static_cast<unsigned char>(((in[0] << 6) ^ (in[1] & 0x3F)) & 0xFF);
+    else
+      *out++ = '?';
+    in += length;
+    folded = true;
   }
   *out = '\0';
   return folded;

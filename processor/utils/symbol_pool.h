@@ -100,8 +100,9 @@ struct SYMBOL_ID {
   std::uint32_t id;  ///< Handle in the global pool.
 };
 
-/// Folds two-byte UTF-8 sequences (110xxxxx 10xxxxxx) of `text` into single
-/// bytes in place; true when at least one pair was folded.
+/// Folds the UTF-8 sequences of `text` in place: those of Latin-1
+/// characters into their single byte, any other one into '?'; other bytes
+/// stay. True when the text got shorter.
 bool utf8_to_latin1_in_place(char* text);
 
 #endif

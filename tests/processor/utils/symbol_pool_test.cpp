@@ -226,6 +226,11 @@ TEST(Utf8ToLatin1, FoldsTwoBytePairs) {
       {"\xC3", "\xC3", false},            // lone lead byte at the end
       {"\xC3z", "\xC3z", false},
       {"", "", false},
+      {"a\xC4\x80" "b", "a?b", true},        // U+0100 is outside Latin-1: not a NUL
+      {"\xC0\x80", "?", true},              // overlong NUL
+      {"\xE2\x82\xAC" "1", "?1", true},      // the euro sign
+      {"\xF0\x9F\x98\x80!", "?!", true},    // outside the basic plane
+      {"\xE2\x82", "\xE2\x82", false},      // cut sequence left as it is
   };
   for (const auto& c : cases) {
     std::string text = c.in;
