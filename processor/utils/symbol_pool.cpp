@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "utils/binfile.h"
@@ -138,6 +139,9 @@ const char* SYMBOL_POOL::text_or_empty(std::uint32_t handle) const {
 bool SYMBOL_POOL::rename(const char* old_text, const char* new_text) {
   if (!old_text || !new_text || !buckets_) return false;
   if (find(new_text)) return false;
+  // Either text may lie in the buffer that is about to change.
+  std::string replacement = new_text;
+  std::uint32_t old_bucket = hash(old_text) % bucket_count_;
   std::uint32_t item = 0;
   std::uint32_t old_size = static_cast<std::uint32_t>(std::strlen(old_text));
   std::uint32_t handle = lookup(old_text, old_size, &item);
@@ -147,17 +151,15 @@ bool SYMBOL_POOL::rename(const char* old_text, const char* new_text) {
   std::uint32_t start = handle - 1;
   std::uint32_t end = start + old_size + 1;
   while (end < length_ && buffer_[end] == '\0') ++end;
-  std::size_t new_size = std::strlen(new_text);
-  if (new_size + 1 > end - start) return false;
-  std::memcpy(buffer_ + start, new_text, new_size);
-  std::memset(buffer_ + start + new_size, 0, end - start - new_size);
+  if (replacement.size() + 1 > end - start) return false;
+  std::memcpy(buffer_ + start, replacement.data(), replacement.size());
+  std::memset(buffer_ + start + replacement.size(), 0, end - start - replacement.size());
 
   // Move the item from the old text's chain to the head of the new one's.
-  std::uint32_t old_bucket = hash(old_text) % bucket_count_;
   std::uint32_t* link_to = &buckets_[old_bucket];
   while (*link_to != item) link_to = &items_[*link_to - 1].next;
   *link_to = items_[item - 1].next;
-  std::uint32_t new_bucket = hash(buffer_ + start) % bucket_count_;
+  std::uint32_t new_bucket = hash(replacement.c_str()) % bucket_count_;
   items_[item - 1].next = buckets_[new_bucket];
   buckets_[new_bucket] = item;
   return true;

@@ -140,6 +140,10 @@ TEST(SymbolPool, RenameRefusalsLeavePoolUnchanged) {
   // The freed bytes widen the slot: it may grow back to its old size.
   EXPECT_TRUE(pool.rename("lo", "longer"));
   EXPECT_EQ(pool.find("longer"), longer);
+  // Texts taken from the pool itself.
+  ASSERT_TRUE(pool.rename(pool.text(longer), pool.text(longer) + 2));
+  EXPECT_EQ(pool.find("nger"), longer);
+  EXPECT_EQ(pool.find("longer"), 0u);
 }
 
 TEST(SymbolPool, LoadRejectsCorruptFiles) {
