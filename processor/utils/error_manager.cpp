@@ -1,0 +1,233 @@
+// error_manager.cpp: formatting and output of reports and error contexts.
+#include "utils/error_manager.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+
+#include "utils/xml_node.h"
+
+namespace {
+
+// The severity keywords, registered into the manager's catalogue.
+const DISPLAY_ROW SEVERITY_KEYWORDS[] = {
+    {"ERR_info_keyword", "Info   ", "Info   "},
+    {"ERR_warning_keyword", "Warning", "Warning"},
+    {"ERR_error_keyword", "Erreur ", "Error  "},
+    {nullptr, nullptr, nullptr}};
+
+// The messages every manager knows.
+const ERROR_ROW BASE_MESSAGES[] = {
+    {"ALL_error_in_open_file", 6, "Ouverture du fichier %s impossible.", "The file %s can't be open."},
+    {"ALL_error_in_create_file", 6, "Creation du fichier %s impossible.", "The file %s can't be created."},
+    {"ALL_parameter_error", 6, "Erreur sur le %dème paramètre : %s", "Error in the %dth parameter : %s"},
+    {"ALL_waiting_for_parameter", 6, "On attend un paramètre supplémentaire après %s",
+     "Wainting for another parameter after %s"},
+    {nullptr, 0, nullptr, nullptr}};
+
+// Copies at most size - 1 characters of `text` into `field`.
+void copy_bounded(char* field, std::size_t size, const char* text) {
+  std::snprintf(field, size, "%s", text ? text : "");
+}
+
+// Console text is Latin-1 inside; terminals read UTF-8.
+std::string latin1_to_utf8(const char* text) {
+  std::string out;
+  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
+    if (*p < 0x80) {
+      out += static_cast<char>(*p);
+    } else {
+      out += static_cast<char>(0xC0 | (*p >> 6));
+      out += static_cast<char>(0x80 | (*p & 0x3F));
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+ERROR_MANAGER::ERROR_MANAGER(DISPLAY_CATALOGUE* catalogue, const ERROR_ROW* rows, std::ostream* output)
+    : catalogue_(catalogue), output_(output) {
+  catalogue_->add_messages(SEVERITY_KEYWORDS);
+  add_messages(BASE_MESSAGES);
+  if (rows) add_messages(rows);
+}
+
+std::uint32_t ERROR_MANAGER::id_of(const char* id) { return SYMBOL_ID(id).id; }
+
+void ERROR_MANAGER::add_messages(const ERROR_ROW* rows) {
+  for (const ERROR_ROW* row = rows; row && row->id; ++row) {
+    ERROR_MESSAGE message;
+    message.level = row->level;
+    message.french = row->french ? row->french : UNDEFINED_MESSAGE;
+    message.english = row->english ? row->english : message.french;
+    std::uint32_t id = SYMBOL_ID(row->id);
+    if (ERROR_MESSAGE* known = messages_.find_value(id))
+      *known = message;
+    else
+      messages_.add(id, message);
+  }
+}
+
+bool ERROR_MANAGER::set_language(const char* word) {
+  if (!word || !*word) {
+    catalogue_->language = 0;
+    return true;
+  }
+  switch (word[0]) {
+    case 'f':
+      catalogue_->language = 1;
+      return true;
+    case 'a':
+    case 'e':
+      catalogue_->language = 2;
+      return true;
+    default:
+      return false;
+  }
+}
+
+const char* ERROR_MANAGER::format(std::uint32_t id, int* level) const {
+  const ERROR_MESSAGE* message = messages_.lookup(id);
+  if (level) *level = message->level;
+  return text_in_language(*message, catalogue_->language);
+}
+
+bool ERROR_MANAGER::report_id(KIND kind, std::uint32_t id, ...) {
+  int level = 0;
+  const char* message_format = format(id, &level);
+  va_list args;
+  va_start(args, id);
+  bool result = emit(kind, level, message_format, args);
+  va_end(args);
+  return result;
+}
+
+bool ERROR_MANAGER::report_text(int level, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  bool result = emit(PLAIN, level, format, args);
+  va_end(args);
+  return result;
+}
+
+bool ERROR_MANAGER::emit(KIND kind, int level, const char* message_format, va_list args) {
+  bool is_error = level >= 6;
+  if (level < threshold_) return is_error;
+
+  char message[MESSAGE_SIZE];
+  std::vsnprintf(message, sizeof message, message_format ? message_format : "", args);
+
+  char keyword[100] = "";
+  const char* prefix = "";
+  if (level >= 2 && level <= 6) {
+    const char* keyword_id = "ERR_info_keyword";
+    prefix = info_prefix_;
+    if (level == 6) {
+      keyword_id = "ERR_error_keyword";
+      prefix = error_prefix_;
+      ++error_count_;
+    } else if (level >= 3) {
+      keyword_id = "ERR_warning_keyword";
+      prefix = warning_prefix_;
+      ++warning_count_;
+    }
+    std::snprintf(keyword, sizeof keyword, "%s : ", catalogue_->text(SYMBOL_ID(keyword_id)));
+  }
+
+  if (answer_)
+    write_xml(kind, level, keyword, message);
+  else
+    write_text(kind, level, keyword, prefix, message);
+  return is_error;
+}
+
+void ERROR_MANAGER::write_text(KIND kind, int level, const char* keyword, const char* prefix,
+                               const char* message) {
+  (void)level;
+  if (!output_) return;
+  bool convert = !no_oem_ && !std::getenv("MMI_SIMU") && (output_ == &std::cerr || output_ == &std::cout);
+  auto console = [convert](const char* text) { return convert ? latin1_to_utf8(text) : std::string(text); };
+
+  std::string indent;
+  BLOCTAB_ITER<CONTEXT> it(contexts_);
+  while (it.next()) {
+    const CONTEXT* context = it.current();
+    std::string line;
+    if (context->line != 0) line = context->file + "(" + std::to_string(context->line) + ") : ";
+    line += context->text;
+    line += '\n';
+    *output_ << prefix << indent << console(line.c_str());
+    std::size_t room = INDENT_SIZE - 1 - indent.size();
+    indent.append(context_indent_, std::min(room, std::strlen(context_indent_)));
+  }
+  *output_ << prefix << indent << (kind == KEYWORD ? keyword : "") << console(message) << '\n';
+  if (kind == KEYWORD) output_->flush();
+}
+
+void ERROR_MANAGER::write_xml(KIND kind, int level, const char* keyword, const char* message) {
+  XML_NODE element(level > 2 ? "ERROR" : "INFO");
+  if (level > 2) element.add_child("CODE", "-1");
+  std::string label = kind == KEYWORD ? std::string(keyword) + message : std::string(message);
+  element.add_child("LABEL", label.c_str());
+  if (level > 2) {
+    element.add_child("CRITICITY", level >= 6 ? "FATAL" : "MAJOR");
+    BLOCTAB_ITER<CONTEXT> it(contexts_);
+    while (it.next()) {
+      const CONTEXT* context = it.current();
+      XML_NODE* item = element.add_child("ERROR_ITEM", nullptr);
+      if (!context->file.empty()) item->add_child("FILENAME", context->file.c_str());
+      if (context->line != 0) item->add_child_int("LINE", context->line);
+      item->add_child("TEXT_ERROR", context->text);
+    }
+  }
+  answer_->add_copy(element);
+}
+
+ERROR_MANAGER::CONTEXT* ERROR_MANAGER::push_raw(const char* file, int line, const char* text) {
+  CONTEXT* context = contexts_.new_slot();
+  context->file = file ? file : "";
+  context->line = line;
+  copy_bounded(context->text, sizeof context->text, text);
+  return context;
+}
+
+int ERROR_MANAGER::push_formatted(bool inherit, const char* file, int line, std::uint32_t id, ...) {
+  std::string inherited_file;
+  if (inherit && !file && contexts_.count() > 0) {
+    const CONTEXT* enclosing = contexts_.at(contexts_.count());
+    inherited_file = enclosing->file;
+    line = enclosing->line;
+    file = inherited_file.c_str();
+  }
+  CONTEXT* context = push_raw(file, line, "");
+  va_list args;
+  va_start(args, id);
+  std::vsnprintf(context->text, sizeof context->text, format(id), args);
+  va_end(args);
+  return context_depth() - 1;
+}
+
+int ERROR_MANAGER::pop_context() {
+  if (contexts_.count() > 0) contexts_.remove_at(contexts_.count());
+  return context_depth();
+}
+
+void ERROR_MANAGER::pop_contexts_to(int depth) {
+  while (context_depth() > (depth < 0 ? 0 : depth)) pop_context();
+}
+
+void ERROR_MANAGER::set_warning_prefix(const char* text) { copy_bounded(warning_prefix_, PREFIX_SIZE, text); }
+void ERROR_MANAGER::set_info_prefix(const char* text) { copy_bounded(info_prefix_, PREFIX_SIZE, text); }
+void ERROR_MANAGER::set_context_indent(const char* text) { copy_bounded(context_indent_, PREFIX_SIZE, text); }
+
+int threshold_for_level_option(char c) {
+  switch (c) {
+    case '0': return 1;
+    case '1': return 2;
+    case '2': return 3;
+    case '3': return 6;
+    default: return -1;
+  }
+}

@@ -1,0 +1,210 @@
+// error_manager.h: the error reporter: messages by id, error contexts, console or XML answer.
+#pragma once
+
+#include <cstdarg>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <type_traits>
+
+#include "utils/bloctab.h"
+#include "utils/message_catalogue.h"
+#include "utils/symbol_pool.h"
+
+class XML_NODE;
+
+namespace error_manager_detail {
+// Arguments that may go through a printf argument list.
+template <class... A>
+constexpr bool printf_arguments() {
+  return ((std::is_arithmetic_v<std::decay_t<A>> || std::is_enum_v<std::decay_t<A>> ||
+           std::is_pointer_v<std::decay_t<A>> || std::is_null_pointer_v<std::decay_t<A>>) && ...);
+}
+}  // namespace error_manager_detail
+
+/// Reports messages by id: looks up their level and French or English format,
+/// filters them by a threshold, counts errors and warnings, and writes them
+/// after the stack of error contexts, as text lines on a console stream or as
+/// ERROR / INFO elements of an XML answer. A report returns true for an error
+/// (level 6 or more), even when the threshold filtered it out.
+///
+/// Message formats come only from the message tables; outside text is always
+/// an argument. Formatted texts are cut to their fields (1023 characters for
+/// a message, 1123 for a context text).
+class ERROR_MANAGER {
+ public:
+  static constexpr int MESSAGE_SIZE = 1024;      ///< Bytes of a formatted message.
+  static constexpr int CONTEXT_TEXT_SIZE = 1124; ///< Bytes of a context text.
+  static constexpr int PREFIX_SIZE = 5;          ///< Bytes of a prefix or indent.
+  static constexpr int INDENT_SIZE = 100;        ///< Bytes of the accumulated indent.
+
+  /// Binds the reporter to `catalogue` (not owned; its language chooses the
+  /// texts and it receives the severity keywords), registers the base
+  /// messages, then `rows` when given. `output` is the console stream, null
+  /// for none.
+  ERROR_MANAGER(DISPLAY_CATALOGUE* catalogue, const ERROR_ROW* rows, std::ostream* output);
+  ERROR_MANAGER(const ERROR_MANAGER&) = delete;
+  ERROR_MANAGER& operator=(const ERROR_MANAGER&) = delete;
+
+  /// Registers rows (null-id-ended); an id already known has its level and
+  /// texts replaced. Null texts as in `DISPLAY_CATALOGUE::add_messages`.
+  void add_messages(const ERROR_ROW* rows);
+  /// Sets the catalogue's language from a word: null or empty 0, a word
+  /// beginning with 'f' 1, with 'a' or 'e' 2; false (unchanged) otherwise.
+  bool set_language(const char* word);
+
+  /// Reports message `id` with its severity keyword.
+  template <class... A>
+  bool report(std::uint32_t id, A... args) {
+    static_assert(error_manager_detail::printf_arguments<A...>(), "printf arguments only");
+    return report_id(KEYWORD, id, args...);
+  }
+  template <class... A>
+  bool report(const char* id, A... args) {
+    return report(id_of(id), args...);
+  }
+  /// Reports message `id` without keyword (traces, free texts, level 1).
+  template <class... A>
+  bool report_plain(std::uint32_t id, A... args) {
+    static_assert(error_manager_detail::printf_arguments<A...>(), "printf arguments only");
+    return report_id(PLAIN, id, args...);
+  }
+  template <class... A>
+  bool report_plain(const char* id, A... args) {
+    return report_plain(id_of(id), args...);
+  }
+  /// Reports a text that is in no table, at `level`, without keyword. The
+  /// format is a literal; outside text goes through "%s".
+  bool report_text(int level, const char* format, ...) __attribute__((format(printf, 3, 4)));
+  /// Reports `id` under a context {file, line, no text}, popped afterwards.
+  template <class... A>
+  bool report_at(const char* file, int line, std::uint32_t id, A... args) {
+    static_assert(error_manager_detail::printf_arguments<A...>(), "printf arguments only");
+    push_raw(file, line, "");
+    bool result = report_id(KEYWORD, id, args...);
+    pop_context();
+    return result;
+  }
+  template <class... A>
+  bool report_at(const char* file, int line, const char* id, A... args) {
+    return report_at(file, line, id_of(id), args...);
+  }
+
+  /// Pushes a context whose text is `id`'s format filled with the arguments.
+  /// Without a file, the context takes the file and line of the enclosing
+  /// context when there is one (`line` is then ignored). Returns the new
+  /// context's 0-based index.
+  template <class... A>
+  int push_context(const char* file, int line, std::uint32_t id, A... args) {
+    static_assert(error_manager_detail::printf_arguments<A...>(), "printf arguments only");
+    return push_formatted(true, file, line, id, args...);
+  }
+  template <class... A>
+  int push_context(const char* file, int line, const char* id, A... args) {
+    return push_context(file, line, id_of(id), args...);
+  }
+  /// Pushes a context without file and line.
+  template <class... A>
+  int push_context_no_position(std::uint32_t id, A... args) {
+    static_assert(error_manager_detail::printf_arguments<A...>(), "printf arguments only");
+    return push_formatted(false, nullptr, 0, id, args...);
+  }
+  template <class... A>
+  int push_context_no_position(const char* id, A... args) {
+    return push_context_no_position(id_of(id), args...);
+  }
+  /// Removes the innermost context; returns the new depth.
+  int pop_context();
+  /// Removes contexts until at most `depth` remain.
+  void pop_contexts_to(int depth);
+  /// Number of contexts pushed.
+  int context_depth() const { return static_cast<int>(contexts_.count()); }
+
+  /// Prefixes of every output line of warnings and of information, and the
+  /// indent added per context; at most 4 characters are kept.
+  void set_warning_prefix(const char* text);
+  void set_info_prefix(const char* text);
+  void set_context_indent(const char* text);
+
+  /// Reports with a lower level are neither output nor counted; 1 at start.
+  int threshold() const { return threshold_; }
+  void set_threshold(int level) { threshold_ = level; }
+  /// When set, console text stays Latin-1 (no UTF-8 conversion).
+  bool no_oem() const { return no_oem_; }
+  void set_no_oem(bool flag) { no_oem_ = flag; }
+  /// The answer element that reports are added to, null for the console.
+  XML_NODE* answer_element() const { return answer_; }
+  void set_answer_element(XML_NODE* answer) { answer_ = answer; }
+  /// The console stream, null for none.
+  std::ostream* output() const { return output_; }
+
+  /// Errors (level 6) and warnings (levels 3 to 5) reported past the
+  /// threshold; they only grow.
+  std::uint32_t error_count() const { return error_count_; }
+  std::uint32_t warning_count() const { return warning_count_; }
+
+  DISPLAY_CATALOGUE* catalogue() const { return catalogue_; }
+  const CORRESP_TAB<ERROR_MESSAGE>& messages() const { return messages_; }
+  /// The format of `id` in the catalogue's language, with its level.
+  const char* format(std::uint32_t id, int* level = nullptr) const;
+
+ private:
+  /// One error context.
+  struct CONTEXT {
+    std::string file;                   ///< File name, empty when none.
+    std::int32_t line = 0;              ///< Line, 0 when none.
+    char text[CONTEXT_TEXT_SIZE] = {};  ///< Formatted context text.
+  };
+  enum KIND { KEYWORD, PLAIN };
+  friend class ERROR_CONTEXT;
+
+  static std::uint32_t id_of(const char* id);
+  bool report_id(KIND kind, std::uint32_t id, ...);
+  bool emit(KIND kind, int level, const char* format, va_list args);
+  int push_formatted(bool inherit, const char* file, int line, std::uint32_t id, ...);
+  CONTEXT* push_raw(const char* file, int line, const char* text);
+  void write_text(KIND kind, int level, const char* keyword, const char* prefix, const char* message);
+  void write_xml(KIND kind, int level, const char* keyword, const char* message);
+
+  DISPLAY_CATALOGUE* catalogue_;           ///< Language and severity keywords; not owned.
+  CORRESP_TAB<ERROR_MESSAGE> messages_;    ///< Message formats by id.
+  BLOCTAB<CONTEXT> contexts_{4};           ///< Context stack, innermost last.
+  int threshold_ = 1;                      ///< Lowest level output.
+  char error_prefix_[PREFIX_SIZE] = {};    ///< Starts each line of an error.
+  char warning_prefix_[PREFIX_SIZE] = {};  ///< Starts each line of a warning.
+  char info_prefix_[PREFIX_SIZE] = {};     ///< Starts each line of an information.
+  char context_indent_[PREFIX_SIZE] = {};  ///< Added per context printed.
+  std::uint32_t error_count_ = 0;
+  std::uint32_t warning_count_ = 0;
+  std::ostream* output_;                   ///< Console stream, null for none.
+  XML_NODE* answer_ = nullptr;             ///< Answer element; not owned.
+  bool no_oem_ = false;                    ///< Keeps console text in Latin-1.
+};
+
+/// Scope guard: pushes a context {file, line, text of `id`} (never taking
+/// the enclosing context's position) and pops the manager back to the depth
+/// it had before when it ends.
+class ERROR_CONTEXT {
+ public:
+  template <class... A>
+  ERROR_CONTEXT(ERROR_MANAGER& manager, const char* file, int line, std::uint32_t id, A... args)
+      : manager_(manager), depth_(manager.context_depth()) {
+    static_assert(error_manager_detail::printf_arguments<A...>(), "printf arguments only");
+    manager.push_formatted(false, file, line, id, args...);
+  }
+  template <class... A>
+  ERROR_CONTEXT(ERROR_MANAGER& manager, const char* file, int line, const char* id, A... args)
+      : ERROR_CONTEXT(manager, file, line, SYMBOL_ID(id).id, args...) {}
+  ERROR_CONTEXT(const ERROR_CONTEXT&) = delete;
+  ERROR_CONTEXT& operator=(const ERROR_CONTEXT&) = delete;
+  ~ERROR_CONTEXT() { manager_.pop_contexts_to(depth_); }
+
+ private:
+  ERROR_MANAGER& manager_;  ///< The manager the context was pushed on.
+  int depth_;               ///< Its depth before the push.
+};
+
+/// The threshold that the command-line option "-we<c>" selects: '0' gives 1
+/// (everything), '1' 2, '2' 3 (warnings and errors), '3' 6 (errors only);
+/// -1 for any other character.
+int threshold_for_level_option(char c);

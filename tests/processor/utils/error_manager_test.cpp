@@ -1,0 +1,275 @@
+// error_manager_test.cpp: the reporter's exact output on the console and into an XML answer.
+//
+// Golden files: tests/data/utils/reporter_*. To regenerate them after a deliberate change, run
+//   VRL_UPDATE_GOLDEN=1 build/bin/error_manager_test
+// and review the difference before committing.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "utils/error_manager.h"
+#include "utils/message_tables.h"
+#include "utils/xml_node.h"
+
+namespace {
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+// Compares `actual` with a golden file, or rewrites it when asked to.
+void expect_golden(const std::string& name, const std::string& actual) {
+  const std::string path = std::string(VRL_TEST_DATA) + "/utils/" + name;
+  if (std::getenv("VRL_UPDATE_GOLDEN")) {
+    std::ofstream(path, std::ios::binary) << actual;
+    return;
+  }
+  EXPECT_EQ(actual, read_file(path)) << "golden file " << path;
+}
+
+// A reporter set up like the processor's main one, writing to a string.
+struct Reporter {
+  explicit Reporter(int language) : manager(&catalogue, MAIN_MESSAGE_TABLE, &out) {
+    catalogue.language = language;
+  }
+  DISPLAY_CATALOGUE catalogue;
+  std::ostringstream out;
+  ERROR_MANAGER manager;
+};
+
+// The reports of the golden files: positions, nested contexts with the
+// request server's prefixes, each severity, the threshold, an unknown id.
+void run_scenario(ERROR_MANAGER& m) {
+  m.report_at("kb.vl", 7, "ALL_error_in_open_file", "x.vl");
+  m.report("XML_free_message", "level 1, no keyword");
+
+  m.set_warning_prefix("\t");
+  m.set_info_prefix("\t");
+  m.set_context_indent(" ");
+  m.push_context("kb.vl", 12, "ALL_in_the_type", "POMPE");
+  m.push_context(nullptr, 99, "ALL_in_the_attribute", "d\xE9" "bit");  // takes kb.vl(12)
+  m.push_context_no_position("VER_in_coherence_control");
+  m.report("VER_loop_in_inheritance", "POMPE");
+  m.report("VER_type_and_interface_has_same_name", "entree");
+  m.report("XML_free_info", "information");
+  m.report_plain("XML_free_info", "plain information");
+  m.report_text(3, "%s", "100% outside text");
+  m.pop_contexts_to(0);
+
+  m.set_threshold(6);
+  m.report("VER_group_not_written", "R1");  // filtered
+  m.report("VER_no_type_defined");
+  m.set_threshold(1);
+  m.report("TEST_never_registered_id");
+}
+
+TEST(ErrorManagerGolden, ConsoleBothLanguages) {
+  for (int language : {1, 2}) {
+    Reporter r(language);
+    run_scenario(r.manager);
+    expect_golden(language == 1 ? "reporter_console_fr.txt" : "reporter_console_en.txt", r.out.str());
+    EXPECT_EQ(r.manager.error_count(), 4u);
+    EXPECT_EQ(r.manager.warning_count(), 2u);
+    EXPECT_EQ(r.manager.context_depth(), 0);
+  }
+}
+
+TEST(ErrorManagerGolden, AnswerBothLanguages) {
+  for (int language : {1, 2}) {
+    Reporter r(language);
+    XML_NODE answer("ANSWER");
+    r.manager.set_answer_element(&answer);
+    run_scenario(r.manager);
+    EXPECT_EQ(r.out.str(), "");  // nothing on the console
+    std::ostringstream xml;
+    answer.write(xml, 0);
+    expect_golden(language == 1 ? "reporter_answer_fr.xml" : "reporter_answer_en.xml", xml.str());
+  }
+}
+
+TEST(ErrorManager, ExampleAtAPosition) {
+  Reporter en(2);
+  EXPECT_TRUE(en.manager.report_at("kb.vl", 7, "ALL_error_in_open_file", "x.vl"));
+  EXPECT_EQ(en.out.str(), "kb.vl(7) : \nError   : Can't open file x.vl\n");
+  EXPECT_EQ(en.manager.context_depth(), 0);
+  Reporter fr(0);
+  fr.manager.report_at("kb.vl", 7, "ALL_error_in_open_file", "x.vl");
+  EXPECT_EQ(fr.out.str(), "kb.vl(7) : \nErreur  : Ouverture du fichier x.vl impossible.\n");
+}
+
+struct LevelCase {
+  int level;
+  int threshold;
+  bool result;
+  unsigned errors;
+  unsigned warnings;
+  const char* output;
+};
+
+class ReportLevels : public ::testing::TestWithParam<LevelCase> {};
+
+TEST_P(ReportLevels, ResultCountsAndOutput) {
+  const LevelCase& c = GetParam();
+  Reporter r(2);
+  r.manager.set_threshold(c.threshold);
+  EXPECT_EQ(r.manager.report_text(c.level, "%s", "m"), c.result);
+  EXPECT_EQ(r.manager.error_count(), c.errors);
+  EXPECT_EQ(r.manager.warning_count(), c.warnings);
+  EXPECT_EQ(r.out.str(), c.output);
+}
+
+INSTANTIATE_TEST_SUITE_P(Levels, ReportLevels,
+                         ::testing::Values(LevelCase{1, 1, false, 0, 0, "m\n"}, LevelCase{2, 1, false, 0, 0, "m\n"},
+                                           LevelCase{3, 1, false, 0, 1, "m\n"}, LevelCase{5, 1, false, 0, 1, "m\n"},
+                                           LevelCase{6, 1, true, 1, 0, "m\n"}, LevelCase{3, 6, false, 0, 0, ""},
+                                           LevelCase{6, 7, true, 0, 0, ""}, LevelCase{1, 0, false, 0, 0, "m\n"}));
+
+TEST(ErrorManager, KeywordAndPrefixBySeverity) {
+  Reporter r(2);
+  r.manager.set_warning_prefix("W>");
+  r.manager.set_info_prefix("I>12345");  // cut to 4 characters
+  r.manager.report("XML_free_info", "i");
+  r.manager.report("XML_warning_on_line", "f", 3, "w");
+  r.manager.report("XML_free_error", "e");
+  EXPECT_EQ(r.out.str(), "I>12Info    : i\nW>Warning : f(3) : w\nError   : e\n");
+}
+
+TEST(ErrorManager, ContextTextIsCutAndInheritsPosition) {
+  Reporter r(2);
+  const std::string long_text(2000, 'a');
+  r.manager.push_context("f.vl", 3, "XML_free_info", long_text.c_str());
+  EXPECT_EQ(r.manager.push_context(nullptr, 50, "ALL_in_the_type", "T"), 1);
+  r.manager.report("XML_free_error", "e");
+  EXPECT_EQ(r.out.str(), "f.vl(3) : " + std::string(1123, 'a') + "\nf.vl(3) : In the class T,\nError   : e\n");
+}
+
+TEST(ErrorManager, GuardPopsAndNeverInherits) {
+  Reporter r(2);
+  r.manager.push_context("f.vl", 3, "ALL_in_the_type", "T");
+  {
+    ERROR_CONTEXT guard(r.manager, nullptr, 0, "ALL_in_the_object", "O");
+    r.manager.push_context_no_position("ALL_in_the_type", "U");  // left for the guard to pop
+    EXPECT_EQ(r.manager.context_depth(), 3);
+    r.manager.report("XML_free_error", "e");
+  }
+  EXPECT_EQ(r.manager.context_depth(), 1);
+  EXPECT_EQ(r.out.str(), "f.vl(3) : In the class T,\nIn the object O,\nIn the class U,\nError   : e\n");
+  EXPECT_EQ(r.manager.pop_context(), 0);
+  EXPECT_EQ(r.manager.pop_context(), 0);  // popping an empty stack is harmless
+}
+
+TEST(ErrorManager, LongMessageIsCut) {
+  Reporter r(2);
+  const std::string long_text(3000, 'b');
+  r.manager.report_plain("XML_free_message", long_text.c_str());
+  EXPECT_EQ(r.out.str(), std::string(1023, 'b') + "\n");
+}
+
+TEST(ErrorManager, NoStreamOnlyCounts) {
+  DISPLAY_CATALOGUE catalogue;
+  ERROR_MANAGER m(&catalogue, nullptr, nullptr);
+  EXPECT_TRUE(m.report("ALL_error_in_create_file", "f"));
+  EXPECT_EQ(m.error_count(), 1u);
+}
+
+TEST(ErrorManager, MessageRowsReplaceInPlace) {
+  DISPLAY_CATALOGUE catalogue;
+  catalogue.language = 2;
+  ERROR_MANAGER base(&catalogue, nullptr, nullptr);
+  int level = 0;
+  EXPECT_STREQ(base.format(SYMBOL_ID("ALL_error_in_open_file"), &level), "The file %s can't be open.");
+  ERROR_MANAGER main(&catalogue, MAIN_MESSAGE_TABLE, nullptr);
+  EXPECT_STREQ(main.format(SYMBOL_ID("ALL_error_in_open_file")), "Can't open file %s");
+  const std::uint32_t count = main.messages().count();
+
+  const ERROR_ROW rows[] = {{"ALL_error_in_open_file", 3, "Fr", nullptr},
+                            {"TEST_null_formats", 2, nullptr, nullptr},
+                            {"TEST_null_english", 6, "Seul", nullptr},
+                            {nullptr, 0, nullptr, nullptr}};
+  main.add_messages(rows);
+  EXPECT_EQ(main.messages().count(), count + 2);  // the known id replaced, not added
+  EXPECT_STREQ(main.format(SYMBOL_ID("ALL_error_in_open_file"), &level), "Fr");
+  EXPECT_EQ(level, 3);
+  EXPECT_STREQ(main.format(SYMBOL_ID("TEST_null_formats")), "Undefined message");
+  EXPECT_STREQ(main.format(SYMBOL_ID("TEST_null_english")), "Seul");
+  catalogue.language = 1;
+  EXPECT_STREQ(main.format(SYMBOL_ID("TEST_null_formats")), "Undefined message");
+  EXPECT_STREQ(main.format(SYMBOL_ID("TEST_never_registered"), &level), "Undefined message");
+  EXPECT_EQ(level, 6);
+}
+
+TEST(ErrorManager, SetLanguage) {
+  struct Case {
+    const char* word;
+    bool result;
+    int language;
+  };
+  const Case cases[] = {{"english", true, 2}, {"anglais", true, 2}, {"francais", true, 1}, {"", true, 0},
+                        {nullptr, true, 0},   {"English", false, 5}, {"Francais", false, 5}, {"de", false, 5}};
+  for (const Case& c : cases) {
+    DISPLAY_CATALOGUE catalogue;
+    catalogue.language = 5;
+    ERROR_MANAGER m(&catalogue, nullptr, nullptr);
+    EXPECT_EQ(m.set_language(c.word), c.result) << (c.word ? c.word : "null");
+    EXPECT_EQ(catalogue.language, c.language) << (c.word ? c.word : "null");
+  }
+}
+
+TEST(ErrorManager, LevelOption) {
+  const char options[] = {'0', '1', '2', '3', '4', 'x', '\0'};
+  const int want[] = {1, 2, 3, 6, -1, -1, -1};
+  for (std::size_t i = 0; i < sizeof options; ++i)
+    EXPECT_EQ(threshold_for_level_option(options[i]), want[i]) << options[i];
+}
+
+// Console bytes: Latin-1 inside, UTF-8 on the standard streams unless the
+// no-OEM flag or MMI_SIMU keeps them raw.
+class ConsoleBytes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    old_ = std::cerr.rdbuf(captured_.rdbuf());
+    unsetenv("MMI_SIMU");
+  }
+  void TearDown() override {
+    std::cerr.rdbuf(old_);
+    unsetenv("MMI_SIMU");
+  }
+  std::string report_on_cerr(bool no_oem) {
+    DISPLAY_CATALOGUE catalogue;
+    catalogue.language = 1;
+    ERROR_MANAGER m(&catalogue, MAIN_MESSAGE_TABLE, &std::cerr);
+    m.set_no_oem(no_oem);
+    m.push_context("r\xE9p.vl", 2, "ALL_in_the_type", "T");
+    m.report("INST_negative_sqrt", "x");
+    m.pop_context();
+    std::string text = captured_.str();
+    captured_.str("");
+    return text;
+  }
+  std::ostringstream captured_;
+  std::streambuf* old_ = nullptr;
+};
+
+TEST_F(ConsoleBytes, Utf8ByDefaultLatin1WhenAsked) {
+  const std::string latin1 = "r\xE9p.vl(2) : Dans le type T,\nErreur  : Racine d'une valeur n\xE9gative dans l'expression x\n";
+  const std::string utf8 = "r\xC3\xA9p.vl(2) : Dans le type T,\nErreur  : Racine d'une valeur n\xC3\xA9gative dans l'expression x\n";
+  EXPECT_EQ(report_on_cerr(false), utf8);
+  EXPECT_EQ(report_on_cerr(true), latin1);
+  setenv("MMI_SIMU", "", 1);
+  EXPECT_EQ(report_on_cerr(false), latin1);
+}
+
+TEST(ConsoleBytesOther, OtherStreamsStayLatin1) {
+  Reporter r(1);
+  r.manager.report("INST_negative_sqrt", "x");
+  EXPECT_EQ(r.out.str(), "Erreur  : Racine d'une valeur n\xE9gative dans l'expression x\n");
+}
+
+}  // namespace
