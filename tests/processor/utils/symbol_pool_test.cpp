@@ -235,6 +235,9 @@ TEST(Utf8ToLatin1, FoldsTwoBytePairs) {
       {"\xE2\x82\xAC" "1", "?1", true},      // the euro sign
       {"\xF0\x9F\x98\x80!", "?!", true},    // outside the basic plane
       {"\xE2\x82", "\xE2\x82", false},      // cut sequence left as it is
+      {"n\xC5\x93ud", "n?ud", true},        // never another letter
+      {"\xC1\xA1", "?", true},              // overlong 'a'
+      {"\xE9\xA9", "\xE9\xA9", false},      // Latin-1 bytes, not a whole sequence
   };
   for (const auto& c : cases) {
     std::string text = c.in;
