@@ -6,33 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
-#include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
 
+#include "test_files.h"
 #include "utils/error_manager.h"
 #include "utils/message_tables.h"
 #include "utils/xml_node.h"
 
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-// Compares `actual` with a golden file, or rewrites it when asked to.
-void expect_golden(const std::string& name, const std::string& actual) {
-  const std::string path = std::string(VRL_TEST_DATA) + "/utils/" + name;
-  if (std::getenv("VRL_UPDATE_GOLDEN")) {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  EXPECT_EQ(actual, read_file(path)) << "golden file " << path;
-}
 
 // A reporter set up like the processor's main one, writing to a string.
 struct Reporter {
@@ -74,7 +57,7 @@ TEST(ErrorManagerGolden, ConsoleBothLanguages) {
   for (int language : {1, 2}) {
     Reporter r(language);
     run_scenario(r.manager);
-    expect_golden(language == 1 ? "reporter_console_fr.txt" : "reporter_console_en.txt", r.out.str());
+    expect_golden(r.out.str(), language == 1 ? "reporter_console_fr.txt" : "reporter_console_en.txt");
     EXPECT_EQ(r.manager.error_count(), 4u);
     EXPECT_EQ(r.manager.warning_count(), 2u);
     EXPECT_EQ(r.manager.context_depth(), 0);
@@ -90,7 +73,7 @@ TEST(ErrorManagerGolden, AnswerBothLanguages) {
     EXPECT_EQ(r.out.str(), "");  // nothing on the console
     std::ostringstream xml;
     answer.write(xml, 0);
-    expect_golden(language == 1 ? "reporter_answer_fr.xml" : "reporter_answer_en.xml", xml.str());
+    expect_golden(xml.str(), language == 1 ? "reporter_answer_fr.xml" : "reporter_answer_en.xml");
   }
 }
 

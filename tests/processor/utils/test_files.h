@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -20,6 +21,14 @@ inline std::string read_file(const std::string& path) {
 
 inline void write_file(const std::string& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+}
+
+// Compares `text` with the golden file tests/data/utils/<name>; run the test
+// with VRL_UPDATE_GOLDEN=1 to rewrite the files after checking a change.
+inline void expect_golden(const std::string& text, const char* name) {
+  std::string path = std::string(VRL_TEST_DATA) + "/utils/" + name;
+  if (std::getenv("VRL_UPDATE_GOLDEN")) write_file(path, text);
+  EXPECT_EQ(text, read_file(path)) << name;
 }
 
 #endif

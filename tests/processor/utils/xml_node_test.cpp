@@ -45,14 +45,6 @@ std::string document(const XML_NODE& root, bool indented, const char* dtd = null
   return out.str();
 }
 
-// Compares with a golden file of tests/data/utils; run the test with
-// VRL_UPDATE_GOLDEN=1 to rewrite the files after checking a change.
-void expect_golden(const std::string& text, const char* name) {
-  std::string path = std::string(VRL_TEST_DATA) + "/utils/" + name;
-  if (std::getenv("VRL_UPDATE_GOLDEN")) write_file(path, text);
-  EXPECT_EQ(text, read_file(path)) << name;
-}
-
 std::vector<std::string> child_names(const XML_NODE& node) {
   std::vector<std::string> names;
   for (std::uint32_t k = 1; k <= node.child_count(); ++k) names.push_back(node.child_at(k)->name());

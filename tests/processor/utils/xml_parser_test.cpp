@@ -10,31 +10,15 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
 
+#include "test_files.h"
 #include "utils/error_manager.h"
 #include "utils/xml_node.h"
 #include "utils/xml_parser.h"
 
 namespace {
-
-std::string read_file(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-void expect_golden(const std::string& name, const std::string& actual) {
-  const std::string path = std::string(VRL_TEST_DATA) + "/utils/" + name;
-  if (std::getenv("VRL_UPDATE_GOLDEN")) {
-    std::ofstream(path, std::ios::binary) << actual;
-    return;
-  }
-  EXPECT_EQ(actual, read_file(path)) << "golden file " << path;
-}
 
 // A reporter writing to a string, and a reader on it.
 struct Reader {
@@ -64,9 +48,6 @@ class InScratchDir : public ::testing::Test {
   void TearDown() override {
     std::filesystem::current_path(old_);
     std::filesystem::remove_all(dir_);
-  }
-  static void write(const std::string& name, const std::string& text) {
-    std::ofstream(name, std::ios::binary) << text;
   }
   std::filesystem::path old_, dir_;
 };
@@ -105,7 +86,7 @@ TEST_F(XmlReaderErrors, GoldenBothLanguages) {
     Reader r(language);
     std::string log;
     for (const ErrorCase& c : ERROR_CASES) {
-      write("req.xml", c.text ? c.text : deep_document());
+      write_file("req.xml", c.text ? c.text : deep_document());
       bool result = r.parser.parse_file("req.xml");
       r.parser.free_tree();
       log += std::string("== ") + c.name + ": " + (result ? "true" : "false") + "\n" + r.out.str();
@@ -117,16 +98,16 @@ TEST_F(XmlReaderErrors, GoldenBothLanguages) {
     };
     note("missing file", r.parser.parse_file("missing.xml"));
     note("check missing file", r.parser.check_file("missing.xml"));
-    write("twice.xml", "<A/>");
+    write_file("twice.xml", "<A/>");
     note("parse once", r.parser.parse_file("twice.xml"));
     note("parse twice", r.parser.parse_file("twice.xml"));
-    expect_golden(language == 1 ? "xml_reader_errors_fr.txt" : "xml_reader_errors_en.txt", log);
+    expect_golden(log, language == 1 ? "xml_reader_errors_fr.txt" : "xml_reader_errors_en.txt");
   }
 }
 
 TEST_F(XmlReaderErrors, CheckFile) {
   Reader r;
-  write("here.xml", "<A/>");
+  write_file("here.xml", "<A/>");
   EXPECT_TRUE(r.parser.check_file("here.xml"));
   EXPECT_FALSE(r.parser.check_file(nullptr));
   EXPECT_EQ(r.out.str(), "");
@@ -136,7 +117,7 @@ TEST_F(XmlReaderErrors, CheckFile) {
 
 TEST_F(XmlReaderErrors, PositionsOfElementsAndAttributes) {
   Reader r;
-  write("pos.xml", "\n\n  <ROOT a=\"1\">\n<CHILD b=\"2\">v</CHILD>\n<LAST\n c=\"3\"/>\n</ROOT>\n");
+  write_file("pos.xml", "\n\n  <ROOT a=\"1\">\n<CHILD b=\"2\">v</CHILD>\n<LAST\n c=\"3\"/>\n</ROOT>\n");
   ASSERT_TRUE(r.parser.parse_file("pos.xml"));
   XML_NODE* root = r.parser.root();
   EXPECT_STREQ(root->source_file_text(), "pos.xml");
