@@ -120,7 +120,8 @@ TEST(ErrorManager, KeywordAndPrefixBySeverity) {
   r.manager.set_info_prefix("I>12345");  // cut to 4 characters
   r.manager.report("XML_free_info", "i");
   r.manager.report("XML_warning_on_line", "f", 3, "w");
-  r.manager.report("XML_free_error", "e");
+  static const SYMBOL_ID error_id("XML_free_error");  // ids are usually kept interned
+  r.manager.report(error_id, "e");
   EXPECT_EQ(r.out.str(), "I>12Info    : i\nW>Warning : f(3) : w\nError   : e\n");
 }
 
