@@ -286,7 +286,11 @@ TEST_F(XmlTest, ParsedDocumentWrittenAsRead) {
   struct {
     std::string input;
     std::string output;
+    int writeEncoding = 0;
   } cases[] = {
+      // é read from UTF-8 is one character, written back in the encoding asked for.
+      {"<a>\xC3\xA9</a>", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>\xE9</a>\n", 1},
+      {"<a>\xC3\xA9</a>", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\xC3\xA9</a>\n", 2},
       // The declaration is rewritten; UTF-8 text stays UTF-8 whole.
       {"<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<a>\xC3\xA9\xE2\x82\xAC</a>",
        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a>\xC3\xA9\xE2\x82\xAC</a>\n"},
@@ -301,6 +305,7 @@ TEST_F(XmlTest, ParsedDocumentWrittenAsRead) {
     std::istringstream in(c.input);
     ASSERT_TRUE(parser.parse(in, "f.xml"));
     std::ostringstream out;
+    CXMLDocument::global()->setWriteEncoding(c.writeEncoding);
     CXMLDocument::global()->write(out);
     EXPECT_EQ(out.str(), c.output);
   }
