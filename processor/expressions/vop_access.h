@@ -1,0 +1,145 @@
+// vop_access.h: access operators (constants, names, variables, interfaces) and the
+// symbol-and-expression operators. Their nodes keep a payload inline and have no
+// sub-expression, except the symbol-and-expression ones whose second word is a node.
+#ifndef VRLP_EXPRESSIONS_VOP_ACCESS_H
+#define VRLP_EXPRESSIONS_VOP_ACCESS_H
+
+#include "expressions/vrl1_operator.h"
+
+/// Operators whose node holds a payload (boolean, integer, real, name id, parameter).
+class VOP_ACCESS : public VRL1_OPERATOR {
+ public:
+  using VRL1_OPERATOR::VRL1_OPERATOR;
+};
+
+/// Parameter of the binding context (payload: parameter number, low byte).
+class VOP_PARAM_ACCESS : public VOP_ACCESS {
+ public:
+  using VOP_ACCESS::VOP_ACCESS;
+};
+
+/// Boolean constant (payload 0 or 1).
+class VOP_BOOLEAN_ACCESS : public VOP_ACCESS {
+ public:
+  using VOP_ACCESS::VOP_ACCESS;
+  bool evaluate_boolean(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, bool& value,
+                        NODE_NUMBER& residual) const override;
+};
+
+/// Integer constant (payload: a signed 32-bit word).
+class VOP_INTEGER_ACCESS : public VOP_ACCESS {
+ public:
+  using VOP_ACCESS::VOP_ACCESS;
+  bool evaluate_integer(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::int32_t& value,
+                        NODE_NUMBER& residual) const override;
+};
+
+/// Real constant (payload: the 8 bytes of a double, low word first).
+class VOP_REAL_ACCESS : public VOP_ACCESS {
+ public:
+  using VOP_ACCESS::VOP_ACCESS;
+  bool evaluate_real(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
+                     NODE_NUMBER& residual) const override;
+};
+
+/// Solving of an equation system (payload: system name id).
+class VOP_RESOLVE_SYSTEM : public VOP_ACCESS {
+ public:
+  using VOP_ACCESS::VOP_ACCESS;
+};
+
+/// Accesses whose payload is a name id; they evaluate to it as a symbol.
+class VOP_GEN_SYMBOL_ACCESS : public VOP_ACCESS {
+ public:
+  using VOP_ACCESS::VOP_ACCESS;
+  bool evaluate_symbol(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::uint32_t& symbol,
+                       NODE_NUMBER& residual) const override;
+};
+
+/// A named object; `object_of` answers its name id.
+class VOP_OBJECT_ACCESS : public VOP_GEN_SYMBOL_ACCESS {
+ public:
+  using VOP_GEN_SYMBOL_ACCESS::VOP_GEN_SYMBOL_ACCESS;
+  std::uint32_t object_of(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
+};
+
+/// An alias bound by a prefix or quantifier.
+class VOP_ALIAS_ACCESS : public VOP_GEN_SYMBOL_ACCESS {
+ public:
+  using VOP_GEN_SYMBOL_ACCESS::VOP_GEN_SYMBOL_ACCESS;
+};
+
+/// A named type; `type_of` answers its name id.
+class VOP_TYPE_ACCESS : public VOP_GEN_SYMBOL_ACCESS {
+ public:
+  using VOP_GEN_SYMBOL_ACCESS::VOP_GEN_SYMBOL_ACCESS;
+  std::uint32_t type_of(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
+};
+
+/// A symbol of an enumerated domain.
+class VOP_SYMBOL_ACCESS : public VOP_GEN_SYMBOL_ACCESS {
+ public:
+  using VOP_GEN_SYMBOL_ACCESS::VOP_GEN_SYMBOL_ACCESS;
+};
+
+/// Operators whose node holds a name id (first word) and a sub-node or 0 (second).
+class VOP_SYMBOL_AND_EXPR : public VRL1_OPERATOR {
+ public:
+  using VRL1_OPERATOR::VRL1_OPERATOR;
+  NODE_NUMBER relocate_into(const VRL1_EXPRESSION& node, const VRL1_EXPRESSION_TAB& source,
+                            VRL1_EXPRESSION_TAB& target) const override;
+  /// Writes the node with `keyword` as its word; `print` calls it with `keyword()`.
+  virtual void print_with_keyword(const VRL1_EXPRESSION& node, std::ostream& stream, const SYMBOL_POOL& pool,
+                                  const VRL1_EXPRESSION_TAB& table, int top, const SYMBOL_ID& keyword) const;
+};
+
+/// A format text (name id) applied to a list of expressions.
+class VOP_FORMAT : public VOP_SYMBOL_AND_EXPR {
+ public:
+  using VOP_SYMBOL_AND_EXPR::VOP_SYMBOL_AND_EXPR;
+};
+
+/// A name with an optional qualifier expression.
+class VOP_SYMBOL_AND_EXPR_ACCESS : public VOP_SYMBOL_AND_EXPR {
+ public:
+  using VOP_SYMBOL_AND_EXPR::VOP_SYMBOL_AND_EXPR;
+};
+
+/// A name that verification resolves. The three instances differ by identity only,
+/// which selects the name-search mode of the lookup.
+class VOP_UNRESOLVED_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
+ public:
+  constexpr VOP_UNRESOLVED_ACCESS(OPERATOR_INDEX index, std::uint32_t mode)
+      : VOP_SYMBOL_AND_EXPR_ACCESS(index), mode_(mode) {}
+  /// Name-search mode: 0 every kind of name, 4 all but variables, 6 precomputed constants.
+  int search_mode() const { return static_cast<int>(mode_); }
+
+ private:
+  std::uint32_t mode_;  ///< Name-search mode of this instance.
+};
+
+/// A variable of the current object or of a qualifier.
+class VOP_VARIABLE_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
+ public:
+  using VOP_SYMBOL_AND_EXPR_ACCESS::VOP_SYMBOL_AND_EXPR_ACCESS;
+};
+
+/// An interface of the current object or of a qualifier.
+class VOP_INTERFACE_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
+ public:
+  using VOP_SYMBOL_AND_EXPR_ACCESS::VOP_SYMBOL_AND_EXPR_ACCESS;
+};
+
+/// Declaration of an alias over a set expression ("UN" / "A").
+class VOP_ALIAS_CREATION : public VOP_SYMBOL_AND_EXPR {
+ public:
+  using VOP_SYMBOL_AND_EXPR::VOP_SYMBOL_AND_EXPR;
+};
+
+/// Alias declaration of a k-out-of-n prefix ("INCLUS_DANS" / "INCLUDED_IN").
+class VOP_K_OUT_OF_N_ALIAS_CREATION : public VOP_ALIAS_CREATION {
+ public:
+  using VOP_ALIAS_CREATION::VOP_ALIAS_CREATION;
+};
+
+#endif

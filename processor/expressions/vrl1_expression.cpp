@@ -1,0 +1,205 @@
+// vrl1_expression.cpp: expression nodes and the hash-consed expression table.
+#include "expressions/vrl1_expression.h"
+
+#include <bit>
+#include <cassert>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+#include "expressions/operators.h"
+
+namespace {
+
+// Read once at start-up.
+bool g_statistics = std::getenv("VARLAN_HINFO") != nullptr;
+
+std::uint32_t integer_square_root(std::uint32_t n) {
+  std::uint32_t r = 0;
+  while (static_cast<std::uint64_t>(r + 1) * (r + 1) <= n) ++r;
+  return r;
+}
+
+}  // namespace
+
+bool expression_statistics_enabled() { return g_statistics; }
+void set_expression_statistics(bool enabled) { g_statistics = enabled; }
+
+bool VRL1_LIST_ENTRY::operator==(const VRL1_LIST_ENTRY& other) const {
+  return kind == other.kind && std::memcmp(&real, &other.real, sizeof real) == 0;
+}
+
+std::uint32_t VRL1_EXPRESSION::list_length(const VRL1_EXPRESSION_TAB& table) const {
+  if (!oper() || !oper()->is_separation()) return 1;
+  std::uint32_t n = 0;
+  for (NODE_NUMBER sub : {first, second})
+    if (sub) n += table.node(sub).list_length(table);
+  return n;
+}
+
+void VRL1_EXPRESSION::flatten_list(const VRL1_EXPRESSION_TAB& table, VRL1_LIST& list) const {
+  const VRL1_EXPRESSION* e = this;
+  while (e->oper() && e->oper()->is_separation()) {
+    table.node(e->first).flatten_list(table, list);
+    e = &table.node(e->second);
+  }
+  VRL1_LIST_ENTRY entry;
+  entry.node = table.number_of(e);
+  list.push_back(entry);
+}
+
+bool VRL1_EXPRESSION::evaluate_list(VRL1_LIST& list, VRL1_ENVIRONNEMENT& env,
+                                    const VRL1_EXPRESSION_TAB& table) const {
+  std::uint32_t start = list.count();
+  flatten_list(table, list);
+  bool all_known = true;
+  for (std::uint32_t i = start; i < list.count(); ++i) {
+    VRL1_LIST_ENTRY& entry = list[i];
+    const VRL1_EXPRESSION& element = table.node(entry.node);
+    NODE_NUMBER residual = entry.node;
+    bool known = false;
+    int d = element.domain(env);
+    if (d == D_NONE) continue;
+    if (d == D_BOOLEAN) {
+      bool v;
+      if ((known = element.evaluate_boolean(env, v, residual))) entry.boolean = v;
+    } else if (d == D_INTEGER) {
+      std::int32_t v;
+      if ((known = element.evaluate_integer(env, v, residual))) entry.integer = v;
+    } else if (d == D_REAL) {
+      double v;
+      if ((known = element.evaluate_real(env, v, residual))) entry.real = v;
+    } else if (d >= D_SYMBOL) {
+      std::uint32_t v;
+      if ((known = element.evaluate_symbol(env, v, residual))) entry.symbol = v;
+    }
+    if (known) {
+      entry.kind = d >= D_SYMBOL ? D_SYMBOL : d;
+    } else {
+      entry.kind = 0;
+      entry.node = residual;
+      all_known = false;
+    }
+  }
+  return all_known;
+}
+
+std::uint32_t VRL1_EXPRESSION_TAB::bucket_count_for(std::uint32_t size) {
+  std::uint32_t candidate = size | 1u;  // An even size is raised by one.
+  std::uint32_t r = integer_square_root(size);
+  if (r % 2 == 0) ++r;
+  for (;; candidate += 2) {
+    bool prime = true;
+    for (std::uint32_t d = r; d >= 3; d -= 2)
+      if (candidate % d == 0) {
+        prime = false;
+        break;
+      }
+    if (prime) return candidate;
+  }
+}
+
+VRL1_EXPRESSION_TAB::VRL1_EXPRESSION_TAB(std::uint32_t size, std::uint32_t)
+    : HTABLE(bucket_count_for(size), size < 10 ? 10 : size, &equal_nodes, &hash_node) {
+  NODE_NUMBER n;
+  OP_BOOLEAN_ACCESS.make_bool_node(*this, false);
+  set_integer_value(n, 0);
+  set_real_value(n, 0.0);
+  OP_BOOLEAN_ACCESS.make_bool_node(*this, true);
+  set_integer_value(n, 1);
+  set_real_value(n, 1.0);
+  OP_INTEGER_INTO_REAL.make_node(*this, CN_INT0);
+  OP_INTEGER_INTO_REAL.make_node(*this, CN_INT1);
+  assert(count() == CN_CONV1);
+}
+
+VRL1_EXPRESSION_TAB::~VRL1_EXPRESSION_TAB() {
+  if (g_statistics) write_statistics(std::cerr);
+}
+
+std::uint32_t VRL1_EXPRESSION_TAB::hash_node(const VRL1_EXPRESSION* node) {
+  return std::rotl(node->first, 16) ^ node->second ^ node->op;
+}
+
+bool VRL1_EXPRESSION_TAB::equal_nodes(const VRL1_EXPRESSION* node, const VRL1_EXPRESSION* key) {
+  return *node == *key;
+}
+
+const VRL1_EXPRESSION* VRL1_EXPRESSION_TAB::intern(const VRL1_EXPRESSION& value) {
+  return &node(intern_number(value));
+}
+
+NODE_NUMBER VRL1_EXPRESSION_TAB::intern_number(const VRL1_EXPRESSION& value) {
+  if (NODE* found = find_node(value)) return found->number;
+  return insert(value);
+}
+
+NODE_NUMBER VRL1_EXPRESSION_TAB::find_number(const VRL1_EXPRESSION& value) const {
+  return HTABLE::find_number(value);
+}
+
+NODE_NUMBER VRL1_EXPRESSION_TAB::number_of(const VRL1_EXPRESSION* node) const {
+  if (!node) return 0;
+  const NODE* found = find_node(*node);
+  return found && &found->element == node ? found->number : 0;
+}
+
+const VRL1_EXPRESSION& VRL1_EXPRESSION_TAB::node(NODE_NUMBER number) const {
+  assert(is_valid(number));
+  return *at(number);
+}
+
+NODE_NUMBER VRL1_EXPRESSION_TAB::set_integer_value(NODE_NUMBER& number, std::int32_t value) {
+  return number = OP_INTEGER_ACCESS.make_word_node(*this, static_cast<std::uint32_t>(value));
+}
+
+NODE_NUMBER VRL1_EXPRESSION_TAB::set_real_value(NODE_NUMBER& number, double value) {
+  return number = OP_REAL_ACCESS.make_real_node(*this, value);
+}
+
+NODE_NUMBER VRL1_EXPRESSION_TAB::variable_access_index(std::uint32_t variable, std::uint32_t object) {
+  NODE_NUMBER qualifier = object ? OP_OBJECT_ACCESS.make_word_node(*this, object) : 0;
+  return OP_VARIABLE_ACCESS.make_node(*this, variable, qualifier);
+}
+
+std::uint32_t VRL1_EXPRESSION_TAB::release_to_mark() {
+  std::uint32_t removed = 0;
+  // From the top down, so that no removal moves another node.
+  while (count() > mark_) {
+    remove(at(count()));
+    ++removed;
+  }
+  mark_ = 0;
+  return removed;
+}
+
+void VRL1_EXPRESSION_TAB::write_statistics(std::ostream& stream) const {
+  static const char* const RULE = "----------------------------------------------------------";
+  std::uint32_t buckets = bucket_count();
+  std::vector<std::uint32_t> lengths(buckets, 0);
+  std::uint32_t linked = 0;
+  for (NODE_NUMBER k = 1; k <= count(); ++k) {
+    const NODE* n = nodes().at(k);
+    if (!n->linked) continue;
+    ++lengths[n->hash % buckets];
+    ++linked;
+  }
+  std::uint32_t non_empty = 0, longest = 0, highest = 0, collisions = 0;
+  for (std::uint32_t b = 0; b < buckets; ++b) {
+    if (!lengths[b]) continue;
+    ++non_empty;
+    if (lengths[b] > longest) longest = lengths[b];
+    highest = b;
+    collisions += lengths[b] - 1;
+  }
+  stream << RULE << '\n' << std::flush;
+  stream << count() << " expressions\n" << std::flush;
+  stream << "Nb objects                       = " << linked << '\n' << std::flush;
+  stream << "Size of Hash-table               = " << buckets << '\n' << std::flush;
+  stream << "Nb chained list not null         = " << non_empty << '\n' << std::flush;
+  stream << "Size of max chained list         = " << longest << '\n' << std::flush;
+  stream << "Higher indice for non empty list = " << highest << '\n' << std::flush;
+  stream << "Nb collisions                    = " << collisions << '\n' << std::flush;
+  stream << RULE << '\n' << std::flush;
+}

@@ -1,0 +1,142 @@
+// vrl1_expression.h: order-1 expression nodes and the hash-consed table that owns them.
+#ifndef VRLP_EXPRESSIONS_VRL1_EXPRESSION_H
+#define VRLP_EXPRESSIONS_VRL1_EXPRESSION_H
+
+#include <cstdint>
+#include <iosfwd>
+
+#include "expressions/vrl1_operator.h"
+#include "utils/dyntab.h"
+#include "utils/htable.h"
+
+/// One element of a flattened list: the element's node, later its value.
+struct VRL1_LIST_ENTRY {
+  union {
+    NODE_NUMBER node;        ///< Kind 0: the element or its residual.
+    bool boolean;            ///< Kind 1.
+    std::int32_t integer;    ///< Kind 2.
+    double real;             ///< Kind 3.
+    std::uint32_t symbol;    ///< Kind 5.
+  };
+  std::int32_t kind = 0;     ///< 0 node, 1 boolean, 2 integer, 3 real, 5 symbol.
+  VRL1_LIST_ENTRY() : real(0.0) {}
+  bool operator==(const VRL1_LIST_ENTRY& other) const;
+};
+using VRL1_LIST = DYNTAB<VRL1_LIST_ENTRY>;
+
+/// An expression node: three 32-bit words. The operator (an index of the operator
+/// catalogue) interprets the other two: an inline payload, a name id and a sub-node,
+/// or one or two sub-nodes given by their numbers in the same table. Two nodes are the
+/// same expression when their three words are equal.
+struct VRL1_EXPRESSION {
+  std::uint32_t op = OPI_NONE;  ///< Operator index.
+  std::uint32_t first = 0;      ///< First argument word.
+  std::uint32_t second = 0;     ///< Second argument word.
+
+  bool operator==(const VRL1_EXPRESSION& other) const = default;
+  /// The node's operator, null for none.
+  const VRL1_OPERATOR* oper() const { return operator_at(op); }
+
+  // Forwarders to the operator.
+  int domain(VRL1_ENVIRONNEMENT& env) const { return oper()->domain(*this, env); }
+  std::uint32_t type_of(VRL1_ENVIRONNEMENT& env) const { return oper()->type_of(*this, env); }
+  std::uint32_t object_of(VRL1_ENVIRONNEMENT& env) const { return oper()->object_of(*this, env); }
+  int declare_aliases(VRL1_ENVIRONNEMENT& env) const { return oper()->declare_aliases(*this, env); }
+  int fill_alias_set(VRL1_ENVIRONNEMENT& env) const { return oper()->fill_alias_set(*this, env); }
+  bool evaluate_integer(VRL1_ENVIRONNEMENT& env, std::int32_t& value, NODE_NUMBER& residual) const {
+    return oper()->evaluate_integer(*this, env, value, residual);
+  }
+  bool evaluate_real(VRL1_ENVIRONNEMENT& env, double& value, NODE_NUMBER& residual) const {
+    return oper()->evaluate_real(*this, env, value, residual);
+  }
+  bool evaluate_boolean(VRL1_ENVIRONNEMENT& env, bool& value, NODE_NUMBER& residual) const {
+    return oper()->evaluate_boolean(*this, env, value, residual);
+  }
+  bool evaluate_symbol(VRL1_ENVIRONNEMENT& env, std::uint32_t& symbol, NODE_NUMBER& residual) const {
+    return oper()->evaluate_symbol(*this, env, symbol, residual);
+  }
+  void evaluate_text(DYN_STRING& text, VRL1_ENVIRONNEMENT& env) const { oper()->evaluate_text(text, *this, env); }
+  int verify(VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const { return oper()->verify(*this, env, out); }
+  int instantiate(VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const {
+    return oper()->instantiate(*this, env, out);
+  }
+  int execute(VRL0_INST_ENVIRONNEMENT& env) const { return oper()->execute(*this, env); }
+  void print(std::ostream& stream, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& table, int top) const {
+    oper()->print(*this, stream, pool, table, top);
+  }
+  bool refers_to_model(const VRL1_EXPRESSION_TAB& table) const { return oper()->refers_to_model(*this, table); }
+  int max_cardinality(VRL1_ENVIRONNEMENT& env) const { return oper()->max_cardinality(*this, env); }
+  int min_cardinality(VRL1_ENVIRONNEMENT& env) const { return oper()->min_cardinality(*this, env); }
+  int linear_coefficients(VRL0_INST_ENVIRONNEMENT& env, bool top_level) const {
+    return oper()->linear_coefficients(*this, env, top_level);
+  }
+
+  /// Number of elements of a separated list, counted through every separation (1 for
+  /// any other node).
+  std::uint32_t list_length(const VRL1_EXPRESSION_TAB& table) const;
+  /// Appends the elements of a separated list to `list` (kind 0, in order).
+  void flatten_list(const VRL1_EXPRESSION_TAB& table, VRL1_LIST& list) const;
+  /// Flattens, then evaluates each element by its domain; true when every evaluated
+  /// element was known.
+  bool evaluate_list(VRL1_LIST& list, VRL1_ENVIRONNEMENT& env, const VRL1_EXPRESSION_TAB& table) const;
+};
+
+/// The hash-consed node table of a model: equal nodes are stored once, numbered from 1
+/// in creation order, and never move. The bucket count is the smallest prime not below
+/// the requested size and never changes. Nodes 1 to 8 are the constant nodes.
+class VRL1_EXPRESSION_TAB : public HTABLE<VRL1_EXPRESSION, unsigned int> {
+ public:
+  /// Requested size of a model's table.
+  static constexpr std::uint32_t MODEL_SIZE = 5003;
+
+  /// A table of prime(`size`) buckets and node blocks of max(`size`, 10); the second
+  /// size is accepted and ignored.
+  explicit VRL1_EXPRESSION_TAB(std::uint32_t size = MODEL_SIZE, std::uint32_t ignored = 0);
+  /// Prints the statistics first when `VARLAN_HINFO` was set at start-up.
+  ~VRL1_EXPRESSION_TAB() override;
+
+  /// The stored node equal to `value`, inserted when absent.
+  const VRL1_EXPRESSION* intern(const VRL1_EXPRESSION& value);
+  /// The number of the stored node equal to `value`, inserted when absent.
+  NODE_NUMBER intern_number(const VRL1_EXPRESSION& value);
+  /// The number of the stored node equal to `value`, 0 when absent.
+  NODE_NUMBER find_number(const VRL1_EXPRESSION& value) const;
+  /// The number of `node` when it is a node of this table, else 0.
+  NODE_NUMBER number_of(const VRL1_EXPRESSION* node) const;
+  /// The node with number `number` (1..count), asserted.
+  const VRL1_EXPRESSION& node(NODE_NUMBER number) const;
+  /// Whether `number` designates a node; for numbers that come from outside.
+  bool is_valid(NODE_NUMBER number) const { return number >= 1 && number <= count(); }
+
+  /// Interns the integer constant `value`, stores its number in `number`, returns it.
+  NODE_NUMBER set_integer_value(NODE_NUMBER& number, std::int32_t value);
+  /// Interns the real constant `value`, stores its number in `number`, returns it.
+  NODE_NUMBER set_real_value(NODE_NUMBER& number, double value);
+  /// Number of {variable access of `variable`, object access of `object` or none}.
+  NODE_NUMBER variable_access_index(std::uint32_t variable, std::uint32_t object);
+
+  /// Sets the creation mark (0: none).
+  void set_mark(NODE_NUMBER mark) { mark_ = mark; }
+  NODE_NUMBER mark() const { return mark_; }
+  /// Removes every node numbered above the mark, clears the mark; how many went.
+  std::uint32_t release_to_mark();
+
+  /// Writes the statistics block (node and chain counts) to `stream`.
+  void write_statistics(std::ostream& stream) const;
+
+  /// Smallest prime bucket count not below `size`, by the table's own search.
+  static std::uint32_t bucket_count_for(std::uint32_t size);
+
+ private:
+  static std::uint32_t hash_node(const VRL1_EXPRESSION* node);
+  static bool equal_nodes(const VRL1_EXPRESSION* node, const VRL1_EXPRESSION* key);
+
+  NODE_NUMBER mark_ = 0;  ///< Creation mark, a node number (0 none).
+};
+
+/// Whether expression tables print their statistics when destroyed (`VARLAN_HINFO`).
+bool expression_statistics_enabled();
+/// Sets that flag (start-up reads the environment once).
+void set_expression_statistics(bool enabled);
+
+#endif

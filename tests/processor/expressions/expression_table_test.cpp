@@ -1,0 +1,223 @@
+// expression_table_test.cpp: hash-consing, numbering, constant nodes, truncation and
+// statistics of the expression table, and the node operations that walk sub-expressions.
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include <unistd.h>
+
+#include "expressions/operators.h"
+#include "expressions/vrl1_expression.h"
+
+namespace {
+
+VRL1_EXPRESSION integer_node(std::int32_t v) { return {OPI_INTEGER_ACCESS, static_cast<std::uint32_t>(v), 0}; }
+
+TEST(ExpressionTable, ConstantNodesComeFirst) {
+  VRL1_EXPRESSION_TAB table;
+  ASSERT_EQ(table.count(), 8u);
+  auto real = [](double v) {
+    auto bits = std::bit_cast<std::uint64_t>(v);
+    return VRL1_EXPRESSION{OPI_REAL_ACCESS, static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32)};
+  };
+  const VRL1_EXPRESSION expected[] = {
+      {OPI_BOOLEAN_ACCESS, 0, 0}, integer_node(0), real(0.0), {OPI_BOOLEAN_ACCESS, 1, 0}, integer_node(1),
+      real(1.0), {OPI_INTEGER_INTO_REAL, CN_INT0, 0}, {OPI_INTEGER_INTO_REAL, CN_INT1, 0}};
+  for (NODE_NUMBER k = 1; k <= 8; ++k) EXPECT_EQ(table.node(k), expected[k - 1]) << k;
+  // 1.0 is stored low word first: its high word holds the exponent.
+  EXPECT_EQ(table.node(CN_REAL1).first, 0u);
+  EXPECT_EQ(table.node(CN_REAL1).second, 0x3FF00000u);
+}
+
+TEST(ExpressionTable, InterningIsHashConsing) {
+  VRL1_EXPRESSION_TAB table;
+  EXPECT_EQ(table.intern_number(integer_node(0)), 2u);
+  EXPECT_EQ(table.count(), 8u);
+  EXPECT_EQ(table.intern(integer_node(0)), &table.node(2));
+
+  NODE_NUMBER x = OP_UNRESOLVED_ANY.make_node(table, 500, 0);
+  NODE_NUMBER sum1 = OP_GEN_PLUS.make_node(table, x, OP_INTEGER_ACCESS.make_word_node(table, 3));
+  std::uint32_t count = table.count();
+  NODE_NUMBER sum2 = OP_GEN_PLUS.make_node(table, OP_UNRESOLVED_ANY.make_node(table, 500, 0),
+                                           OP_INTEGER_ACCESS.make_word_node(table, 3));
+  EXPECT_EQ(sum1, sum2);
+  EXPECT_EQ(table.count(), count);
+  EXPECT_EQ(sum1, 11u);  // x is 9, the constant 3 is 10: numbers follow creation order
+
+  // The operator is part of the key: the three unresolved accesses of one name differ.
+  EXPECT_NE(OP_UNRESOLVED_NOT_VARIABLE.make_node(table, 500, 0), x);
+  EXPECT_NE(OP_UNRESOLVED_PRECOMP.make_node(table, 500, 0), x);
+  // -0.0 and 0.0 have different bit patterns.
+  NODE_NUMBER minus_zero = OP_REAL_ACCESS.make_real_node(table, -0.0);
+  EXPECT_NE(minus_zero, static_cast<NODE_NUMBER>(CN_REAL0));
+  EXPECT_EQ(OP_REAL_ACCESS.make_real_node(table, 0.0), static_cast<NODE_NUMBER>(CN_REAL0));
+
+  EXPECT_EQ(table.find_number(integer_node(12345)), 0u);
+  EXPECT_EQ(table.find_number(integer_node(1)), static_cast<NODE_NUMBER>(CN_INT1));
+  NODE_NUMBER n;
+  EXPECT_EQ(table.set_integer_value(n, -7), n);
+  EXPECT_EQ(table.node(n), integer_node(-7));
+  EXPECT_EQ(table.set_real_value(n, 1.0), static_cast<NODE_NUMBER>(CN_REAL1));
+  EXPECT_EQ(n, static_cast<NODE_NUMBER>(CN_REAL1));
+}
+
+TEST(ExpressionTable, NumberOfKnowsItsOwnNodes) {
+  VRL1_EXPRESSION_TAB table, other;
+  EXPECT_EQ(table.number_of(&table.node(5)), 5u);
+  EXPECT_EQ(table.number_of(&other.node(5)), 0u);  // equal node of another table
+  VRL1_EXPRESSION copy = table.node(5);
+  EXPECT_EQ(table.number_of(&copy), 0u);
+  EXPECT_EQ(table.number_of(nullptr), 0u);
+  EXPECT_FALSE(table.is_valid(0));
+  EXPECT_TRUE(table.is_valid(8));
+  EXPECT_FALSE(table.is_valid(9));
+}
+
+TEST(ExpressionTable, BucketCountIsTheNextPrimeBySearch) {
+  const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+      {5003, 5003}, {1000, 1009}, {8, 11}, {9, 11}, {25, 29}, {2, 3}, {3, 3}, {1009, 1009}};
+  for (auto [size, buckets] : cases) EXPECT_EQ(VRL1_EXPRESSION_TAB::bucket_count_for(size), buckets) << size;
+  EXPECT_EQ(VRL1_EXPRESSION_TAB().bucket_count(), 5003u);
+  EXPECT_EQ(VRL1_EXPRESSION_TAB(1000, 77).bucket_count(), 1009u);
+  EXPECT_EQ(VRL1_EXPRESSION_TAB(8).bucket_count(), 11u);
+}
+
+TEST(ExpressionTable, ReleaseToMark) {
+  VRL1_EXPRESSION_TAB table(11);  // few buckets: released nodes share chains with kept ones
+  for (int v = 100; v < 110; ++v) table.intern_number(integer_node(v));
+  table.set_mark(table.count());
+  EXPECT_EQ(table.release_to_mark(), 0u);
+  EXPECT_EQ(table.mark(), 0u);
+
+  table.set_mark(12);
+  std::uint32_t before = table.count();
+  EXPECT_EQ(table.release_to_mark(), before - 12);
+  EXPECT_EQ(table.count(), 12u);
+  EXPECT_EQ(table.mark(), 0u);
+  // Kept nodes are still found; a removed value comes back numbered just above them.
+  for (NODE_NUMBER k = 1; k <= 12; ++k) EXPECT_EQ(table.find_number(table.node(k)), k);
+  EXPECT_EQ(table.find_number(integer_node(109)), 0u);
+  EXPECT_EQ(table.intern_number(integer_node(109)), 13u);
+}
+
+TEST(ExpressionTable, RelocateRenumbersSubNodes) {
+  VRL1_EXPRESSION_TAB source(11), target(11);
+  target.intern_number(integer_node(77));  // shifts the target's numbering
+  NODE_NUMBER var = source.variable_access_index(600, 601);
+  NODE_NUMBER expr = OP_GEN_MUL.make_node(source, OP_GEN_UNARY_MINUS.make_node(source, var), CN_REAL1);
+  const VRL1_EXPRESSION& e = source.node(expr);
+  NODE_NUMBER moved = e.oper()->relocate_into(e, source, target);
+  const VRL1_EXPRESSION& m = target.node(moved);
+  EXPECT_EQ(m.op, OPI_GEN_MUL);
+  EXPECT_EQ(m.second, static_cast<NODE_NUMBER>(CN_REAL1));
+  const VRL1_EXPRESSION& minus = target.node(m.first);
+  const VRL1_EXPRESSION& access = target.node(minus.first);
+  EXPECT_EQ(access.op, OPI_VARIABLE_ACCESS);
+  EXPECT_EQ(access.first, 600u);
+  EXPECT_EQ(target.node(access.second), (VRL1_EXPRESSION{OPI_OBJECT_ACCESS, 601, 0}));
+  EXPECT_EQ(target.variable_access_index(600, 601), minus.first);
+  // The current object: no qualifier.
+  EXPECT_EQ(source.node(source.variable_access_index(600, 0)).second, 0u);
+}
+
+TEST(ExpressionTable, ListsAndModelReferences) {
+  VRL1_EXPRESSION_TAB table(11);
+  NODE_NUMBER a = OP_INTEGER_ACCESS.make_word_node(table, 10);
+  NODE_NUMBER b = OP_OBJECT_ACCESS.make_word_node(table, 900);
+  NODE_NUMBER c = OP_PARAM_ACCESS.make_word_node(table, 3);
+  // ((a, b), c) as a left-nested free list, then (a, (b, c)) right-nested.
+  NODE_NUMBER left = OP_FREE_SEPARATION.make_node(table, OP_FREE_SEPARATION.make_node(table, a, b), c);
+  NODE_NUMBER right = OP_FREE_SEPARATION.make_node(table, a, OP_FREE_SEPARATION.make_node(table, b, c));
+  for (NODE_NUMBER list : {left, right}) {
+    EXPECT_EQ(table.node(list).list_length(table), 3u);
+    VRL1_LIST flat;
+    table.node(list).flatten_list(table, flat);
+    ASSERT_EQ(flat.count(), 3u);
+    EXPECT_EQ(flat[0].node, a);
+    EXPECT_EQ(flat[1].node, b);
+    EXPECT_EQ(flat[2].node, c);
+    EXPECT_EQ(flat[2].kind, 0);
+  }
+  EXPECT_EQ(table.node(a).list_length(table), 1u);
+
+  EXPECT_FALSE(table.node(a).refers_to_model(table));
+  EXPECT_TRUE(table.node(b).refers_to_model(table));
+  EXPECT_FALSE(table.node(c).refers_to_model(table));
+  EXPECT_FALSE(table.node(OP_GEN_PLUS.make_node(table, a, c)).refers_to_model(table));
+  EXPECT_TRUE(table.node(OP_GEN_PLUS.make_node(table, a, b)).refers_to_model(table));
+  EXPECT_TRUE(table.node(OP_GEN_PLUS.make_node(table, b, a)).refers_to_model(table));
+  EXPECT_TRUE(table.node(OP_BOOLEAN_NOT.make_node(table, OP_UNRESOLVED_ANY.make_node(table, 5, 0)))
+                  .refers_to_model(table));
+  EXPECT_TRUE(table.node(OP_FORMAT.make_node(table, 5, a)).refers_to_model(table));
+}
+
+TEST(ExpressionTable, MinMaxExtremes) {
+  VRL1_LIST list;
+  for (double v : {2.0, -1.5, 7.25, -1.5}) {
+    VRL1_LIST_ENTRY e;
+    e.kind = D_REAL;
+    e.real = v;
+    list.push_back(e);
+  }
+  double r = 0;
+  EXPECT_EQ(OP_REAL_MIN.extreme_of_reals(list, r), 0);
+  EXPECT_EQ(r, -1.5);
+  EXPECT_EQ(OP_REAL_MAX.extreme_of_reals(list, r), 0);
+  EXPECT_EQ(r, 7.25);
+  VRL1_LIST ints;
+  for (std::int32_t v : {4, 9, -3}) {
+    VRL1_LIST_ENTRY e;
+    e.kind = D_INTEGER;
+    e.integer = v;
+    ints.push_back(e);
+  }
+  std::int32_t i = 0;
+  OP_INTEGER_MIN.extreme_of_integers(ints, i);
+  EXPECT_EQ(i, -3);
+  OP_INTEGER_MAX.extreme_of_integers(ints, i);
+  EXPECT_EQ(i, 9);
+}
+
+// Child run of the statistics test: builds a table and lets it be destroyed.
+TEST(ExpressionTableChild, DestroyOneTable) {
+  if (!std::getenv("VRL_STATISTICS_CHILD")) GTEST_SKIP() << "run by ExpressionTable.StatisticsBlock";
+  VRL1_EXPRESSION_TAB table(11);
+  for (int v = 10; v < 14; ++v) table.intern_number(integer_node(v));
+}
+
+// Runs this test program again on the child test; its standard error.
+std::string run_child(bool hinfo) {
+  char self[4096];
+  ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (n <= 0) return "cannot find the test program";
+  self[n] = 0;
+  std::string command = std::string("VRL_STATISTICS_CHILD=1 ") + (hinfo ? "VARLAN_HINFO=1 " : "") + "'" + self +
+                        "' --gtest_filter=ExpressionTableChild.* 2>&1 >/dev/null";
+  FILE* pipe = popen(command.c_str(), "r");
+  std::string err;
+  char buffer[256];
+  while (pipe && std::fgets(buffer, sizeof buffer, pipe)) err += buffer;
+  if (pipe) pclose(pipe);
+  return err;
+}
+
+TEST(ExpressionTable, StatisticsBlock) {
+  // The 12 nodes of an 11-bucket table: integers 0, 1 and 10-13, false and true, reals
+  // 0.0 and 1.0, and the conversions of 0 and 1. Their buckets, from the hash over the
+  // catalogue's operator indices: 0, 3, 5, 6 hold one node, 7 two, 4 and 9 three.
+  const std::string rule = "----------------------------------------------------------\n";
+  EXPECT_EQ(run_child(true), rule + "12 expressions\n" +
+                                 "Nb objects                       = 12\n"
+                                 "Size of Hash-table               = 11\n"
+                                 "Nb chained list not null         = 7\n"
+                                 "Size of max chained list         = 3\n"
+                                 "Higher indice for non empty list = 9\n"
+                                 "Nb collisions                    = 5\n" +
+                                 rule);
+  EXPECT_EQ(run_child(false), "");
+}
+
+}  // namespace
