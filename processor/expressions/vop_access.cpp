@@ -39,12 +39,7 @@ std::uint32_t VOP_TYPE_ACCESS::type_of(const VRL1_EXPRESSION& node, VRL1_ENVIRON
 
 NODE_NUMBER VOP_SYMBOL_AND_EXPR::relocate_into(const VRL1_EXPRESSION& node, const VRL1_EXPRESSION_TAB& source,
                                                VRL1_EXPRESSION_TAB& target) const {
-  NODE_NUMBER sub = 0;
-  if (node.second) {
-    const VRL1_EXPRESSION& e = source.node(node.second);
-    sub = e.oper()->relocate_into(e, source, target);
-  }
-  return target.intern_number({node.op, node.first, sub});
+  return target.intern_number({node.op, node.first, relocate_sub_node(node.second, source, target)});
 }
 
 void VOP_SYMBOL_AND_EXPR::print_with_keyword(const VRL1_EXPRESSION&, std::ostream&, const SYMBOL_POOL&,

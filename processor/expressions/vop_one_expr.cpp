@@ -6,12 +6,7 @@
 
 NODE_NUMBER VOP_WITH_ONE_EXPR::relocate_into(const VRL1_EXPRESSION& node, const VRL1_EXPRESSION_TAB& source,
                                              VRL1_EXPRESSION_TAB& target) const {
-  NODE_NUMBER operand = 0;
-  if (node.first) {
-    const VRL1_EXPRESSION& e = source.node(node.first);
-    operand = e.oper()->relocate_into(e, source, target);
-  }
-  return target.intern_number({node.op, operand, node.second});
+  return target.intern_number({node.op, relocate_sub_node(node.first, source, target), node.second});
 }
 
 bool VOP_WITH_ONE_EXPR::refers_to_model(const VRL1_EXPRESSION& node, const VRL1_EXPRESSION_TAB& table) const {

@@ -9,13 +9,8 @@
 
 NODE_NUMBER VOP_WITH_TWO_EXPRS::relocate_into(const VRL1_EXPRESSION& node, const VRL1_EXPRESSION_TAB& source,
                                               VRL1_EXPRESSION_TAB& target) const {
-  NODE_NUMBER sub[2] = {node.first, node.second};
-  for (NODE_NUMBER& n : sub) {
-    if (!n) continue;
-    const VRL1_EXPRESSION& e = source.node(n);
-    n = e.oper()->relocate_into(e, source, target);
-  }
-  return target.intern_number({node.op, sub[0], sub[1]});
+  NODE_NUMBER left = relocate_sub_node(node.first, source, target);
+  return target.intern_number({node.op, left, relocate_sub_node(node.second, source, target)});
 }
 
 bool VOP_WITH_TWO_EXPRS::refers_to_model(const VRL1_EXPRESSION& node, const VRL1_EXPRESSION_TAB& table) const {

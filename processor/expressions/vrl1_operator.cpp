@@ -76,6 +76,13 @@ NODE_NUMBER VRL1_OPERATOR::relocate_into(const VRL1_EXPRESSION& node, const VRL1
   return target.intern_number(node);  // Payload words only.
 }
 
+NODE_NUMBER VRL1_OPERATOR::relocate_sub_node(NODE_NUMBER number, const VRL1_EXPRESSION_TAB& source,
+                                             VRL1_EXPRESSION_TAB& target) {
+  if (!number) return 0;
+  const VRL1_EXPRESSION& e = source.node(number);
+  return e.oper()->relocate_into(e, source, target);
+}
+
 VRL0_INTERFACE* VRL1_OPERATOR::interface_of(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&) const {
   return nullptr;
 }

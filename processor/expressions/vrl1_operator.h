@@ -175,6 +175,9 @@ class VRL1_OPERATOR {
  protected:
   /// Whether `node` is one of the constant nodes of `table` in `mask` (bit n: node n).
   static bool is_constant_in(const VRL1_EXPRESSION& node, const VRL1_EXPRESSION_TAB& table, std::uint32_t mask);
+  /// Number in `target` of sub-node `number` of `source` (0 stays 0).
+  static NODE_NUMBER relocate_sub_node(NODE_NUMBER number, const VRL1_EXPRESSION_TAB& source,
+                                       VRL1_EXPRESSION_TAB& target);
 
  private:
   OPERATOR_INDEX index_;  ///< Position of this instance in the catalogue.
