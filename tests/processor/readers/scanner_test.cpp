@@ -1,0 +1,332 @@
+// scanner_test.cpp: tokens, lines, language decision and messages of the Varlan scanner.
+//
+// Sources are compiled to Latin-1: UTF-8 input bytes are written as hex escapes.
+#include "readers/scanner.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "readers/scanner_words.h"
+#include "utils/error_manager.h"
+#include "utils/message_tables.h"
+#include "utils/symbol_pool.h"
+
+namespace {
+
+// A name pool, a reporter writing into a string and a keyword catalogue, all fresh per test.
+class ScannerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scan_start_text(nullptr, nullptr);
+    scan_set_language(0);
+    scan_set_name_pool(&names);
+    scan_set_reporter(&reporter);
+    scan_set_catalogue(&keywords);
+    reporter.set_no_oem(true);
+  }
+  void TearDown() override { scan_start_text(nullptr, nullptr); }
+
+  // Readable form of one token: its symbol name, or its value ("$" before a name, "R" after a real).
+  std::string describe(int code, const TOKEN_VALUE& value) {
+    std::string name = token_name(code) ? token_name(code) : "?" + std::to_string(code);
+    switch (code) {
+      case VRL_TOKEN::ID:
+        return value.quoted ? "$|" + std::string(names.text(value.value.handle)) + "|"
+                            : "$" + std::string(names.text(value.value.handle));
+      case VRL_TOKEN::QUOTID: return "'" + std::string(names.text(value.value.handle)) + "'";
+      case VRL_TOKEN::LITERAL_STRING: return "\"" + std::string(names.text(value.value.handle)) + "\"";
+      case VRL_TOKEN::LITERAL_INTEGER: return std::to_string(value.value.integer);
+      case VRL_TOKEN::LITERAL_REAL: {
+        char text[40];
+        std::snprintf(text, sizeof text, "%gR", value.value.real);
+        return text;
+      }
+      default: return name;
+    }
+  }
+
+  // All tokens up to code 0, blank-separated; with `lines`, each prefixed by its line.
+  std::string tokens(bool lines = false) {
+    std::string out;
+    TOKEN_VALUE value;
+    for (int code; (code = scan_next_token(&value)) != 0;) {
+      if (!out.empty()) out += ' ';
+      if (lines) out += std::to_string(value.line) + ":";
+      out += describe(code, value);
+    }
+    TOKEN_VALUE after;
+    EXPECT_EQ(scan_next_token(&after), 0) << "a finished scan stays finished";
+    return out;
+  }
+
+  std::string scan_text(const char* text, const char* file = nullptr) {
+    scan_start_text(text, file);
+    return tokens();
+  }
+
+  SYMBOL_POOL names;
+  DISPLAY_CATALOGUE messages_catalogue;
+  DISPLAY_CATALOGUE keywords;
+  std::ostringstream console;
+  ERROR_MANAGER reporter{&messages_catalogue, MAIN_MESSAGE_TABLE, &console};
+};
+
+struct TOKEN_CASE {
+  const char* title;
+  const char* text;
+  const char* want;       // tokens as `describe` writes them
+  int language = 0;       // language before the scan
+  bool actions = false;   // action mode (expression parsing of actions)
+  bool order0 = false;    // order-0 conditions
+  int language_after = -1;  // -1: unchanged
+  const char* errors = "";  // reporter output
+};
+
+std::ostream& operator<<(std::ostream& out, const TOKEN_CASE& c) { return out << c.title; }
+
+class ScannerTokens : public ScannerTest, public ::testing::WithParamInterface<TOKEN_CASE> {};
+
+TEST_P(ScannerTokens, Scan) {
+  const TOKEN_CASE& c = GetParam();
+  scan_set_language(c.language);
+  scan_set_action_mode(c.actions);
+  scan_set_order0(c.order0);
+  EXPECT_EQ(scan_text(c.text), c.want);
+  EXPECT_EQ(scan_language(), c.language_after < 0 ? c.language : c.language_after);
+  EXPECT_EQ(console.str(), c.errors);
+  EXPECT_EQ(scan_error(), *c.errors != '\0');
+}
+
+const TOKEN_CASE TOKEN_CASES[] = {
+    // Language decision.
+    {"TypeFixesFrench", "TYPE t ; CLASS c", "TYPE $t FIN $CLASS $c", 0, false, false, 1},
+    {"ClassFixesEnglish", "CLASS c ; TYPE t ; OBJET", "TYPE $c FIN $TYPE $t FIN $OBJET", 0, false, false, 2},
+    {"KeywordCaseMatters", "Type type TYPEX", "$Type $type $TYPEX"},
+    {"UndeterminedTakesBoth", "SI IF ALORS THEN OU OR GLOBAL", "SI SI ALORS ALORS OU OU GLOBAL"},
+    {"SingleMIsAName", "MODELE_FIABILISTE RELIABILITY_MODEL MMODELE_FIABILISTE",
+     "$MODELE_FIABILISTE $RELIABILITY_MODEL MMODELE_FIABILISTE", 0, false, false, 1},
+    {"FrenchKeepsFrench", "CLASS IF SI", "$CLASS $IF SI", 1},
+    {"EnglishSynonyms", "EXTENDS KIND_OF IS_A IS_AN IT_EXISTS THERE_EXISTS A AN",
+     "SORTE_DE SORTE_DE ESTUN ESTUN EXISTE EXISTE UN UN", 2},
+    {"FrenchSynonyms", "EST_UN EST_UNE TEL_QUE TELLE_QUE UN UNE", "ESTUN ESTUN TQ TQ UN UN", 1},
+    {"Order0HasNoGroupC", "TYPE SOIT SI DATE_COURANTE", "TYPE $SOIT SI DATE_COURANTE", 0, false, true, 1},
+    // Action keywords.
+    {"ActionsAfterAlors", "ARRET ALORS ARRET DANS DATE_COURANTE", "$ARRET ALORS ARRET DANS $DATE_COURANTE", 1,
+     true},
+    {"ActionsAfterThen", "STOP THEN STOP REMOVE SUPPRESS", "$STOP ALORS ARRET SUPPRIMER SUPPRIMER", 2, true},
+    {"NoActionsWithoutFlag", "ALORS ARRET", "ALORS $ARRET", 1},
+    {"ThenInUndetermined", "THEN WRITE ECRIRE", "ALORS ECRIRE $ECRIRE", 0, true},
+    // Punctuation and operators.
+    {"Assign", "a<--b a<-b", "$a ASSIGN $b $a LT MOINS $b"},
+    {"Operators", "; , = <> < <= > >= * / + - % ** ? ?= ::",
+     "FIN SEP EQ NE LT LE GT GE FOIS DIV PLUS MOINS MODULO PUISSANCE POINTINT EXPR_COND CONTEXT"},
+    {"StarsThenParenthesis", "( **)", "LPAR PUISSANCE RPAR"},
+    // Numbers and names.
+    {"Numbers", "1. 1e5 1e .5 -1 99999999999 1.5e-3 2E+2 007",
+     "1R 100000R 1 $e $.5 MOINS 1 2147483647 0.0015R 200R 7"},
+    {"NamesWithDots", "a.b._c x1.2 1.5.3", "$a.b._c $x1.2 1.5R $.3"},
+    // Quoted symbols, quoted names, strings.
+    {"QuotedSymbols", "'a''b' '' 'x y'", "'a' 'b' '' 'x y'"},
+    {"QuotedNames", "|a b| |x|", "$|a b| $|x|"},
+    {"EmptyBarsAreErrors", "||", "", 0, false, false, -1,
+     "Erreur de syntaxe. Caractere '|' non reconnu.\nErreur de syntaxe. Caractere '|' non reconnu.\n"},
+    {"DoubledQuotes", "\"a\"\"b\" \"\"\"\" \"\"", "\"a'b\" \"'\" \"\""},
+    {"LoneQuote", "\"abc", "$abc", 0, false, false, -1, "Erreur de syntaxe. Caractere '\"' non reconnu.\n"},
+    // UTF-8: folded in quotes, one error per character outside them.
+    {"Utf8InQuotes", "\"\xC3\xA9t\xC3\xA9\" '\xC3\xA0' |\xC3\xA7" "a|", "\"\xE9t\xE9\" '\xE0' $|\xE7" "a|"},
+    {"Utf8OutsideQuotes", "a\xC3\xA9" "b", "$a $b", 0, false, false, -1,
+     "Erreur de syntaxe. Caractere '\xE9' non reconnu.\n"},
+    {"NonLatin1OutsideQuotes", "x\xE2\x82\xACy", "$x $y", 0, false, false, -1,
+     "Erreur de syntaxe. Caractere '?' non reconnu.\n"},
+    {"Latin1ByteOutsideQuotes", "x\xE9y", "$x $y", 0, false, false, -1,
+     "Erreur de syntaxe. Caractere '\xE9' non reconnu.\n"},
+    {"NoSmugglingThroughOverlongForms", "|a\xC1\xBC" "b| 'c\xC0\xA7' \"d\xC0\x80\"", "$|a?b| 'c?' \"d?\""},
+    {"NonLatin1InQuotes", "'\xE2\x82\xAC' |n\xC5\x93ud|", "'?' $|n?ud|"},
+    // Skipped text.
+    {"ByteOrderMarks", "\xEF\xBB\xBFTYPE\xEF\xBB\xBFx", "TYPE $x", 0, false, false, 1},
+    {"DebugComments", "(*DEBUG_PARSER*) x (*DEBUG_SCANNER*)", "$x"},
+    {"Blanks", " \t\fx\r\n\ry\n", "$x $y"},
+    {"UnknownCharacters", "a:b!$&@[]^`{}~", "$a $b", 0, false, false, -1,
+     "Erreur de syntaxe. Caractere ':' non reconnu.\nErreur de syntaxe. Caractere '!' non reconnu.\n"
+     "Erreur de syntaxe. Caractere '$' non reconnu.\nErreur de syntaxe. Caractere '&' non reconnu.\n"
+     "Erreur de syntaxe. Caractere '@' non reconnu.\nErreur de syntaxe. Caractere '[' non reconnu.\n"
+     "Erreur de syntaxe. Caractere ']' non reconnu.\nErreur de syntaxe. Caractere '^' non reconnu.\n"
+     "Erreur de syntaxe. Caractere '`' non reconnu.\nErreur de syntaxe. Caractere '{' non reconnu.\n"
+     "Erreur de syntaxe. Caractere '}' non reconnu.\nErreur de syntaxe. Caractere '~' non reconnu.\n"},
+    // Texts without a file name: comments and markers end the scan.
+    {"CommentInExpression", "a (* b *) c", "$a", 0, false, false, -1,
+     "(0) : Erreur de syntaxe. Caractere '(' non reconnu.\n"},
+    {"MarkerInExpression", "a\n# 3 \"x\"\nb", "$a", 0, false, false, -1,
+     "(1) : Erreur de syntaxe. Caractere '#' non reconnu.\n"},
+    {"UnbalancedInExpression", "(a", "LPAR $a", 0, false, false, -1, "Fin de lecture dans une parenthese.\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScannerTokens, ::testing::ValuesIn(TOKEN_CASES),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+// Lines and file names follow line ends, strings, comments and preprocessor markers.
+TEST_F(ScannerTest, LinesAndMarkers) {
+  scan_start_text(
+      "a\r\n"
+      "b\r"
+      "\"s1\r\n"
+      "s2\" c\n"
+      "(* (* nested *)\n"
+      "*) d\n"
+      "# 12 \"inc.vl\" 1\n"
+      "e\n"
+      "# 40\n"
+      "f\n"
+      "# 0 \"/tmp/a b\\\"c\\\\d.vl\"\n"
+      "g\n"
+      "#pragma 7\n"
+      "h",
+      "kb.vl");
+  std::vector<std::string> seen;
+  TOKEN_VALUE value;
+  for (int code; (code = scan_next_token(&value)) != 0;)
+    seen.push_back(std::string(names.text(value.file)) + ":" + std::to_string(value.line) + ":" +
+                   describe(code, value));
+  // A text scan starts at line 0 even with a file name.
+  // A marker without a number changes nothing, and its line end is not counted.
+  EXPECT_EQ(seen, (std::vector<std::string>{"kb.vl:0:$a", "kb.vl:1:$b", "kb.vl:2:\"s1\ns2\"", "kb.vl:3:$c",
+                                            "kb.vl:5:$d", "inc.vl:12:$e", "inc.vl:40:$f",
+                                            "/tmp/a b\"c\\d.vl:0:$g", "/tmp/a b\"c\\d.vl:1:$h"}));
+  EXPECT_EQ(console.str(), "");
+}
+
+TEST_F(ScannerTest, SimulationHostKeepsTheFileName) {
+  setenv("MMI_SIMU", "", 1);
+  scan_start_text("# 12 \"inc.vl\"\nx", "kb.vl");
+  TOKEN_VALUE value;
+  ASSERT_EQ(scan_next_token(&value), VRL_TOKEN::ID);
+  unsetenv("MMI_SIMU");
+  EXPECT_EQ(value.line, 12);
+  EXPECT_STREQ(names.text(value.file), "kb.vl");
+}
+
+// Files are read through the reused input buffer; a token longer than the buffer grows it.
+TEST_F(ScannerTest, FilesAndLongTokens) {
+  std::string big(40000, 'x');
+  for (int round = 0; round < 2; ++round) {
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::string text = "OBJET o ;\n\"" + big + "\"\n(* " + big + " *)\n" + big + " ;";
+    std::fwrite(text.data(), 1, text.size(), file);
+    std::rewind(file);
+    scan_start_file(file, "kb.vl");
+    EXPECT_EQ(tokens(true), "1:OBJET 1:$o 1:FIN 2:\"" + big + "\" 4:$" + big + " 4:FIN");
+    scan_start_file(nullptr, nullptr);
+    std::fclose(file);
+    // A text scanned between two files leaves the file buffer usable.
+    EXPECT_EQ(scan_text("x ;"), "$x FIN");
+  }
+  EXPECT_EQ(console.str(), "");
+}
+
+// Each scanner message, with its file and line, in both languages.
+struct MESSAGE_CASE {
+  const char* title;
+  const char* text;
+  const char* file;
+  int language;
+  const char* want;
+};
+
+std::ostream& operator<<(std::ostream& out, const MESSAGE_CASE& c) { return out << c.title; }
+
+class ScannerMessages : public ScannerTest, public ::testing::WithParamInterface<MESSAGE_CASE> {};
+
+TEST_P(ScannerMessages, Report) {
+  const MESSAGE_CASE& c = GetParam();
+  messages_catalogue.language = c.language;
+  scan_start_text(c.text, c.file);
+  tokens();
+  EXPECT_EQ(console.str(), c.want);
+  EXPECT_TRUE(scan_error());
+  EXPECT_EQ(reporter.error_count(), 1u);
+}
+
+const MESSAGE_CASE MESSAGE_CASES[] = {
+    {"SyntaxFrench", "x\n ~", "kb.vl", 1, "kb.vl(1) : Erreur de syntaxe. Caractere '~' non reconnu.\n"},
+    {"SyntaxEnglish", "x\n ~", "kb.vl", 2, "kb.vl(1) : Syntax error. The character '~' is unknown.\n"},
+    {"SyntaxExprFrench", "~", nullptr, 1, "Erreur de syntaxe. Caractere '~' non reconnu.\n"},
+    {"SyntaxExprEnglish", "~", nullptr, 2, "Syntax error. The character '~' is unknown.\n"},
+    {"CommentFrench", "x\n(* a (* b *)\n\n", "kb.vl", 1, "kb.vl(1) : Fin de fichier dans un commentaire.\n"},
+    {"CommentEnglish", "x\n(* a (* b *)\n\n", "kb.vl", 2, "kb.vl(1) : end of file during comment.\n"},
+    {"CommentAfterMarker", "# 30 \"inc.vl\"\nx\n(* a", "kb.vl", 2, "inc.vl(31) : end of file during comment.\n"},
+    {"ParenthesisFrench", "x\n(a\n(b)\n", "kb.vl", 1, "kb.vl(1) : Fin de fichier dans une parenthese.\n"},
+    {"ParenthesisEnglish", "x\n(a\n(b)\n", "kb.vl", 2, "kb.vl(1) : end of file during parenthesis.\n"},
+    {"ExtraParenthesis", "(a)\n\n)", "kb.vl", 2, "kb.vl(2) : end of file during parenthesis.\n"},
+    {"ParenthesisExprFrench", "(a", nullptr, 1, "Fin de lecture dans une parenthese.\n"},
+    {"ParenthesisExprEnglish", "(a", nullptr, 2, "End of string during parenthesis\n"},
+    {"CommentInExprEnglish", "(*", nullptr, 2, "(0) : Syntax error. The character '(' is unknown.\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, ScannerMessages, ::testing::ValuesIn(MESSAGE_CASES),
+                         [](const auto& info) { return std::string(info.param.title); });
+
+// The language fixed by a text reaches the unset catalogues and fills the reserved words.
+TEST_F(ScannerTest, LanguageReachesCataloguesAndReservedWords) {
+  EXPECT_EQ(scan_text("x CLASS"), "$x TYPE");
+  EXPECT_EQ(keywords.language, 2);
+  EXPECT_EQ(messages_catalogue.language, 2);
+  SYMBOL_POOL& reserved = scan_reserved_words();
+  EXPECT_NE(reserved.find("CLASS"), 0u);
+  EXPECT_NE(reserved.find("KIND_OF"), 0u);
+  EXPECT_NE(reserved.find("RAND_BETA"), 0u);
+  EXPECT_EQ(reserved.find("TYPE"), 0u);
+  EXPECT_EQ(reserved.find("STOP"), 0u) << "action keywords are not reserved";
+  EXPECT_EQ(reserved.item_count(), 1u + 142u);
+
+  // A catalogue already set keeps its language; the reserved words follow the scanner.
+  scan_set_language(1);
+  EXPECT_EQ(keywords.language, 2);
+  EXPECT_NE(reserved.find("TYPE"), 0u);
+  EXPECT_NE(reserved.find("SORTE_DE"), 0u);
+  EXPECT_EQ(reserved.find("CLASS"), 0u);
+  EXPECT_EQ(reserved.item_count(), 1u + 142u);
+}
+
+TEST(ScannerWords, ReservedTableShape) {
+  auto table = reserved_word_table();
+  ASSERT_EQ(table.size(), 142u);
+  EXPECT_STREQ(table[0].french, "CONDITION");
+  EXPECT_STREQ(table[112].english, "INFINITY");  // last keyword row
+  EXPECT_STREQ(table[113].french, "EXP");        // first function row
+  EXPECT_STREQ(table[141].english, "RAND_BETA");
+  // Every keyword row is a keyword in both languages; function rows are not keywords.
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    EXPECT_EQ(find_scan_keyword(table[i].french) != nullptr, i < 113) << table[i].french;
+    EXPECT_EQ(find_scan_keyword(table[i].english) != nullptr, i < 113) << table[i].english;
+  }
+}
+
+// Reals are read the same whatever the numeric locale says.
+TEST_F(ScannerTest, RealsIgnoreTheLocale) {
+  char dir[] = "/tmp/vrl_locale_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string command = "localedef -i fr_FR -f UTF-8 " + std::string(dir) + "/fr_FR.UTF-8 >/dev/null 2>&1";
+  int status = std::system(command.c_str());
+  setenv("LOCPATH", dir, 1);
+  const char* set = setlocale(LC_NUMERIC, "fr_FR.UTF-8");
+  ASSERT_TRUE(status == 0 && set != nullptr) << "the fr_FR locale could not be built";
+  ASSERT_EQ(std::strtod("1.5", nullptr), 1.0) << "the French locale reads 1.5 as 1";
+  scan_start_text("1.5 2.5e1", nullptr);
+  TOKEN_VALUE first, second;
+  EXPECT_EQ(scan_next_token(&first), VRL_TOKEN::LITERAL_REAL);
+  EXPECT_EQ(scan_next_token(&second), VRL_TOKEN::LITERAL_REAL);
+  setlocale(LC_NUMERIC, "C");
+  EXPECT_EQ(first.value.real, 1.5);
+  EXPECT_EQ(second.value.real, 25.0);
+  unsetenv("LOCPATH");
+  std::system(("rm -rf " + std::string(dir)).c_str());
+}
+
+}  // namespace
