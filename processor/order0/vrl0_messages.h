@@ -1,0 +1,7 @@
+// vrl0_messages.h: the order-0 engine's message table, registered into the order-0 reporter.
+#pragma once
+
+#include "utils/message_rows.h"
+
+/// The 41 rows of vrl0_messages.def, ended by a null id.
+extern const ERROR_ROW VRL0_MESSAGE_TABLE[];
