@@ -28,7 +28,7 @@ double KISS_RNG::next_state() {
   const uint32_t t = (z_ ^ (z_ << 18)) & 0x7FFFFFFFu;
   z_ = t ^ (t >> 13);
   x_ = 69069u * x_ + 23606797u;
-  double value = static_cast<double>(x_ + y_ + z_) * two_power_minus_32;
+  double value = static_cast<double>(x_ + y_ + z_) * two_power_minus_32();
   if (value > 1.0) value = 1.0;
   last_ = value;
   return value;

@@ -2,8 +2,8 @@
 #include "order0/vrl0_messages.h"
 
 const ERROR_ROW VRL0_MESSAGE_TABLE[] = {
-#define VRL0_MESSAGE(id, level, french, english) {#id, level, french, english},
+#define MSG(id, level, fr, en) {#id, level, fr, en},
 #include "order0/vrl0_messages.def"
-#undef VRL0_MESSAGE
+#undef MSG
     {nullptr, 0, nullptr, nullptr},
 };

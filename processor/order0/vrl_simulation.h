@@ -24,3 +24,11 @@ class VRL_SIMULATION {
   EVAL_MODEL* model_ = nullptr;           ///< Loaded model; null when none.
   bool owns_model_ = false;               ///< Set once a model was loaded by this object.
 };
+
+/// A target of the simulation (section 12 of the compiled model), 16 bytes.
+struct SIMULATION_TARGET {
+  int unused;           ///< Not read.
+  int condition;        ///< Expression number.
+  int kind;
+  int state_condition;  ///< 0 any state, 1 only an instantaneous one, else a timed one.
+};

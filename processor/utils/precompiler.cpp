@@ -1,0 +1,233 @@
+// precompiler.cpp: preprocessor runs with argument vectors and a private work directory.
+#include "utils/precompiler.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+
+#include "utils/error_manager.h"
+#include "utils/symbol_pool.h"
+#include "utils/system_utils.h"
+
+namespace {
+
+bool is_identifier(const std::string& name) {
+  if (name.empty()) return false;
+  auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_'; };
+  if (!letter(name[0])) return false;
+  for (char c : name)
+    if (!letter(c) && !(c >= '0' && c <= '9')) return false;
+  return true;
+}
+
+// A source path as the preprocessor must see it: without the double quotes a caller may have
+// put around it, and never mistaken for an option.
+std::string source_argument(const char* source) {
+  std::string path = source;
+  if (!path.empty() && path[0] == '"') {
+    path.erase(0, 1);
+    if (!path.empty() && path.back() == '"') path.pop_back();
+  }
+  if (!path.empty() && path[0] == '-') path.insert(0, "./");
+  return path;
+}
+
+off_t file_size(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+}
+
+// A private directory of one run with the preprocessed text "cpp.tmp" and the diagnostics
+// "cpp_out.tmp"; removed at the end unless a failure keeps it for the user to read.
+class PRECOMP_WORK_DIR {
+ public:
+  PRECOMP_WORK_DIR() = default;
+  PRECOMP_WORK_DIR(const PRECOMP_WORK_DIR&) = delete;
+  PRECOMP_WORK_DIR& operator=(const PRECOMP_WORK_DIR&) = delete;
+  ~PRECOMP_WORK_DIR() {
+    if (directory_.empty() || keep_) return;
+    ::unlink(output_path().c_str());
+    ::unlink(diagnostics_path().c_str());
+    ::rmdir(directory_.c_str());
+  }
+
+  bool create(ERROR_MANAGER* reporter) {
+    std::string name = std::string(temp_directory()) + "vrlpcpp.XXXXXX";
+    if (!::mkdtemp(name.data())) {
+      const int error = errno;
+      if (reporter)
+        reporter->report("RPG_error_in_create_file", name.c_str(),
+                         system_error_text(error));
+      return false;
+    }
+    directory_ = name;
+    return true;
+  }
+
+  std::string output_path() const { return directory_ + "/cpp.tmp"; }
+  std::string diagnostics_path() const { return directory_ + "/cpp_out.tmp"; }
+  void keep() { keep_ = true; }
+
+ private:
+  std::string directory_;  ///< Empty until created.
+  bool keep_ = false;      ///< Set when a report names a file in it.
+};
+
+// Puts the file `from` at `to`, replacing `to` in one step; across file systems through a
+// copy beside `to`, so that `to` is never lost half-written.
+bool move_file(const std::string& from, const char* to) {
+  if (::rename(from.c_str(), to) == 0) return true;
+  std::string sibling = std::string(to) + ".XXXXXX";
+  const int out = ::mkstemp(sibling.data());
+  if (out < 0) return false;
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  ::fchmod(out, 0666 & ~mask);
+  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
+  bool ok = in >= 0;
+  char buffer[65536];
+  while (ok) {
+    const ssize_t n = ::read(in, buffer, sizeof buffer);
+    if (n == 0) break;
+    if (n < 0) {
+      ok = errno == EINTR;
+      continue;
+    }
+    for (ssize_t done = 0; ok && done < n;) {
+      const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
+      if (w > 0)
+        done += w;
+      else
+        ok = w < 0 && errno == EINTR;
+    }
+  }
+  if (in >= 0) ::close(in);
+  ok = ::close(out) == 0 && ok;
+  ok = ok && ::rename(sibling.c_str(), to) == 0;
+  if (!ok) ::unlink(sibling.c_str());
+  return ok;
+}
+
+}  // namespace
+
+PRECOMP_OPTIONS& PRECOMP_OPTIONS::add_flag(const char* flag) {
+  if (flag) flags_.emplace_back(flag);
+  return *this;
+}
+
+PRECOMP_OPTIONS& PRECOMP_OPTIONS::define(const char* name, const char* value) {
+  definitions_.emplace_back(name ? name : "", value ? value : "");
+  return *this;
+}
+
+std::string preprocessor_program() {
+  const char* program = std::getenv("VARLAN_CPP");
+  return program && *program ? program : "cpp";
+}
+
+bool preprocessor_arguments(ERROR_MANAGER* reporter, const PRECOMP_OPTIONS& options,
+                            PROGRAM_ARGS& args) {
+  args = {"-traditional", "-undef", "-nostdinc", "-I", "."};
+  args.insert(args.end(), options.flags().begin(), options.flags().end());
+  int number = 0;
+  for (const auto& [name, value] : options.definitions()) {
+    ++number;
+    if (!is_identifier(name)) {
+      if (reporter) reporter->report("ALL_parameter_error", number, name.c_str());
+      return false;
+    }
+    args.push_back("-D" + name + "=" + value);
+  }
+  return true;
+}
+
+bool precompile_file(ERROR_MANAGER* reporter, const char* source, const char* output,
+                     const PRECOMP_OPTIONS& options) {
+  if (!source || !output || file_kind(source) == 0) return false;
+  const std::string program = preprocessor_program();
+  PROGRAM_RUNNER runner(program.c_str(), reporter);
+  PROGRAM_ARGS args;
+  if (!preprocessor_arguments(reporter, options, args)) return false;
+  PRECOMP_WORK_DIR work;
+  if (!work.create(reporter)) return false;
+  args.push_back(source_argument(source));
+  args.push_back("-o");
+  args.push_back(work.output_path());
+
+  runner.set_inherit_standard_handles(true);
+  int code = -1;
+  if (runner.attach_stream(work.diagnostics_path().c_str(), PROGRAM_RUNNER::STREAM_ERROR))
+    code = runner.run(nullptr, args, -1);
+  runner.close_handles();
+  const bool produced = file_size(work.output_path()) > 0 || file_size(source) == 0;
+  if (code != 0 || !produced) {
+    work.keep();
+    if (reporter)
+      reporter->report("RPG_error_in_precompiling", work.diagnostics_path().c_str());
+    return false;
+  }
+  if (!move_file(work.output_path(), output)) {
+    work.keep();
+    if (reporter)
+      reporter->report("RPG_error_in_renaming_file", work.output_path().c_str(),
+                       output);
+    return false;
+  }
+  return true;
+}
+
+bool precompile_to_stream(ERROR_MANAGER* reporter, const char* source, bool source_is_file,
+                          std::ostream& out, const PRECOMP_OPTIONS& options) {
+  const std::string program = preprocessor_program();
+  PROGRAM_RUNNER runner(program.c_str(), reporter);
+  PROGRAM_ARGS args;
+  if (!preprocessor_arguments(reporter, options, args)) return false;
+  if (source_is_file) {
+    const std::string path = source ? source_argument(source) : std::string();
+    if (path.empty() || file_kind(path.c_str()) < 1) {
+      if (reporter) reporter->report("ALL_error_in_open_file", source ? source : "null");
+      return false;
+    }
+    args.push_back(path);
+  } else if (!runner.attach_stream(nullptr, PROGRAM_RUNNER::STREAM_INPUT)) {
+    return false;
+  }
+  if (!runner.attach_stream(nullptr, PROGRAM_RUNNER::STREAM_OUTPUT)) return false;
+  PRECOMP_WORK_DIR work;
+  if (!work.create(reporter)) return false;
+  if (!runner.attach_stream(work.diagnostics_path().c_str(), PROGRAM_RUNNER::STREAM_ERROR))
+    return false;
+
+  bool complete = runner.run(nullptr, args, 0) == 0;
+  if (complete && !source_is_file) {
+    // The text goes without a NUL byte: the preprocessor would copy it into its output.
+    const char* text = source ? source : "";
+    complete = runner.write_input(text, std::strlen(text));
+    runner.close_stream(PROGRAM_RUNNER::STREAM_INPUT);
+  }
+  if (complete) {
+    for (;;) {
+      const bool was_running = runner.is_running();
+      const std::string chunk = runner.read_output_text(false);
+      out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+      if (chunk.empty()) {
+        if (!was_running) break;
+        runner.wait_for_activity(-1);
+      }
+    }
+    complete = runner.wait(-1) == 0;
+  }
+  if (!complete) {
+    work.keep();
+    if (reporter)
+      reporter->report("RPG_error_in_precompiling", work.diagnostics_path().c_str());
+    return false;
+  }
+  return true;
+}

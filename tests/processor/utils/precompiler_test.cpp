@@ -1,0 +1,205 @@
+// precompiler_test.cpp: preprocessor runs with the real cpp (and stand-in scripts where a
+// failure or the exact argument vector must be seen).
+#include "utils/precompiler.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+
+#include "test_files.h"
+#include "utils/error_manager.h"
+#include "utils/message_catalogue.h"
+
+namespace {
+
+std::string script(const char* name) { return std::string(VRL_TEST_DATA) + "/utils/runner/" + name; }
+
+bool exists(const std::string& path) {
+  struct stat info;
+  return ::stat(path.c_str(), &info) == 0;
+}
+
+// Removes the work directory that a failed run kept for its diagnostics.
+void remove_kept_directory(const std::string& diagnostics) {
+  const std::string directory = diagnostics.substr(0, diagnostics.rfind('/'));
+  std::remove((directory + "/cpp_out.tmp").c_str());
+  std::remove((directory + "/cpp.tmp").c_str());
+  ::rmdir(directory.c_str());
+}
+
+// Sets VARLAN_CPP for the life of the guard.
+class PREPROCESSOR_SETTING {
+ public:
+  explicit PREPROCESSOR_SETTING(const std::string& program) { ::setenv("VARLAN_CPP", program.c_str(), 1); }
+  ~PREPROCESSOR_SETTING() { ::unsetenv("VARLAN_CPP"); }
+};
+
+// A reporter writing English text into a string.
+class PrecompilerTest : public ::testing::Test {
+ protected:
+  PrecompilerTest() { catalogue.language = 2; }
+
+  // Preprocessed form of `text`; `ok` gets the result of the run.
+  std::string preprocess(const std::string& text, const PRECOMP_OPTIONS& options, bool* ok = nullptr) {
+    std::ostringstream out;
+    const bool result = precompile_to_stream(&reporter, text.c_str(), false, out, options);
+    if (ok) *ok = result;
+    return out.str();
+  }
+
+  // The diagnostics path named by a precompiling error, empty when none was reported.
+  std::string reported_diagnostics() const {
+    const std::string head = "Error   : Precompiler error ; more details in ";
+    const std::string text = console.str();
+    const size_t at = text.find(head);
+    if (at == std::string::npos) return "";
+    const size_t from = at + head.size();
+    return text.substr(from, text.find('\n', from) - from);
+  }
+
+  DISPLAY_CATALOGUE catalogue;
+  std::ostringstream console;
+  ERROR_MANAGER reporter{&catalogue, nullptr, &console};
+};
+
+TEST_F(PrecompilerTest, DefinitionsDecideConditionalText) {
+  const std::string source = "#if X > 1\nATTRIBUT a = X;\n#endif\n";
+  bool ok = false;
+  EXPECT_NE(preprocess(source, PRECOMP_OPTIONS().define("X", "2"), &ok).find("ATTRIBUT a = 2;"),
+            std::string::npos);
+  EXPECT_TRUE(ok);
+  EXPECT_EQ(preprocess(source, PRECOMP_OPTIONS().define("X", "1")).find("ATTRIBUT"), std::string::npos);
+  EXPECT_EQ(console.str(), "");
+}
+
+TEST_F(PrecompilerTest, VarlanWordsAreNotPredefinedNames) {
+  EXPECT_NE(preprocess("TYPE linux unix i386 __GNUC__ __STDC__;\n", PRECOMP_OPTIONS())
+                .find("TYPE linux unix i386 __GNUC__ __STDC__;"),
+            std::string::npos);
+}
+
+TEST_F(PrecompilerTest, LargeTextThroughTheInputPipeDoesNotBlock) {
+  std::string source = "#define X 7\n";
+  int lines = 0;
+  while (source.size() < (1u << 20)) source += "ATTRIBUT a_" + std::to_string(++lines) + " = X;\n";
+  bool ok = false;
+  const std::string out = preprocess(source, PRECOMP_OPTIONS(), &ok);
+  EXPECT_TRUE(ok);
+  EXPECT_GT(out.size(), 1u << 20);
+  EXPECT_NE(out.find("ATTRIBUT a_" + std::to_string(lines) + " = 7;"), std::string::npos);
+  EXPECT_EQ(out.find('\0'), std::string::npos);
+}
+
+TEST_F(PrecompilerTest, RejectedSourceIsReportedWithItsDiagnostics) {
+  bool ok = true;
+  preprocess("ATTRIBUT a;\n#error no such configuration\n", PRECOMP_OPTIONS(), &ok);
+  EXPECT_FALSE(ok);
+  const std::string diagnostics = reported_diagnostics();
+  ASSERT_FALSE(diagnostics.empty()) << console.str();
+  EXPECT_NE(read_file(diagnostics).find("no such configuration"), std::string::npos);
+  remove_kept_directory(diagnostics);
+}
+
+TEST_F(PrecompilerTest, FailedRunIsAFailureWhateverItWrote) {
+  PREPROCESSOR_SETTING setting(script("failing_cpp.sh"));
+  bool ok = true;
+  EXPECT_EQ(preprocess("ATTRIBUT a;\n", PRECOMP_OPTIONS(), &ok), "ATTRIBUT cut\n");
+  EXPECT_FALSE(ok);
+  const std::string diagnostics = reported_diagnostics();
+  ASSERT_FALSE(diagnostics.empty()) << console.str();
+  EXPECT_EQ(read_file(diagnostics), "fatal: stand-in failure\n");
+  remove_kept_directory(diagnostics);
+}
+
+TEST_F(PrecompilerTest, HostileValueStaysOneArgumentAndRunsNothing) {
+  const std::string value = "a b \"q\" 'x' $(touch vrlp_pwned) `touch vrlp_pwned2`; -o file";
+  {
+    PREPROCESSOR_SETTING setting(script("print_args.sh"));
+    EXPECT_EQ(preprocess("", PRECOMP_OPTIONS().add_flag("-P").define("V", value.c_str())),
+              "[-traditional]\n[-undef]\n[-nostdinc]\n[-I]\n[.]\n[-P]\n[-DV=" + value + "]\n");
+  }
+  bool ok = false;
+  EXPECT_NE(preprocess("V\n", PRECOMP_OPTIONS().define("V", value.c_str()), &ok).find(value), std::string::npos);
+  EXPECT_TRUE(ok);
+  EXPECT_FALSE(exists("vrlp_pwned"));
+  EXPECT_FALSE(exists("vrlp_pwned2"));
+  EXPECT_FALSE(exists("file"));
+}
+
+TEST_F(PrecompilerTest, DefinitionNameMustBeAnIdentifier) {
+  for (const char* name : {"1X", "A B", "", "A-B", "A=B", "-o"}) {
+    SCOPED_TRACE(name);
+    console.str("");
+    bool ok = true;
+    preprocess("A\n", PRECOMP_OPTIONS().define("GOOD_1", "1").define(name, "2"), &ok);
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(console.str(), "Error   : Error in the 2th parameter : " + std::string(name) + "\n");
+  }
+}
+
+TEST_F(PrecompilerTest, LongDefinitionListIsNeverCut) {
+  PRECOMP_OPTIONS options;
+  for (int i = 0; i < 3000; ++i) options.define(("DEFINITION_" + std::to_string(i)).c_str(), std::to_string(i).c_str());
+  EXPECT_NE(preprocess("DEFINITION_0 DEFINITION_2999\n", options).find("0 2999"), std::string::npos);
+  EXPECT_EQ(console.str(), "");
+}
+
+TEST_F(PrecompilerTest, PreprocessorThatCannotStartIsReported) {
+  PREPROCESSOR_SETTING setting("/nonexistent/vrlp_cpp");
+  bool ok = true;
+  preprocess("A\n", PRECOMP_OPTIONS(), &ok);
+  EXPECT_FALSE(ok);
+  EXPECT_NE(console.str().find("System error : No such file or directory\n"), std::string::npos);
+  ASSERT_FALSE(reported_diagnostics().empty());
+  remove_kept_directory(reported_diagnostics());
+}
+
+TEST_F(PrecompilerTest, FileSourceToStream) {
+  const std::string path = test_file_path("kb.vl");
+  write_file(path, "#define N 3\nTYPE t; ATTRIBUT a = N;\n");
+  for (const std::string& given : {path, "\"" + path + "\""}) {
+    std::ostringstream out;
+    EXPECT_TRUE(precompile_to_stream(&reporter, given.c_str(), true, out, PRECOMP_OPTIONS()));
+    EXPECT_NE(out.str().find("TYPE t; ATTRIBUT a = 3;"), std::string::npos);
+    EXPECT_NE(out.str().find("# 1 \"" + path + "\""), std::string::npos);  // line markers name the file
+  }
+  std::ostringstream out;
+  const std::string missing = test_file_path("missing.vl");
+  EXPECT_FALSE(precompile_to_stream(&reporter, missing.c_str(), true, out, PRECOMP_OPTIONS()));
+  EXPECT_EQ(console.str(), "Error   : The file " + missing + " can't be open.\n");
+}
+
+TEST_F(PrecompilerTest, FileToFile) {
+  const std::string source = test_file_path("facts.vl");
+  const std::string output = test_file_path("facts.out");
+  write_file(source, "#if LANGUAGE == 2\nOBJET o;\n#endif\n");
+  EXPECT_TRUE(precompile_file(&reporter, source.c_str(), output.c_str(), PRECOMP_OPTIONS().define("LANGUAGE", "2")));
+  EXPECT_NE(read_file(output).find("OBJET o;"), std::string::npos);
+
+  // Into the source itself, without line markers.
+  EXPECT_TRUE(precompile_file(&reporter, source.c_str(), source.c_str(),
+                              PRECOMP_OPTIONS().add_flag("-P").define("LANGUAGE", "2")));
+  EXPECT_EQ(read_file(source).find('#'), std::string::npos);
+  EXPECT_NE(read_file(source).find("OBJET o;"), std::string::npos);
+  EXPECT_EQ(console.str(), "");
+
+  // A missing source fails silently; a rejected one names its diagnostics.
+  EXPECT_FALSE(precompile_file(&reporter, test_file_path("none.vl").c_str(), output.c_str(), PRECOMP_OPTIONS()));
+  EXPECT_EQ(console.str(), "");
+  write_file(source, "#include \"vrlp_missing_include.h\"\n");
+  write_file(output, "kept");
+  EXPECT_FALSE(precompile_file(&reporter, source.c_str(), output.c_str(), PRECOMP_OPTIONS()));
+  EXPECT_EQ(read_file(output), "kept");
+  const std::string diagnostics = reported_diagnostics();
+  ASSERT_FALSE(diagnostics.empty()) << console.str();
+  EXPECT_NE(read_file(diagnostics).find("vrlp_missing_include.h"), std::string::npos);
+  remove_kept_directory(diagnostics);
+}
+
+}  // namespace
