@@ -204,14 +204,15 @@ bool precompile_to_stream(ERROR_MANAGER* reporter, const char* source, bool sour
   if (!runner.attach_stream(work.diagnostics_path().c_str(), PROGRAM_RUNNER::STREAM_ERROR))
     return false;
 
-  bool complete = runner.run(nullptr, args, 0) == 0;
-  if (complete && !source_is_file) {
+  const bool started = runner.run(nullptr, args, 0) == 0;
+  bool complete = started;
+  if (started && !source_is_file) {
     // The text goes without a NUL byte: the preprocessor would copy it into its output.
     const char* text = source ? source : "";
     complete = runner.write_input(text, std::strlen(text));
     runner.close_stream(PROGRAM_RUNNER::STREAM_INPUT);
   }
-  if (complete) {
+  if (started) {
     for (;;) {
       const bool was_running = runner.is_running();
       const std::string chunk = runner.read_output_text(false);
@@ -221,7 +222,7 @@ bool precompile_to_stream(ERROR_MANAGER* reporter, const char* source, bool sour
         runner.wait_for_activity(-1);
       }
     }
-    complete = runner.wait(-1) == 0;
+    complete = runner.wait(-1) == 0 && complete;
   }
   if (!complete) {
     work.keep();

@@ -15,6 +15,7 @@
 #include "utils/message_catalogue.h"
 #include "utils/message_tables.h"
 #include "utils/symbol_pool.h"
+#include "utils/xml_node.h"
 
 namespace {
 

@@ -18,7 +18,7 @@ struct SIMULATION_TARGET;
 VRL_SIMULATION& vrl_simulation();  ///< The step-by-step simulation.
 /// Target table of the loaded simulation model; empty until a model is loaded.
 DYNTAB<SIMULATION_TARGET>& simulation_targets();
-SYMBOL_POOL& xml_pool();           ///< Tag names, attribute names and values of XML trees.
+// xml_pool(), the pool of the XML trees, is declared with them in xml_node.h.
 /// 2^-32, exactly, turning 32-bit integers into uniform reals.
 double two_power_minus_32();
 KISS_RNG& random_generator();      ///< The order-0 random generator (seed -1).

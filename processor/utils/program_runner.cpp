@@ -5,7 +5,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/pidfd.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -38,6 +38,17 @@ long long now_ms() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(
              std::chrono::steady_clock::now().time_since_epoch())
       .count();
+}
+
+// A descriptor that becomes readable when the child ends; -1 where the kernel has none, and
+// waiting then looks at the child every few milliseconds.
+int process_descriptor(pid_t pid) {
+#ifdef SYS_pidfd_open
+  return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
+#else
+  (void)pid;
+  return -1;
+#endif
 }
 
 bool close_fd(int& fd) {
@@ -224,7 +235,7 @@ int PROGRAM_RUNNER::run(const char* program, const PROGRAM_ARGS& args, int timeo
     close_handles();
     pid_ = pid;
     exit_code_ = -1;
-    pidfd_ = pidfd_open(pid, 0);
+    pidfd_ = process_descriptor(pid);
     if (timeout_ms_ != 0) result = wait(timeout_ms_);
   }
   if (reporter_) reporter_->pop_context();

@@ -9,11 +9,6 @@
 
 bool xml_indented = true;
 
-SYMBOL_POOL& xml_pool() {
-  static SYMBOL_POOL* pool = new SYMBOL_POOL;
-  return *pool;
-}
-
 const char* xml_symbol_text(std::uint32_t handle) { return xml_pool().text_or_empty(handle); }
 
 namespace {

@@ -8,8 +8,8 @@
 #include "utils/bloctab.h"
 #include "utils/symbol_pool.h"
 
-/// The pool of every tag name, attribute name and value of XML trees;
-/// created on first use and never destroyed.
+/// The pool of every tag name, attribute name and value of XML trees; a
+/// process-wide object of the start-up unit (process_globals.cpp).
 SYMBOL_POOL& xml_pool();
 
 /// Text of an XML-pool handle, the empty text for 0.

@@ -12,6 +12,7 @@
 #include "utils/message_catalogue.h"
 #include "utils/program_runner.h"
 #include "utils/symbol_pool.h"
+#include "utils/xml_node.h"
 
 namespace {
 

@@ -97,7 +97,7 @@ TEST_F(RunnerTest, ArgumentLineReachesTheChildWordByWord) {
   EXPECT_EQ(run_program(&reporter, script("print_args.sh").c_str(), "a  \"b c\" $(touch x) 'q' \"\"",
                         out.c_str(), -1),
             0);
-  EXPECT_EQ(read_file(out), "[a]\n[b c]\n[$(touch)]\n[x)]\n['q']\n[]\n");
+  EXPECT_EQ(read_file(out), "[a]\n[b c]\n[$(touch]\n[x)]\n['q']\n[]\n");
 }
 
 TEST(SplitArgumentLine, Words) {
