@@ -38,7 +38,9 @@ void scan_set_order0(bool on);
 /// Makes ALORS / THEN open the action conditions; cleared only by a start with no input.
 void scan_set_action_mode(bool on);
 
-/// Sets the language (0, 1 French, 2 English); see scanner.l for what follows from it.
+/// Sets the language (0, 1 French, 2 English). For 1 or 2, the reporter's catalogue and the
+/// catalogue language slot take it while they are 0, and the reserved-word pool
+/// (`reserved_word_pool`) is refilled in it when it holds another language.
 void scan_set_language(int language);
 int scan_language();
 /// The current line.
@@ -49,9 +51,6 @@ std::uint32_t scan_file();
 /// The error flag: set by a lexical error and by the grammars' error routines; cleared at each start.
 bool scan_error();
 void scan_set_error();
-
-/// The reserved words of the current language (empty before a language is chosen).
-SYMBOL_POOL& scan_reserved_words();
 
 /// Starts scanning `file` (null ends the current scan). `name` (may be null) becomes the
 /// current file name and the line starts at 1; without a name the line starts at 0.

@@ -15,6 +15,7 @@
 #include "readers/scanner_words.h"
 #include "utils/error_manager.h"
 #include "utils/message_tables.h"
+#include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
 
 namespace {
@@ -277,7 +278,7 @@ TEST_F(ScannerTest, LanguageReachesCataloguesAndReservedWords) {
   EXPECT_EQ(scan_text("x CLASS"), "$x TYPE");
   EXPECT_EQ(keywords.language, 2);
   EXPECT_EQ(messages_catalogue.language, 2);
-  SYMBOL_POOL& reserved = scan_reserved_words();
+  SYMBOL_POOL& reserved = reserved_word_pool();
   EXPECT_NE(reserved.find("CLASS"), 0u);
   EXPECT_NE(reserved.find("KIND_OF"), 0u);
   EXPECT_NE(reserved.find("RAND_BETA"), 0u);
