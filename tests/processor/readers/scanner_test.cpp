@@ -117,6 +117,7 @@ const TOKEN_CASE TOKEN_CASES[] = {
      "SORTE_DE SORTE_DE ESTUN ESTUN EXISTE EXISTE UN UN", 2},
     {"FrenchSynonyms", "EST_UN EST_UNE TEL_QUE TELLE_QUE UN UNE", "ESTUN ESTUN TQ TQ UN UN", 1},
     {"Order0HasNoGroupC", "TYPE SOIT SI DATE_COURANTE", "TYPE $SOIT SI DATE_COURANTE", 0, false, true, 1},
+    {"EnglishOrder0", "GIVEN IF CURRENT_DATE CLASS", "$GIVEN SI DATE_COURANTE TYPE", 2, false, true},
     // Action keywords.
     {"ActionsAfterAlors", "ARRET ALORS ARRET DANS DATE_COURANTE", "$ARRET ALORS ARRET DANS $DATE_COURANTE", 1,
      true},
@@ -170,6 +171,16 @@ const TOKEN_CASE TOKEN_CASES[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, ScannerTokens, ::testing::ValuesIn(TOKEN_CASES),
                          [](const auto& info) { return std::string(info.param.title); });
+
+// The action and order-0 flags outlive a new start; only a start with no input clears them.
+TEST_F(ScannerTest, FlagsLastUntilTheScanEnds) {
+  scan_set_language(1);
+  scan_set_action_mode(true);
+  EXPECT_EQ(scan_text("ALORS ARRET"), "ALORS ARRET");
+  EXPECT_EQ(scan_text("ALORS ARRET"), "ALORS ARRET");
+  scan_start_text(nullptr, nullptr);
+  EXPECT_EQ(scan_text("ALORS ARRET"), "ALORS $ARRET");
+}
 
 // Lines and file names follow line ends, strings, comments and preprocessor markers.
 TEST_F(ScannerTest, LinesAndMarkers) {
