@@ -112,7 +112,8 @@ class VRL1_OPERATOR {
   /// Name id of the type a type, alias or interface access denotes; 0 otherwise.
   virtual std::uint32_t type_of(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const;
   /// Name id of the single object an access denotes; 0 otherwise. An interface
-  /// access that does not hold exactly one object throws INTERFACE_OBJECT_COUNT_ERROR.
+  /// access that does not hold exactly one object throws INTERFACE_OBJECT_COUNT_ERROR
+  /// (expression_errors.h).
   virtual std::uint32_t object_of(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const;
   /// Number of sub-expressions: 0, 1 or 2.
   virtual int arity() const;
