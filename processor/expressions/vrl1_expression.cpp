@@ -3,17 +3,14 @@
 
 #include <bit>
 #include <cassert>
-#include <cstdlib>
 #include <cstring>
 #include <iostream>
 #include <vector>
 
 #include "expressions/operators.h"
+#include "utils/process_globals.h"
 
 namespace {
-
-// Read once at start-up.
-bool g_statistics = std::getenv("VARLAN_HINFO") != nullptr;
 
 std::uint32_t integer_square_root(std::uint32_t n) {
   std::uint32_t r = 0;
@@ -22,9 +19,6 @@ std::uint32_t integer_square_root(std::uint32_t n) {
 }
 
 }  // namespace
-
-bool expression_statistics_enabled() { return g_statistics; }
-void set_expression_statistics(bool enabled) { g_statistics = enabled; }
 
 bool VRL1_LIST_ENTRY::operator==(const VRL1_LIST_ENTRY& other) const {
   return kind == other.kind && std::memcmp(&real, &other.real, sizeof real) == 0;
@@ -115,7 +109,7 @@ VRL1_EXPRESSION_TAB::VRL1_EXPRESSION_TAB(std::uint32_t size, std::uint32_t)
 }
 
 VRL1_EXPRESSION_TAB::~VRL1_EXPRESSION_TAB() {
-  if (g_statistics) write_statistics(std::cerr);
+  if (expression_statistics()) write_statistics(std::cerr);
 }
 
 std::uint32_t VRL1_EXPRESSION_TAB::hash_node(const VRL1_EXPRESSION* node) {

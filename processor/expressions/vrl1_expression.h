@@ -92,7 +92,8 @@ class VRL1_EXPRESSION_TAB : public HTABLE<VRL1_EXPRESSION, unsigned int> {
   /// A table of prime(`size`) buckets and node blocks of max(`size`, 10); the second
   /// size is accepted and ignored.
   explicit VRL1_EXPRESSION_TAB(std::uint32_t size = MODEL_SIZE, std::uint32_t ignored = 0);
-  /// Prints the statistics first when `VARLAN_HINFO` was set at start-up.
+  /// Prints the statistics first when `VARLAN_HINFO` was set at start-up
+  /// (`expression_statistics`).
   ~VRL1_EXPRESSION_TAB() override;
 
   /// The stored node equal to `value`, inserted when absent.
@@ -133,10 +134,5 @@ class VRL1_EXPRESSION_TAB : public HTABLE<VRL1_EXPRESSION, unsigned int> {
 
   NODE_NUMBER mark_ = 0;  ///< Creation mark, a node number (0 none).
 };
-
-/// Whether expression tables print their statistics when destroyed (`VARLAN_HINFO`).
-bool expression_statistics_enabled();
-/// Sets that flag (start-up reads the environment once).
-void set_expression_statistics(bool enabled);
 
 #endif

@@ -10,6 +10,8 @@
 
 #include "expressions/operators.h"
 #include "expressions/vrl1_expression.h"
+#include "utils/message_catalogue.h"
+#include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
 
 namespace {
@@ -204,6 +206,40 @@ TEST(OperatorCatalogue, KeywordIsInternedOnceAndKept) {
   EXPECT_EQ(first.id, global_pool().find("INST_op_plus_keyword"));
   // Typed variants share the generic's keyword id.
   EXPECT_EQ(OP_REAL_PLUS.keyword().id, first.id);
+}
+
+// Words of the operators in the keyword catalogue, French then English.
+TEST(OperatorCatalogue, WordsInBothLanguages) {
+  struct CASE {
+    const SYMBOL_ID& keyword;
+    const char* french;
+    const char* english;
+  } cases[] = {
+      {OP_INTEGER_FACT.keyword(), "FACT", "FACT"},
+      {OP_INTEGER_LFACT.keyword(), "LFACT", "LFACT"},
+      {OP_FOR_ANY.keyword(), "QQSOIT", "FOR_ALL"},
+      {OP_FOR_ANY.second_keyword(), "ON_A", "WE_HAVE"},
+      {OP_FOR_ALL.keyword(), "POUR_TOUT", "FOR_ALL"},
+      {OP_FOR_ALL.second_keyword(), "FAIRE", "DO"},
+      {OP_WITHIN.keyword(), "AU_MOINS", "AT_LEAST"},
+      {OP_WITHIN.second_keyword(), "PARMI", "WITHIN"},
+      {OP_K_OUT_OF_N.keyword(), "AU_MOINS", "AT_LEAST"},
+      {OP_K_OUT_OF_N.second_keyword(), "", ""},
+      {OP_GEN_SUM.keyword(), "SOMME POUR_TOUT", "SUM FOR_ALL"},
+      {OP_RND_TRI.keyword(), "RAND_TRIANG", "RAND_TRIANG"},
+      {OP_BOOL_INTO_REAL.keyword(), "", ""},
+  };
+  DISPLAY_CATALOGUE& catalogue = keyword_catalogue();
+  int saved = catalogue.language;
+  for (int language : {1, 2}) {
+    catalogue.language = language;
+    for (const CASE& c : cases)
+      EXPECT_STREQ(catalogue.text(c.keyword.id), language == 2 ? c.english : c.french) << c.keyword.text();
+  }
+  catalogue.language = saved;
+  // Only WITHIN of the two k-out-of-n operators has an order-0 code.
+  EXPECT_EQ(OP_WITHIN.opcode(), 8);
+  EXPECT_EQ(OP_K_OUT_OF_N.opcode(), -1);
 }
 
 TEST(OperatorCatalogue, RandomLawsAndUnresolvedInstances) {
