@@ -1,0 +1,402 @@
+// configuration.cpp: loading, merging and saving the workbench's settings.
+#include "utils/configuration.h"
+
+#include "utils/logmanager.h"
+#include "utils/messagechooser.h"
+#include "utils/sysutils.h"
+#include "utils/xmldocument.h"
+#include "utils/xmlparser.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <QTranslator>
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <sstream>
+
+namespace {
+
+const QString kFolder = QStringLiteral("CorvaneTools");
+const QString kFormerFolder = QStringLiteral("Pellux Ostrel TOOLS");  ///< Read when kFolder is not usable.
+const QString kFileName = QStringLiteral("VarlanIDEConfig.xml");
+const QString kAbsent = QStringLiteral("\x01");  ///< Default that tells an absent attribute.
+constexpr int kMaxRecent = 10;
+
+bool isEnglish(const QString& language) { return language.isEmpty() || language == u"en"; }
+
+/// The decimal number at the start of `text` (0 when there is none).
+int toNumber(const QString& text) { return std::atoi(text.toLatin1().constData()); }
+
+/// The attributes of one editor section, in the order they are written.
+struct EditorKeys {
+  const char* section;
+  int firstColor;                  ///< Index of the section's first colour.
+  std::vector<const char*> colors; ///< Keys of its colours, in index order.
+};
+const EditorKeys kVarlanKeys{"VL_EDIT", 0, {"CL_CMT", "CL_STR", "CL_KW", "CL_ENU", "CL_PCP"}};
+const EditorKeys kXmlKeys{"XML_EDIT", 5, {"CL_XTAG", "CL_XVAL"}};
+
+/// Reads the attributes present on `node`.
+class CAttributeReader {
+ public:
+  explicit CAttributeReader(const CXMLNode* node) : node_(node) {}
+  void text(const char* name, QString& field) const {
+    const QString v = node_->attribute(QLatin1String(name), kAbsent);
+    if (v != kAbsent) field = v;
+  }
+  void number(const char* name, int& field) const {
+    const QString v = node_->attribute(QLatin1String(name), kAbsent);
+    if (v != kAbsent) field = toNumber(v);
+  }
+  void flag(const char* name, bool& field) const {
+    const QString v = node_->attribute(QLatin1String(name), kAbsent);
+    if (v != kAbsent) field = toNumber(v) != 0;
+  }
+
+ private:
+  const CXMLNode* node_;
+};
+
+void readEditor(const CXMLNode* node, const EditorKeys& keys, CEditorSettings& editor,
+                CConfiguration& record) {
+  const CAttributeReader in(node);
+  in.number("TAB_WIDTH", editor.tabWidth);
+  in.number("FONT_SIZE", editor.fontSize);
+  in.text("FONT", editor.font);
+  in.number("WRAP", editor.wrap);
+  in.flag("C_SCROLL", editor.centerOnScroll);
+  for (size_t i = 0; i < keys.colors.size(); ++i)
+    in.text(keys.colors[i], record.colors[keys.firstColor + int(i)]);
+}
+
+/// Applies a read document to `record`. Entries of the user's file replace a machine-wide
+/// entry of the same knowledge base rather than repeating it.
+void applyDocument(const CXMLNode* root, CConfiguration& record, bool userFile) {
+  const CAttributeReader in(root);
+  in.text("LANG", record.language);
+  record.language = record.language.toLower();
+  in.text("GEOM", record.geometry);
+  in.text("INT_GEOM", record.windowState);
+  in.text("LAST_DIR", record.lastDirectory);
+  in.number("FC_TREE", record.treeShape);
+  in.number("DOCK", record.dockOptions);
+  in.flag("TAB_MDI", record.tabbedDocuments);
+  in.flag("EX_COMP", record.extendedCompletion);
+  in.flag("CI_COMP", record.caseInsensitiveCompletion);
+  in.flag("PAL_ALL", record.allXml);
+
+  for (CXMLChildIterator it(root); it.next();) {
+    const CXMLNode* child = it.current();
+    const QString& name = child->name();
+    if (name == u"VL_EDIT") {
+      readEditor(child, kVarlanKeys, record.varlanEditor, record);
+    } else if (name == u"XML_EDIT") {
+      readEditor(child, kXmlKeys, record.xmlEditor, record);
+    } else if (name == u"EXT_CODE") {
+      record.externalCodes.push_back({child->attribute(QStringLiteral("NAME")),
+                                      child->attribute(QStringLiteral("EXE")),
+                                      child->attribute(QStringLiteral("ARGS"))});
+    } else if (name == u"KB_FILE") {
+      const QString path = child->attribute(QStringLiteral("NAME"), kAbsent);
+      if (path == kAbsent) continue;
+      CRecentKB entry{path, child->attribute(QStringLiteral("TR_FILE")), {}};
+      for (CXMLChildIterator fb(child); fb.next();)
+        if (fb->name() == u"FB_FILE") entry.factBases << fb->attribute(QStringLiteral("NAME"));
+      auto same = record.recentKBs.end();
+      if (userFile)
+        same = std::find_if(record.recentKBs.begin(), record.recentKBs.end(),
+                            [&](const CRecentKB& kb) { return kb.path == path; });
+      if (same != record.recentKBs.end())
+        *same = entry;
+      else
+        record.recentKBs.push_back(entry);
+    }
+  }
+}
+
+bool sameEntry(const CRecentKB& a, const CRecentKB& b) {
+  return a.path == b.path && a.factBases == b.factBases;
+}
+
+bool sameRecentLists(const std::vector<CRecentKB>& a, const std::vector<CRecentKB>& b) {
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameEntry);
+}
+
+template <class T, class Same>
+bool contains(const std::vector<T>& list, const T& item, Same same) {
+  return std::any_of(list.begin(), list.end(), [&](const T& x) { return same(x, item); });
+}
+
+/// Adds the attributes of one editor section that differ from the machine-wide ones; the
+/// element is left out when none does. Answers whether it was added.
+bool writeEditor(CXMLNode* root, const EditorKeys& keys, const CEditorSettings& editor,
+                 const CEditorSettings& base, const CConfiguration& c, const CConfiguration& m) {
+  CXMLNode* node = root->addElement(QLatin1String(keys.section));
+  bool any = false;
+  auto put = [&](const char* key, const QString& value) {
+    node->setAttribute(QLatin1String(key), value);
+    any = true;
+  };
+  if (editor.tabWidth != base.tabWidth) put("TAB_WIDTH", QString::number(editor.tabWidth));
+  if (editor.fontSize != base.fontSize) put("FONT_SIZE", QString::number(editor.fontSize));
+  if (editor.font != base.font) put("FONT", editor.font);
+  if (editor.wrap != base.wrap) put("WRAP", QString::number(editor.wrap));
+  if (editor.centerOnScroll != base.centerOnScroll) put("C_SCROLL", editor.centerOnScroll ? "1" : "0");
+  for (size_t i = 0; i < keys.colors.size(); ++i) {
+    const int index = keys.firstColor + int(i);
+    if (c.colors[index] != m.colors[index]) put(keys.colors[i], c.colors[index]);
+  }
+  if (!any) delete node;
+  return any;
+}
+
+/// The parser's message language follows the configuration without loading it: loading
+/// here would clear the document being read.
+QString chooseByConfiguration(const QString& french, const QString& english) {
+  return isEnglish(configurationStore().currentWithoutLoading().language) ? english : french;
+}
+
+}  // namespace
+
+// ---- CConfigurationStore
+
+CConfigurationStore::CConfigurationStore(const QString& userBase, const QStringList& systemBases)
+    : userBase_(userBase), systemBases_(systemBases), foldersGiven_(true) {}
+
+void CConfigurationStore::resolveFolders() {
+  if (foldersGiven_) return;
+  userBase_ = specialFolderPath(SF_USER_APPDATA);
+  // The user's folder comes first in the search list; the system's folders follow it.
+  systemBases_ = QStandardPaths::standardLocations(QStandardPaths::GenericConfigLocation).mid(1);
+  if (systemBases_.isEmpty()) systemBases_ << QStringLiteral("/etc/xdg");
+}
+
+QString CConfigurationStore::userFile() {
+  resolveFolders();
+  return userBase_ + u'/' + kFolder + u'/' + kFileName;
+}
+
+void CConfigurationStore::load() {
+  if (loaded_ || loading_) return;
+  loading_ = true;
+  resolveFolders();
+  if (this == &configurationStore()) setMessageChooser(&chooseByConfiguration);
+
+  const QFileInfo userFolder(userBase_ + u'/' + kFolder);
+  const QString& folder =
+      userFolder.isDir() && userFolder.isReadable() && userFolder.isWritable() ? kFolder : kFormerFolder;
+  machine_ = CConfiguration();
+  for (const QString& base : systemBases_) {
+    const QString path = base + u'/' + folder + u'/' + kFileName;
+    if (QFileInfo::exists(path)) {
+      readFile(path, machine_, false);
+      break;
+    }
+  }
+  current_ = machine_;
+  readFile(userBase_ + u'/' + folder + u'/' + kFileName, current_, true);
+  loaded_ = true;
+  loading_ = false;
+}
+
+void CConfigurationStore::readFile(const QString& path, CConfiguration& record, bool userFile) {
+  if (!QFileInfo::exists(path)) return;  // a missing file is no error
+  CXMLParser parser;
+  parser.reset();
+  if (parser.parseFile(path) && parser.root()) applyDocument(parser.root(), record, userFile);
+  parser.reset();
+}
+
+bool CConfigurationStore::save() {
+  if (!loaded_) return true;
+  const CConfiguration& c = current_;
+  const CConfiguration& m = machine_;
+  CXMLDocument document;
+  document.setWriteEncoding(0);
+  CXMLNode* root = document.createRoot(QStringLiteral("VVRL_CONFIG"));
+  bool any = false;
+
+  // Lists: only the entries the machine-wide file does not already give, so that they
+  // are not read twice at the next start.
+  if (!sameRecentLists(c.recentKBs, m.recentKBs)) {
+    for (const CRecentKB& kb : c.recentKBs) {
+      if (contains(m.recentKBs, kb, sameEntry)) continue;
+      CXMLNode* node = root->addElement(QStringLiteral("KB_FILE"));
+      node->setAttribute(QStringLiteral("NAME"), kb.path);
+      if (!kb.translationFile.isEmpty()) node->setAttribute(QStringLiteral("TR_FILE"), kb.translationFile);
+      for (const QString& fb : kb.factBases)
+        node->addElement(QStringLiteral("FB_FILE"))->setAttribute(QStringLiteral("NAME"), fb);
+      any = true;
+    }
+  }
+  if (c.externalCodes != m.externalCodes) {
+    for (const CExternalCode& code : c.externalCodes) {
+      if (contains(m.externalCodes, code, std::equal_to<CExternalCode>())) continue;
+      CXMLNode* node = root->addElement(QStringLiteral("EXT_CODE"));
+      node->setAttribute(QStringLiteral("NAME"), code.name);
+      node->setAttribute(QStringLiteral("EXE"), code.executable);
+      node->setAttribute(QStringLiteral("ARGS"), code.arguments);
+      any = true;
+    }
+  }
+
+  auto put = [&](const char* key, const QString& value) {
+    root->setAttribute(QLatin1String(key), value);
+    any = true;
+  };
+  auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+  if (c.language != m.language) put("LANG", c.language);
+  if (c.geometry != m.geometry) put("GEOM", c.geometry);
+  if (c.windowState != m.windowState) put("INT_GEOM", c.windowState);
+  if (c.dockOptions != m.dockOptions) put("DOCK", QString::number(c.dockOptions));
+  if (c.tabbedDocuments != m.tabbedDocuments) put("TAB_MDI", flag(c.tabbedDocuments));
+  if (c.caseInsensitiveCompletion != m.caseInsensitiveCompletion) put("CI_COMP", flag(c.caseInsensitiveCompletion));
+  if (c.allXml != m.allXml) put("PAL_ALL", flag(c.allXml));
+  if (c.extendedCompletion != m.extendedCompletion) put("EX_COMP", flag(c.extendedCompletion));
+  if (c.lastDirectory != m.lastDirectory) put("LAST_DIR", c.lastDirectory);
+  if (c.treeShape != m.treeShape) put("FC_TREE", QString::number(c.treeShape));
+  any |= writeEditor(root, kVarlanKeys, c.varlanEditor, m.varlanEditor, c, m);
+  any |= writeEditor(root, kXmlKeys, c.xmlEditor, m.xmlEditor, c, m);
+
+  // The user's folder is private to the user.
+  const QString folder = userBase_ + u'/' + kFolder;
+  if (!QFileInfo(folder).isDir()) {
+    QDir().mkpath(userBase_);
+    QDir().mkdir(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  }
+  const QString path = folder + u'/' + kFileName;
+  if (!any) {
+    if (!QFileInfo::exists(path) || QFile::remove(path)) return true;
+  } else {
+    std::ostringstream text;
+    document.write(text);
+    const std::string bytes = text.str();
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) &&
+        file.commit())
+      return true;
+  }
+  CLogManager::instance()->error(messageText(
+      QStringLiteral("Impossible d'écrire le fichier de configuration %1").arg(path),
+      QStringLiteral("Cannot write the configuration file %1").arg(path)));
+  return false;
+}
+
+CConfiguration& CConfigurationStore::current() {
+  load();
+  return current_;
+}
+
+const CConfiguration& CConfigurationStore::machine() {
+  load();
+  return machine_;
+}
+
+// ---- Free functions
+
+CConfigurationStore& configurationStore() {
+  static CConfigurationStore store;
+  return store;
+}
+
+CConfiguration& configuration() { return configurationStore().current(); }
+
+void loadConfiguration() { configurationStore().load(); }
+
+bool saveConfiguration() { return configurationStore().save(); }
+
+QString normalizedPath(const QString& path) {
+  if (path.isEmpty()) return path;
+  QString slashed = path;
+  slashed.replace(u'\\', u'/');
+  return QDir::cleanPath(slashed);
+}
+
+QString lastKBPath() {
+  const CConfiguration& c = configuration();
+  return c.recentKBs.empty() ? QString() : c.recentKBs.front().path;
+}
+
+std::vector<CRecentKB> recentKBList() { return configuration().recentKBs; }
+
+std::vector<CExternalCode> externalCodeList() { return configuration().externalCodes; }
+
+QString interfaceLanguage() { return configuration().language; }
+
+QString mainWindowGeometry() { return configuration().geometry; }
+
+QString mainWindowState() { return configuration().windowState; }
+
+QString xmlEditorFont() { return configuration().xmlEditor.font; }
+
+QString editorColor(int index) {
+  const CConfiguration& c = configuration();
+  return index >= 0 && index < CConfiguration::kColorCount ? c.colors[index] : QString();
+}
+
+void CConfiguration::addRecentKB(const QString& path) {
+  const QString normal = normalizedPath(path);
+  CRecentKB entry{normal, {}, {}};
+  for (auto it = recentKBs.rbegin(); it != recentKBs.rend(); ++it) {
+    if (it->path == normal) {
+      entry = *it;
+      recentKBs.erase(std::next(it).base());
+      break;
+    }
+  }
+  recentKBs.insert(recentKBs.begin(), entry);
+  if (recentKBs.size() > size_t(kMaxRecent)) recentKBs.pop_back();
+}
+
+void CConfiguration::addRecentFactBase(const QString& path) {
+  if (recentKBs.empty()) return;
+  QStringList& factBases = recentKBs.front().factBases;
+  const QString normal = normalizedPath(path);
+  factBases.removeOne(normal);
+  factBases.prepend(normal);
+  if (factBases.size() > kMaxRecent) factBases.removeLast();
+}
+
+void CConfiguration::setRecentTranslationFile(const QString& path) {
+  if (!recentKBs.empty()) recentKBs.front().translationFile = normalizedPath(path);
+}
+
+void addRecentKB(const QString& path) { configuration().addRecentKB(path); }
+
+void addRecentFactBase(const QString& path) { configuration().addRecentFactBase(path); }
+
+void setRecentTranslationFile(const QString& path) { configuration().setRecentTranslationFile(path); }
+
+bool setInterfaceLanguage(const QString& language, QObject* parent) {
+  CConfiguration& c = configuration();
+  if (!language.isNull()) {
+    if (language == c.language) return false;
+    c.language = language.toLower();
+  }
+  // Created on first use; a translator whose parent went away is made again.
+  static QPointer<QTranslator> english, french;
+  const bool wantEnglish = isEnglish(c.language);
+  QPointer<QTranslator>& wanted = wantEnglish ? english : french;
+  if (QTranslator* other = wantEnglish ? french : english) QCoreApplication::removeTranslator(other);
+  if (!wanted) {
+    wanted = new QTranslator(parent);
+    (void)wanted->load(wantEnglish ? QStringLiteral("vlide_en") : QStringLiteral("vlide_fr"), moduleDirectory());
+  }
+  QCoreApplication::installTranslator(wanted);
+  return true;
+}
+
+QString messageText(const QString& french, const QString& english) {
+  CConfigurationStore& store = configurationStore();
+  // A document held by a reader would be cleared by loading: answer from the defaults then.
+  if (!store.isLoaded() && !CXMLDocument::global()->root()) store.load();
+  return isEnglish(store.currentWithoutLoading().language) ? english : french;
+}
+
+QString applicationName() { return QStringLiteral("VarlanIDE"); }
