@@ -6,7 +6,6 @@
 #include "utils/xmlparser.h"
 
 #include <cstdlib>
-#include <regex>
 
 namespace {
 
@@ -142,6 +141,11 @@ CCompletionEntry completionEntry(const std::string& keyword) {
 }
 
 std::string trimBlanks(const std::string& text) {
-  static const std::regex blanks("(?:^[ \t]*)|(?:[ \t]$)", std::regex::ECMAScript);
-  return std::regex_replace(text, blanks, "");
+  // What replacing "(?:^[ \t]*)|(?:[ \t]$)" by nothing gives: every leading blank, and
+  // one trailing blank only.
+  const size_t first = text.find_first_not_of(" \t");
+  if (first == std::string::npos) return std::string();
+  size_t end = text.size();
+  if (text[end - 1] == ' ' || text[end - 1] == '\t') --end;
+  return text.substr(first, end - first);
 }
