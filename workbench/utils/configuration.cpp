@@ -3,6 +3,7 @@
 
 #include "utils/logmanager.h"
 #include "utils/messagechooser.h"
+#include "utils/processrunner.h"
 #include "utils/sysutils.h"
 #include "utils/xmldocument.h"
 #include "utils/xmlparser.h"
@@ -163,6 +164,14 @@ QString chooseByConfiguration(const QString& french, const QString& english) {
 }
 
 }  // namespace
+
+// ---- CExternalCode
+
+QStringList CExternalCode::argumentList(const QString& file) const {
+  QStringList list = splitArguments(arguments);
+  for (QString& argument : list) argument.replace(QStringLiteral("%1"), file);
+  return list;
+}
 
 // ---- CConfigurationStore
 

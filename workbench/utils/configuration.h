@@ -21,6 +21,9 @@ struct CExternalCode {
   QString executable;  ///< EXE: the program.
   QString arguments;   ///< ARGS: its arguments, %1 standing for the instantiated file.
 
+  /// The arguments of a run on `file`: ARGS split as the process runner splits an argument
+  /// line (no shell), then %1 replaced by `file` in each, so that the file stays one argument.
+  QStringList argumentList(const QString& file) const;
   bool operator==(const CExternalCode&) const = default;
 };
 

@@ -225,6 +225,12 @@ TEST_F(ConfigTest, LatinOneTextsRoundTrip) {
   EXPECT_EQ(again.current().lastDirectory, QString::fromUtf8("/données/Étude \"A\""));
 }
 
+TEST(ExternalCode, ArgumentsSplitWithoutShell) {
+  const CExternalCode code{"c", "/opt/c", "-i %1 \"out dir/x\" --in=%1 ; $(id)"};
+  EXPECT_EQ(code.argumentList("/tmp/a b;rm x"),
+            QStringList({"-i", "/tmp/a b;rm x", "out dir/x", "--in=/tmp/a b;rm x", ";", "$(id)"}));
+}
+
 /// The process's own configuration reads folders given by the environment, set before any
 /// test can load it.
 class ProcessEnvironment : public ::testing::Environment {
