@@ -42,5 +42,4 @@ NODE_NUMBER VOP_SYMBOL_AND_EXPR::relocate_into(const VRL1_EXPRESSION& node, cons
   return target.intern_number({node.op, node.first, relocate_sub_node(node.second, source, target)});
 }
 
-void VOP_SYMBOL_AND_EXPR::print_with_keyword(const VRL1_EXPRESSION&, std::ostream&, const SYMBOL_POOL&,
-                                             const VRL1_EXPRESSION_TAB&, int, const SYMBOL_ID&) const {}
+// VOP_SYMBOL_AND_EXPR::print_with_keyword is defined in expression_printing.cpp.

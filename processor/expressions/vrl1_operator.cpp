@@ -158,8 +158,7 @@ bool VRL1_OPERATOR::evaluate_symbol(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&,
   return false;
 }
 int VRL1_OPERATOR::fill_alias_set(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&) const { return 0; }
-void VRL1_OPERATOR::print(const VRL1_EXPRESSION&, std::ostream&, const SYMBOL_POOL&, const VRL1_EXPRESSION_TAB&,
-                          int) const {}
+// VRL1_OPERATOR::print is defined with the printing of every family (expression_printing.cpp).
 
 NODE_NUMBER VRL1_OPERATOR::make_bool_node(VRL1_EXPRESSION_TAB& table, bool value) const {
   return table.intern_number({index_, value ? 1u : 0u, 0});

@@ -1,0 +1,61 @@
+// domain_tab.h: the model's table of value domains and the symbol sets of enumerations.
+#ifndef VRLP_MODEL_DOMAIN_TAB_H
+#define VRLP_MODEL_DOMAIN_TAB_H
+
+#include <cstdint>
+#include <iosfwd>
+
+#include "utils/bloctab.h"
+
+class SYMBOL_POOL;
+class XML_NODE;
+
+/// Symbols of one enumerated domain: name handles of the model's pool, in declaration
+/// order, none twice.
+using SYMBOL_LIST = BLOCTAB<std::uint32_t>;
+
+/// True when some symbol of `y` is in `x`.
+bool symbol_sets_intersect(const SYMBOL_LIST& x, const SYMBOL_LIST& y);
+/// True when both lists have the same count and every symbol of `y` is in `x`.
+bool symbol_sets_equal(const SYMBOL_LIST& x, const SYMBOL_LIST& y);
+
+/// Domain codes: 0 unknown, 1 boolean, 2 integer, 3 real, 4 object, 5 and above one
+/// enumerated domain each; -1 an erroneous domain (treated like 0 by the combinations).
+constexpr int DOMAIN_UNKNOWN = 0;
+constexpr int DOMAIN_BOOLEAN = 1;
+constexpr int DOMAIN_INTEGER = 2;
+constexpr int DOMAIN_REAL = 3;
+constexpr int DOMAIN_OBJECT = 4;
+constexpr int DOMAIN_FIRST_ENUM = 5;
+constexpr int DOMAIN_ERROR = -1;
+
+/// Numbers the domains of one model. Entry i (from 1) is domain i: entries 1 to 4 are
+/// the basic domains (empty lists), each later entry one distinct symbol set. Entries
+/// are only appended, so a code stays valid for the life of the table.
+class VRL1_DOMAIN_TAB : public BLOCTAB<SYMBOL_LIST> {
+ public:
+  /// Four empty entries for the basic domains; `block_size` entries per block.
+  explicit VRL1_DOMAIN_TAB(unsigned int block_size = 32);
+
+  /// Code of the enumerated domain holding exactly `symbols` (in any order), added
+  /// as a copy when none does.
+  int find_or_add(const SYMBOL_LIST& symbols);
+  /// Domain of a result built from operands of domains `a` and `b`.
+  int common_domain(int a, int b) const;
+  /// Domain in which operands of `a` and `b` are compared or assigned; -1 when none.
+  int compatible_domain(int a, int b) const;
+  /// Symbols of enumerated domain `code`; null for a basic or unknown code.
+  const SYMBOL_LIST* symbols(int code) const;
+
+  /// Text of a domain: the keyword of a basic one in the keyword language; for an
+  /// enumerated one "ENUMERE" without `pool`, else its quoted symbols separated by
+  /// blanks. Kept in one process-wide text that the next call overwrites; code -1
+  /// leaves the previous text.
+  const char* domain_text(int code, const SYMBOL_POOL* pool) const;
+  /// Writes `domain_text` to `stream`.
+  std::ostream& print(std::ostream& stream, int code, const SYMBOL_POOL* pool) const;
+  /// Adds the DOMAIN element of `code` under `node` (nothing for code 0).
+  void write_xml(int code, XML_NODE& node, const SYMBOL_POOL* pool) const;
+};
+
+#endif

@@ -1,0 +1,125 @@
+// vrl1_model.cpp: registration of elements in the knowledge-base model.
+#include "model/vrl1_model.h"
+
+#include "utils/error_manager.h"
+#include "utils/message_catalogue.h"
+#include "utils/process_globals.h"
+#include "utils/xml_node.h"
+
+unsigned int find_macro_file(const VRL1_MACRO_FILE_LIST& list, std::uint32_t name) {
+  for (unsigned int k = 1; k <= list.count(); ++k)
+    if (list.at(k)->name == name) return k;
+  return 0;
+}
+
+VRL_MODEL1::VRL_MODEL1() = default;
+
+int VRL1_MODEL::add_type(const VRL1_TYPE& type) {
+  if (const VRL1_TYPE* first = types.find_name(type.name))
+    return main_reporter().report("SCAN_type_name_defined_twice", names.text_or_empty(type.name),
+                                  names.text_or_empty(first->file), first->line);
+  VRL1_TYPE* added = types.at(types.insert(type));
+  // A type declared without parents descends from the root type (when there is one).
+  if (added->ancestors.count() == 0 && added->name != root_type && root_type != 0) added->parents.add(root_type);
+  set_modified();
+  return 0;
+}
+
+int VRL1_MODEL::add_object(const VRL1_OBJECT& object) {
+  VRL1_OBJECT* first = objects.find_name(object.name);
+  if (!first) {
+    VRL1_OBJECT* added = objects.at(objects.insert(object));
+    if (od_built_types.contains(added->type)) added->kind = VRL1_OBJECT::OD_BUILT;
+    if (added->kind == VRL1_OBJECT::SYSTEM) set_modified();
+    return 0;
+  }
+  const char* name = names.text_or_empty(object.name);
+  if (first->kind != VRL1_OBJECT::SYSTEM)
+    return main_reporter().report("SCAN_object_name_used_twice", name, names.text_or_empty(first->file),
+                                  first->line);
+  if (object.kind == VRL1_OBJECT::SYSTEM) {
+    first->merge_from(object, names, domains);
+    set_modified();
+    return 0;
+  }
+  return main_reporter().report("VER_object_overload_system_object", name, names.text_or_empty(first->file),
+                                first->line);
+}
+
+int VRL1_MODEL::create_root_type(const char* name) {
+  if (!name || !*name) return 0;
+  root_type = names.intern(name);
+  VRL1_TYPE root;
+  root.name = root_type;
+  return add_type(root);
+}
+
+int VRL1_MODEL::add_fiab_model(const VRL1_FIAB_MODEL_MODEL& model) {
+  VRL1_MACRO_FILE* macro = current_macro_file();
+  if (!macro) {
+    unsigned int own = find_macro_file(macro_files, 0);
+    set_current_macro_file(own ? own : add_macro_file(0));
+    macro = current_macro_file();
+  }
+  int result = 0;
+  if (const VRL1_FIAB_MODEL_MODEL* first = macro->fiab_models.find_name(model.name))
+    result = main_reporter().report("SCAN_type_name_defined_twice", names.text_or_empty(model.name),
+                                    names.text_or_empty(first->file), first->line);
+  macro->fiab_models.insert(model);
+  return result;
+}
+
+const VRL1_FIAB_MODEL_MODEL_TAB& VRL1_MODEL::fiab_model_table() const {
+  static const VRL1_FIAB_MODEL_MODEL_TAB empty;
+  if (current_macro_ == 0 || current_macro_ > macro_files.count()) return empty;
+  return macro_files.at(current_macro_)->fiab_models;
+}
+
+int VRL1_MODEL::add_algorithm(const ALGORITHME_OD& algorithm) {
+  if (algorithms.find_name(algorithm.name))
+    return main_reporter().report("SCAN_algo_name_defined_twice", names.text_or_empty(algorithm.name));
+  algorithms.insert(algorithm);
+  set_modified();
+  return 0;
+}
+
+void VRL1_MODEL::set_precomp_constant(const char* name, const char* value, int type) {
+  std::uint32_t handle = names.intern(name ? name : "");
+  if (VRL1_PRECOMP_CST* existing = constants.find_name(handle)) {
+    if (type != 0) existing->type = type;
+    return;
+  }
+  VRL1_PRECOMP_CST constant;
+  constant.name = handle;
+  constant.value = names.intern(value ? value : "");
+  constant.type = type != 0 ? type : DOMAIN_FIRST_ENUM;
+  constants.insert(constant);
+}
+
+int VRL1_MODEL::set_description(std::uint32_t text) {
+  int result = 0;
+  if (kb_description != 0) result = main_reporter().report("SCAN_label_defined_twice", names.text_or_empty(kb_name));
+  kb_description = text;
+  return result;
+}
+
+unsigned int VRL1_MODEL::add_macro_file(std::uint32_t name) { return macro_files.append(VRL1_MACRO_FILE(name)); }
+
+VRL1_MACRO_FILE* VRL1_MODEL::current_macro_file() {
+  if (current_macro_ == 0 || current_macro_ > macro_files.count()) return nullptr;
+  return macro_files.at(current_macro_);
+}
+
+unsigned int VRL1_MODEL::remove_macro_file(unsigned int position) {
+  if (position == 0 || position > macro_files.count()) return 0;
+  unsigned int moved = macro_files.remove_at(position);
+  if (current_macro_ == position)
+    current_macro_ = 0;
+  else if (moved != 0 && current_macro_ == moved)
+    current_macro_ = position;
+  return moved;
+}
+
+void VRL1_MODEL::write_language_xml(XML_NODE& node) const {
+  node.add_child("BDC_LANGUAGE", main_catalogue().language == 2 ? "en" : "fr");
+}

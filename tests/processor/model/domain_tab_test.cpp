@@ -1,0 +1,105 @@
+// domain_tab_test.cpp: numbering of enumerated domains, combination of domains, texts
+// and XML of domains.
+#include <gtest/gtest.h>
+
+#include <initializer_list>
+#include <sstream>
+#include <string>
+
+#include "expressions/keyword_tables.h"
+#include "model/domain_tab.h"
+#include "report_capture.h"
+#include "utils/symbol_pool.h"
+#include "utils/xml_node.h"
+
+namespace {
+
+class DomainTab : public testing::Test {
+ protected:
+  void SetUp() override { init_keyword_key_tables(); }
+
+  SYMBOL_LIST list(std::initializer_list<const char*> symbols) {
+    SYMBOL_LIST result(4);
+    for (const char* symbol : symbols) result.append(pool.intern(symbol));
+    return result;
+  }
+  // The DOMAIN element `write_xml` adds, written on one line.
+  std::string xml(int code) {
+    XML_NODE node("VARIABLE");
+    table.write_xml(code, node, &pool);
+    std::ostringstream out;
+    for (unsigned int k = 1; k <= node.child_count(); ++k) node.child_at(k)->write(out, -1);
+    return out.str();
+  }
+
+  SYMBOL_POOL pool;
+  VRL1_DOMAIN_TAB table{32};
+};
+
+TEST_F(DomainTab, EnumerationsAreNumberedOncePerSymbolSet) {
+  EXPECT_EQ(table.count(), 4u);
+  EXPECT_EQ(table.find_or_add(list({"ON", "OFF"})), 5);
+  EXPECT_EQ(table.find_or_add(list({"OFF", "ON"})), 5);  // Order does not matter.
+  EXPECT_EQ(table.find_or_add(list({"A", "B"})), 6);
+  EXPECT_EQ(table.find_or_add(list({"ON"})), 7);          // A subset is another domain.
+  EXPECT_EQ(table.find_or_add(list({"ON", "OFF", "X"})), 8);
+  EXPECT_EQ(table.find_or_add(list({"A", "B"})), 6);
+  EXPECT_EQ(table.count(), 8u);
+}
+
+TEST_F(DomainTab, CommonAndCompatibleDomains) {
+  table.find_or_add(list({"ON", "OFF"}));  // 5
+  table.find_or_add(list({"A", "B"}));     // 6
+  table.find_or_add(list({"OFF", "X"}));   // 7
+  struct CASE {
+    int a, b, common, compatible;
+  } cases[] = {
+      {2, 3, 2, 3},  {3, 2, 2, 3},  {1, 7, 5, -1},  {0, 3, 0, 0},   {-1, 3, 0, 0}, {3, -1, 0, 0},
+      {1, 1, 1, 1},  {4, 4, 4, 4},  {4, 5, 5, -1},     {5, 6, 5, -1},  {5, 7, 5, 5},  {6, 6, 5, 5},
+      {2, 99, 5, -1},
+  };
+  for (const CASE& c : cases) {
+    EXPECT_EQ(table.common_domain(c.a, c.b), c.common) << c.a << "," << c.b;
+    EXPECT_EQ(table.compatible_domain(c.a, c.b), c.compatible) << c.a << "," << c.b;
+  }
+}
+
+TEST_F(DomainTab, TextsInBothLanguages) {
+  table.find_or_add(list({"ON", "OFF"}));  // 5
+  table.find_or_add(list({"A", "B"}));     // 6
+  table.find_or_add(SYMBOL_LIST(4));       // 7: no symbol
+  struct CASE {
+    int language, code;
+    bool with_pool;
+    const char* text;
+  } cases[] = {
+      {1, 0, true, "INCONNU"}, {1, 1, true, "BOOLEEN"}, {1, 2, true, "ENTIER"},   {1, 3, true, "REEL"},
+      {1, 4, true, "OBJET"},   {2, 0, true, "UNKNOWN"}, {2, 1, true, "BOOLEAN"},  {2, 2, true, "INTEGER"},
+      {2, 3, true, "REAL"},    {2, 4, true, "OBJECT"},  {2, 6, false, "ENUMERE"}, {2, 6, true, "'A' 'B'"},
+      {1, 5, true, "'ON' 'OFF'"}, {1, 7, true, ""},
+  };
+  for (const CASE& c : cases) {
+    REPORT_CAPTURE language(c.language);
+    EXPECT_STREQ(table.domain_text(c.code, c.with_pool ? &pool : nullptr), c.text) << c.code;
+  }
+  // An erroneous domain leaves the previous text.
+  table.domain_text(2, &pool);
+  EXPECT_STREQ(table.domain_text(-1, &pool), "ENTIER");
+  std::ostringstream out;
+  table.print(out, 5, &pool);
+  EXPECT_EQ(out.str(), "'ON' 'OFF'");
+}
+
+TEST_F(DomainTab, XmlUsesFrenchKeywordsInEitherLanguage) {
+  table.find_or_add(list({"ON", "OFF"}));
+  for (int language : {1, 2}) {
+    REPORT_CAPTURE in(language);
+    EXPECT_EQ(xml(0), "");
+    EXPECT_EQ(xml(2), "<DOMAIN><TYPE>ENTIER</TYPE></DOMAIN>");
+    EXPECT_EQ(xml(3), "<DOMAIN><TYPE>REEL</TYPE></DOMAIN>");
+    EXPECT_EQ(xml(-1), "<DOMAIN><TYPE>INCONNU</TYPE></DOMAIN>");
+    EXPECT_EQ(xml(5), "<DOMAIN><TYPE>ENUM</TYPE><ENUM_VALUE>ON</ENUM_VALUE><ENUM_VALUE>OFF</ENUM_VALUE></DOMAIN>");
+  }
+}
+
+}  // namespace
