@@ -153,8 +153,8 @@ int VRL1_ENVIRONNEMENT::check_od_type(std::uint32_t message, std::uint32_t name,
       report = current_algorithm_->types.contains(*type->ancestors.at(k));
   }
   if (!report) return 0;
-  main_reporter().report(message, BINDING_CONTEXT::quote_name(pool_->text_or_empty(type_name)).c_str());
-  return 1;
+  // A warning is reported but is no error.
+  return main_reporter().report(message, BINDING_CONTEXT::quote_name(pool_->text_or_empty(type_name)).c_str()) ? 1 : 0;
 }
 
 int VRL1_ENVIRONNEMENT::push_evaluation(const VRL1_VARIABLE* variable) {
