@@ -22,34 +22,34 @@ bool symbol_sets_equal(const SYMBOL_LIST& x, const SYMBOL_LIST& y) {
 }
 
 VRL1_DOMAIN_TAB::VRL1_DOMAIN_TAB(unsigned int block_size) : BLOCTAB<SYMBOL_LIST>(block_size) {
-  for (int code = DOMAIN_BOOLEAN; code <= DOMAIN_OBJECT; ++code) *new_slot() = SYMBOL_LIST(4);
+  for (int code = D_BOOLEAN; code <= D_OBJECT; ++code) *new_slot() = SYMBOL_LIST(4);
 }
 
 int VRL1_DOMAIN_TAB::find_or_add(const SYMBOL_LIST& symbols) {
-  for (unsigned int code = DOMAIN_FIRST_ENUM; code <= count(); ++code)
+  for (unsigned int code = D_SYMBOL; code <= count(); ++code)
     if (symbol_sets_equal(*at(code), symbols)) return static_cast<int>(code);
   return static_cast<int>(append(symbols));
 }
 
-static bool is_unset(int code) { return code == DOMAIN_UNKNOWN || code == DOMAIN_ERROR; }
+static bool is_unset(int code) { return code == D_NONE || code == D_ERROR; }
 
 int VRL1_DOMAIN_TAB::common_domain(int a, int b) const {
-  if (is_unset(a) || is_unset(b)) return DOMAIN_UNKNOWN;
-  if (a >= DOMAIN_FIRST_ENUM || b >= DOMAIN_FIRST_ENUM) return DOMAIN_FIRST_ENUM;
+  if (is_unset(a) || is_unset(b)) return D_NONE;
+  if (a >= D_SYMBOL || b >= D_SYMBOL) return D_SYMBOL;
   return a < b ? a : b;
 }
 
 int VRL1_DOMAIN_TAB::compatible_domain(int a, int b) const {
-  if (is_unset(a) || is_unset(b)) return DOMAIN_UNKNOWN;
-  if (a < DOMAIN_FIRST_ENUM && b < DOMAIN_FIRST_ENUM) return a > b ? a : b;
+  if (is_unset(a) || is_unset(b)) return D_NONE;
+  if (a < D_SYMBOL && b < D_SYMBOL) return a > b ? a : b;
   // A code past the table's end holds no symbol, like a basic domain.
   const SYMBOL_LIST* x = symbols(a);
   const SYMBOL_LIST* y = symbols(b);
-  return x && y && symbol_sets_intersect(*x, *y) ? DOMAIN_FIRST_ENUM : DOMAIN_ERROR;
+  return x && y && symbol_sets_intersect(*x, *y) ? D_SYMBOL : D_ERROR;
 }
 
 const SYMBOL_LIST* VRL1_DOMAIN_TAB::symbols(int code) const {
-  if (code < DOMAIN_FIRST_ENUM || static_cast<unsigned int>(code) > count()) return nullptr;
+  if (code < D_SYMBOL || static_cast<unsigned int>(code) > count()) return nullptr;
   return at(static_cast<unsigned int>(code));
 }
 
@@ -62,8 +62,8 @@ std::string& domain_text_buffer() {
 
 const char* VRL1_DOMAIN_TAB::domain_text(int code, const SYMBOL_POOL* pool) const {
   std::string& text = domain_text_buffer();
-  if (code == DOMAIN_ERROR) return text.c_str();
-  if (code >= DOMAIN_UNKNOWN && code < DOMAIN_FIRST_ENUM) {
+  if (code == D_ERROR) return text.c_str();
+  if (code >= D_NONE && code < D_SYMBOL) {
     text = domain_keyword(code, 0);
   } else if (!pool) {
     text = "ENUMERE";
@@ -86,9 +86,9 @@ std::ostream& VRL1_DOMAIN_TAB::print(std::ostream& stream, int code, const SYMBO
 }
 
 void VRL1_DOMAIN_TAB::write_xml(int code, XML_NODE& node, const SYMBOL_POOL* pool) const {
-  if (code == DOMAIN_UNKNOWN) return;
+  if (code == D_NONE) return;
   XML_NODE* domain = node.add_child("DOMAIN");
-  domain->add_child("TYPE", domain_keyword(code >= DOMAIN_FIRST_ENUM ? DOMAIN_FIRST_ENUM : code, 1));
+  domain->add_child("TYPE", domain_keyword(code >= D_SYMBOL ? D_SYMBOL : code, 1));
   const SYMBOL_LIST* list = symbols(code);
   if (!list) return;
   for (unsigned int k = 1; k <= list->count(); ++k)

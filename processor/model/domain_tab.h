@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include "expressions/vrl1_operator.h"
 #include "utils/bloctab.h"
 
 class SYMBOL_POOL;
@@ -19,15 +20,10 @@ bool symbol_sets_intersect(const SYMBOL_LIST& x, const SYMBOL_LIST& y);
 /// True when both lists have the same count and every symbol of `y` is in `x`.
 bool symbol_sets_equal(const SYMBOL_LIST& x, const SYMBOL_LIST& y);
 
-/// Domain codes: 0 unknown, 1 boolean, 2 integer, 3 real, 4 object, 5 and above one
-/// enumerated domain each; -1 an erroneous domain (treated like 0 by the combinations).
-constexpr int DOMAIN_UNKNOWN = 0;
-constexpr int DOMAIN_BOOLEAN = 1;
-constexpr int DOMAIN_INTEGER = 2;
-constexpr int DOMAIN_REAL = 3;
-constexpr int DOMAIN_OBJECT = 4;
-constexpr int DOMAIN_FIRST_ENUM = 5;
-constexpr int DOMAIN_ERROR = -1;
+/// Domain code of an erroneous domain (an incompatible pair, or a sub-expression
+/// already reported); the combinations treat it like 0. The other codes are the D_*
+/// constants, 5 and above one enumerated domain each.
+constexpr int D_ERROR = -1;
 
 /// Numbers the domains of one model. Entry i (from 1) is domain i: entries 1 to 4 are
 /// the basic domains (empty lists), each later entry one distinct symbol set. Entries

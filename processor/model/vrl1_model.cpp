@@ -92,7 +92,7 @@ void VRL1_MODEL::set_precomp_constant(const char* name, const char* value, int t
   VRL1_PRECOMP_CST constant;
   constant.name = handle;
   constant.value = names.intern(value ? value : "");
-  constant.type = type != 0 ? type : DOMAIN_FIRST_ENUM;
+  constant.type = type != 0 ? type : D_SYMBOL;
   constants.insert(constant);
 }
 

@@ -21,7 +21,7 @@ class XML_NODE;
 struct VRL1_PRECOMP_CST {
   std::uint32_t name = 0;   ///< Name handle.
   std::uint32_t value = 0;  ///< Value-text handle.
-  int type = DOMAIN_FIRST_ENUM;  ///< 2 integer, 5 any other constant.
+  int type = D_SYMBOL;  ///< 2 integer, 5 any other constant.
 };
 
 /// Precomputed constants keyed by name (100 buckets).
