@@ -85,6 +85,12 @@ TEST_F(Printing, FormsInBothLanguages) {
       {[&] { return name(OP_ALIAS_ACCESS, "p"); }, 1, "p", "p"},
       {[&] { return OP_ALIAS_ACCESS.make_node(table, 0, 0); }, 1, "MOI_MEME", "MYSELF"},
       {[&] { return two(OP_OF_TYPE, 0, name(OP_TYPE_ACCESS, "PUMP")); }, 1, "OBJET DE_TYPE PUMP", "OBJECT OF_CLASS PUMP"},
+      {[&] { return two(OP_K_OUT_OF_N, integer(2), two(OP_SEPARATION, a, b)); }, 0, "AU_MOINS 2  (a, b)",
+       "AT_LEAST 2  (a, b)"},
+      {[&] { return two(OP_GEN_CARTESIAN_PRODUCT, name(OP_ALIAS_CREATION, "p", name(OP_TYPE_ACCESS, "PUMP")),
+                        name(OP_ALIAS_CREATION, "v", name(OP_TYPE_ACCESS, "VALVE"))); },
+       0, "p UN PUMP ET v UN VALVE", "p A PUMP AND v A VALVE"},
+      {[&] { return one(OP_UNKNOWN_ACCESS, x); }, 1, "? x", "? x"},
       {[&] { return name(OP_RESOLVE_SYSTEM, "sys"); }, 1, "RESOUDRE_SYSTEME(sys)", "SOLVE_SYSTEM(sys)"},
   };
   for (int language : {1, 2}) {
