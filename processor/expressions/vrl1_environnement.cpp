@@ -120,8 +120,9 @@ int VRL1_ENVIRONNEMENT::find_name(std::uint32_t name, int& owner_kind, NODE_NUMB
   }
   if (!qualifier) {
     if (variables) {
-      const VRL1_OBJECT* global = model_->find_object(pool_->intern(keyword_text(SYMBOL_ID("INST_GLOBAL_OBJ_keyword"))));
-      if (global) {
+      // The global object, named by the keyword's current-language text (never added to the pool here).
+      std::uint32_t global_name = pool_->find(keyword_text(SYMBOL_ID("INST_GLOBAL_OBJ_keyword")));
+      if (const VRL1_OBJECT* global = global_name ? model_->find_object(global_name) : nullptr) {
         owner_kind = 0;
         if ((found.variable = global->find_variable(name))) return NAME_VARIABLE;
       }
@@ -296,7 +297,7 @@ int VRL0_INST_ENVIRONNEMENT::bind_object(std::uint32_t type, std::uint32_t objec
 
 std::uint32_t VRL0_INST_ENVIRONNEMENT::alias_value(std::uint32_t alias) const {
   for (unsigned int k = alias_count(); k >= 1; --k) {
-    if (const_cast<VRL0_INST_ENVIRONNEMENT*>(this)->alias_entry(k)->alias != alias) continue;
+    if (alias_entry(k)->alias != alias) continue;
     const VRL0_ALIAS_VALUES* list = value_lists_.at(k);
     if (list->cursor == 0 || list->cursor > list->values.count()) return 0;
     return *list->values.at(list->cursor);

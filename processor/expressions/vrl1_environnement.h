@@ -83,6 +83,7 @@ class VRL1_ENVIRONNEMENT {
   VRL1_ALIAS_ENTRY* find_alias(std::uint32_t alias);
   /// Entry `k` (1-based) of the alias stack.
   VRL1_ALIAS_ENTRY* alias_entry(unsigned int k) { return aliases_.at(k); }
+  const VRL1_ALIAS_ENTRY* alias_entry(unsigned int k) const { return aliases_.at(k); }
   unsigned int alias_count() const { return aliases_.count(); }
 
   // Current elements.
