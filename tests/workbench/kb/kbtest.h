@@ -1,0 +1,64 @@
+// kbtest.h: what the knowledge-base document tests share: the test keyword dictionary,
+// the language switches, reading .bdc fragments and writing documents.
+#pragma once
+
+#include "utils/keywordtable.h"
+#include "utils/logmanager.h"
+#include "utils/xmlparser.h"
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+namespace kbtest {
+
+/// Loads the test dictionary once, with the configuration taken from an empty folder so
+/// that messages come in English; every table starts in French.
+inline void init() {
+  static bool done = false;
+  if (!done) {
+    static QTemporaryDir config;
+    qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
+    qputenv("XDG_CONFIG_DIRS", config.path().toUtf8());
+    ASSERT_TRUE(loadKeywordTables(VRL_TEST_DATA "/workbench/kb/keywords.xml"));
+    done = true;
+  }
+  for (CKeywordTable* table : {&vrlKeywordTable(), &odKeywordTable(), &xmlTagTable(), &xmlValueTable()})
+    table->english = false;
+  CLogManager::instance()->clear();
+}
+
+/// Switches the .bdc tag and value tables.
+inline void setXmlEnglish(bool english) {
+  xmlTagTable().english = english;
+  xmlValueTable().english = english;
+}
+
+/// Switches the Varlan keyword tables.
+inline void setVarlanEnglish(bool english) {
+  vrlKeywordTable().english = english;
+  odKeywordTable().english = english;
+}
+
+inline std::string logText() { return CLogManager::instance()->text().toStdString(); }
+
+inline std::string readFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+/// Writes `doc` with line numbering from 1 and answers the bytes.
+inline std::string write(CXMLDocument& doc) {
+  std::ostringstream out;
+  int line = 1;
+  doc.write(out, &line);
+  return out.str();
+}
+
+}  // namespace kbtest
