@@ -27,8 +27,8 @@ int CWordParser::parseText(const char* text, bool noRecord) {
     hasScratch_ = true;
     current_ = &scratch_;
   } else {
-    // The same content always gives the same cut: a new scan replaces the old one,
-    // so texts shared by several elements are not rebuilt twice over.
+    // Records are keyed by content: a new scan of a recorded text replaces its cut, so a
+    // text shared by several elements is not rebuilt twice over.
     current_ = &records_[text ? text : ""];
     current_->clear();
   }

@@ -30,6 +30,8 @@ class CWordParser : public WordFlexLexer {
 
   CWordParser();
   ~CWordParser() override;
+  CWordParser(const CWordParser&) = delete;  // pieces point into the parser's own sets
+  CWordParser& operator=(const CWordParser&) = delete;
 
   /// Scans `text` into the record of its content, or into the scratch record when
   /// `noRecord` is true; returns 0 (every sequence of words is accepted).
