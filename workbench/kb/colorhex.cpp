@@ -3,8 +3,8 @@
 
 #include <cstdio>
 
-const char* colorToHex(int colour) {
-  static char buffer[16];
+std::string colorToHex(int colour) {
+  char buffer[16];
   std::snprintf(buffer, sizeof buffer, "%06X", static_cast<unsigned>(colour));
   return buffer;
 }

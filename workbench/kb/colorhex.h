@@ -1,6 +1,8 @@
 // colorhex.h: colours as the description file writes them.
 #pragma once
 
+#include <string>
+
 /// The colour as six upper-case hexadecimal digits ("0000FF" for 255), more for a
-/// value above 24 bits. The text lives in one buffer that the next call reuses.
-const char* colorToHex(int colour);
+/// value above 24 bits. Each call answers its own text.
+std::string colorToHex(int colour);
