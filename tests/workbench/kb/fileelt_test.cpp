@@ -186,7 +186,7 @@ TEST_F(FileEltTest, ClearKeepsCommentsAndLine) {
 TEST_F(FileEltTest, ColorToHex) {
   const std::pair<int, const char*> cases[] = {
       {255, "0000FF"}, {0, "000000"}, {0xABCDEF, "ABCDEF"}, {0x10, "000010"}, {0xFFFFFF, "FFFFFF"}};
-  for (const auto& [colour, hex] : cases) EXPECT_STREQ(colorToHex(colour), hex) << colour;
+  for (const auto& [colour, hex] : cases) EXPECT_EQ(colorToHex(colour), hex) << colour;
 }
 
 }  // namespace

@@ -18,15 +18,18 @@
 
 namespace kbtest {
 
-/// Loads the test dictionary once, with the configuration taken from an empty folder so
-/// that messages come in English; every table starts in French.
-inline void init() {
+/// The keyword dictionary the workbench ships, written by the build beside the tests.
+inline const char* kShippedDictionary = VRL_BIN_DIR "/MotsClesBdCTravikV3.xml";
+
+/// Loads a dictionary (by default the test dictionary) once, with the configuration taken
+/// from an empty folder so that messages come in English; every table starts in French.
+inline void init(const char* dictionary = VRL_TEST_DATA "/workbench/kb/keywords.xml") {
   static bool done = false;
   if (!done) {
     static QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     qputenv("XDG_CONFIG_DIRS", config.path().toUtf8());
-    ASSERT_TRUE(loadKeywordTables(VRL_TEST_DATA "/workbench/kb/keywords.xml"));
+    ASSERT_TRUE(loadKeywordTables(dictionary));
     done = true;
   }
   for (CKeywordTable* table : {&vrlKeywordTable(), &odKeywordTable(), &xmlTagTable(), &xmlValueTable()})
@@ -59,6 +62,26 @@ inline std::string write(CXMLDocument& doc) {
   int line = 1;
   doc.write(out, &line);
   return out.str();
+}
+
+/// Parses `xml` into the global document and answers its root (null, with a failure, on error).
+inline CXMLNode* parse(CXMLParser& parser, const std::string& xml) {
+  std::istringstream in(xml);
+  EXPECT_TRUE(parser.parse(in)) << logText();
+  return parser.root();
+}
+
+/// Builds a UTF-8 document whose root is named `root`, filled by `fill(root node)`, and
+/// answers its bytes, written with line numbering; `afterWrite` runs while the written
+/// document still exists (to take the elements' lines).
+template <class Fill, class AfterWrite = void (*)()>
+std::string writeUnder(const QString& root, Fill fill, AfterWrite afterWrite = [] {}) {
+  CXMLDocument doc;
+  doc.setWriteEncoding(2);
+  fill(doc.createRoot(root));
+  const std::string text = write(doc);
+  afterWrite();
+  return text;
 }
 
 }  // namespace kbtest
