@@ -328,6 +328,8 @@ struct TypesCase {
   const char* written;  ///< As written back; null: the same text.
 };
 
+void PrintTo(const TypesCase& c, std::ostream* out) { *out << '"' << c.text << '"'; }
+
 class FilterTypesTest : public ElementsTest, public ::testing::WithParamInterface<TypesCase> {};
 
 TEST_P(FilterTypesTest, BothWays) {

@@ -26,6 +26,8 @@ struct WriteCase {
   const char* expect;  ///< Children of the root, as written.
 };
 
+void PrintTo(const WriteCase& c, std::ostream* out) { *out << c.name; }
+
 class VariantWriteTest : public GraphVariantTest, public ::testing::WithParamInterface<WriteCase> {};
 
 TEST_P(VariantWriteTest, Writes) {

@@ -64,6 +64,8 @@ struct RoundTrip {
   bool english;
 };
 
+void PrintTo(const RoundTrip& r, std::ostream* out) { *out << r.file; }
+
 class TypeRoundTripTest : public VrlClassTest, public ::testing::WithParamInterface<RoundTrip> {};
 
 // Read, then written again byte for byte; each type takes the line of its element.
@@ -188,6 +190,8 @@ struct TypeCase {
   const char* xml;     ///< A TYPE element.
   const char* expect;  ///< The TYPE element written back (without the document frame).
 };
+
+void PrintTo(const TypeCase& c, std::ostream* out) { *out << c.name; }
 
 class TypeCaseTest : public VrlClassTest, public ::testing::WithParamInterface<TypeCase> {};
 
