@@ -2,24 +2,12 @@
 // equations and rules.
 #include "kb/algo.h"
 
+#include "kb/bdcxml.h"
 #include "kb/savetranslation.h"
 #include "kb/wordparser.h"
 #include "utils/xmldocument.h"
 
 namespace {
-
-/// Text of an element, the empty text when it has none.
-std::string textOf(CXMLNode* node) { return toLatin1(node->value(QString(), false)); }
-
-bool is(CXMLNode* node, const char* frenchTag) { return node->name() == xmlTag(frenchTag); }
-
-/// Appends a child element holding a Latin-1 text (none when empty).
-CXMLNode* addText(CXMLNode* parent, const char* frenchTag, const char* text) {
-  return parent->addElement(xmlTag(frenchTag), QString::fromLatin1(text));
-}
-CXMLNode* addText(CXMLNode* parent, const char* frenchTag, const std::string& text) {
-  return parent->addElement(xmlTag(frenchTag), fromLatin1(text));
-}
 
 void scanIfNotEmpty(CWordParser* words, const std::string& text) {
   if (!text.empty()) words->parseText(text.c_str(), false);
@@ -45,10 +33,10 @@ bool CAlgo::CAlgoEqua::readXml(CXMLNode* element) {
   CXMLChildIterator it(element);
   while (it.next()) {
     CXMLNode* child = it.current();
-    if (is(child, "SI_CPP")) cppCondition = textOf(child);
-    else if (is(child, "NOM_SYSTEME")) system = textOf(child);
-    else if (is(child, "SI")) condition = textOf(child);
-    else if (is(child, "FORMULE")) formula = textOf(child);
+    if (isTag(child, "SI_CPP")) cppCondition = textOf(child);
+    else if (isTag(child, "NOM_SYSTEME")) system = textOf(child);
+    else if (isTag(child, "SI")) condition = textOf(child);
+    else if (isTag(child, "FORMULE")) formula = textOf(child);
   }
   return true;
 }
@@ -91,11 +79,11 @@ bool CAlgo::CAlgoRule::readXml(CXMLNode* element) {
   CXMLChildIterator it(element);
   while (it.next()) {
     CXMLNode* child = it.current();
-    if (is(child, "SI_CPP")) cppCondition = textOf(child);
-    else if (is(child, "SOIT")) given = textOf(child);
-    else if (is(child, "SI")) condition = textOf(child);
-    else if (is(child, "ALORS")) thenPart = textOf(child);
-    else if (is(child, "SINON")) elsePart = textOf(child);
+    if (isTag(child, "SI_CPP")) cppCondition = textOf(child);
+    else if (isTag(child, "SOIT")) given = textOf(child);
+    else if (isTag(child, "SI")) condition = textOf(child);
+    else if (isTag(child, "ALORS")) thenPart = textOf(child);
+    else if (isTag(child, "SINON")) elsePart = textOf(child);
   }
   return true;
 }
@@ -130,9 +118,9 @@ bool CAlgo::CAlgoTypeRules::readXml(CXMLNode* element) {
   CXMLChildIterator it(element);
   while (it.next()) {
     CXMLNode* child = it.current();
-    if (is(child, "NOM_TYPE")) {
+    if (isTag(child, "NOM_TYPE")) {
       typeName = textOf(child);
-    } else if (is(child, "EQUATIONS")) {
+    } else if (isTag(child, "EQUATIONS")) {
       CXMLChildIterator eq(child);
       while (eq.next()) {
         // Every child is an equation, whatever its name.
@@ -141,7 +129,7 @@ bool CAlgo::CAlgoTypeRules::readXml(CXMLNode* element) {
       }
     } else {
       for (int p = 0; p < 3; ++p) {
-        if (!is(child, phaseTags[p])) continue;
+        if (!isTag(child, phaseTags[p])) continue;
         CXMLChildIterator rule(child);
         while (rule.next()) {
           phases[p]->emplace_back();
@@ -208,18 +196,18 @@ bool CAlgo::readXml(CXMLNode* element) {
     CXMLNode* child = it.current();
     bool done = false;
     for (const Field& field : fields) {
-      if (is(child, field.tag)) {
+      if (isTag(child, field.tag)) {
         *field.text = textOf(child);
         done = true;
         break;
       }
     }
     if (done) continue;
-    if (is(child, "TYPE_OD")) {
+    if (isTag(child, "TYPE_OD")) {
       odTypes.push_back(textOf(child));
-    } else if (is(child, "NOM_SYSTEME")) {
+    } else if (isTag(child, "NOM_SYSTEME")) {
       systemNames.push_back(textOf(child));
-    } else if (is(child, "REGLES_TYPE")) {
+    } else if (isTag(child, "REGLES_TYPE")) {
       typeRules.push_back(std::make_unique<CAlgoTypeRules>());
       if (!typeRules.back()->readXml(child)) return false;
     }
