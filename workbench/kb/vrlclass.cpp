@@ -32,13 +32,6 @@ void CVrlClass::clearXmlData() {
   characteristicReports.clear();
   kind = 0;
   inPalette = false;
-  // A type read again must not keep help entries or default-variant settings that its new
-  // element no longer holds; the icon and symbol bytes come from the folder and stay.
-  helpTexts.clear();
-  CGraphVariant fresh;
-  fresh.iconData = std::move(defaultVariant.iconData);
-  fresh.symbolData = std::move(defaultVariant.symbolData);
-  defaultVariant = std::move(fresh);
 }
 
 std::vector<CVrlClass*> CVrlClass::ancestors() const {
@@ -84,6 +77,13 @@ void CVrlClass::collectTranslatableTexts(CWordParser* words, std::set<std::strin
 
 bool CVrlClass::readXml(CXMLNode* typeElement) {
   clearXmlData();
+  // A type read again must not keep help entries or default-variant settings that its new
+  // element no longer holds; the icon and symbol bytes come from the folder and stay.
+  helpTexts.clear();
+  CGraphVariant fresh;
+  fresh.iconData = std::move(defaultVariant.iconData);
+  fresh.symbolData = std::move(defaultVariant.symbolData);
+  defaultVariant = std::move(fresh);
   if (!readNameElements(typeElement, nullptr)) return false;
   kind = typeElement->child(xmlTag("NOEUD")) ? 1 : -1;
   const QString report = typeElement->attribute(xmlTag("RAPPORT"), QString(), false);
