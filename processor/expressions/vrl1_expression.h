@@ -122,6 +122,11 @@ class VRL1_EXPRESSION_TAB : public HTABLE<VRL1_EXPRESSION, unsigned int> {
   /// Removes every node numbered above the mark, clears the mark; how many went.
   std::uint32_t release_to_mark();
 
+  /// Parses the expression `text` in `mode` (0 to 5, see readers/expression_text.cpp) into
+  /// this table, names interned in `names`; the node, or 0 after any error (the nodes the
+  /// failed parse added are removed). Defined by the readers library, which holds the grammar.
+  NODE_NUMBER parse_text(const char* text, SYMBOL_POOL& names, int mode);
+
   /// Writes the statistics block (node and chain counts) to `stream`.
   void write_statistics(std::ostream& stream) const;
 

@@ -59,3 +59,5 @@ void scan_start_file(std::FILE* file, const char* name);
 void scan_start_text(const char* text, const char* name);
 /// The code of the next token (0 at the end of the input or after an error that ends the scan).
 int scan_next_token(TOKEN_VALUE* value);
+/// Text of the token last read (the empty text before the first and at the end of the input).
+const char* scan_token_text();

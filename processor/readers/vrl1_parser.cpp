@@ -1,0 +1,41 @@
+// vrl1_parser.cpp: reading a knowledge-base text through the order-1 grammar.
+#include "readers/vrl1_parser.h"
+
+#include "expressions/vrl1_expression.h"
+#include "readers/Vrl1yacc/order1_grammar.h"
+#include "readers/scanner.h"
+#include "utils/error_manager.h"
+#include "utils/message_catalogue.h"
+#include "utils/process_globals.h"
+
+bool VRL1_PARSER::parse_text(const char* text, const char* file) { return parse(nullptr, text, file); }
+
+bool VRL1_PARSER::parse_stream(std::FILE* stream, const char* file) {
+  if (stream == nullptr) return false;
+  bool parsed = parse(stream, nullptr, file);
+  if (!parsed) keyword_catalogue().language = scan_language();
+  return parsed;
+}
+
+bool VRL1_PARSER::parse(std::FILE* stream, const char* text, const char* file) {
+  ORDER1_STATE& grammar = order1_state();
+  grammar.mode = PARSE_KNOWLEDGE_BASE;
+  scan_set_reporter(&main_reporter());
+  scan_set_catalogue(&keyword_catalogue());
+  grammar.parser = this;
+  grammar.names = &names_;
+  scan_set_name_pool(&names_);
+  grammar.table = &table_;
+  success_ = true;
+  scan_set_language(keyword_catalogue().language);
+  if (stream != nullptr)
+    scan_start_file(stream, file);
+  else
+    scan_start_text(text != nullptr ? text : "", file);
+  int result = order1_parse();
+  return result == 0 && !scan_error() && success_;
+}
+
+NODE_NUMBER VRL1_PARSER::expression_number(NODE_NUMBER node) const {
+  return node != 0 && table_.is_valid(node) ? node : 0;
+}
