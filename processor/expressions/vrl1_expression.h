@@ -124,7 +124,9 @@ class VRL1_EXPRESSION_TAB : public HTABLE<VRL1_EXPRESSION, unsigned int> {
 
   /// Parses the expression `text` in `mode` (0 to 5, see readers/expression_text.cpp) into
   /// this table, names interned in `names`; the node, or 0 after any error (the nodes the
-  /// failed parse added are removed). Defined by the readers library, which holds the grammar.
+  /// failed parse added are removed). In mode 1 the node may also be a GIVEN binding, an
+  /// action or a formula: a caller that evaluates it checks its operator first. Defined by
+  /// the readers library, which holds the grammar.
   NODE_NUMBER parse_text(const char* text, SYMBOL_POOL& names, int mode);
 
   /// Writes the statistics block (node and chain counts) to `stream`.
