@@ -39,6 +39,7 @@ TEST_P(ExpressionStructure, Builds) {
 
 const STRUCTURE_CASE STRUCTURE_CASES[] = {
     // Precedence and associativity.
+    {"x > 1", 1, "GEN_GREATER(x, 1)"},
     {"a OU b ET c", 1, "BOOLEAN_OR(a, BOOLEAN_AND(b, c))"},
     {"a ET b OU c", 1, "BOOLEAN_OR(BOOLEAN_AND(a, b), c)"},
     {"a - b - c", 1, "GEN_MINUS(GEN_MINUS(a, b), c)"},

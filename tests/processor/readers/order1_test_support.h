@@ -117,12 +117,16 @@ class RECORDING_PARSER : public VRL1_PARSER {
 // and puts the scanner back into an undecided language.
 class MAIN_REPORTER_CAPTURE {
  public:
-  explicit MAIN_REPORTER_CAPTURE(int language = 1) : saved_(std::cerr.rdbuf(output_.rdbuf())) {
+  explicit MAIN_REPORTER_CAPTURE(int language = 1)
+      : saved_(std::cerr.rdbuf(output_.rdbuf())), depth_(main_reporter().context_depth()) {
     main_catalogue().language = language;
     keyword_catalogue().language = 0;
     scan_set_language(0);
   }
+  // Contexts left by productions that error recovery abandoned are popped here (a
+  // knowledge-base read pops them when it ends).
   ~MAIN_REPORTER_CAPTURE() {
+    main_reporter().pop_contexts_to(depth_);
     std::cerr.rdbuf(saved_);
     main_catalogue().language = 0;
     keyword_catalogue().language = 0;
@@ -133,4 +137,5 @@ class MAIN_REPORTER_CAPTURE {
  private:
   std::ostringstream output_;
   std::streambuf* saved_;
+  int depth_;  ///< Context depth of the main reporter at the start.
 };

@@ -56,16 +56,19 @@ const CALLS_CASE CALLS_CASES[] = {
      "end_type\n"},
     {"stages in order",
      "ORDRE_DES_ETAPES a, b, c ;\n"
-     "  d LIBELLE \"late\" ;\n"
+     "  d LIBELLE \"late\"\n"
+     "  ;\n"
      "  ETAPE 4 e ;\n"
+     "  f CONDITION p LIBELLE \"if p\" ;\n"
      "TYPE t ;\n"
      "INTERACTION r ETAPE c a b ALORS x ;\n",
      true,
      "declare_stages(1, [a b c], -, 0)\n"
-     "declare_stages(2, [d], -, late)\n"
-     "declare_numbered_stage(3, [e], 4)\n"
-     "begin_type(4, t)\n"
-     "begin_interaction_rule(5, r)\nset_stage(c)\nset_stage(a)\nset_stage(b)\n"
+     "declare_stages(3, [d], -, late)\n"
+     "declare_numbered_stage(4, [e], 4)\n"
+     "declare_stages(5, [f], p, if p)\n"
+     "begin_type(6, t)\n"
+     "begin_interaction_rule(7, r)\nset_stage(c)\nset_stage(a)\nset_stage(b)\n"
      "set_then(ASSIGNATION(x, VRAI))\nend_interaction_rule\n"
      "end_type\n"},
     {"discard after an error in an attribute, reading goes on after the ';'",
@@ -106,21 +109,21 @@ const CALLS_CASE CALLS_CASES[] = {
      "ATTRIBUT\n"
      "  x = a < b ;\n"
      "  y = a = b ;\n"
-     "  z REINITIALISATION c ;\n",
+     "  z REINITIALISATION c = d ;\n",
      false,
      "begin_object(1, o, t, 0)\n"
      "begin_attribute(3, x)\nset_value(3, GEN_LESS(a, b))\nend_attribute\n"
      "begin_attribute(4, y)\ndiscard_attribute\n"
-     "begin_attribute(5, z)\nset_reinit(5, c)\nend_attribute\n"
+     "begin_attribute(5, z)\nset_reinit(5, GEN_EQUAL(c, d))\nend_attribute\n"
      "end_object\n"},
     {"a reliability parameter takes a comparison but no '='",
      "TYPE t ;\n"
      "PANNE\n"
-     "  f DONNEES_FIABILISTES MODELE_G LAMBDA a < b MODELE_PAR_DEFAUT MODELE_WB ;\n"
+     "  f DONNEES_FIABILISTES MODELE_REMPLACE REMPLACE a = b MODELE_G LAMBDA a < b MODELE_PAR_DEFAUT MODELE_WB ;\n"
      "  g DONNEES_FIABILISTES MODELE_G LAMBDA 1 = 2 ;\n",
      false,
      "begin_type(1, t)\n"
-     "begin_failure(3, f)\nbegin_reliability_data(3)\nbegin_data_model(3, 4)\n"
+     "begin_failure(3, f)\nbegin_reliability_data(3)\nset_replaced_failure(GEN_EQUAL(a, b))\nbegin_data_model(3, 4)\n"
      "set_model_parameter(LAMBDA, GEN_LESS(a, b))\nend_data_model\nset_default_model(8)\n"
      "end_reliability_data\nend_failure\n"
      "begin_failure(4, g)\nbegin_reliability_data(4)\nbegin_data_model(4, 4)\nend_reliability_data\n"
@@ -197,6 +200,15 @@ TEST_F(Vrl1GrammarTest, ErrorMessagesInEnglish) {
   MAIN_REPORTER_CAPTURE english(2);
   EXPECT_FALSE(read("CLASS t ;\nATTRIBUTE\n  x DOMAIN ;\n"));
   EXPECT_EQ(english.text(), "kb.vl(3) : Error on ';'. parse error, expecting `ENTIER' or `REEL' or `BOOLEEN' or `QUOTID'.\n");
+}
+
+TEST_F(Vrl1GrammarTest, UnknownMarkerOutsideAFormula) {
+  EXPECT_FALSE(read("TYPE t ;\nOCCURRENCE SI ?x ;\nCONSTANTE k ;\n"));
+  // The condition's context stays pushed: recovery abandoned its production.
+  EXPECT_EQ(output.text(), "Dans la facette SI,\nkb.vl(2) : Erreur sur '?'. syntax error.\n");
+  EXPECT_EQ(parser.calls(),
+            "begin_type(1, t)\nbegin_occurrence_rule(2, 0)\ndiscard_occurrence_rule\n"
+            "begin_constant(3, k)\nend_constant\nend_type\n");
 }
 
 TEST_F(Vrl1GrammarTest, ManyExpectedTerminalsAreNotListed) {
