@@ -12,7 +12,10 @@
 /// A variable of a type, object or reliability-model type.
 class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
  public:
+  static constexpr int FAILURE = 5;
   virtual ~VRL1_VARIABLE() = default;
+  std::uint32_t replacing_failure() const { return 0; }
+  std::int32_t kind = 0;
 };
 
 /// The interface family: declarations of types (`VRL1_INTERFACE`) and the connections
