@@ -51,7 +51,9 @@ int VRL1_MODEL::create_root_type(const char* name) {
   root_type = names.intern(name);
   VRL1_TYPE root;
   root.name = root_type;
-  return add_type(root);
+  int result = add_type(root);
+  default_stage(nullptr);
+  return result;
 }
 
 int VRL1_MODEL::add_fiab_model(const VRL1_FIAB_MODEL_MODEL& model) {

@@ -9,6 +9,7 @@
 #include "model/algorithme_od.h"
 #include "model/domain_tab.h"
 #include "model/file_read_elt.h"
+#include "model/vrl1_stage.h"
 #include "model/vrl1_object.h"
 #include "model/vrl1_type.h"
 #include "model/vrl_hname_tab.h"
@@ -43,6 +44,7 @@ struct VRL1_MACRO_FILE {
   explicit VRL1_MACRO_FILE(std::uint32_t name_handle) : name(name_handle) {}
 
   std::uint32_t name = 0;                 ///< Name handle, 0 for the knowledge base.
+  VRL1_STAGE_LIST stages{10};             ///< Macro stages.
   VRL1_FIAB_MODEL_MODEL_TAB fiab_models;  ///< Reliability-model types.
 };
 using VRL1_MACRO_FILE_LIST = BLOCTAB<VRL1_MACRO_FILE>;
@@ -63,7 +65,10 @@ class VRL_MODEL1 : public FILE_READ_ELT {
 
   VRL1_EXPRESSION_TAB expressions{VRL1_EXPRESSION_TAB::MODEL_SIZE};  ///< The model's expressions.
   SYMBOL_POOL names;           ///< Every name, label, description and symbol.
-  std::uint32_t default_stage = 0;  ///< Name of the default stage, 0 until made.
+  VRL1_STAGE_LIST stages{10};         ///< Stage order, in declaration order.
+  VRL1_NAME_DECL_LIST groups{4};      ///< Rule-group declarations.
+  VRL1_NAME_DECL_LIST systems{4};     ///< Equation-system declarations.
+  std::uint32_t default_stage_name = 0;  ///< Name of the default stage, 0 until made.
   VRL1_DOMAIN_TAB domains{32};  ///< Value domains.
 };
 
@@ -117,6 +122,31 @@ class VRL1_MODEL : public VRL_MODEL1 {
   /// last, else the former position of the moved record. The current record follows
   /// the move; a removed current record leaves none current.
   unsigned int remove_macro_file(unsigned int position);
+
+  // Stages, groups and systems.
+  /// Appends a stage numbered after the last one; each name some stage already carries
+  /// reports SCAN_stage_name_defined_twice. The error count.
+  int add_stage(const FILE_READ_ELT& position, const VRL1_NAME_LIST& stage_names, std::uint32_t condition,
+                std::uint32_t label);
+  /// Appends a used stage of number `number` to the current macro file (nothing to
+  /// append to when none is current), after the same checks against the model's and
+  /// the macro file's stages. The error count.
+  int add_macro_stage(const FILE_READ_ELT& position, const VRL1_NAME_LIST& stage_names, int number);
+  /// Name handle of the default stage, made when no stage carries the name: `name`
+  /// (null takes the recorded default, else "__ARBRE__"). 0 when `name` differs from
+  /// a recorded default.
+  std::uint32_t default_stage(const char* name);
+  /// Declares a rule group; a second one of the name reports SCAN_name_used_twice_warning
+  /// and is dropped. The report's result, else 0.
+  int add_group(std::uint32_t name, std::uint32_t label);
+  /// Declares an equation system, as `add_group`.
+  int add_system(std::uint32_t name, std::uint32_t label);
+  /// Every stage through `VRL1_STAGE::write_xml`.
+  void write_stages_xml(XML_NODE& node) const;
+  /// Per group a GROUP holding NAME and LABEL (`detailed`), else valued by the name.
+  void write_groups_xml(XML_NODE& node, bool detailed) const;
+  /// Per system a SYSTEM holding NAME and LABEL.
+  void write_systems_xml(XML_NODE& node) const;
 
   /// Adds BDC_LANGUAGE "fr" or "en" after the processor's language.
   void write_language_xml(XML_NODE& node) const;

@@ -53,7 +53,7 @@ TEST_F(Model, NewModelIsEmpty) {
   EXPECT_EQ(model.types.count(), 0u);
   EXPECT_EQ(model.objects.count(), 0u);
   EXPECT_EQ(model.state, VRL1_MODEL::STATE_NEW);
-  EXPECT_EQ(model.default_stage, 0u);
+  EXPECT_EQ(model.default_stage_name, 0u);
   EXPECT_EQ(model.domains.count(), 4u);
   EXPECT_EQ(model.expressions.count(), 8u);  // The constant nodes.
   EXPECT_EQ(model.fiab_model_table().count(), 0u);
