@@ -95,11 +95,14 @@ void VRL1_STAGE::write_text(std::ostream& stream, const SYMBOL_POOL& pool, const
 // Registration in the model.
 
 namespace {
-// Reports every name of `stage_names` that a stage of `list` carries; the error count.
-int report_stage_names(const VRL1_STAGE_LIST& list, const VRL1_NAME_LIST& stage_names, const SYMBOL_POOL& pool) {
+// Reports, in order, every name of `stage_names` that a stage of `list` or of `more`
+// (when given) carries; the error count.
+int report_stage_names(const VRL1_STAGE_LIST& list, const VRL1_STAGE_LIST* more, const VRL1_NAME_LIST& stage_names,
+                       const SYMBOL_POOL& pool) {
   int errors = 0;
   for (std::uint32_t name : stage_names)
-    if (find_stage(list, name)) errors += main_reporter().report("SCAN_stage_name_defined_twice", pool.text_or_empty(name));
+    if (find_stage(list, name) || (more && find_stage(*more, name)))
+      errors += main_reporter().report("SCAN_stage_name_defined_twice", pool.text_or_empty(name));
   return errors;
 }
 
@@ -115,7 +118,7 @@ VRL1_STAGE make_stage(const FILE_READ_ELT& position, const VRL1_NAME_LIST& stage
 
 int VRL1_MODEL::add_stage(const FILE_READ_ELT& position, const VRL1_NAME_LIST& stage_names, std::uint32_t condition,
                           std::uint32_t label) {
-  int errors = report_stage_names(stages, stage_names, names);
+  int errors = report_stage_names(stages, nullptr, stage_names, names);
   // A duplicate name is an error, but the stage still takes its place in the order.
   VRL1_STAGE stage = make_stage(position, stage_names, static_cast<int>(stages.count()) + 1);
   stage.condition.read = condition;
@@ -127,8 +130,7 @@ int VRL1_MODEL::add_stage(const FILE_READ_ELT& position, const VRL1_NAME_LIST& s
 
 int VRL1_MODEL::add_macro_stage(const FILE_READ_ELT& position, const VRL1_NAME_LIST& stage_names, int number) {
   VRL1_MACRO_FILE* macro = current_macro_file();
-  int errors = report_stage_names(stages, stage_names, names);
-  if (macro) errors += report_stage_names(macro->stages, stage_names, names);
+  int errors = report_stage_names(stages, macro ? &macro->stages : nullptr, stage_names, names);
   if (!macro) return errors;
   VRL1_STAGE stage = make_stage(position, stage_names, number);
   stage.used = 1;

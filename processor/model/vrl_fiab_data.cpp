@@ -101,7 +101,7 @@ int VRL_FIAB_MODEL_ENTRY::verify(VRL1_VERIF_ENVIRONNEMENT& env, bool compulsory)
     const int errors = env.expressions().node(parameters[code]).verify(env, verified);
     count += errors;
     if (errors != 0) continue;
-    parameters[code] = verified;
+    if (verified) parameters[code] = verified;
     const int domain = env.domain;
     if (domain != D_NONE && domain != D_BOOLEAN && domain != D_INTEGER && domain != D_REAL && domain != -1)
       count += main_reporter().report("VER_fiab_param_not_real_value", parameter_keyword.c_str(),
@@ -190,7 +190,7 @@ int VRL_FIAB_DATA::verify(VRL1_VERIF_ENVIRONNEMENT& env, const VRL_FIAB_DATA* ba
     const int errors = env.expressions().node(replaced_failure).verify(env, verified);
     count += errors;
     if (errors == 0) {
-      replaced_failure = verified;
+      if (verified) replaced_failure = verified;
       const char* text = expression_text(env.expressions(), replaced_failure, pool, 1);
       const VRL1_VARIABLE* variable = env.designated_variable;
       if (!variable)
