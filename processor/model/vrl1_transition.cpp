@@ -115,9 +115,9 @@ int VRL1_TRANSITION::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
   return errors;
 }
 
-int VRL1_TRANSITION::check_law_values(VRL0_INST_ENVIRONNEMENT& env) {
+int VRL1_TRANSITION::check_law_values(VRL1_ENVIRONNEMENT& env) {
   const LAW_ROW* row = law_row(law);
-  if (!row || row->check == NONE) return 0;
+  if (!row || row->check == NONE || !law_parameter) return 0;
   VRL1_EXPRESSION_TAB& table = env.expressions();
   VRL1_LIST values;
   table.node(law_parameter).evaluate_list(values, env, table);

@@ -13,6 +13,7 @@
 
 class SYMBOL_POOL;
 class VRL1_EXPRESSION_TAB;
+class VRL1_ENVIRONNEMENT;
 class VRL1_VERIF_ENVIRONNEMENT;
 class VRL0_INST_ENVIRONNEMENT;
 class XML_NODE;
@@ -56,16 +57,15 @@ class VRL1_TRANSITION : public FILE_READ_ELT, public VRL1_CHARACTERISTIC {
   void write_xml(XML_NODE& node, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& table) const;
   /// The Varlan text inside an occurrence rule; `flag` 0 prints the repaired failures.
   void write_text(std::ostream& stream, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& table, int flag) const;
+  /// Checks the parameters whose values are known constants against the bounds of
+  /// the law; the errors.
+  int check_law_values(VRL1_ENVIRONNEMENT& env);
 
   std::uint32_t law_parameter = 0;     ///< Parameter expression (a list for several), 0 none.
   std::int32_t law = 0;                ///< Law code 1-39, 0 none.
   std::int32_t kind = 0;               ///< TRANSITION, FAILURE, REPAIR or UNAVAILABILITY.
   std::uint32_t action = 0;            ///< Induced action, 0 none.
   BLOCTAB<std::uint32_t> repaired{4};  ///< Names of the failures a repair repairs.
-
- private:
-  /// Checks the known constant values of the law parameters; the errors.
-  int check_law_values(VRL0_INST_ENVIRONNEMENT& env);
 };
 using VRL1_TRANSITION_LIST = BLOCTAB<VRL1_TRANSITION>;
 
