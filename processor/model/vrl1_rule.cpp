@@ -29,8 +29,7 @@ void set_once(std::uint32_t& field, std::uint32_t value, const char* id, VRL1_RU
 }
 
 void copy_names(BLOCTAB<std::uint32_t>& target, const VRL1_NAME_LIST& names) {
-  target.clear();
-  for (std::uint32_t name : names) target.append(name);
+  target = names;
 }
 
 // Writes "\n" and `keyword` + " " + expression with the prefix "\t\t".

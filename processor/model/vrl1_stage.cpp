@@ -100,9 +100,11 @@ namespace {
 int report_stage_names(const VRL1_STAGE_LIST& list, const VRL1_STAGE_LIST* more, const VRL1_NAME_LIST& stage_names,
                        const SYMBOL_POOL& pool) {
   int errors = 0;
-  for (std::uint32_t name : stage_names)
+  for (unsigned int k = 1; k <= stage_names.count(); ++k) {
+    const std::uint32_t name = *stage_names.at(k);
     if (find_stage(list, name) || (more && find_stage(*more, name)))
       errors += main_reporter().report("SCAN_stage_name_defined_twice", pool.text_or_empty(name));
+  }
   return errors;
 }
 
@@ -110,7 +112,7 @@ VRL1_STAGE make_stage(const FILE_READ_ELT& position, const VRL1_NAME_LIST& stage
   VRL1_STAGE stage;
   stage.file = position.file;
   stage.line = position.line;
-  for (std::uint32_t name : stage_names) stage.names.append(name);
+  stage.names = stage_names;
   stage.number = number;
   return stage;
 }

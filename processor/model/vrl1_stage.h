@@ -9,7 +9,6 @@
 #include "model/characteristic.h"
 #include "model/file_read_elt.h"
 #include "utils/bloctab.h"
-#include "utils/dyntab.h"
 
 class SYMBOL_POOL;
 class VRL1_EXPRESSION_TAB;
@@ -18,7 +17,7 @@ class VRL0_INST_ENVIRONNEMENT;
 class XML_NODE;
 
 /// A list of name handles as the readers hand it over.
-using VRL1_NAME_LIST = DYNTAB<std::uint32_t>;
+using VRL1_NAME_LIST = BLOCTAB<std::uint32_t>;
 
 /// One stage of the stage order: its names (the first names it in messages), its
 /// position in the order and an optional boolean condition.

@@ -68,10 +68,9 @@ int VRL1_TRANSITION::set_law(int code, std::uint32_t parameter, const SYMBOL_POO
 int VRL1_TRANSITION::set_repaired(const VRL1_NAME_LIST& failures, const SYMBOL_POOL& pool) {
   for (unsigned int i = 1; i <= failures.count(); ++i)
     for (unsigned int j = i + 1; j <= failures.count(); ++j)
-      if (failures.at(j) == failures.at(i))
-        errors += main_reporter().report("SCAN_name_used_twice_error", name_text(pool, failures.at(i)));
-  repaired.clear();
-  for (std::uint32_t failure : failures) repaired.append(failure);
+      if (*failures.at(j) == *failures.at(i))
+        errors += main_reporter().report("SCAN_name_used_twice_error", name_text(pool, *failures.at(i)));
+  repaired = failures;
   return errors;
 }
 

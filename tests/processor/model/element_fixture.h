@@ -31,8 +31,8 @@ class ElementTest : public testing::Test {
 
   std::uint32_t name(const char* text) { return model.names.intern(text); }
   VRL1_NAME_LIST names(std::initializer_list<const char*> texts) {
-    VRL1_NAME_LIST list;
-    for (const char* text : texts) list.push_back(name(text));
+    VRL1_NAME_LIST list{4};
+    for (const char* text : texts) list.append(name(text));
     return list;
   }
   FILE_READ_ELT at(int line) {
