@@ -353,4 +353,15 @@ TEST_F(RuleTest, XmlForms) {
   EXPECT_STREQ(alternatives->child_at(2)->name(), "ALTERNATIVE");
 }
 
+TEST_F(RuleTest, ElseWithoutConditionIsDroppedAtInstantiation) {
+  REPORT_CAPTURE capture(ENGLISH);
+  VRL0_INST_ENVIRONNEMENT env(model, true);
+  VRL1_INTER_RULE rule = inter("R1");
+  rule.then_action = assign("X", CN_TRUE);
+  rule.else_action = assign("X", CN_FALSE);
+  rule.instantiate(env, false);
+  EXPECT_EQ(rule.else_action, 0u);
+  EXPECT_EQ(rule.condition, 0u);
+}
+
 }  // namespace

@@ -5,6 +5,8 @@
 
 #include "element_fixture.h"
 #include "expressions/vrl1_environnement.h"
+#include "expressions/expression_printing.h"
+#include "model/vrl1_object.h"
 #include "model/vrl1_transition.h"
 #include "utils/xml_node.h"
 
@@ -244,6 +246,71 @@ TEST_F(TransitionTest, XmlForm) {
   XML_NODE bare("OCCURRENCE");
   transition("T0", 0).write_xml(bare, model.names, model.expressions);
   EXPECT_STREQ(bare.child("ALTERNATIVE")->child_text("TYPE"), "INCONNU");
+}
+
+// Instantiation without expressions to instantiate: the kind changes, the implicit
+// conditions and the missing action.
+
+TEST_F(TransitionTest, TransitionWithoutActionIsReportedAtBothSteps) {
+  for (int language : {FRENCH, ENGLISH}) {
+    REPORT_CAPTURE capture(language);
+    VRL1_VERIF_ENVIRONNEMENT verification(model);
+    VRL0_INST_ENVIRONNEMENT instantiation(model, true);
+    VRL1_TRANSITION element = transition("T1", VRL1_TRANSITION::TRANSITION);
+    element.verify(verification);
+    std::uint32_t condition = 0;
+    EXPECT_EQ(element.instantiate(instantiation, condition), 0);  // A warning.
+    EXPECT_EQ(condition, 0u);
+    if (language == FRENCH)
+      EXPECT_EQ(capture.labels(), (LINES{"Facette PROVOQUE absente pour transition T1",
+                                         "Facette PROVOQUE vide après instantiation pour la transition T1"}));
+    else
+      EXPECT_EQ(capture.labels(), (LINES{"The slot INDUCING is not defined for the transition T1.",
+                                         "The slot INDUCING is empty after instantiation for the transition T1."}));
+    EXPECT_EQ(capture.contexts(2), LINES{language == FRENCH ? "Lors de l'instanciation de la transition T1,"
+                                                            : "During the instanciation of the transition T1,"});
+  }
+}
+
+TEST_F(TransitionTest, UnavailabilityIsInstantiatedAsAFailure) {
+  REPORT_CAPTURE capture(ENGLISH);
+  VRL0_INST_ENVIRONNEMENT env(model, true);
+  VRL1_TRANSITION element = transition("T1", VRL1_TRANSITION::UNAVAILABILITY);
+  std::uint32_t condition = 0;
+  element.instantiate(env, condition);
+  EXPECT_EQ(element.kind, VRL1_TRANSITION::FAILURE);
+}
+
+TEST_F(TransitionTest, RepairJoinsTheRepairedFailuresToTheRuleCondition) {
+  REPORT_CAPTURE capture(ENGLISH);
+  VRL0_INST_ENVIRONNEMENT env(model, true);
+  VRL1_TRANSITION element = transition("FIX", VRL1_TRANSITION::REPAIR);
+  element.set_repaired(names({"F1", "F2"}), model.names);
+  std::uint32_t condition = access("ON");
+  element.instantiate(env, condition);
+  EXPECT_STREQ(expression_text(model.expressions, condition, model.names, 1),
+               "((F2 = TRUE) OR (F1 = TRUE)) AND ON");
+}
+
+TEST_F(TransitionTest, FailureOfTheObjectGuardsTheRuleCondition) {
+  REPORT_CAPTURE capture(ENGLISH);
+  VRL1_OBJECT pump;
+  pump.name = name("P1");
+  VRL1_VARIABLE failure;
+  failure.name = name("LEAK");
+  failure.kind = VRL1_VARIABLE::FAILURE;
+  pump.variables.insert(failure);
+  VRL0_INST_ENVIRONNEMENT env(model, true);
+  env.set_current_object(&pump);
+  std::uint32_t condition = 0;
+  VRL1_TRANSITION leak = transition("LEAK", VRL1_TRANSITION::FAILURE);
+  leak.instantiate(env, condition);
+  const std::uint32_t first = condition;
+  EXPECT_EQ(first, OP_BOOLEAN_EQUAL.make_node(model.expressions, model.expressions.variable_access_index(name("LEAK"), name("P1")), CN_FALSE));
+  // A transition named after no failure of the object adds nothing.
+  VRL1_TRANSITION other = transition("OTHER", VRL1_TRANSITION::FAILURE);
+  other.instantiate(env, condition);
+  EXPECT_EQ(condition, first);
 }
 
 }  // namespace
