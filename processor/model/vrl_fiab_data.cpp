@@ -250,6 +250,17 @@ int VRL_FIAB_DATA::applied_model() const {
   return entries.count() ? entries.at(1)->model : 0;
 }
 
+bool VRL_FIAB_DATA::bind_applied_model(std::uint32_t failure_access, std::uint32_t failure) const {
+  const VRL_FIAB_MODEL_ENTRY* entry = find_model_entry(applied_model());
+  if (!entry) return false;
+  BINDING_CONTEXT& context = binding_context();
+  context.bind(BINDING_CONTEXT::CONDITION, condition);
+  for (int code = 1; code <= FIAB_PARAMETER_LAST; ++code) context.bind(code, entry->parameters[code]);
+  context.bind(BINDING_CONTEXT::FAILURE, failure_access);
+  context.set_nm_name(failure);
+  return true;
+}
+
 void VRL_FIAB_DATA::write_xml(XML_NODE& node, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& table,
                               std::uint32_t flags) const {
   if (flags & 0x1000) write_groups_condition_xml(node, pool, table);
@@ -308,8 +319,15 @@ void VRL_FIAB_DATA::write_model_text(std::ostream& stream, std::uint32_t failure
     stream << "(*" << keyword_text(SYMBOL_ID("INST_replaced_by")) << expression_text(table, replaced_failure, pool, 1)
            << "*)";
   if (model_type) {
-    // The model type's own text for this failure comes with the reliability-model types.
     stream << ";\n";
+    VRL1_EXPRESSION access;
+    access.op = OPI_VARIABLE_ACCESS;
+    access.first = failure;
+    if (bind_applied_model(table.find_number(access), failure)) {
+      // The model type's own text for this failure goes here once reliability-model
+      // types print themselves.
+      binding_context().clear();
+    }
     return;
   }
   stream << '\n';

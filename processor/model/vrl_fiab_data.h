@@ -70,6 +70,11 @@ class VRL_FIAB_DATA : public VRL1_GROUP_COND {
   int instantiate(VRL0_INST_ENVIRONNEMENT& env);
   /// The model applied: the default model, else the first entry's, else 0.
   int applied_model() const;
+  /// Binds the process's binding context for failure `failure` (name handle) whose
+  /// access node is `failure_access`: the condition, the parameters of the applied
+  /// model's entry and the failure, with the failure's name replacing "NM". False,
+  /// binding nothing, when the data hold no entry of the applied model.
+  bool bind_applied_model(std::uint32_t failure_access, std::uint32_t failure) const;
 
   /// Writes the data under a variable's element; `flags` 0x1000 groups, condition and
   /// replaced failure, 0x800 default model and model entries.

@@ -301,4 +301,42 @@ TEST_F(FiabTest, XmlFormBySelectedParts) {
   EXPECT_EQ(none.child_count(), 0u);
 }
 
+TEST_F(FiabTest, AppliedModelIsBoundForItsFailure) {
+  VRL_FIAB_DATA element = data();
+  element.condition = access("ON");
+  entry(element, GLM, {{GAMMA, 0.5}, {LAMBDA, 0.25}});
+  entry(element, WB, {{ALPHA, 2.0}});
+  element.default_model = WB;
+  const std::uint32_t failure = access("LEAK");
+  ASSERT_TRUE(element.bind_applied_model(failure, name("LEAK")));
+  EXPECT_EQ(binding_context().bound(BINDING_CONTEXT::CONDITION), access("ON"));
+  EXPECT_EQ(binding_context().bound(ALPHA), real(2.0));
+  EXPECT_EQ(binding_context().bound(GAMMA), 0u);
+  EXPECT_EQ(binding_context().bound(BINDING_CONTEXT::FAILURE), failure);
+  EXPECT_EQ(binding_context().nm_name(), name("LEAK"));
+  binding_context().clear();
+  // Without a default the first entry applies; data without the applied entry bind nothing.
+  element.default_model = 0;
+  ASSERT_TRUE(element.bind_applied_model(failure, name("LEAK")));
+  EXPECT_EQ(binding_context().bound(GAMMA), real(0.5));
+  binding_context().clear();
+  element.default_model = FIGE;
+  EXPECT_FALSE(element.bind_applied_model(failure, name("LEAK")));
+  EXPECT_EQ(binding_context().bound(BINDING_CONTEXT::FAILURE), 0u);
+}
+
+TEST_F(FiabTest, ModelFormWithAModelTypeLeavesTheBindingClear) {
+  REPORT_CAPTURE capture(ENGLISH);
+  VRL1_FIAB_MODEL_MODEL glm;
+  glm.name = name("GLM");
+  model.add_fiab_model(glm);
+  VRL_FIAB_DATA element = data();
+  entry(element, GLM, {{GAMMA, 0.5}});
+  element.replaced_failure = access("OLD");
+  access("LEAK");
+  EXPECT_EQ(model_form(element, "LEAK"), "(*REPLACED BY OLD*);\n");
+  EXPECT_EQ(binding_context().bound(BINDING_CONTEXT::FAILURE), 0u);
+  EXPECT_EQ(binding_context().nm_name(), 0u);
+}
+
 }  // namespace
