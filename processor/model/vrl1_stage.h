@@ -8,6 +8,7 @@
 
 #include "model/characteristic.h"
 #include "model/file_read_elt.h"
+#include "model/vrl_hname_tab.h"
 #include "utils/bloctab.h"
 
 class SYMBOL_POOL;
@@ -15,9 +16,6 @@ class VRL1_EXPRESSION_TAB;
 class VRL1_VERIF_ENVIRONNEMENT;
 class VRL0_INST_ENVIRONNEMENT;
 class XML_NODE;
-
-/// A list of name handles as the readers hand it over.
-using VRL1_NAME_LIST = BLOCTAB<std::uint32_t>;
 
 /// One stage of the stage order: its names (the first names it in messages), its
 /// position in the order and an optional boolean condition.

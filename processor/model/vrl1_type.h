@@ -1,25 +1,96 @@
-// vrl1_type.h: types, the classes of components of a knowledge base.
+// vrl1_type.h: types, the classes of components of a knowledge base, with their
+// inheritance and verification phases and their text and XML forms.
 #ifndef VRLP_MODEL_VRL1_TYPE_H
 #define VRLP_MODEL_VRL1_TYPE_H
+
+#include <cstdint>
+#include <iosfwd>
 
 #include "model/vrl_hname_tab.h"
 #include "model/vrl_typobj.h"
 
-/// A type: its parents and ancestors and its interface declarations.
+class VRL1_EXPRESSION_TAB;
+class VRL1_TYPE_TAB;
+
+/// A type: its parents and the names its inheritance found, its interface
+/// declarations and its graphic kind. `state` records the last phase run.
 class VRL1_TYPE : public VRL_TYPOBJ {
  public:
-  const VRL_INTER* find_interface(std::uint32_t name) const override { return interfaces.find_name(name); }
+  /// States.
+  static constexpr int FAILED = 0;        ///< The last phase found errors.
+  static constexpr int READ = 1;          ///< Inheritance not resolved.
+  static constexpr int RESOLVED = 2;      ///< Ancestors resolved.
+  static constexpr int INHERITED = 3;     ///< Contents inherited.
+  static constexpr int INTERFACES_OK = 4; ///< Interface declarations verified.
+  static constexpr int RESOLVING = 5;     ///< A parent is being resolved.
+  static constexpr int IN_LOOP = 6;       ///< Member of an inheritance loop; final.
+  static constexpr int VERIFIED = 7;      ///< Type verified.
 
-  VRL_HNAME_TAB parents;    ///< Direct parents, in declaration order.
-  VRL_HNAME_TAB ancestors;  ///< Declared parents until inheritance is resolved, then all ancestors.
-  VRL1_INTERFACE_TAB interfaces;  ///< Interface declarations.
+  VRL1_TYPE() = default;
+  explicit VRL1_TYPE(std::uint32_t name_handle) : VRL_TYPOBJ(name_handle) {}
+  VRL1_TYPE(const FILE_READ_ELT& position, std::uint32_t name_handle) : VRL_TYPOBJ(position, name_handle) {}
+
+  const VRL_INTER* find_interface(std::uint32_t interface) const override {
+    return interfaces.find_by_name(interface);
+  }
+  void set_name(std::uint32_t name_handle) override;
+  /// True for the type's own name and its ancestors.
+  bool is_kind_of(std::uint32_t type_name) const { return type_name == name || ancestors.contains(type_name); }
+
+  /// 1 link, 2 node; a different kind already set is reported. The error count.
+  int set_graphic_kind(int kind, const SYMBOL_POOL& pool);
+  /// Declares the parents; a name given twice is a warning. The error count.
+  int set_parent_types(const VRL1_NAME_LIST& names, const SYMBOL_POOL& pool);
+  /// Adds a copy of `interface` unless an interface or a variable has its name; the
+  /// errors reported.
+  int add_interface(const VRL1_INTERFACE& interface, const SYMBOL_POOL& pool);
+
+  // Phases run by the model over its types; each returns its error count.
+  /// Builds the ancestors from the parent chains (state 1 to 2, 6 in a loop, 0).
+  int resolve_inheritance(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool);
+  /// Merges the parents' contents under the type's own (state 2 to 3, or 0).
+  int inherit_contents(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool, const VRL1_DOMAIN_TAB& domains);
+  /// Verifies the interface declarations (state 3 to 4, or 0).
+  int verify_interfaces(VRL1_VERIF_ENVIRONNEMENT& env);
+  /// Verifies the variables (state 4 to 7, or 0).
+  int verify(VRL1_VERIF_ENVIRONNEMENT& env);
+
+  // Merges into this type (the target of inheritance).
+  int merge_interfaces(const VRL1_INTERFACE_TAB& source, const VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool,
+                       bool own);
+  int merge_parent_contents(const VRL1_TYPE& parent, const VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool,
+                            const VRL1_DOMAIN_TAB& domains);
+
+  /// Lists the type (selector 0), its parents (1), ancestors (2+), children (-1) or
+  /// descendants (-2-) as CLASS elements under `node`.
+  void write_related_classes_xml(XML_NODE& node, const SYMBOL_POOL& pool, int selector) const;
+  /// The CLASS element of the XML knowledge base.
+  void write_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env) const;
+  /// The default graphic description of the skeleton of an XML knowledge base, in the
+  /// tags of the current language; nothing without a graphic kind.
+  void write_default_graphic_xml(XML_NODE& node, const SYMBOL_POOL& pool) const;
+  /// Varlan text; `types` is the model's table (inherited elements with their origin)
+  /// or an empty table (own elements only).
+  std::ostream& write_text(std::ostream& stream, const VRL1_TYPE_TAB& types, const VRL1_DOMAIN_TAB& domains,
+                           const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& expressions) const;
+
+  VRL_HNAME_TAB parents;      ///< Direct parents, in declaration order.
+  VRL_HNAME_TAB ancestors;    ///< Declared parents until resolution, then all ancestors.
+  VRL_HNAME_TAB children;     ///< Direct children.
+  VRL_HNAME_TAB descendants;  ///< All descendants.
+  VRL1_INTERFACE_TAB interfaces;  ///< Interface declarations, 19 buckets.
+  std::int32_t state = READ;      ///< Phase reached.
+  std::int32_t graphic_kind = 0;  ///< 0 none, 1 link, 2 node.
+  std::int32_t graphic_instance = 0;  ///< 1 when the graphic instance is required or prohibited.
+  std::int32_t palette = 0;       ///< 1 when shown in the palette.
 };
 
 /// Types keyed by name (211 buckets).
 class VRL1_TYPE_TAB : public HTABLE<VRL1_TYPE> {
  public:
   VRL1_TYPE_TAB() : HTABLE<VRL1_TYPE>(211, 211, &BY_NAME<VRL1_TYPE>::equal, &BY_NAME<VRL1_TYPE>::hash) {}
-  VRL1_TYPE* find_name(std::uint32_t name) const;
+  VRL1_TYPE* find_by_name(std::uint32_t name) const;
+  VRL1_TYPE* find_name(std::uint32_t name) const { return find_by_name(name); }
 };
 
 #endif

@@ -1,10 +1,14 @@
-// vrl_hname_tab.h: sets of interned names.
+// vrl_hname_tab.h: sets and lists of interned names.
 #ifndef VRLP_MODEL_VRL_HNAME_TAB_H
 #define VRLP_MODEL_VRL_HNAME_TAB_H
 
 #include <cstdint>
 
+#include "utils/bloctab.h"
 #include "utils/htable.h"
+
+/// A list of name handles as the readers hand it over.
+using VRL1_NAME_LIST = BLOCTAB<std::uint32_t>;
 
 /// A set of name handles in insertion order, hashed and compared by the handle.
 class VRL_HNAME_TAB : public HTABLE<std::uint32_t> {

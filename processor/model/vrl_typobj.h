@@ -1,76 +1,77 @@
-// vrl_typobj.h: the common base of types, objects and reliability-model types, the
-// variables and interfaces they hold, and reliability-model types.
+// vrl_typobj.h: the common base of types, objects and reliability-model types: name,
+// description and variables, their adders and the merge that inheritance uses.
 #ifndef VRLP_MODEL_VRL_TYPOBJ_H
 #define VRLP_MODEL_VRL_TYPOBJ_H
 
 #include <cstdint>
+#include <iosfwd>
 
-#include "model/characteristic.h"
 #include "model/file_read_elt.h"
+#include "model/vrl1_variable.h"
+#include "model/vrl_inter.h"
 #include "utils/htable.h"
 
-/// A variable of a type, object or reliability-model type.
-class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
- public:
-  static constexpr int FAILURE = 5;
-  virtual ~VRL1_VARIABLE() = default;
-  std::uint32_t replacing_failure() const { return 0; }
-  std::int32_t kind = 0;
-};
+class SYMBOL_POOL;
+class VRL1_DOMAIN_TAB;
+class VRL1_ENVIRONNEMENT;
+class VRL1_VERIF_ENVIRONNEMENT;
+class XML_NODE;
 
-/// The interface family: declarations of types (`VRL1_INTERFACE`) and the connections
-/// of objects (`VRL0_INTERFACE`).
-class VRL_INTER : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
- public:
-  virtual ~VRL_INTER() = default;
-};
-class VRL1_INTERFACE : public VRL_INTER {};
-class VRL0_INTERFACE : public VRL_INTER {};
-
-/// Hash callbacks of tables keyed by an element's name handle.
-template <class T>
-struct BY_NAME {
-  static std::uint32_t hash(const T* element) { return element->name; }
-  static bool equal(const T* element, const T* key) { return element->name == key->name; }
-};
-
-/// Variables keyed by name (53 buckets).
-class VRL1_VARIABLE_TAB : public HTABLE<VRL1_VARIABLE> {
- public:
-  VRL1_VARIABLE_TAB() : HTABLE<VRL1_VARIABLE>(53, 53, &BY_NAME<VRL1_VARIABLE>::equal, &BY_NAME<VRL1_VARIABLE>::hash) {}
-  /// The variable named `name`, null when none.
-  const VRL1_VARIABLE* find_name(std::uint32_t name) const;
-};
-
-/// Type interface declarations keyed by name (19 buckets).
-class VRL1_INTERFACE_TAB : public HTABLE<VRL1_INTERFACE> {
- public:
-  VRL1_INTERFACE_TAB() : HTABLE<VRL1_INTERFACE>(19, 19, &BY_NAME<VRL1_INTERFACE>::equal, &BY_NAME<VRL1_INTERFACE>::hash) {}
-  const VRL1_INTERFACE* find_name(std::uint32_t name) const;
-};
-
-/// Name, description and variables shared by types, objects and reliability-model
-/// types; the name lookups the environments use.
+/// A named container of variables. Adders store copies and report duplicates on the
+/// main reporter; every report of an error adds 1 to the error count.
 class VRL_TYPOBJ : public FILE_READ_ELT {
  public:
+  VRL_TYPOBJ() = default;
+  explicit VRL_TYPOBJ(std::uint32_t name_handle) : name(name_handle) {}
+  VRL_TYPOBJ(const FILE_READ_ELT& position, std::uint32_t name_handle) : FILE_READ_ELT(position), name(name_handle) {}
   virtual ~VRL_TYPOBJ() = default;
+
   /// The interface named `name`, null when none.
   virtual const VRL_INTER* find_interface(std::uint32_t name) const = 0;
+  /// Makes `name` the owner of every element, then the name.
+  virtual void set_name(std::uint32_t name_handle);
   /// -1 for types and reliability-model types; objects answer their kind.
   virtual int object_kind() const { return -1; }
-  /// The variable named `name`, null when none.
-  const VRL1_VARIABLE* find_variable(std::uint32_t name) const { return variables.find_name(name); }
 
-  VRL1_VARIABLE_TAB variables;  ///< Owned variables.
-  std::int32_t errors = 0;      ///< Errors reported while reading and merging.
-  std::uint32_t name = 0;       ///< Name handle.
+  /// The variable named `name`, null when none.
+  const VRL1_VARIABLE* find_variable(std::uint32_t variable) const { return variables.find_by_name(variable); }
+  /// Stores the description; a second one is reported and replaces the first. The
+  /// error count.
+  int set_label(std::uint32_t text, const SYMBOL_POOL& pool);
+  /// Adds a copy of `variable`, or merges a redefinition of the same kind and domain
+  /// into the variable of that name; the errors reported.
+  int add_variable(const VRL1_VARIABLE& variable, const SYMBOL_POOL& pool);
+  /// Renames a variable in place (no duplicate check); 0.
+  int rename_variable(std::uint32_t old_name, std::uint32_t new_name);
+  /// Removes `variable` (an element of this table); the last variable takes its place.
+  void remove_variable(const VRL1_VARIABLE* variable);
+  /// Reports the interface or else the variable that already has `interface_name`
+  /// (SCAN_interface_name_used_twice, VER_same_name_for_interface_and_variable); true
+  /// when one has it. `reported` receives the report's count, also added to `errors`.
+  bool interface_name_taken(std::uint32_t interface_name, const SYMBOL_POOL& pool, int& reported);
+  /// Merges `source` into the variables: see the inheritance rules. `own` marks the
+  /// holder's own definitions, `object` an object over its type. The errors reported.
+  int merge_variables(const VRL1_VARIABLE_TAB& source, const SYMBOL_POOL& pool, const VRL1_DOMAIN_TAB& domains,
+                      bool own, bool object);
+  /// Inserts NAME (and DESCRIPTION before it) into `node` and adds the variables
+  /// `flags` selects, written with `variable_flags`.
+  void write_contents_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env, std::uint32_t flags,
+                          std::uint32_t variable_flags) const;
+
+  VRL1_VARIABLE_TAB variables;    ///< Owned variables, 53 buckets.
+  std::int32_t errors = 0;        ///< Errors reported while reading and merging.
+  std::uint32_t name = 0;         ///< Name handle.
   std::uint32_t description = 0;  ///< Description handle, 0 none.
 };
 
-/// A reliability-model type: variables only, no interface.
+/// The type-like container of one reliability model: variables, no interface.
 class VRL1_FIAB_MODEL_MODEL : public VRL_TYPOBJ {
  public:
+  using VRL_TYPOBJ::VRL_TYPOBJ;
   const VRL_INTER* find_interface(std::uint32_t) const override { return nullptr; }
+
+  std::int32_t state = 1;   ///< 1 read, 2 verified, 3 instantiated, 0 after a failed step.
+  std::uint8_t code = 0;    ///< Failure-mode code.
 };
 
 /// Reliability-model types keyed by name (15 buckets).
@@ -79,7 +80,10 @@ class VRL1_FIAB_MODEL_MODEL_TAB : public HTABLE<VRL1_FIAB_MODEL_MODEL> {
   VRL1_FIAB_MODEL_MODEL_TAB()
       : HTABLE<VRL1_FIAB_MODEL_MODEL>(15, 15, &BY_NAME<VRL1_FIAB_MODEL_MODEL>::equal,
                                       &BY_NAME<VRL1_FIAB_MODEL_MODEL>::hash) {}
-  const VRL1_FIAB_MODEL_MODEL* find_name(std::uint32_t name) const;
+  VRL1_FIAB_MODEL_MODEL* find_by_name(std::uint32_t name) const;
+  const VRL1_FIAB_MODEL_MODEL* find_name(std::uint32_t name) const { return find_by_name(name); }
+  /// The first model type, in table order, of failure-mode `code`; null when none.
+  const VRL1_FIAB_MODEL_MODEL* find_by_code(int code) const;
 };
 
 #endif

@@ -105,6 +105,26 @@ class HTABLE {
     }
   }
 
+  /// Re-hashes the node holding `element` after its key changed; its number stays.
+  /// In the same bucket only the stored hash changes, else it is relinked at the head
+  /// of its new bucket.
+  void rehash(const T* element) {
+    if (!element || !buckets_) return;
+    NODE* node = node_of(element);
+    if (!node) return;
+    std::uint32_t h = hash_(&node->element);
+    if (h % bucket_count_ == node->hash % bucket_count_) {
+      node->hash = h;
+      return;
+    }
+    unlink(node);
+    node->hash = h;
+    NODE*& head = buckets_[h % bucket_count_];
+    node->next = head;
+    if (head) head->previous = node;
+    head = node;
+  }
+
   /// Releases the buckets and every node.
   void clear() {
     delete[] buckets_;

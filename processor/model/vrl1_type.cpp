@@ -1,0 +1,425 @@
+// vrl1_type.cpp: types: adders, the inheritance and verification phases, and their
+// text and XML forms.
+#include "model/vrl1_type.h"
+
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "expressions/binding_context.h"
+#include "expressions/expression_printing.h"
+#include "expressions/keyword_tables.h"
+#include "expressions/vrl1_environnement.h"
+#include "model/domain_tab.h"
+#include "utils/error_manager.h"
+#include "utils/process_globals.h"
+#include "utils/symbol_pool.h"
+#include "utils/xml_node.h"
+
+namespace {
+// Pushes VER_in_inheritance_resolving for `type`; popped when the guard ends.
+std::unique_ptr<ERROR_CONTEXT> inheritance_context(const VRL1_TYPE& type, const SYMBOL_POOL& pool) {
+  return std::make_unique<ERROR_CONTEXT>(main_reporter(), pool.text_or_empty(type.file), type.line,
+                                         "VER_in_inheritance_resolving", pool.text_or_empty(type.name));
+}
+
+// Adds the ancestors of resolved parent `parent` to `type`, and `type` to the
+// descendants and children of the types concerned.
+void take_resolved_parent(VRL1_TYPE& type, VRL1_TYPE& parent, VRL1_TYPE_TAB& types) {
+  for (unsigned int k = 1; k <= parent.ancestors.count(); ++k) {
+    const std::uint32_t ancestor = *parent.ancestors.at(k);
+    if (!type.ancestors.add(ancestor)) continue;
+    if (VRL1_TYPE* above = types.find_by_name(ancestor)) above->descendants.add(type.name);
+  }
+  type.ancestors.add(parent.name);
+  if (!parent.children.contains(type.name)) {
+    parent.children.add(type.name);
+    parent.descendants.add(type.name);
+  }
+}
+
+// Writes the origin comment of an element inherited from `origin`.
+void write_origin_comment(std::ostream& stream, const FILE_READ_ELT& element, std::uint32_t origin,
+                          const SYMBOL_POOL& pool) {
+  stream << "(*" << pool.text_or_empty(element.file) << '(' << element.line << ") "
+         << keyword_text(SYMBOL_ID("INST_inherited_from_keyword")) << pool.text_or_empty(origin) << "*)";
+}
+
+std::string quoted(const SYMBOL_POOL& pool, std::uint32_t name) {
+  return BINDING_CONTEXT::quote_name(pool.text_or_empty(name));
+}
+}  // namespace
+
+void VRL1_TYPE::set_name(std::uint32_t name_handle) {
+  for (unsigned int k = 1; k <= interfaces.count(); ++k) interfaces.at(k)->owner = name_handle;
+  VRL_TYPOBJ::set_name(name_handle);
+}
+
+int VRL1_TYPE::set_graphic_kind(int kind, const SYMBOL_POOL&) {
+  if (graphic_kind != 0 && graphic_kind != kind) errors += main_reporter().report("SCAN_gr_kind_defined_twice");
+  graphic_kind = kind;
+  return errors;
+}
+
+int VRL1_TYPE::set_parent_types(const VRL1_NAME_LIST& names, const SYMBOL_POOL& pool) {
+  for (unsigned int k = 1; k <= names.count(); ++k)
+    if (!ancestors.add(*names.at(k)))
+      errors += main_reporter().report("SCAN_name_used_twice_warning", pool.text_or_empty(*names.at(k)));
+  parents = ancestors;
+  return errors;
+}
+
+int VRL1_TYPE::add_interface(const VRL1_INTERFACE& interface, const SYMBOL_POOL& pool) {
+  int reported = 0;
+  if (interface_name_taken(interface.name, pool, reported)) return reported;
+  interfaces.at(interfaces.insert(interface))->owner = name;
+  return 0;
+}
+
+// The parent chains come from outside input: they are walked with an explicit stack,
+// one frame per type being resolved, so that no chain length can exhaust the C stack.
+int VRL1_TYPE::resolve_inheritance(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool) {
+  struct FRAME {
+    VRL1_TYPE* type;
+    unsigned int next = 1;         ///< Next parent to look at.
+    int count = 0;                 ///< Errors counted for the type.
+    VRL1_TYPE* waiting = nullptr;  ///< Parent being resolved for it.
+    std::unique_ptr<ERROR_CONTEXT> context;
+  };
+  std::vector<FRAME> frames;
+  auto open = [&](VRL1_TYPE* type) {
+    FRAME frame{type, 1, 0, nullptr, nullptr};
+    frame.context = inheritance_context(*type, pool);
+    type->ancestors.clear();
+    frames.push_back(std::move(frame));
+  };
+  auto loop_report = [&](FRAME& frame) {
+    frame.count += main_reporter().report("VER_loop_in_inheritance", pool.text_or_empty(frame.type->name));
+    frame.type->state = IN_LOOP;
+  };
+  open(this);
+  int result = 0;
+  while (!frames.empty()) {
+    FRAME& frame = frames.back();
+    VRL1_TYPE& type = *frame.type;
+    if (frame.waiting) {
+      VRL1_TYPE* parent = frame.waiting;
+      frame.waiting = nullptr;
+      if (result > 0) {
+        if (parent->state == IN_LOOP) loop_report(frame);
+      } else {
+        take_resolved_parent(type, *parent, types);
+      }
+    }
+    if (frame.next > type.parents.count()) {
+      if (type.state != IN_LOOP) type.state = frame.count == 0 ? RESOLVED : FAILED;
+      result = frame.count;
+      frames.pop_back();
+      continue;
+    }
+    const std::uint32_t parent_name = *type.parents.at(frame.next++);
+    VRL1_TYPE* parent = types.find_by_name(parent_name);
+    if (!parent) {
+      frame.count += main_reporter().report("VER_type_not_defined", pool.text_or_empty(parent_name));
+      continue;
+    }
+    switch (parent->state) {
+      case READ:
+        if (parent == &type) {
+          // A type that is its own parent closes its loop at once: one report.
+          loop_report(frame);
+        } else {
+          type.state = RESOLVING;
+          frame.waiting = parent;
+          open(parent);
+        }
+        break;
+      case RESOLVED:
+        take_resolved_parent(type, *parent, types);
+        break;
+      case RESOLVING:
+        loop_report(frame);
+        break;
+      default:
+        break;
+    }
+  }
+  return result;
+}
+
+// Parents still in state 2 are inherited first, through an explicit stack; a parent met
+// again while its own parents are being inherited is left out.
+int VRL1_TYPE::inherit_contents(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool, const VRL1_DOMAIN_TAB& domains) {
+  std::vector<VRL1_TYPE*> stack{this};
+  std::vector<std::unique_ptr<ERROR_CONTEXT>> contexts;
+  contexts.push_back(inheritance_context(*this, pool));
+  std::set<const VRL1_TYPE*> open{this};
+  int result = 0;
+  while (!stack.empty()) {
+    VRL1_TYPE& type = *stack.back();
+    VRL1_TYPE* pending = nullptr;
+    for (unsigned int k = 1; k <= type.parents.count() && !pending; ++k) {
+      VRL1_TYPE* parent = types.find_by_name(*type.parents.at(k));
+      if (parent && parent->state == RESOLVED && !open.count(parent)) pending = parent;
+    }
+    if (pending) {
+      stack.push_back(pending);
+      contexts.push_back(inheritance_context(*pending, pool));
+      open.insert(pending);
+      continue;
+    }
+    int count = 0;
+    VRL1_TYPE whole(type.name);
+    whole.parents = type.parents;
+    whole.ancestors = type.ancestors;
+    whole.children = type.children;
+    whole.descendants = type.descendants;
+    for (unsigned int k = 1; k <= type.parents.count(); ++k) {
+      const std::uint32_t parent_name = *type.parents.at(k);
+      const VRL1_TYPE* parent = types.find_by_name(parent_name);
+      if (!parent)
+        count += main_reporter().report("VER_type_not_defined", pool.text_or_empty(parent_name));
+      else if (parent->state == IN_LOOP && parent != &type)
+        ;  // Skipped: its loop was reported when it was resolved.
+      else if (parent->state == INHERITED || parent->state == VERIFIED)
+        count += whole.merge_parent_contents(*parent, types, pool, domains);
+    }
+    count += whole.merge_variables(type.variables, pool, domains, true, false);
+    count += whole.merge_interfaces(type.interfaces, types, pool, true);
+    type.variables = whole.variables;
+    type.interfaces = whole.interfaces;
+    if (whole.graphic_kind && type.graphic_kind && whole.graphic_kind != type.graphic_kind)
+      count += main_reporter().report("VER_node_link_mix");
+    else if (!type.graphic_kind)
+      type.graphic_kind = whole.graphic_kind;
+    if (type.graphic_instance == 0) type.graphic_instance = whole.graphic_instance;
+    if (type.state != IN_LOOP) type.state = count == 0 ? INHERITED : FAILED;
+    result = count;
+    open.erase(&type);
+    contexts.pop_back();
+    stack.pop_back();
+  }
+  return result;
+}
+
+int VRL1_TYPE::merge_interfaces(const VRL1_INTERFACE_TAB& source, const VRL1_TYPE_TAB& types,
+                                const SYMBOL_POOL& pool, bool own) {
+  int found = 0;
+  for (unsigned int k = 1; k <= source.count(); ++k) {
+    const VRL1_INTERFACE& s = *source.at(k);
+    VRL1_INTERFACE* i = interfaces.find_by_name(s.name);
+    if (!i) {
+      VRL1_INTERFACE* added = interfaces.at(interfaces.insert(s));
+      added->owner = name;
+      if (!own && s.origin == 0) added->origin = s.owner;
+      continue;
+    }
+    const VRL1_TYPE* accepted = s.kind && s.kind != i->kind ? types.find_by_name(s.kind) : nullptr;
+    if (accepted && !accepted->ancestors.contains(i->kind)) {
+      found += main_reporter().report("VER_interface_overload_error", pool.text_or_empty(s.kind),
+                                      pool.text_or_empty(i->kind), pool.text_or_empty(s.name));
+      VRL1_INTERFACE redefinition = s;
+      redefinition.kind = i->kind;
+      i->overload_with(redefinition);
+    } else {
+      i->overload_with(s);
+    }
+    if (own) i->origin = 0;
+  }
+  return found;
+}
+
+int VRL1_TYPE::merge_parent_contents(const VRL1_TYPE& parent, const VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool,
+                                     const VRL1_DOMAIN_TAB& domains) {
+  int found = merge_variables(parent.variables, pool, domains, false, false);
+  found += merge_interfaces(parent.interfaces, types, pool, false);
+  if (parent.graphic_kind) {
+    if (graphic_kind && graphic_kind != parent.graphic_kind)
+      found += main_reporter().report("VER_node_link_mix");
+    else
+      graphic_kind = parent.graphic_kind;
+  }
+  return found;
+}
+
+int VRL1_TYPE::verify_interfaces(VRL1_VERIF_ENVIRONNEMENT& env) {
+  ERROR_CONTEXT context(main_reporter(), env.pool().text_or_empty(file), line, "VER_in_interface_control",
+                        env.pool().text_or_empty(name));
+  int total = 0;
+  for (unsigned int k = 1; k <= interfaces.count(); ++k) total += interfaces.at(k)->verify(env);
+  state = total == 0 ? INTERFACES_OK : FAILED;
+  return total;
+}
+
+int VRL1_TYPE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
+  {
+    ERROR_CONTEXT context(main_reporter(), env.pool().text_or_empty(file), line, "VER_in_type_control",
+                          env.pool().text_or_empty(name));
+    const int level = env.level();
+    env.set_current_type(this);
+    env.bind_object(name, 0);
+    for (unsigned int k = 1; k <= variables.count(); ++k) errors += variables.at(k)->verify(env);
+    env.return_to_level(level);
+    state = errors == 0 ? VERIFIED : FAILED;
+  }
+  env.set_current_type(nullptr);
+  return errors;
+}
+
+void VRL1_TYPE::write_related_classes_xml(XML_NODE& node, const SYMBOL_POOL& pool, int selector) const {
+  if (selector == 0) {
+    XML_NODE* element = node.add_child("CLASS", pool.text_or_empty(name));
+    if (description) element->add_child("DESCRIPTION", pool.text_or_empty(description));
+    return;
+  }
+  const VRL_HNAME_TAB& names = selector == 1 ? parents : selector >= 2 ? ancestors : selector == -1 ? children
+                                                                                                    : descendants;
+  for (unsigned int k = 1; k <= names.count(); ++k) node.add_child("CLASS", pool.text_or_empty(*names.at(k)));
+}
+
+void VRL1_TYPE::write_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env) const {
+  const SYMBOL_POOL& pool = env.pool();
+  XML_NODE* element = node.add_child("CLASS");
+  for (unsigned int k = 1; k <= parents.count(); ++k) element->add_child("FATHER", pool.text_or_empty(*parents.at(k)));
+  for (unsigned int k = 1; k <= interfaces.count(); ++k)
+    if (interfaces.at(k)->origin == 0) interfaces.at(k)->write_xml(*element, pool, 0x1F8);
+  write_contents_xml(*element, env, 0xFD8, 0x1BF8);
+}
+
+namespace {
+// Adds a child named by the text of keyword `tag`.
+XML_NODE* add_keyword_child(XML_NODE& node, const char* tag, const char* value = nullptr) {
+  return node.add_child(keyword_text(SYMBOL_ID(tag)), value);
+}
+
+// A connection accepted from points of `name`.
+void add_accepted_connection(XML_NODE& node, const char* name) {
+  XML_NODE* accepted = add_keyword_child(node, "GR_accepted_connection_keyword");
+  add_keyword_child(*accepted, "VRL1_name_keyword", name);
+  add_keyword_child(*accepted, "GR_connection_point_class_keyword", "VARLAN");
+}
+
+// A node's connection point `name` at the origin, accepting `accepted`.
+void add_node_point(XML_NODE& node, const char* name, const char* accepted) {
+  XML_NODE* point = add_keyword_child(node, "GR_connection_point_keyword");
+  add_keyword_child(*point, "VRL1_name_keyword", name);
+  XML_NODE* position = add_keyword_child(*point, "GR_position_keyword");
+  position->add_child("X", "0");
+  position->add_child("Y", "0");
+  add_accepted_connection(*point, accepted);
+}
+}  // namespace
+
+void VRL1_TYPE::write_default_graphic_xml(XML_NODE& node, const SYMBOL_POOL& pool) const {
+  if (graphic_kind != 1 && graphic_kind != 2) return;
+  const char* type_name = pool.text_or_empty(name);
+  const bool has_children = children.count() > 0;
+  XML_NODE* type = add_keyword_child(node, "VRL1_class_keyword");
+  add_keyword_child(*type, "VRL1_name_keyword", type_name);
+  add_keyword_child(*type, "GR_viewable_keyword", boolean_keyword(has_children ? 0 : 1, 0));
+  add_keyword_child(*type, "GR_abbreviation_keyword", type_name);
+  if (description) {
+    add_keyword_child(*type, "GR_description_keyword", pool.text_or_empty(description));
+  } else {
+    const std::string text = std::string("Description du type ") + type_name;
+    add_keyword_child(*type, "GR_description_keyword", text.c_str());
+  }
+  if (graphic_kind == 1) {
+    if (!has_children) {
+      XML_NODE* variant = add_keyword_child(*type, "GR_default_graphic_variant_keyword");
+      add_keyword_child(*add_keyword_child(*variant, "GR_icon_keyword"), "GR_file_keyword", "link_name");
+      XML_NODE* link = add_keyword_child(*variant, "GR_gv_link_keyword");
+      add_keyword_child(*link, "GR_link_style_keyword", keyword_text(SYMBOL_ID("GR_solid_keyword")));
+      add_keyword_child(*link, "GR_link_thickness_keyword", "1");
+      add_keyword_child(*link, "GR_fg_color_keyword", "000000");
+      add_keyword_child(*link, "GR_arrow_style_keyword", keyword_text(SYMBOL_ID("GR_line_arrow_keyword")));
+    }
+    XML_NODE* link = add_keyword_child(*type, "GR_link_keyword");
+    XML_NODE* start = add_keyword_child(*link, "GR_starting_point_keyword");
+    XML_NODE* target = add_keyword_child(*link, "GR_target_point_keyword");
+    if (!has_children) {
+      add_accepted_connection(*start, "out");
+      add_accepted_connection(*target, "in");
+    }
+    return;
+  }
+  if (!has_children) {
+    XML_NODE* icon = add_keyword_child(*add_keyword_child(*type, "GR_default_graphic_variant_keyword"), "GR_icon_keyword");
+    add_keyword_child(*icon, "GR_fg_color_keyword", "000000");
+    add_keyword_child(*icon, "GR_line_thickness_keyword", "1");
+    add_keyword_child(*icon, "GR_bg_color_keyword", "000000");
+    add_keyword_child(*icon, "GR_file_keyword", "icon_name");
+  }
+  XML_NODE* graphic_node = add_keyword_child(*type, "GR_node_keyword");
+  add_keyword_child(*graphic_node, "GR_graphic_instance_keyword", keyword_text(SYMBOL_ID("GR_required_keyword")));
+  if (!has_children) {
+    add_node_point(*graphic_node, "in", keyword_text(SYMBOL_ID("GR_target_keyword")));
+    add_node_point(*graphic_node, "out", keyword_text(SYMBOL_ID("GR_starting_keyword")));
+  }
+}
+
+std::ostream& VRL1_TYPE::write_text(std::ostream& stream, const VRL1_TYPE_TAB& types, const VRL1_DOMAIN_TAB& domains,
+                                    const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& expressions) const {
+  stream << keyword_text(SYMBOL_ID("INST_type_keyword")) << ' ' << quoted(pool, name) << ' ';
+  if (parents.count() < ancestors.count()) {
+    stream << keyword_text(SYMBOL_ID("INST_kind_of_keyword"));
+    for (unsigned int k = 1; k <= parents.count(); ++k) {
+      const std::uint32_t parent_name = *parents.at(k);
+      if (const VRL1_TYPE* parent = types.find_by_name(parent_name))
+        stream << "\n\t  " << quoted(pool, parent_name) << " (*" << pool.text_or_empty(parent->file) << '('
+               << parent->line << ")*)";
+      else
+        stream << ' ' << quoted(pool, parent_name);
+    }
+  }
+  stream << ";\n";
+  if (description)
+    stream << '\t' << keyword_text(SYMBOL_ID("INST_description_keyword")) << " \""
+           << pool.text_or_empty(description) << "\";\n";
+  bool heading = false;
+  for (unsigned int k = 1; k <= interfaces.count(); ++k) {
+    const VRL1_INTERFACE& interface = *interfaces.at(k);
+    if (interface.origin && !types.find_by_name(interface.origin)) continue;
+    if (!heading) stream << '\t' << keyword_text(SYMBOL_ID("INST_interface_keyword")) << '\n';
+    heading = true;
+    if (interface.origin) {
+      stream << "\t  " << quoted(pool, interface.name) << ' ';
+      write_origin_comment(stream, interface, interface.origin, pool);
+      stream << '\n';
+      VRL1_INTERFACE unnamed = interface;
+      unnamed.name = 0;
+      unnamed.write_text(stream, pool);
+    } else {
+      interface.write_text(stream, pool);
+    }
+  }
+  for (int kind = 1; kind <= 5; ++kind) {
+    heading = false;
+    for (unsigned int k = 1; k <= variables.count(); ++k) {
+      const VRL1_VARIABLE& variable = *variables.at(k);
+      if (variable.kind != kind) continue;
+      if (variable.origin && !types.find_by_name(variable.origin)) continue;
+      if (!heading) stream << '\t' << variable_kind_keyword(kind) << '\n';
+      heading = true;
+      if (variable.origin) {
+        stream << "\t  " << binding_context().instance_name_text(variable.name, pool, true) << ' ';
+        write_origin_comment(stream, variable, variable.origin, pool);
+        VRL1_VARIABLE unnamed = variable;
+        unnamed.name = 0;
+        unnamed.write_text(stream, pool, expressions, domains, false, false, true);
+      } else {
+        variable.write_text(stream, pool, expressions, domains, false, false, true);
+      }
+    }
+  }
+  // Equations, interaction rules and occurrence rules follow, written by their own classes.
+  return stream;
+}
+
+VRL1_TYPE* VRL1_TYPE_TAB::find_by_name(std::uint32_t name) const {
+  static VRL1_TYPE probe;
+  probe.name = name;
+  return find(probe);
+}

@@ -1,0 +1,137 @@
+// vrl1_variable.h: variables of types, objects and reliability-model types: their
+// setters with duplicate checks, redefinition, verification, instantiation and their
+// Varlan text and XML forms.
+#ifndef VRLP_MODEL_VRL1_VARIABLE_H
+#define VRLP_MODEL_VRL1_VARIABLE_H
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+
+#include "model/characteristic.h"
+#include "model/file_read_elt.h"
+#include "model/vrl_fiab_data.h"
+#include "utils/htable.h"
+
+class SYMBOL_POOL;
+class VRL1_DOMAIN_TAB;
+class VRL1_ENVIRONNEMENT;
+class VRL1_EXPRESSION_TAB;
+class VRL1_VERIF_ENVIRONNEMENT;
+class VRL0_INST_ENVIRONNEMENT;
+class XML_NODE;
+
+/// A named, typed value of a type or object. Values are expression numbers of the
+/// model's expression table; "the value" is the first set of current, verified and
+/// declared value.
+class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
+ public:
+  /// Variable kinds (2 is never given; where kinds are mapped it counts as a constant).
+  static constexpr int CONSTANT = 1;
+  static constexpr int EFFECT = 3;
+  static constexpr int ATTRIBUT = 4;
+  static constexpr int FAILURE = 5;
+
+  /// Flag bits.
+  static constexpr std::uint32_t SET_BY_OD = 0x1;        ///< Value set by a DO action or equation system.
+  static constexpr std::uint32_t SET_BY_CONFIG = 0x2;    ///< Value set by a configuration.
+  static constexpr std::uint32_t VALUE_WITHHELD = 0x4;   ///< Typed getters know no value.
+  static constexpr std::uint32_t NO_VALUE_NEEDED = 0x8;  ///< A constant allowed without value.
+
+  VRL1_VARIABLE() = default;
+  VRL1_VARIABLE(const FILE_READ_ELT& position, std::uint32_t name_handle, int kind_code);
+  /// Copies every field; both reliability data are copied deeply.
+  VRL1_VARIABLE(const VRL1_VARIABLE& other);
+  VRL1_VARIABLE& operator=(const VRL1_VARIABLE& other);
+  virtual ~VRL1_VARIABLE() = default;
+
+  // Setters: each reports a value already set to something else, replaces it and
+  // returns the error count.
+  int set_kind(int kind_code, const SYMBOL_POOL& pool);
+  int set_default_value(const FILE_READ_ELT& position, std::uint32_t expression, const SYMBOL_POOL& pool);
+  int set_domain(int domain_code, const SYMBOL_POOL& pool);
+  /// Reports every pair of equal symbols of enumerated domain `domain_code`, then
+  /// `set_domain`.
+  int set_enum_domain(int domain_code, const SYMBOL_POOL& pool, const VRL1_DOMAIN_TAB& domains);
+  /// Stores a copy of `data` on a FAILURE without reliability data; reports data
+  /// given twice or given to another kind. The error count.
+  int set_fiab_data(const VRL_FIAB_DATA& data, const SYMBOL_POOL& pool);
+  /// Replaces the order-0 data by a copy of `data` (null: none) on a FAILURE; data
+  /// given to another kind are reported and dropped. The error count.
+  int set_order0_fiab_data(const VRL0_FIAB_DATA* data);
+  const VRL_FIAB_DATA* fiab_data() const { return fiab_data_.get(); }
+  const VRL0_FIAB_DATA* order0_fiab_data() const { return order0_fiab_data_.get(); }
+  /// The replaced failure of the order-0 data, else of the reliability data; 0 none.
+  std::uint32_t replacing_failure() const;
+  void set_reinit(bool flag) { reinit = flag ? 1 : 2; }
+  /// Value given by a configuration; 0.
+  int set_config_value(const FILE_READ_ELT& position, std::uint32_t expression);
+
+  int domain() const { return domain_code; }
+  /// 0 not a constant, 2 a constant whose role is exactly design, 1 any other constant.
+  int constant_kind() const;
+  /// First set of current, verified and declared value, 0 none.
+  std::uint32_t value() const;
+
+  /// Takes a redefinition of the same kind: characteristic, position, state, flags,
+  /// domain and value and reinitialisation where set. The kind stays.
+  void overload_with(const VRL1_VARIABLE& source);
+  /// `overload_with` after reporting VER_variable_overload_forbidden for a different
+  /// domain; the errors reported.
+  int overload_checked(const VRL1_VARIABLE& source);
+
+  /// Verifies the variable once (nothing above state 1); the errors.
+  int verify(VRL1_VERIF_ENVIRONNEMENT& env);
+  /// Verifies the value against the domain; with `full` the declared value is
+  /// verified again. The errors.
+  int verify_value(VRL1_VERIF_ENVIRONNEMENT& env, bool full);
+  /// Instantiates the value (nothing above state 2); the errors.
+  int instantiate(VRL0_INST_ENVIRONNEMENT& env);
+  /// Evaluates the current value to a constant for the order-0 model; `known`
+  /// receives whether it was known. A variable without value is reported unless it
+  /// has NO_VALUE_NEEDED. The errors: those of the evaluation and that report.
+  int compute_initial_value(VRL1_ENVIRONNEMENT& env, std::uint32_t object, bool& known);
+  /// Back to before instantiation; own variables are verified again afterwards.
+  void reset_instantiation();
+
+  /// Varlan text form; see the writer for the three flags.
+  std::ostream& write_text(std::ostream& stream, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& expressions,
+                           const VRL1_DOMAIN_TAB& domains, bool long_fiab, bool own_only, bool type_form) const;
+  /// Adds the variable's element under `node`, its children chosen by `flags`.
+  void write_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env, std::uint32_t flags) const;
+
+  std::int32_t state = 0;       ///< 0 not verified, 1 verified with errors, 2 verified, 3 instantiated.
+  std::uint32_t flags = 0;      ///< SET_BY_OD, SET_BY_CONFIG, VALUE_WITHHELD, NO_VALUE_NEEDED.
+  std::int32_t kind = 0;        ///< CONSTANT, EFFECT, ATTRIBUT or FAILURE; 0 unset.
+  std::int32_t domain_code = 0; ///< Domain code, 0 unset.
+  FILE_READ_ELT value_position; ///< Where the value was given.
+  std::uint32_t declared = 0;   ///< Value as written, 0 none.
+  std::uint32_t verified = 0;   ///< Declared value after verification and conversion.
+  std::uint32_t current = 0;    ///< Value in force.
+  std::int32_t reinit = 0;      ///< 0 unspecified, 1 reinitialised, 2 not reinitialised.
+  std::int32_t sim_index = -1;  ///< Attribute index in the running simulation, -1 unbound.
+
+ private:
+  std::unique_ptr<VRL_FIAB_DATA> fiab_data_;          ///< Read with the variable (failures only).
+  std::unique_ptr<VRL0_FIAB_DATA> order0_fiab_data_;  ///< Built for instantiation (failures only).
+};
+
+/// Hash callbacks of tables keyed by an element's name handle.
+template <class T>
+struct BY_NAME {
+  static std::uint32_t hash(const T* element) { return element->name; }
+  static bool equal(const T* element, const T* key) { return element->name == key->name; }
+};
+
+/// Variables keyed by name (53 buckets).
+class VRL1_VARIABLE_TAB : public HTABLE<VRL1_VARIABLE> {
+ public:
+  VRL1_VARIABLE_TAB() : HTABLE<VRL1_VARIABLE>(53, 53, &BY_NAME<VRL1_VARIABLE>::equal, &BY_NAME<VRL1_VARIABLE>::hash) {}
+  /// The latest variable named `name`, null when none.
+  VRL1_VARIABLE* find_by_name(std::uint32_t name) const;
+  const VRL1_VARIABLE* find_name(std::uint32_t name) const { return find_by_name(name); }
+  /// Gives the variable of node `k` a new name and re-hashes it in place.
+  void rename_at(unsigned int k, std::uint32_t new_name);
+};
+
+#endif

@@ -1,0 +1,434 @@
+// vrl1_type_test.cpp: types: resolution of inheritance with its loops and missing
+// parents, inheritance of variables and interfaces with the overload reports, the
+// adders' duplicate reports, and the text and XML forms.
+#include "model/vrl1_type.h"
+
+#include <sstream>
+
+#include "typobj_fixture.h"
+#include "utils/xml_node.h"
+
+namespace {
+
+struct TYPE_DECL {
+  const char* name;
+  std::vector<const char*> parents;
+};
+
+struct INHERITANCE_CASE {
+  const char* title;
+  std::vector<TYPE_DECL> types;  ///< In table order.
+  std::vector<std::pair<const char*, int>> states;
+  LINES reports;                 ///< English, in order.
+};
+
+const INHERITANCE_CASE INHERITANCE_CASES[] = {
+    {"own parent", {{"A", {"A"}}}, {{"A", 6}}, {"The class A is in an inheritance loop."}},
+    {"two-type loop",
+     {{"A", {"B"}}, {"B", {"A"}}, {"C", {"A"}}},
+     {{"A", 6}, {"B", 6}, {"C", 3}},
+     {"The class B is in an inheritance loop.", "The class A is in an inheritance loop."}},
+    {"missing parent",
+     {{"A", {"X"}}, {"C", {"A"}}},
+     {{"A", 0}, {"C", 3}},
+     {"The class X is not defined in the model."}},
+    {"parent named twice", {{"A", {}}, {"B", {"A", "A"}}}, {{"A", 3}, {"B", 3}}, {"The name 'A' has already been used."}},
+    {"chain declared child first", {{"C", {"B"}}, {"B", {"A"}}, {"A", {}}}, {{"A", 3}, {"B", 3}, {"C", 3}}, {}},
+};
+
+class Inheritance : public TYPOBJ_FIXTURE, public testing::WithParamInterface<INHERITANCE_CASE> {};
+
+TEST_P(Inheritance, StatesAndReports) {
+  const INHERITANCE_CASE& c = GetParam();
+  REPORT_CAPTURE english(2);
+  int line = 1;
+  for (const TYPE_DECL& decl : c.types) add_type(decl.name, line++, decl.parents);
+  inherit_all();
+  for (const auto& [type_name, state] : c.states) EXPECT_EQ(type_named(type_name)->state, state) << type_name;
+  EXPECT_EQ(english.labels(), c.reports);
+  EXPECT_EQ(main_reporter().context_depth(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, Inheritance, testing::ValuesIn(INHERITANCE_CASES),
+                         [](const auto& info) {
+                           std::string title = info.param.title;
+                           for (char& ch : title)
+                             if (ch == ' ' || ch == '-') ch = '_';
+                           return title;
+                         });
+
+using TypeTest = TYPOBJ_FIXTURE;
+
+TEST_F(TypeTest, ResolutionFillsAncestorsChildrenAndDescendants) {
+  REPORT_CAPTURE english(2);
+  add_type("C", 1, {"B"});
+  add_type("B", 2, {"A"});
+  add_type("A", 3);
+  add_type("D", 4, {"A", "C"});
+  inherit_all();
+  EXPECT_EQ(texts(type_named("C")->ancestors), (LINES{"A", "B"}));
+  EXPECT_EQ(texts(type_named("D")->ancestors), (LINES{"A", "B", "C"}));
+  EXPECT_EQ(texts(type_named("D")->parents), (LINES{"A", "C"}));
+  EXPECT_EQ(texts(type_named("A")->children), (LINES{"B", "D"}));
+  EXPECT_EQ(texts(type_named("A")->descendants), (LINES{"B", "C", "D"}));
+  EXPECT_TRUE(type_named("D")->is_kind_of(name("B")));
+  EXPECT_FALSE(type_named("B")->is_kind_of(name("C")));
+  EXPECT_EQ(english.labels(), LINES{});
+}
+
+TEST_F(TypeTest, LoopReportsCarryTheResolvingContexts) {
+  REPORT_CAPTURE english(2);
+  add_type("A", 1, {"B"});
+  add_type("B", 2, {"A"});
+  inherit_all();
+  EXPECT_EQ(english.contexts(1), (LINES{"During the resolving of the class A inheritance,",
+                                        "During the resolving of the class B inheritance,"}));
+  EXPECT_EQ(english.contexts(2), LINES{"During the resolving of the class A inheritance,"});
+}
+
+TEST_F(TypeTest, DeepChainsResolveWithoutRecursion) {
+  // Declared from the deepest child up, so every resolution walks the whole chain.
+  const int depth = 400;
+  for (int k = depth - 1; k >= 0; --k) {
+    std::string own = "T" + std::to_string(k);
+    std::string parent = "T" + std::to_string(k - 1);
+    if (k == 0)
+      add_type(own.c_str(), k + 1);
+    else
+      add_type(own.c_str(), k + 1, {parent.c_str()});
+  }
+  type_named("T0")->add_variable(variable("v", VRL1_VARIABLE::ATTRIBUT, D_INTEGER), model.names);
+  inherit_all();
+  const VRL1_TYPE* last = type_named(("T" + std::to_string(depth - 1)).c_str());
+  EXPECT_EQ(last->state, VRL1_TYPE::INHERITED);
+  EXPECT_EQ(last->ancestors.count(), static_cast<unsigned int>(depth - 1));
+  ASSERT_NE(last->find_variable(name("v")), nullptr);
+  EXPECT_EQ(text(last->find_variable(name("v"))->origin), "T0");
+}
+
+struct REDECLARATION_CASE {
+  int kind;
+  int domain;
+  const char* report;  ///< English, or null when merged.
+};
+
+TEST_F(TypeTest, VariableRedeclarationMergesOrIsRefused) {
+  const REDECLARATION_CASE cases[] = {
+      {VRL1_VARIABLE::ATTRIBUT, 0, nullptr},
+      {VRL1_VARIABLE::ATTRIBUT, D_INTEGER, nullptr},
+      {VRL1_VARIABLE::ATTRIBUT, D_REAL, "The variable 'v' name has already been defined in kb.vl(2)."},
+      {VRL1_VARIABLE::CONSTANT, 0, "The variable 'v' name has already been defined in kb.vl(2)."},
+  };
+  for (const REDECLARATION_CASE& c : cases) {
+    SCOPED_TRACE(c.kind * 10 + c.domain);
+    REPORT_CAPTURE english(2);
+    VRL1_TYPE type(at(1), name("PUMP"));
+    type.add_variable(variable("v", VRL1_VARIABLE::ATTRIBUT, D_INTEGER, 2), model.names);
+    VRL1_VARIABLE again = variable("v", c.kind, c.domain, 7);
+    again.label = name("second");
+    const int reported = type.add_variable(again, model.names);
+    ASSERT_EQ(type.variables.count(), 1u);
+    const VRL1_VARIABLE& kept = *type.variables.at(1);
+    if (c.report) {
+      EXPECT_EQ(reported, 1);
+      EXPECT_EQ(type.errors, 1);
+      EXPECT_EQ(english.labels(), LINES{c.report});
+      EXPECT_EQ(kept.label, 0u);
+    } else {
+      EXPECT_EQ(reported, 0);
+      EXPECT_EQ(english.labels(), LINES{});
+      EXPECT_EQ(text(kept.label), "second");
+      EXPECT_EQ(kept.line, 7);
+      EXPECT_EQ(kept.origin, 0u);  // The holder's own definition.
+      EXPECT_EQ(kept.domain_code, D_INTEGER);
+    }
+  }
+}
+
+TEST_F(TypeTest, VariableAndInterfaceOfOneNameGiveOneReport) {
+  for (bool variable_first : {true, false}) {
+    SCOPED_TRACE(variable_first);
+    REPORT_CAPTURE english(2);
+    VRL1_TYPE type(at(1), name("PUMP"));
+    const VRL1_VARIABLE out = variable("out", VRL1_VARIABLE::ATTRIBUT, D_INTEGER, 3);
+    const VRL1_INTERFACE link = declaration("out", "PUMP", -1, -1, 5);
+    if (variable_first) {
+      EXPECT_EQ(type.add_variable(out, model.names), 0);
+      EXPECT_EQ(type.add_interface(link, model.names), 1);
+      EXPECT_EQ(english.labels(), LINES{"The interface out name has already been used for a variable in kb.vl(3)."});
+    } else {
+      EXPECT_EQ(type.add_interface(link, model.names), 0);
+      EXPECT_EQ(type.add_variable(out, model.names), 1);
+      EXPECT_EQ(english.labels(), LINES{"The variable out name has already been used for an interface in kb.vl(5)."});
+    }
+    EXPECT_EQ(type.variables.count() + type.interfaces.count(), 1u);
+  }
+}
+
+struct OVERLOAD_CASE {
+  const char* title;
+  std::vector<const char*> parent_symbols;  ///< Empty: `parent_domain`.
+  int parent_domain;
+  std::vector<const char*> child_symbols;
+  int child_domain;
+  const char* report;  ///< English, or null.
+  int child_state;
+};
+
+TEST_F(TypeTest, InheritedDomainOverloads) {
+  const OVERLOAD_CASE cases[] = {
+      {"enumerations sharing a symbol", {"a", "b"}, 0, {"b", "c"}, 0, nullptr, 3},
+      {"disjoint enumerations",
+       {"a", "b"},
+       0,
+       {"c", "d"},
+       0,
+       "The domain 'a' 'b' of the variable x is overloaded by the domain 'c' 'd'. The intersection between these two "
+       "domains is empty.",
+       3},
+      {"basic by basic", {}, D_INTEGER, {}, D_REAL, "The domain INTEGER of the variable x is overloaded with REAL", 0},
+      {"same basic", {}, D_INTEGER, {}, D_INTEGER, nullptr, 3},
+  };
+  for (const OVERLOAD_CASE& c : cases) {
+    SCOPED_TRACE(c.title);
+    REPORT_CAPTURE english(2);
+    model.types.clear();
+    auto domain_of = [&](const std::vector<const char*>& symbols, int basic) {
+      if (symbols.empty()) return basic;
+      VRL1_NAME_LIST list{4};
+      for (const char* symbol : symbols) list.append(name(symbol));
+      return model.domains.find_or_add(list);
+    };
+    add_type("P", 1)->add_variable(variable("x", VRL1_VARIABLE::ATTRIBUT, domain_of(c.parent_symbols, c.parent_domain)),
+                                   model.names);
+    add_type("C", 2, {"P"})->add_variable(
+        variable("x", VRL1_VARIABLE::ATTRIBUT, domain_of(c.child_symbols, c.child_domain)), model.names);
+    inherit_all();
+    EXPECT_EQ(english.labels(), c.report ? LINES{c.report} : LINES{});
+    EXPECT_EQ(type_named("C")->state, c.child_state);
+    const VRL1_VARIABLE* x = type_named("C")->find_variable(name("x"));
+    ASSERT_NE(x, nullptr);
+    EXPECT_EQ(x->domain_code, domain_of(c.child_symbols, c.child_domain));
+    EXPECT_EQ(x->origin, 0u);
+  }
+}
+
+TEST_F(TypeTest, InheritedInterfacesKeepTheirAcceptedTypeAgainstAnUnrelatedRedefinition) {
+  REPORT_CAPTURE english(2);
+  add_type("FLUID", 1);
+  add_type("WATER", 2, {"FLUID"});
+  add_type("ROCK", 3);
+  add_type("PIPE", 4)->add_interface(declaration("in", "FLUID", 1, -1), model.names);
+  add_type("WATER_PIPE", 5, {"PIPE"})->add_interface(declaration("in", "WATER", -1, -1), model.names);
+  add_type("ROCK_PIPE", 6, {"PIPE"})->add_interface(declaration("in", "ROCK", 2, 2), model.names);
+  inherit_all();
+  EXPECT_EQ(text(type_named("WATER_PIPE")->interfaces.find_by_name(name("in"))->kind), "WATER");
+  const VRL1_INTERFACE* rock = type_named("ROCK_PIPE")->interfaces.find_by_name(name("in"));
+  EXPECT_EQ(text(rock->kind), "FLUID");
+  EXPECT_EQ(rock->card_min, 2);
+  EXPECT_EQ(english.labels(), LINES{"The class ROCK is not a kind FLUID under-class of the interface in."});
+  EXPECT_EQ(type_named("ROCK_PIPE")->state, VRL1_TYPE::INHERITED);  // A warning only.
+}
+
+TEST_F(TypeTest, AdderDuplicates) {
+  REPORT_CAPTURE english(2);
+  VRL1_TYPE type(at(1), name("PUMP"));
+  EXPECT_EQ(type.set_label(name("first"), model.names), 0);
+  EXPECT_EQ(type.set_label(name("second"), model.names), 1);
+  EXPECT_EQ(type.set_graphic_kind(1, model.names), 1);
+  EXPECT_EQ(type.set_graphic_kind(2, model.names), 2);
+  EXPECT_EQ(type.add_interface(declaration("in", "PUMP", -1, -1, 4), model.names), 0);
+  EXPECT_EQ(type.add_interface(declaration("in", "PUMP", -1, -1, 9), model.names), 1);
+  EXPECT_EQ(type.errors, 3);
+  EXPECT_EQ(text(type.description), "second");
+  EXPECT_EQ(type.graphic_kind, 2);
+  EXPECT_EQ(english.labels(), (LINES{"Label duplication in PUMP.", "The graphical form of the class is defined twice.",
+                                     "The interface 'in' name has already been defined in kb.vl(4)."}));
+}
+
+TEST_F(TypeTest, RenameAndRemoveVariablesKeepTheTableDense) {
+  VRL1_TYPE type(at(1), name("PUMP"));
+  for (const char* v : {"a", "b", "c"}) type.add_variable(variable(v, VRL1_VARIABLE::ATTRIBUT, D_INTEGER), model.names);
+  EXPECT_EQ(type.rename_variable(name("a"), name("z")), 0);
+  EXPECT_EQ(type.find_variable(name("a")), nullptr);
+  ASSERT_NE(type.find_variable(name("z")), nullptr);
+  type.remove_variable(type.find_variable(name("z")));
+  ASSERT_EQ(type.variables.count(), 2u);
+  EXPECT_EQ(text(type.variables.at(1)->name), "c");  // The last node moved into the freed place.
+  EXPECT_NE(type.find_variable(name("c")), nullptr);
+  EXPECT_NE(type.find_variable(name("b")), nullptr);
+}
+
+TEST_F(TypeTest, VerificationPhasesSetTheStates) {
+  REPORT_CAPTURE english(2);
+  add_type("PUMP", 1)->add_interface(declaration("in", "NOWHERE", -1, -1, 2), model.names);
+  add_type("VALVE", 3)->add_variable(variable("open", VRL1_VARIABLE::ATTRIBUT, 0, 4), model.names);
+  inherit_all();
+  VRL1_VERIF_ENVIRONNEMENT env(model);
+  EXPECT_EQ(type_named("PUMP")->verify_interfaces(env), 1);
+  EXPECT_EQ(type_named("PUMP")->state, VRL1_TYPE::FAILED);
+  EXPECT_EQ(type_named("VALVE")->verify_interfaces(env), 0);
+  EXPECT_EQ(type_named("VALVE")->state, VRL1_TYPE::INTERFACES_OK);
+  EXPECT_EQ(type_named("VALVE")->verify(env), 1);
+  EXPECT_EQ(type_named("VALVE")->state, VRL1_TYPE::FAILED);
+  EXPECT_EQ(env.current_type(), nullptr);
+  EXPECT_EQ(env.level(), 0);
+  EXPECT_EQ(main_reporter().context_depth(), 0);
+  EXPECT_EQ(english.labels(), (LINES{"The class NOWHERE is not defined in the model.",
+                                     "The variable open domain is not defined."}));
+  EXPECT_EQ(english.contexts(2), (LINES{"During the control of the class VALVE,", "During the control of the variable open,"}));
+}
+
+// A small hierarchy: DEVICE with a variable and an interface, PUMP SORTE_DE DEVICE with
+// its own variables.
+class TypeForms : public TYPOBJ_FIXTURE {
+ protected:
+  void SetUp() override {
+    TYPOBJ_FIXTURE::SetUp();
+    add_type("VARLAN", 1);  // The root type.
+    VRL1_TYPE* device = add_type("DEVICE", 2, {"VARLAN"});
+    device->add_interface(declaration("feeds", "DEVICE", 0, -1, 3), model.names);
+    VRL1_VARIABLE speed = variable("speed", VRL1_VARIABLE::CONSTANT, D_REAL, 4);
+    speed.declared = real(1.5);
+    device->add_variable(speed, model.names);
+    VRL1_TYPE* pump = add_type("PUMP", 10, {"DEVICE"});
+    pump->set_label(name("A pump"), model.names);
+    pump->add_variable(variable("leak", VRL1_VARIABLE::FAILURE, 0, 11), model.names);
+    VRL1_VARIABLE level = variable("level", VRL1_VARIABLE::ATTRIBUT, D_INTEGER, 12);
+    level.declared = integer(3);
+    level.edition = 4;
+    level.label = name("tank level");
+    pump->add_variable(level, model.names);
+    inherit_all();
+  }
+  std::string type_text(int language, bool inherited) {
+    REPORT_CAPTURE in(language);
+    VRL1_TYPE_TAB empty;
+    std::ostringstream out;
+    type_named("PUMP")->write_text(out, inherited ? model.types : empty, model.domains, model.names, model.expressions);
+    return out.str();
+  }
+};
+
+TEST_F(TypeForms, TextInBothLanguages) {
+  EXPECT_EQ(type_text(1, true),
+            "TYPE PUMP SORTE_DE\n\t  DEVICE (*kb.vl(2)*);\n"
+            "\tDESCRIPTION \"A pump\";\n"
+            "\tINTERFACE\n"
+            "\t  feeds (*kb.vl(3) herite de : DEVICE*)\n"
+            "\t\tGENRE DEVICE\n\t\tCARDINAL 0 JUSQUA INFINI;\n"
+            "\tCONSTANTE\n"
+            "\t  speed (*kb.vl(4) herite de : DEVICE*)\n\t\tDOMAINE REEL\n\t\tPAR_DEFAUT 1.5;\n"
+            "\tATTRIBUT\n"
+            "\t  level\n\t\tLIBELLE \"tank level\"\n\t\tDOMAINE ENTIER\n\t\tEDITION MODIFIABLE\n\t\tPAR_DEFAUT 3;\n"
+            "\tPANNE\n"
+            "\t  leak;\n");
+  EXPECT_EQ(type_text(2, false),
+            "CLASS PUMP EXTENDS DEVICE;\n"
+            "\tDESCRIPTION \"A pump\";\n"
+            "\tATTRIBUTE\n"
+            "\t  level\n\t\tLABEL \"tank level\"\n\t\tDOMAIN INTEGER\n\t\tEDITION MODIFIABLE\n\t\tDEFAULT 3;\n"
+            "\tFAILURE\n"
+            "\t  leak;\n");
+  // A type whose only parent is the root type is written without the clause.
+  std::ostringstream out;
+  type_named("DEVICE")->write_text(out, model.types, model.domains, model.names, model.expressions);
+  EXPECT_EQ(out.str().substr(0, 14), "TYPE DEVICE ;\n");
+}
+
+TEST_F(TypeForms, XmlFormAndRelatedClasses) {
+  VRL1_VERIF_ENVIRONNEMENT env(model);
+  XML_NODE root("BDC");
+  type_named("PUMP")->write_xml(root, env);
+  type_named("VARLAN")->write_related_classes_xml(root, model.names, -2);
+  std::ostringstream out;
+  root.write(out, 0);
+  // Inherited variables are left out, and so is a failure left with its name alone.
+  EXPECT_EQ(out.str(),
+            "<BDC>\n"
+            "\t<CLASS>\n"
+            "\t\t<DESCRIPTION>A pump</DESCRIPTION>\n"
+            "\t\t<NAME>PUMP</NAME>\n"
+            "\t\t<FATHER>DEVICE</FATHER>\n"
+            "\t\t<ATTRIBUT>\n"
+            "\t\t\t<NAME>level</NAME>\n"
+            "\t\t\t<EDITION>MODIFIABLE</EDITION>\n"
+            "\t\t\t<LABEL>tank level</LABEL>\n"
+            "\t\t\t<DOMAIN>\n\t\t\t\t<TYPE>ENTIER</TYPE>\n\t\t\t</DOMAIN>\n"
+            "\t\t\t<REINIT>FAUX</REINIT>\n"
+            "\t\t\t<DEFAULT>3</DEFAULT>\n"
+            "\t\t</ATTRIBUT>\n"
+            "\t</CLASS>\n"
+            "\t<CLASS>DEVICE</CLASS>\n"
+            "\t<CLASS>PUMP</CLASS>\n"
+            "</BDC>\n");
+  XML_NODE listing("ANSWER");
+  type_named("PUMP")->write_related_classes_xml(listing, model.names, 0);
+  type_named("PUMP")->write_related_classes_xml(listing, model.names, 2);
+  ASSERT_EQ(listing.child_count(), 3u);
+  EXPECT_STREQ(listing.child_at(1)->value(), "PUMP");
+  EXPECT_STREQ(listing.child_at(1)->child_text("DESCRIPTION"), "A pump");
+  EXPECT_STREQ(listing.child_at(2)->value(), "VARLAN");
+  EXPECT_STREQ(listing.child_at(3)->value(), "DEVICE");
+}
+
+TEST_F(TypeTest, DefaultGraphicDescriptions) {
+  VRL1_TYPE* line = add_type("LINE", 1);
+  line->graphic_kind = 1;
+  VRL1_TYPE* device = add_type("DEVICE", 2);
+  device->graphic_kind = 2;
+  device->set_label(name("Any device"), model.names);
+  add_type("PUMP", 3, {"DEVICE"});
+  add_type("SENSOR", 4)->graphic_kind = 0;
+  inherit_all();
+  struct CASE {
+    const char* type;
+    int language;
+    const char* xml;
+  };
+  const CASE cases[] = {
+      {"LINE", 1,
+       "<BDC>\n\t<TYPE>\n\t\t<NOM>LINE</NOM>\n\t\t<PRESENCE_PALETTE>VRAI</PRESENCE_PALETTE>\n"
+       "\t\t<ABREVIATION>LINE</ABREVIATION>\n\t\t<DESCRIPTION>Description du type LINE</DESCRIPTION>\n"
+       "\t\t<VARIANTE_GRAPHIQUE_DEFAUT>\n\t\t\t<ICONE>\n\t\t\t\t<FICHIER>link_name</FICHIER>\n\t\t\t</ICONE>\n"
+       "\t\t\t<LIEN_VG>\n\t\t\t\t<STYLE_LIEN>TRAIT_PLEIN</STYLE_LIEN>\n\t\t\t\t<EPAISSEUR_LIEN>1</EPAISSEUR_LIEN>\n"
+       "\t\t\t\t<COULEUR_PPLAN>000000</COULEUR_PPLAN>\n\t\t\t\t<STYLE_FLECHE>LIGNE_TROIS_POINTS</STYLE_FLECHE>\n"
+       "\t\t\t</LIEN_VG>\n\t\t</VARIANTE_GRAPHIQUE_DEFAUT>\n"
+       "\t\t<LIEN>\n\t\t\t<POINT_DEPART>\n\t\t\t\t<CONNEXION_ACCEPTEE>\n\t\t\t\t\t<NOM>out</NOM>\n"
+       "\t\t\t\t\t<TYPE_POINT_CONNEXION>VARLAN</TYPE_POINT_CONNEXION>\n\t\t\t\t</CONNEXION_ACCEPTEE>\n"
+       "\t\t\t</POINT_DEPART>\n\t\t\t<POINT_ARRIVEE>\n\t\t\t\t<CONNEXION_ACCEPTEE>\n\t\t\t\t\t<NOM>in</NOM>\n"
+       "\t\t\t\t\t<TYPE_POINT_CONNEXION>VARLAN</TYPE_POINT_CONNEXION>\n\t\t\t\t</CONNEXION_ACCEPTEE>\n"
+       "\t\t\t</POINT_ARRIVEE>\n\t\t</LIEN>\n\t</TYPE>\n</BDC>\n"},
+      {"DEVICE", 2,
+       "<BDC>\n\t<CLASS>\n\t\t<NAME>DEVICE</NAME>\n\t\t<PALETTE_PRESENCE>FALSE</PALETTE_PRESENCE>\n"
+       "\t\t<ABBREVIATION>DEVICE</ABBREVIATION>\n\t\t<DESCRIPTION>Any device</DESCRIPTION>\n"
+       "\t\t<NODE>\n\t\t\t<GRAPHIC_INSTANCE>REQUIRED</GRAPHIC_INSTANCE>\n\t\t</NODE>\n\t</CLASS>\n</BDC>\n"},
+      {"PUMP", 1,
+       "<BDC>\n\t<TYPE>\n\t\t<NOM>PUMP</NOM>\n\t\t<PRESENCE_PALETTE>VRAI</PRESENCE_PALETTE>\n"
+       "\t\t<ABREVIATION>PUMP</ABREVIATION>\n\t\t<DESCRIPTION>Description du type PUMP</DESCRIPTION>\n"
+       "\t\t<VARIANTE_GRAPHIQUE_DEFAUT>\n\t\t\t<ICONE>\n\t\t\t\t<COULEUR_PPLAN>000000</COULEUR_PPLAN>\n"
+       "\t\t\t\t<EPAISSEUR_TRAIT>1</EPAISSEUR_TRAIT>\n\t\t\t\t<COULEUR_FOND>000000</COULEUR_FOND>\n"
+       "\t\t\t\t<FICHIER>icon_name</FICHIER>\n\t\t\t</ICONE>\n\t\t</VARIANTE_GRAPHIQUE_DEFAUT>\n"
+       "\t\t<NOEUD>\n\t\t\t<INSTANCE_GRAPHIQUE>OBLIGATOIRE</INSTANCE_GRAPHIQUE>\n"
+       "\t\t\t<POINT_CONNEXION>\n\t\t\t\t<NOM>in</NOM>\n\t\t\t\t<POSITION>\n\t\t\t\t\t<X>0</X>\n\t\t\t\t\t<Y>0</Y>\n"
+       "\t\t\t\t</POSITION>\n\t\t\t\t<CONNEXION_ACCEPTEE>\n\t\t\t\t\t<NOM>ARRIVEE</NOM>\n"
+       "\t\t\t\t\t<TYPE_POINT_CONNEXION>VARLAN</TYPE_POINT_CONNEXION>\n\t\t\t\t</CONNEXION_ACCEPTEE>\n"
+       "\t\t\t</POINT_CONNEXION>\n"
+       "\t\t\t<POINT_CONNEXION>\n\t\t\t\t<NOM>out</NOM>\n\t\t\t\t<POSITION>\n\t\t\t\t\t<X>0</X>\n\t\t\t\t\t<Y>0</Y>\n"
+       "\t\t\t\t</POSITION>\n\t\t\t\t<CONNEXION_ACCEPTEE>\n\t\t\t\t\t<NOM>DEPART</NOM>\n"
+       "\t\t\t\t\t<TYPE_POINT_CONNEXION>VARLAN</TYPE_POINT_CONNEXION>\n\t\t\t\t</CONNEXION_ACCEPTEE>\n"
+       "\t\t\t</POINT_CONNEXION>\n\t\t</NOEUD>\n\t</TYPE>\n</BDC>\n"},
+      {"SENSOR", 1, "<BDC/>\n"},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.type);
+    REPORT_CAPTURE in(c.language);
+    XML_NODE root("BDC");
+    type_named(c.type)->write_default_graphic_xml(root, model.names);
+    std::ostringstream out;
+    root.write(out, 0);
+    EXPECT_EQ(out.str(), c.xml);
+  }
+}
+
+}  // namespace
