@@ -313,4 +313,61 @@ TEST_F(TransitionTest, FailureOfTheObjectGuardsTheRuleCondition) {
   EXPECT_EQ(condition, first);
 }
 
+// The failures of the current object.
+
+class ObjectTransitionTest : public TransitionTest {
+ public:
+  void SetUp() override {
+    TransitionTest::SetUp();
+    pump = VRL1_OBJECT(at(1), name("P1"), name("PUMP"), false);
+    pump.variables.insert(VRL1_VARIABLE(at(2), name("LEAK"), VRL1_VARIABLE::FAILURE));
+    pump.variables.insert(VRL1_VARIABLE(at(3), name("FLOW"), VRL1_VARIABLE::ATTRIBUT));
+  }
+  VRL1_OBJECT pump;
+};
+
+TEST_F(ObjectTransitionTest, FailuresOfTheObjectNeedNoAction) {
+  struct CASE {
+    VRL1_TRANSITION transition;
+    LINES english;
+  };
+  VRL1_TRANSITION repair_leak = transition("FIX", VRL1_TRANSITION::REPAIR);
+  repair_leak.set_repaired(names({"LEAK"}), model.names);
+  VRL1_TRANSITION repair_flow = transition("FIX", VRL1_TRANSITION::REPAIR);
+  repair_flow.set_repaired(names({"LEAK", "FLOW"}), model.names);
+  const CASE cases[] = {
+      {transition("LEAK", VRL1_TRANSITION::FAILURE), {}},
+      {transition("OTHER", VRL1_TRANSITION::FAILURE), {"The slot INDUCING is not defined for the transition OTHER."}},
+      {repair_leak, {}},
+      {repair_flow, {"FLOW is not a failure for the transition FIX."}},
+  };
+  for (const CASE& c : cases) {
+    REPORT_CAPTURE capture(ENGLISH);
+    VRL1_VERIF_ENVIRONNEMENT env(model);
+    env.set_current_object(&pump);
+    VRL1_TRANSITION element = c.transition;
+    element.verify(env);
+    EXPECT_EQ(capture.labels(), c.english) << text(element.name);
+  }
+}
+
+TEST_F(ObjectTransitionTest, ReplacedFailureOfAnOccurrenceRuleIsReported) {
+  VRL_FIAB_DATA data(at(2));
+  data.replaced_failure = access("OLD");
+  pump.variables.find_by_name(name("LEAK"))->set_fiab_data(data, model.names);
+  for (int language : {FRENCH, ENGLISH}) {
+    REPORT_CAPTURE capture(language);
+    VRL0_INST_ENVIRONNEMENT env(model, true);
+    env.set_current_object(&pump);
+    std::uint32_t condition = 0;
+    VRL1_TRANSITION leak = transition("LEAK", VRL1_TRANSITION::FAILURE);
+    leak.instantiate(env, condition);
+    ASSERT_FALSE(capture.labels().empty());
+    EXPECT_EQ(capture.labels()[0],
+              language == FRENCH
+                  ? "La panne LEAK(P1) ne peut être remplacée correctement car elle constitue la panne d'une règle d'occurrence."
+                  : "Impossible to correctly replace the failure LEAK(P1) which is the failure of on occurrence rule.");
+  }
+}
+
 }  // namespace
