@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "element_fixture.h"
+#include "expressions/vrl1_environnement.h"
 #include "model/vrl1_stage.h"
 #include "utils/xml_node.h"
 
@@ -171,6 +172,25 @@ TEST_F(StageTest, GroupsAndSystemsInXml) {
   model.write_groups_xml(listing, false);
   ASSERT_EQ(listing.child_count(), 2u);
   EXPECT_STREQ(listing.child_at(2)->value(), "G2");
+}
+
+TEST_F(StageTest, StagesAreControlledOncePerRunThenInstantiated) {
+  model.add_stage(at(1), names({"S1"}), CN_TRUE, 0);
+  model.add_stage(at(2), names({"S2"}), 0, 0);
+  VRL1_VERIF_ENVIRONNEMENT verification(model);
+  VRL0_INST_ENVIRONNEMENT instantiation(model, true);
+  for (unsigned int k = 1; k <= 2; ++k) {
+    VRL1_STAGE* stage = model.stages.at(k);
+    EXPECT_EQ(stage->state, VRL1_STAGE::DECLARED);
+    EXPECT_EQ(stage->control(verification), 0);
+    EXPECT_EQ(stage->state, VRL1_STAGE::CONTROLLED);
+    stage->errors = 5;
+    EXPECT_EQ(stage->control(verification), 0);  // Not controlled again.
+    EXPECT_EQ(stage->errors, 0);
+    stage->instantiate(instantiation);
+    EXPECT_EQ(stage->state, VRL1_STAGE::INSTANTIATED);
+  }
+  EXPECT_EQ(main_reporter().context_depth(), 0);
 }
 
 }  // namespace
