@@ -109,9 +109,16 @@ int VRL1_OBJECT::inherit_type_contents(const VRL1_TYPE_TAB& types, const SYMBOL_
       VRL1_OBJECT whole;
       whole.set_name(name);
       found += whole.merge_variables(own_type->variables, pool, domains, false, true);
+      found += whole.merge_equations(own_type->equations, pool, false, true);
+      found += whole.merge_rules(own_type->inter_rules, own_type->occur_rules, pool, false, true, true);
       found += whole.merge_variables(variables, pool, domains, true, true);
+      found += whole.merge_equations(equations, pool, true, true);
+      found += whole.merge_rules(inter_rules, occur_rules, pool, true, true, false);
       add_type_interfaces(*own_type);
       variables = whole.variables;
+      equations = whole.equations;
+      inter_rules = whole.inter_rules;
+      occur_rules = whole.occur_rules;
     }
   }
   errors = found;
@@ -148,9 +155,17 @@ int VRL1_OBJECT::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
       if (state == INHERITED || variable.origin == 0) errors += variable.verify(env);
     }
     int rule_errors = 0;
-    if (state == INHERITED)
+    if (state == INHERITED) {
       for (unsigned int k = 1; k <= interfaces.count(); ++k) errors += interfaces.at(k)->verify(env, 0);
-    // Equations and rules of the object add their errors to rule_errors.
+      // The object's own equations and rules, or all of them for a system object.
+      const bool all = kind == SYSTEM;
+      for (unsigned int k = 1; k <= equations.count(); ++k)
+        if (all || equations.at(k)->origin == 0) rule_errors += equations.at(k)->verify(env);
+      for (unsigned int k = 1; k <= inter_rules.count(); ++k)
+        if (all || inter_rules.at(k)->origin == 0) rule_errors += inter_rules.at(k)->verify(env);
+      for (unsigned int k = 1; k <= occur_rules.count(); ++k)
+        if (all || occur_rules.at(k)->origin == 0) rule_errors += occur_rules.at(k)->verify(env);
+    }
     env.unbind_object(name);
     if (rule_errors || state == FATAL) {
       errors += main_reporter().report(kind == 4 ? "VER_fatal_rule_error" : "VER_fatal_rule_error_destroy");

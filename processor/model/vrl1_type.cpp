@@ -188,8 +188,13 @@ int VRL1_TYPE::inherit_contents(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool, c
     }
     count += whole.merge_variables(type.variables, pool, domains, true, false);
     count += whole.merge_interfaces(type.interfaces, types, pool, true);
+    count += whole.merge_equations(type.equations, pool, true, false);
+    count += whole.merge_rules(type.inter_rules, type.occur_rules, pool, true, false, true);
     type.variables = whole.variables;
     type.interfaces = whole.interfaces;
+    type.equations = whole.equations;
+    type.inter_rules = whole.inter_rules;
+    type.occur_rules = whole.occur_rules;
     if (whole.graphic_kind && type.graphic_kind && whole.graphic_kind != type.graphic_kind)
       count += main_reporter().report("VER_node_link_mix");
     else if (!type.graphic_kind)
@@ -235,6 +240,8 @@ int VRL1_TYPE::merge_parent_contents(const VRL1_TYPE& parent, const VRL1_TYPE_TA
                                      const VRL1_DOMAIN_TAB& domains) {
   int found = merge_variables(parent.variables, pool, domains, false, false);
   found += merge_interfaces(parent.interfaces, types, pool, false);
+  found += merge_equations(parent.equations, pool, false, false);
+  found += merge_rules(parent.inter_rules, parent.occur_rules, pool, false, false, false);
   if (parent.graphic_kind) {
     if (graphic_kind && graphic_kind != parent.graphic_kind)
       found += main_reporter().report("VER_node_link_mix");
@@ -261,6 +268,9 @@ int VRL1_TYPE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
     env.set_current_type(this);
     env.bind_object(name, 0);
     for (unsigned int k = 1; k <= variables.count(); ++k) errors += variables.at(k)->verify(env);
+    for (unsigned int k = 1; k <= equations.count(); ++k) errors += equations.at(k)->verify(env);
+    for (unsigned int k = 1; k <= inter_rules.count(); ++k) errors += inter_rules.at(k)->verify(env);
+    for (unsigned int k = 1; k <= occur_rules.count(); ++k) errors += occur_rules.at(k)->verify(env);
     env.return_to_level(level);
     state = errors == 0 ? VERIFIED : FAILED;
   }

@@ -12,6 +12,9 @@
 
 void VRL_TYPOBJ::set_name(std::uint32_t name_handle) {
   for (unsigned int k = 1; k <= variables.count(); ++k) variables.at(k)->owner = name_handle;
+  for (unsigned int k = 1; k <= occur_rules.count(); ++k) occur_rules.at(k)->owner = name_handle;
+  for (unsigned int k = 1; k <= inter_rules.count(); ++k) inter_rules.at(k)->owner = name_handle;
+  for (unsigned int k = 1; k <= equations.count(); ++k) equations.at(k)->owner = name_handle;
   name = name_handle;
 }
 
@@ -41,6 +44,135 @@ int VRL_TYPOBJ::add_variable(const VRL1_VARIABLE& variable, const SYMBOL_POOL& p
   }
   errors += reported;
   return reported;
+}
+
+VRL1_EQUATION* VRL_TYPOBJ::find_equation(std::uint32_t equation) {
+  for (unsigned int k = 1; k <= equations.count(); ++k)
+    if (equations.at(k)->name == equation) return equations.at(k);
+  return nullptr;
+}
+
+int VRL_TYPOBJ::add_equation(const VRL1_EQUATION& equation, const SYMBOL_POOL& pool) {
+  if (const VRL1_EQUATION* first = find_equation(equation.name)) {
+    errors += main_reporter().report("SCAN_equation_name_used_twice", pool.text_or_empty(equation.name),
+                                     pool.text_or_empty(first->file), first->line);
+  } else {
+    equations.append(equation);
+    equations.at(equations.count())->owner = name;
+  }
+  if (object_kind() == 1) errors += main_reporter().report("VER_no_overload_on_system_object");
+  return errors;
+}
+
+template <class RULE, class TABLE>
+int VRL_TYPOBJ::add_rule(const RULE& rule, TABLE& table, bool empty, const SYMBOL_POOL& pool) {
+  // Rules without a name are never taken for one another.
+  if (RULE* first = rule.name ? table.find_by_name(rule.name) : nullptr) {
+    if (name) {
+      errors += main_reporter().report("SCAN_rule_name_used_twice", pool.text_or_empty(rule.name),
+                                       pool.text_or_empty(first->file), first->line);
+    } else {
+      errors += first->overload_with(rule);
+      first->origin = 0;
+    }
+  }
+  if (empty) {
+    main_reporter().report("SCAN_rule_empty");
+    return errors;
+  }
+  if (object_kind() == 1) errors += main_reporter().report("VER_no_overload_on_system_object");
+  table.at(table.insert(rule))->owner = name;
+  return errors;
+}
+
+int VRL_TYPOBJ::add_inter_rule(const VRL1_INTER_RULE& rule, const SYMBOL_POOL& pool) {
+  const bool empty =
+      !rule.condition && !rule.then_action && !rule.else_action && rule.stages.count() == 0 && !rule.given;
+  return add_rule(rule, inter_rules, empty, pool);
+}
+
+int VRL_TYPOBJ::add_occur_rule(const VRL1_OCCUR_RULE& rule, const SYMBOL_POOL& pool) {
+  return add_rule(rule, occur_rules, !rule.condition && rule.transitions.count() == 0, pool);
+}
+
+namespace {
+// Stores `element` of `source_owner` in `target` (named `holder`) as inherited.
+template <class T>
+void take_inherited(T& stored, const T& element, std::uint32_t holder, bool own) {
+  stored = element;
+  stored.owner = holder;
+  if (!own && element.origin == 0) stored.origin = element.owner;
+}
+
+// Merges one kind of rules of `source` into `target`, `other` being the target's
+// rules of the other kind and `source_other` the source's.
+template <class TABLE, class OTHER>
+int merge_rule_table(TABLE& target, const TABLE& source, const OTHER& other, const OTHER* source_other,
+                     std::uint32_t holder, const SYMBOL_POOL& pool, bool own, bool object) {
+  int found = 0;
+  for (unsigned int k = 1; k <= source.count(); ++k) {
+    const auto& s = *source.at(k);
+    const char* rule_name = pool.text_or_empty(s.name);
+    if (other.find_by_name(s.name) && !(source_other && source_other->find_by_name(s.name)))
+      found += main_reporter().report("VER_type_of_rules_different", rule_name);
+    auto* counterpart = s.name ? target.find_by_name(s.name) : nullptr;
+    if (!counterpart) {
+      auto* added = target.at(target.insert(s));
+      take_inherited(*added, s, holder, own);
+      continue;
+    }
+    if (object) {
+      found += main_reporter().report("VER_rule_overload_forbidden", rule_name);
+      continue;
+    }
+    take_inherited(*counterpart, s, holder, own);
+    if (own) counterpart->origin = 0;
+  }
+  return found;
+}
+}  // namespace
+
+int VRL_TYPOBJ::merge_equations(const VRL1_EQUATION_LIST& source, const SYMBOL_POOL& pool, bool own, bool object) {
+  int found = 0;
+  for (unsigned int k = 1; k <= source.count(); ++k) {
+    const VRL1_EQUATION& s = *source.at(k);
+    VRL1_EQUATION* counterpart = find_equation(s.name);
+    if (!counterpart) {
+      equations.append(s);
+      take_inherited(*equations.at(equations.count()), s, name, own);
+    } else if (object) {
+      const int reported = main_reporter().report("VER_equation_overload_forbidden", pool.text_or_empty(s.name));
+      errors += reported;
+      found += reported;
+    } else {
+      take_inherited(*counterpart, s, name, own);
+      if (own) counterpart->origin = 0;
+    }
+  }
+  return found;
+}
+
+int VRL_TYPOBJ::merge_rules(const VRL1_INTER_RULE_TAB& source_inter, const VRL1_OCCUR_RULE_TAB& source_occur,
+                            const SYMBOL_POOL& pool, bool own, bool object, bool transition_check) {
+  int found = merge_rule_table(inter_rules, source_inter, occur_rules, static_cast<const VRL1_OCCUR_RULE_TAB*>(nullptr),
+                               name, pool, own, object);
+  found += merge_rule_table(occur_rules, source_occur, inter_rules, &source_inter, name, pool, own, object);
+  if (!transition_check) return found;
+  for (unsigned int i = 1; i <= occur_rules.count(); ++i)
+    for (unsigned int j = i + 1; j <= occur_rules.count(); ++j) {
+      const VRL1_OCCUR_RULE& first = *occur_rules.at(i);
+      const VRL1_OCCUR_RULE& second = *occur_rules.at(j);
+      if (first.origin && second.origin) continue;
+      for (unsigned int a = 1; a <= first.transitions.count(); ++a)
+        for (unsigned int b = 1; b <= second.transitions.count(); ++b) {
+          const std::uint32_t transition = first.transitions.at(a)->name;
+          if (transition && transition == second.transitions.at(b)->name)
+            found += main_reporter().report("VER_same_transitions_name", pool.text_or_empty(transition),
+                                            pool.text_or_empty(first.name), first.line,
+                                            pool.text_or_empty(second.name), second.line);
+        }
+    }
+  return found;
 }
 
 bool VRL_TYPOBJ::interface_name_taken(std::uint32_t interface_name, const SYMBOL_POOL& pool, int& reported) {
@@ -124,7 +256,16 @@ void VRL_TYPOBJ::write_contents_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env, std
     if ((flags & 0x20) && !(variable.flags & VRL1_VARIABLE::SET_BY_OD)) continue;
     variable.write_xml(node, env, variable_flags);
   }
-  // Rules and equations (flags 0x200, 0x400, 0x800) are written by their own classes.
+  const bool own_only = flags & 0x10;
+  if (flags & 0x200)
+    for (unsigned int k = 1; k <= inter_rules.count(); ++k)
+      if (!own_only || inter_rules.at(k)->origin == 0) inter_rules.at(k)->write_xml(node, pool, env.expressions());
+  if (flags & 0x400)
+    for (unsigned int k = 1; k <= occur_rules.count(); ++k)
+      if (!own_only || occur_rules.at(k)->origin == 0) occur_rules.at(k)->write_xml(node, pool, env.expressions());
+  if (flags & 0x800)
+    for (unsigned int k = 1; k <= equations.count(); ++k)
+      if (!own_only || equations.at(k)->origin == 0) equations.at(k)->write_xml(node, pool, env.expressions());
   if (description) node.insert_child(new XML_NODE("DESCRIPTION", pool.text_or_empty(description)), 1);
 }
 

@@ -7,6 +7,8 @@
 #include <iosfwd>
 
 #include "model/file_read_elt.h"
+#include "model/vrl1_equation.h"
+#include "model/vrl1_rule.h"
 #include "model/vrl1_variable.h"
 #include "model/vrl_inter.h"
 #include "utils/htable.h"
@@ -17,8 +19,8 @@ class VRL1_ENVIRONNEMENT;
 class VRL1_VERIF_ENVIRONNEMENT;
 class XML_NODE;
 
-/// A named container of variables. Adders store copies and report duplicates on the
-/// main reporter; every report of an error adds 1 to the error count.
+/// A named container of variables, rules and equations. Adders store copies and report
+/// duplicates on the main reporter; every report of an error adds 1 to the error count.
 class VRL_TYPOBJ : public FILE_READ_ELT {
  public:
   VRL_TYPOBJ() = default;
@@ -45,6 +47,20 @@ class VRL_TYPOBJ : public FILE_READ_ELT {
   int rename_variable(std::uint32_t old_name, std::uint32_t new_name);
   /// Removes `variable` (an element of this table); the last variable takes its place.
   void remove_variable(const VRL1_VARIABLE* variable);
+  /// The equation named `equation`, null when none.
+  VRL1_EQUATION* find_equation(std::uint32_t equation);
+  /// Appends a copy of `equation` unless one has its name; the error count.
+  int add_equation(const VRL1_EQUATION& equation, const SYMBOL_POOL& pool);
+  /// Stores a copy of a non-empty rule after checking its name (a rule of the same kind
+  /// and name stays; a lookup finds the later one). The error count.
+  int add_inter_rule(const VRL1_INTER_RULE& rule, const SYMBOL_POOL& pool);
+  int add_occur_rule(const VRL1_OCCUR_RULE& rule, const SYMBOL_POOL& pool);
+  /// Merges equations and rules as `merge_variables` merges variables; with
+  /// `transition_check`, transitions named alike in two rules are warned about. The
+  /// errors reported.
+  int merge_equations(const VRL1_EQUATION_LIST& source, const SYMBOL_POOL& pool, bool own, bool object);
+  int merge_rules(const VRL1_INTER_RULE_TAB& source_inter, const VRL1_OCCUR_RULE_TAB& source_occur,
+                  const SYMBOL_POOL& pool, bool own, bool object, bool transition_check);
   /// Reports the interface or else the variable that already has `interface_name`
   /// (SCAN_interface_name_used_twice, VER_same_name_for_interface_and_variable); true
   /// when one has it. `reported` receives the report's count, also added to `errors`.
@@ -59,9 +75,17 @@ class VRL_TYPOBJ : public FILE_READ_ELT {
                           std::uint32_t variable_flags) const;
 
   VRL1_VARIABLE_TAB variables;    ///< Owned variables, 53 buckets.
+  VRL1_OCCUR_RULE_TAB occur_rules;  ///< Occurrence rules, 37 buckets.
+  VRL1_INTER_RULE_TAB inter_rules;  ///< Interaction rules, 37 buckets.
+  VRL1_EQUATION_LIST equations{10}; ///< Equations in order of addition.
   std::int32_t errors = 0;        ///< Errors reported while reading and merging.
   std::uint32_t name = 0;         ///< Name handle.
   std::uint32_t description = 0;  ///< Description handle, 0 none.
+
+ private:
+  /// The name check of a new rule against `table`, then its storage; see add_inter_rule.
+  template <class RULE, class TABLE>
+  int add_rule(const RULE& rule, TABLE& table, bool empty, const SYMBOL_POOL& pool);
 };
 
 /// The type-like container of one reliability model: variables, no interface.

@@ -72,6 +72,33 @@ TEST_F(ObjectTest, AnotherDomainForATypeVariableIsRefused) {
   EXPECT_EQ(p1->errors, 1);
 }
 
+TEST_F(ObjectTest, RulesAndEquationsOfTheTypeCannotBeRedefined) {
+  VRL1_TYPE* pump = type_named("PUMP");
+  VRL1_INTER_RULE start(at(5), name("start"));
+  start.then_action = assign("speed", real(2.0));
+  pump->add_inter_rule(start, model.names);
+  VRL1_EQUATION balance;
+  balance.name = name("balance");
+  pump->add_equation(balance, model.names);
+  REPORT_CAPTURE english(2);
+  VRL1_OBJECT* p1 = add_object("P1", "PUMP", 10);
+  p1->add_inter_rule(start, model.names);
+  p1->add_equation(balance, model.names);
+  VRL1_INTER_RULE own(at(12), name("own"));
+  own.then_action = assign("speed", real(3.0));
+  p1->add_inter_rule(own, model.names);
+  EXPECT_EQ(p1->inherit_type_contents(model.types, model.names, model.domains), 2);
+  EXPECT_EQ(english.labels(), (LINES{"The overload of the class equation balance by the object eaquation is prohibited.",
+                                     "The overload of the class rule start by the object rule is prohibited."}));
+  EXPECT_EQ(p1->inter_rules.count(), 2u);
+  EXPECT_EQ(text(p1->inter_rules.find_by_name(name("start"))->origin), "PUMP");
+  EXPECT_EQ(p1->inter_rules.find_by_name(name("own"))->origin, 0u);
+  // A system object takes no rule or equation of its own.
+  VRL1_OBJECT system(at(20), name("S"), name("PUMP"), true);
+  EXPECT_EQ(system.add_inter_rule(own, model.names), 1);
+  EXPECT_EQ(english.labels().back(), "No characteristic can be defined on a system object.");
+}
+
 TEST_F(ObjectTest, ObjectOfAnAbsentType) {
   REPORT_CAPTURE english(2);
   VRL1_OBJECT* ghost = add_object("G", "GHOST", 20);

@@ -246,6 +246,79 @@ TEST_F(TypeTest, AdderDuplicates) {
                                      "The interface 'in' name has already been defined in kb.vl(4)."}));
 }
 
+TEST_F(TypeTest, RuleAndEquationAdders) {
+  REPORT_CAPTURE english(2);
+  VRL1_TYPE type(at(1), name("PUMP"));
+  VRL1_INTER_RULE start(at(3), name("start"));
+  start.then_action = assign("on", integer(1));
+  VRL1_INTER_RULE again(at(8), name("start"));
+  again.else_action = assign("on", integer(0));
+  VRL1_INTER_RULE empty(at(9), name("nothing"));
+  VRL1_OCCUR_RULE wear(at(10), name("start"));  // An occurrence rule may share the name here.
+  wear.condition = access("on");
+  EXPECT_EQ(type.add_inter_rule(start, model.names), 0);
+  EXPECT_EQ(type.add_inter_rule(again, model.names), 1);
+  EXPECT_EQ(type.add_inter_rule(empty, model.names), 1);  // A warning only.
+  EXPECT_EQ(type.add_occur_rule(VRL1_OCCUR_RULE(at(11), name("idle")), model.names), 1);
+  EXPECT_EQ(type.add_occur_rule(wear, model.names), 1);
+  EXPECT_EQ(type.inter_rules.count(), 2u);  // Both rules named "start" are kept,
+  EXPECT_EQ(type.inter_rules.find_by_name(name("start"))->line, 8);  // the later one is found.
+  EXPECT_EQ(type.occur_rules.count(), 1u);
+  EXPECT_EQ(text(type.occur_rules.at(1)->owner), "PUMP");
+
+  VRL1_EQUATION balance;
+  balance.name = name("balance");
+  balance.line = 12;
+  EXPECT_EQ(type.add_equation(balance, model.names), 1);
+  balance.line = 13;
+  EXPECT_EQ(type.add_equation(balance, model.names), 2);
+  EXPECT_EQ(type.equations.count(), 1u);
+  EXPECT_EQ(english.labels(), (LINES{"The rule 'start' name has already been defined in kb.vl(3).",
+                                     "The rule is empty. Verify the semi-colons",
+                                     "The rule is empty. Verify the semi-colons",
+                                     "The equation 'balance' name has already been defined in (12)."}));
+
+  // On a nameless holder a rule named again takes over the first one silently.
+  VRL1_TYPE nameless(at(1), 0);
+  nameless.add_inter_rule(start, model.names);
+  start.origin = name("BASE");
+  EXPECT_EQ(nameless.add_inter_rule(again, model.names), 0);
+  EXPECT_EQ(nameless.inter_rules.at(1)->else_action, again.else_action);
+  EXPECT_EQ(nameless.inter_rules.at(1)->origin, 0u);
+  EXPECT_EQ(english.labels().size(), 4u);
+}
+
+TEST_F(TypeTest, InheritedRulesAndEquations) {
+  REPORT_CAPTURE english(2);
+  VRL1_TYPE* base = add_type("BASE", 1);
+  VRL1_INTER_RULE start(at(2), name("start"));
+  start.then_action = assign("on", integer(1));
+  base->add_inter_rule(start, model.names);
+  VRL1_INTER_RULE go(at(4), name("go"));
+  go.then_action = assign("on", integer(1));
+  base->add_inter_rule(go, model.names);
+  VRL1_OCCUR_RULE wear(at(3), name("wear"));
+  VRL1_TRANSITION fail;
+  fail.name = name("fail");
+  wear.add_transition(fail, model.names);
+  base->add_occur_rule(wear, model.names);
+  VRL1_TYPE* pump = add_type("PUMP", 10, {"BASE"});
+  VRL1_OCCUR_RULE starting(at(11), name("go"));  // Named like an inherited interaction rule.
+  starting.add_transition(fail, model.names);
+  pump->add_occur_rule(starting, model.names);
+  VRL1_INTER_RULE redefined(at(12), name("start"));
+  redefined.then_action = assign("on", integer(2));
+  pump->add_inter_rule(redefined, model.names);
+  inherit_all();
+  EXPECT_EQ(pump->state, VRL1_TYPE::INHERITED);
+  EXPECT_EQ(pump->inter_rules.find_by_name(name("start"))->then_action, redefined.then_action);
+  EXPECT_EQ(pump->inter_rules.find_by_name(name("start"))->origin, 0u);
+  EXPECT_EQ(text(pump->occur_rules.find_by_name(name("wear"))->origin), "BASE");
+  EXPECT_EQ(english.labels(),
+            (LINES{"The rule go defines an interaction rule and an occurrence rule in the same class.",
+                   "The same transition name 'fail' is used in different rules 'wear'(3) and 'go'(11)"}));
+}
+
 TEST_F(TypeTest, RenameAndRemoveVariablesKeepTheTableDense) {
   VRL1_TYPE type(at(1), name("PUMP"));
   for (const char* v : {"a", "b", "c"}) type.add_variable(variable(v, VRL1_VARIABLE::ATTRIBUT, D_INTEGER), model.names);
