@@ -196,7 +196,26 @@ int VRL1_OBJECT::instantiate(VRL0_INST_ENVIRONNEMENT& env, std::uint32_t variabl
         // Constants get their values from the order-0 side.
         if (variable.kind != VRL1_VARIABLE::CONSTANT) found += variable.instantiate(env);
       }
-    // Equations and rules whose groups pass `filter_groups` are instantiated here.
+    if (selected_groups.count() > 0) {
+      instantiated_equations = equations;
+      for (unsigned int k = 1; k <= instantiated_equations.count(); ++k)
+        found += instantiated_equations.at(k)->instantiate(env);
+      for (unsigned int k = 1; k <= inter_rules.count(); ++k) {
+        VRL1_INTER_RULE& rule = *inter_rules.at(k);
+        VRL1_NAME_LIST groups = rule.groups;
+        if (!filter_groups(groups, selected_groups)) continue;
+        const unsigned int before = instantiated_inter_rules.count();
+        found += rule.instantiate_for_object(env, instantiated_inter_rules);
+        for (unsigned int i = before + 1; i <= instantiated_inter_rules.count(); ++i)
+          instantiated_inter_rules.at(i)->groups = groups;
+      }
+      for (unsigned int k = 1; k <= occur_rules.count(); ++k) {
+        VRL1_OCCUR_RULE copy = *occur_rules.at(k);
+        if (!filter_groups(copy.groups, selected_groups)) continue;
+        found += copy.instantiate(env);
+        if (copy.transitions.count() > 0) instantiated_occur_rules.insert(copy);
+      }
+    }
     env.unbind_object(name);
     errors += found;
     state = found ? FAILED : selected_groups.count() > 0 ? INSTANTIATED : INSTANTIATED_VARIABLES;
@@ -208,6 +227,9 @@ int VRL1_OBJECT::instantiate(VRL0_INST_ENVIRONNEMENT& env, std::uint32_t variabl
 void VRL1_OBJECT::reset_instantiation() {
   errors = 0;
   for (unsigned int k = 1; k <= variables.count(); ++k) variables.at(k)->reset_instantiation();
+  instantiated_equations.clear();
+  instantiated_occur_rules.clear();
+  instantiated_inter_rules.clear();
   if (state > CONTROLLED) state = CONTROLLED;
 }
 
@@ -252,7 +274,33 @@ std::ostream& VRL1_OBJECT::write_text(std::ostream& stream, const VRL1_DOMAIN_TA
     variable.write_text(stream, pool, expressions, domains, long_fiab, order1, false);
     previous_kind = variable.kind;
   }
-  // Equations, interaction rules and occurrence rules follow, written by their own classes.
+  // The order-1 form leaves out what the type gives; the order-0 form shows what the
+  // instantiation made.
+  const auto shown = [order1](const auto& element) { return !order1 || element.origin == 0; };
+  const VRL1_EQUATION_LIST& equation_list = order1 ? equations : instantiated_equations;
+  heading = false;
+  for (unsigned int k = 1; k <= equation_list.count(); ++k) {
+    if (!shown(*equation_list.at(k))) continue;
+    if (!heading) stream << '\t' << keyword_text(SYMBOL_ID("INST_equation_keyword")) << '\n';
+    heading = true;
+    equation_list.at(k)->write_text(stream, pool, expressions);
+  }
+  const VRL1_INTER_RULE_TAB& inter_list = order1 ? inter_rules : instantiated_inter_rules;
+  heading = false;
+  for (unsigned int k = 1; k <= inter_list.count(); ++k) {
+    if (!shown(*inter_list.at(k))) continue;
+    if (!heading) stream << '\t' << keyword_text(SYMBOL_ID("INST_interaction_keyword")) << '\n';
+    heading = true;
+    inter_list.at(k)->write_text(stream, pool, expressions, order1 ? 1 : 0);
+  }
+  const VRL1_OCCUR_RULE_TAB& occur_list = order1 ? occur_rules : instantiated_occur_rules;
+  heading = false;
+  for (unsigned int k = 1; k <= occur_list.count(); ++k) {
+    if (!shown(*occur_list.at(k))) continue;
+    if (!heading) stream << '\t' << keyword_text(SYMBOL_ID("INST_occurrence_keyword")) << '\n';
+    heading = true;
+    occur_list.at(k)->write_text(stream, pool, expressions, order1 ? 1 : 0);
+  }
   return stream;
 }
 

@@ -85,6 +85,9 @@ class VRL1_OBJECT : public VRL_TYPOBJ {
   void write_xml_in_class(XML_NODE& node, const SYMBOL_POOL& pool) const;
 
   VRL0_INTERFACE_TAB interfaces;  ///< Connections, 19 buckets.
+  VRL1_EQUATION_LIST instantiated_equations{10};  ///< Equations as instantiated.
+  VRL1_OCCUR_RULE_TAB instantiated_occur_rules;   ///< Occurrence rules kept by the instantiation.
+  VRL1_INTER_RULE_TAB instantiated_inter_rules;   ///< Interaction rules the instantiation produced.
   std::uint32_t type = 0;         ///< Name of the object's type.
   std::int32_t state = READ;      ///< Step reached.
   std::int32_t kind = ORDINARY;   ///< ORDINARY, SYSTEM, OD_BUILT; 3 to 5 from the DO and order-0 runs.

@@ -50,6 +50,31 @@ void write_origin_comment(std::ostream& stream, const FILE_READ_ELT& element, st
 std::string quoted(const SYMBOL_POOL& pool, std::uint32_t name) {
   return BINDING_CONTEXT::quote_name(pool.text_or_empty(name));
 }
+
+// Writes the elements of `list` under the heading `keyword`: those inherited from a type
+// absent from `types` are left out, the others inherited are preceded by their name and
+// origin comment and written without their name.
+template <class LIST, class WRITE>
+void write_element_group(std::ostream& stream, const LIST& list, const char* keyword, const VRL1_TYPE_TAB& types,
+                         const SYMBOL_POOL& pool, WRITE write) {
+  bool heading = false;
+  for (unsigned int k = 1; k <= list.count(); ++k) {
+    const auto& element = *list.at(k);
+    if (element.origin && !types.find_by_name(element.origin)) continue;
+    if (!heading) stream << '\t' << keyword_text(SYMBOL_ID(keyword)) << '\n';
+    heading = true;
+    if (!element.origin) {
+      write(element);
+      continue;
+    }
+    stream << "\t  " << quoted(pool, element.name) << ' ';
+    write_origin_comment(stream, element, element.origin, pool);
+    stream << '\n';
+    auto unnamed = element;
+    unnamed.name = 0;
+    write(unnamed);
+  }
+}
 }  // namespace
 
 void VRL1_TYPE::set_name(std::uint32_t name_handle) {
@@ -388,25 +413,10 @@ std::ostream& VRL1_TYPE::write_text(std::ostream& stream, const VRL1_TYPE_TAB& t
   if (description)
     stream << '\t' << keyword_text(SYMBOL_ID("INST_description_keyword")) << " \""
            << pool.text_or_empty(description) << "\";\n";
-  bool heading = false;
-  for (unsigned int k = 1; k <= interfaces.count(); ++k) {
-    const VRL1_INTERFACE& interface = *interfaces.at(k);
-    if (interface.origin && !types.find_by_name(interface.origin)) continue;
-    if (!heading) stream << '\t' << keyword_text(SYMBOL_ID("INST_interface_keyword")) << '\n';
-    heading = true;
-    if (interface.origin) {
-      stream << "\t  " << quoted(pool, interface.name) << ' ';
-      write_origin_comment(stream, interface, interface.origin, pool);
-      stream << '\n';
-      VRL1_INTERFACE unnamed = interface;
-      unnamed.name = 0;
-      unnamed.write_text(stream, pool);
-    } else {
-      interface.write_text(stream, pool);
-    }
-  }
+  write_element_group(stream, interfaces, "INST_interface_keyword", types, pool,
+                      [&](const VRL1_INTERFACE& interface) { interface.write_text(stream, pool); });
   for (int kind = 1; kind <= 5; ++kind) {
-    heading = false;
+    bool heading = false;
     for (unsigned int k = 1; k <= variables.count(); ++k) {
       const VRL1_VARIABLE& variable = *variables.at(k);
       if (variable.kind != kind) continue;
@@ -424,7 +434,12 @@ std::ostream& VRL1_TYPE::write_text(std::ostream& stream, const VRL1_TYPE_TAB& t
       }
     }
   }
-  // Equations, interaction rules and occurrence rules follow, written by their own classes.
+  write_element_group(stream, equations, "INST_equation_keyword", types, pool,
+                      [&](const VRL1_EQUATION& equation) { equation.write_text(stream, pool, expressions); });
+  write_element_group(stream, inter_rules, "INST_interaction_keyword", types, pool,
+                      [&](const VRL1_INTER_RULE& rule) { rule.write_text(stream, pool, expressions, 1); });
+  write_element_group(stream, occur_rules, "INST_occurrence_keyword", types, pool,
+                      [&](const VRL1_OCCUR_RULE& rule) { rule.write_text(stream, pool, expressions, 1); });
   return stream;
 }
 

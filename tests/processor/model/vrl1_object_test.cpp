@@ -202,6 +202,26 @@ TEST_F(ObjectTest, InterfaceAdderDuplicates) {
                                      "The interface speed name has already been used for a variable in kb.vl(2)."}));
 }
 
+TEST_F(ObjectTest, InstantiationStatesAndReset) {
+  VRL1_OBJECT* p1 = add_object("P1", "PUMP", 10);
+  p1->inherit_type_contents(model.types, model.names, model.domains);
+  VRL1_VERIF_ENVIRONNEMENT check(model);
+  EXPECT_EQ(p1->verify(check), 0);
+  VRL0_INST_ENVIRONNEMENT env(model, false);
+  EXPECT_EQ(p1->instantiate(env, 1, VRL_HNAME_TAB()), 0);
+  EXPECT_EQ(p1->state, VRL1_OBJECT::INSTANTIATED_VARIABLES);
+  EXPECT_EQ(p1->find_variable(name("leak"))->state, 3);
+  EXPECT_EQ(p1->find_variable(name("speed"))->state, 2);  // Constants get their values elsewhere.
+  VRL_HNAME_TAB groups;
+  groups.add(0);
+  p1->reset_instantiation();
+  EXPECT_EQ(p1->state, VRL1_OBJECT::CONTROLLED);
+  EXPECT_EQ(p1->instantiate(env, 1, groups), 0);
+  EXPECT_EQ(p1->state, VRL1_OBJECT::INSTANTIATED);
+  EXPECT_EQ(env.current_object(), nullptr);
+  EXPECT_EQ(main_reporter().context_depth(), 0);
+}
+
 TEST(GroupFilter, KeepsSelectedGroupsOnly) {
   struct CASE {
     std::vector<std::uint32_t> groups;

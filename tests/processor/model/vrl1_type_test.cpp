@@ -364,6 +364,9 @@ class TypeForms : public TYPOBJ_FIXTURE {
     VRL1_VARIABLE speed = variable("speed", VRL1_VARIABLE::CONSTANT, D_REAL, 4);
     speed.declared = real(1.5);
     device->add_variable(speed, model.names);
+    VRL1_INTER_RULE start(at(5), name("start"));
+    start.then_action = assign("speed", real(2.0));
+    device->add_inter_rule(start, model.names);
     VRL1_TYPE* pump = add_type("PUMP", 10, {"DEVICE"});
     pump->set_label(name("A pump"), model.names);
     pump->add_variable(variable("leak", VRL1_VARIABLE::FAILURE, 0, 11), model.names);
@@ -395,7 +398,10 @@ TEST_F(TypeForms, TextInBothLanguages) {
             "\tATTRIBUT\n"
             "\t  level\n\t\tLIBELLE \"tank level\"\n\t\tDOMAINE ENTIER\n\t\tEDITION MODIFIABLE\n\t\tPAR_DEFAUT 3;\n"
             "\tPANNE\n"
-            "\t  leak;\n");
+            "\t  leak;\n"
+            "\tINTERACTION\n"
+            "\t  start (*kb.vl(5) herite de : DEVICE*)\n"
+            "\n\t\tALORS speed <-- 2;\n");
   EXPECT_EQ(type_text(2, false),
             "CLASS PUMP EXTENDS DEVICE;\n"
             "\tDESCRIPTION \"A pump\";\n"
