@@ -27,6 +27,21 @@ bool filter_groups(VRL1_NAME_LIST& groups, const VRL_HNAME_TAB& selected) {
   return groups.count() > 0;
 }
 
+namespace {
+// Writes the elements of `list` under the heading `keyword`; `order1` leaves out those
+// inherited from the type.
+template <class LIST, class WRITE>
+void write_object_group(std::ostream& stream, const LIST& list, const char* keyword, bool order1, WRITE write) {
+  bool heading = false;
+  for (unsigned int k = 1; k <= list.count(); ++k) {
+    if (order1 && list.at(k)->origin != 0) continue;
+    if (!heading) stream << '\t' << keyword_text(SYMBOL_ID(keyword)) << '\n';
+    heading = true;
+    write(*list.at(k));
+  }
+}
+}  // namespace
+
 VRL1_OBJECT::VRL1_OBJECT(std::uint32_t name_handle, std::uint32_t type_name, bool system)
     : VRL_TYPOBJ(name_handle), type(type_name), kind(system ? SYSTEM : ORDINARY) {}
 
@@ -276,31 +291,13 @@ std::ostream& VRL1_OBJECT::write_text(std::ostream& stream, const VRL1_DOMAIN_TA
   }
   // The order-1 form leaves out what the type gives; the order-0 form shows what the
   // instantiation made.
-  const auto shown = [order1](const auto& element) { return !order1 || element.origin == 0; };
-  const VRL1_EQUATION_LIST& equation_list = order1 ? equations : instantiated_equations;
-  heading = false;
-  for (unsigned int k = 1; k <= equation_list.count(); ++k) {
-    if (!shown(*equation_list.at(k))) continue;
-    if (!heading) stream << '\t' << keyword_text(SYMBOL_ID("INST_equation_keyword")) << '\n';
-    heading = true;
-    equation_list.at(k)->write_text(stream, pool, expressions);
-  }
-  const VRL1_INTER_RULE_TAB& inter_list = order1 ? inter_rules : instantiated_inter_rules;
-  heading = false;
-  for (unsigned int k = 1; k <= inter_list.count(); ++k) {
-    if (!shown(*inter_list.at(k))) continue;
-    if (!heading) stream << '\t' << keyword_text(SYMBOL_ID("INST_interaction_keyword")) << '\n';
-    heading = true;
-    inter_list.at(k)->write_text(stream, pool, expressions, order1 ? 1 : 0);
-  }
-  const VRL1_OCCUR_RULE_TAB& occur_list = order1 ? occur_rules : instantiated_occur_rules;
-  heading = false;
-  for (unsigned int k = 1; k <= occur_list.count(); ++k) {
-    if (!shown(*occur_list.at(k))) continue;
-    if (!heading) stream << '\t' << keyword_text(SYMBOL_ID("INST_occurrence_keyword")) << '\n';
-    heading = true;
-    occur_list.at(k)->write_text(stream, pool, expressions, order1 ? 1 : 0);
-  }
+  const int stage_flag = order1 ? 1 : 0;
+  write_object_group(stream, order1 ? equations : instantiated_equations, "INST_equation_keyword", order1,
+                     [&](const VRL1_EQUATION& equation) { equation.write_text(stream, pool, expressions); });
+  write_object_group(stream, order1 ? inter_rules : instantiated_inter_rules, "INST_interaction_keyword", order1,
+                     [&](const VRL1_INTER_RULE& rule) { rule.write_text(stream, pool, expressions, stage_flag); });
+  write_object_group(stream, order1 ? occur_rules : instantiated_occur_rules, "INST_occurrence_keyword", order1,
+                     [&](const VRL1_OCCUR_RULE& rule) { rule.write_text(stream, pool, expressions, stage_flag); });
   return stream;
 }
 

@@ -254,6 +254,9 @@ TEST_F(ObjectTest, TextForms) {
   V level = variable("level", V::ATTRIBUT, D_INTEGER, 11);
   level.set_default_value(at(11), integer(4), model.names);
   p1->add_variable(level, model.names);
+  VRL1_INTER_RULE raise(at(12), name("raise"));
+  raise.then_action = assign("level", integer(5));
+  p1->add_inter_rule(raise, model.names);
   p1->inherit_type_contents(model.types, model.names, model.domains);
   VRL1_VERIF_ENVIRONNEMENT env(model);
   p1->connect(env, name("out"), name("P2"));
@@ -265,7 +268,8 @@ TEST_F(ObjectTest, TextForms) {
   const CASE cases[] = {
       {1, true,
        "OBJET P1 EST_UN PUMP;\n\tDESCRIPTION \"main pump\";\n\tINTERFACE\n\t  out\n\t\t= P2;\n"
-       "\tATTRIBUT\n\t  level\n\t\tDOMAINE ENTIER\n\t\t= 4;\n"},
+       "\tATTRIBUT\n\t  level\n\t\tDOMAINE ENTIER\n\t\t= 4;\n"
+       "\tINTERACTION\n\t  raise\n\t\tALORS level <-- 5;\n"},
       {2, false,
        "OBJECT P1 IS_A PUMP;\n\tDESCRIPTION \"main pump\";\n\tINTERFACE\n\t  out\n\t\t= P2;\n"
        "\tCONSTANT\n\t  speed\n\t\tDOMAIN REAL\n\t\t= 1.5;\n"
