@@ -1,0 +1,154 @@
+// vrlkb.h: the knowledge base held in memory by the workbench: the declarative skeleton
+// re-read from the Varlan text and the description read from and written to the .bdc file.
+#pragma once
+
+#include <QList>
+#include <array>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "kb/algo.h"
+#include "kb/cstprec.h"
+#include "kb/fileelt.h"
+#include "kb/filter.h"
+#include "kb/layer.h"
+#include "kb/nrg.h"
+#include "kb/procmodel.h"
+#include "kb/vrlclass.h"
+
+class CWordParser;
+class CXMLDocument;
+class CXMLNode;
+
+/// A knowledge base. Its inherited name and description are the NOM and DESCRIPTION of the
+/// .bdc root. Guarantees: every class of `classes` has this knowledge base as owner; a class
+/// is in at most one of `classes` and `newClasses`; `xmlClasses` holds each class of
+/// `classes` at most once and only those, each with its index as `xmlOrder` after every
+/// reordering; `parents` and `children` of the classes are mirror images without cycles.
+class CVrlKB : public CFileEltXML {
+ public:
+  /// Indexes of `texts`.
+  enum TextIndex {
+    TEXT_DESCRIPTION = 0,     ///< Description written in the Varlan text.
+    TEXT_AUTHOR = 1,          ///< AUTEUR
+    TEXT_STEP_EI = 2,         ///< ETAPE_EI
+    TEXT_STEP_RM = 3,         ///< ETAPE_RM
+    TEXT_FILE_NAME = 4,       ///< Name of the .vl and .bdc files, without extension.
+    TEXT_DIRECTORY = 5,       ///< Folder of the knowledge base.
+    TEXT_CREATION_DATE = 6,   ///< DATE_CREATION
+    TEXT_HYPOTHESIS = 11,     ///< CARACT_HYPOTHESE
+    TEXT_MISSION = 12,        ///< CARACT_MISSION
+    TEXT_REPORT = 13,         ///< CARACT_RAPPORT
+    TEXT_COUNT = 14
+  };
+
+  /// Member kinds of a type, as bits.
+  enum MemberKind {
+    MEMBER_INTERFACE = 1,
+    MEMBER_CONSTANT = 2,
+    MEMBER_DIST_PARAMETER = 4,
+    MEMBER_ATTRIBUTE = 8,
+    MEMBER_EFFECT = 16,
+    MEMBER_FAILURE = 32,
+    MEMBER_INTERACTION = 64,
+    MEMBER_OCCURRENCE = 128,
+    MEMBER_EQUATION = 256
+  };
+
+  using ClassMap = std::map<std::string, std::unique_ptr<CVrlClass>>;
+
+  CVrlKB();
+  ~CVrlKB() override;
+  CVrlKB(const CVrlKB&) = delete;
+  CVrlKB& operator=(const CVrlKB&) = delete;
+
+  /// Empties the whole knowledge base: it is then as freshly constructed.
+  virtual void reset();
+  /// The same as `reset`.
+  void clear() override;
+  /// Empties what the .bdc fills before it is read again: the elements, names, author,
+  /// steps, visualisations, palette families, the description data of every class and
+  /// `xmlClasses`. The creation date and the characteristic texts stay.
+  void clearXmlData();
+
+  /// Starts a text import: every class not met again stays with a negative `textLine`
+  /// (a class already negative stays so), loses its members, parents, children and parent
+  /// names; `kindsFromText`, the step, group and system names, the system objects and
+  /// `xmlClasses` are emptied.
+  void beginTextImport();
+  /// Opens a type declaration of the text being imported: the known class of that name,
+  /// or a new class in `newClasses` (replacing one created earlier in the same import).
+  /// Its children, parents and parent names are emptied, source file and line set.
+  CVrlClass* findOrCreateClass(const char* name, const char* sourceFile, int line);
+  /// Ends a text import: adopts the vanished classes that a nearby declaration renamed,
+  /// links parents and children, rebuilds `xmlClasses` and cuts inheritance loops, one
+  /// logged message per cut link. False when a loop was cut.
+  bool linkInheritance();
+
+  /// The class of that name declared in the text (`textLine` above 0), or null.
+  CVrlClass* declaredClass(const char* name) const;
+  /// The classes declared in the text, in name order.
+  std::vector<CVrlClass*> declaredClasses() const;
+  /// The same classes as `declaredClasses`, as a Qt list.
+  QList<CVrlClass*> declaredClassList() const;
+  /// Replaces `xmlClasses` and sets each class's `xmlOrder` to its index.
+  void setXmlClassOrder(const std::vector<CVrlClass*>& order);
+  /// Keeps `xmlClasses` in step with the class's `kind`: kind 0 removes it; otherwise a
+  /// class not yet listed is inserted by its `xmlOrder` (negative: at the end).
+  void updateXmlClassOrder(CVrlClass* cls);
+
+  /// Sorted distinct names for completion: classes, their members and member values,
+  /// step and group names, system objects.
+  std::vector<std::string> completionNames() const;
+  /// Adds every text a translation may change; Varlan texts are scanned by `parser`.
+  void collectTranslatableTexts(CWordParser* parser, std::set<std::string>& texts) const;
+
+  /// Builds the .bdc tree in `document`; false when an element cannot be written.
+  bool buildXml(CXMLDocument& document);
+  /// Writes the .bdc (no XML declaration when `bare`), then lets every written element
+  /// take its output line. False, writing nothing, when the tree cannot be built.
+  bool writeXml(std::ostream& out, bool bare);
+  /// Reads a parsed .bdc into the knowledge base and sets the language of the XML tag and
+  /// value tables to that of the document. False at the first element that cannot be read.
+  bool readXml(CXMLNode* root);
+
+  std::array<std::string, TEXT_COUNT> texts;  ///< Texts by TextIndex.
+  bool autoH = true;           ///< AUTOH: inherited variants and points are matched by name.
+  bool kindsFromText = false;  ///< The last import met GR_NOEUD or GR_LIEN.
+  ClassMap classes;            ///< The classes by name.
+  ClassMap newClasses;         ///< Classes created by the running import; empty otherwise.
+  std::vector<std::pair<std::string, CFileElt>> systemObjects;  ///< {type, object}, text order.
+  std::map<int, std::vector<std::unique_ptr<CProcModel>>> procModels;  ///< By kind.
+  std::vector<CVrlClass*> xmlClasses;  ///< Classes described as TYPE elements, in order.
+  std::vector<std::string> visualisations;   ///< VISUALISATION
+  std::vector<std::string> paletteFamilies;  ///< FAMILLE_TYPE_PALETTE
+  std::vector<std::string> groupNames;       ///< Group names of the text.
+  std::vector<std::string> stepNames;        ///< Step order of the text.
+  std::vector<std::string> systemNames;      ///< System names of the text.
+  std::vector<std::unique_ptr<CCstPrec>> precompConstants;  ///< CST_PRECOMP
+  std::vector<std::unique_ptr<CNRG>> namingRuleGroups;      ///< GRN
+  std::vector<std::unique_ptr<CFilter>> filters;            ///< FILTRE
+  std::vector<std::unique_ptr<CAlgo>> algorithms;           ///< ALGORITHME_OD
+  std::vector<std::unique_ptr<CLayer>> layers;              ///< CALQUE
+  std::vector<char> qzmImage;   ///< QZM icon (.bmp or .ico file bytes).
+  std::vector<char> qzmSymbol;  ///< QZM symbol (.sym file bytes).
+  bool oldIconsFolder = false;  ///< Icons live in the older folder "icons".
+  int xmlEncoding = 2;   ///< .bdc encoding: 0 as read, 1 ISO-8859-1, 2 UTF-8, 3 UTF-8 with BOM.
+  int textEncoding = 2;  ///< .vl encoding: 1 Latin-1, 2 UTF-8, 3 UTF-8 with BOM.
+  CVrlClass rootClass;   ///< "VARLAN": its children are the classes without a linked parent.
+
+ private:
+  /// Walks the children of `cls` depth first, cutting every link back to a class on the
+  /// path; classes already walked are not walked again. True when a link was cut.
+  bool checkInheritanceLoops(CVrlClass* cls, std::set<CVrlClass*>& path,
+                             std::set<CVrlClass*>& unvisited);
+  /// Removes every pointer to `cls` held by the knowledge base and its classes.
+  void forgetClass(const CVrlClass* cls);
+  /// Lets the elements written last take the lines of their nodes.
+  void takeLinesFromNodes();
+};
