@@ -319,7 +319,9 @@ TEST_P(WrittenDocumentTest, ValidatesAgainstTheSchemaOfItsLanguage) {
   std::string messages;
   EXPECT_TRUE(validates(english ? "bdceng.xsd" : "bdcfr.xsd", text, &messages)) << messages << text;
   EXPECT_EQ(text.find("xsi:noNamespaceSchemaLocation=\"bdcfr.xsd\"") != std::string::npos, !english);
-  if (!english) EXPECT_NE(text.find(c.frenchFragment), std::string::npos) << text;
+  if (!english) {
+    EXPECT_NE(text.find(c.frenchFragment), std::string::npos) << text;
+  }
   EXPECT_EQ(text.find("AUTOH=") != std::string::npos, kb.autoH);
   EXPECT_EQ(text.find(english ? "INHERITS_FROM_CLASS" : "HERITE_DU_TYPE") != std::string::npos, !kb.autoH);
   // Without a creation date, both dates are today's.
