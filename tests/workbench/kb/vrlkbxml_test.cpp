@@ -7,6 +7,7 @@
 // element and attribute names translated. Regenerate both with
 //   VRL_UPDATE_GOLDEN=1 build/bin/vide_vrlkbxml_test --gtest_filter='*Golden*'
 #include "kb/vrlkb.h"
+#include "kb/wordparser.h"
 
 #include "kbtest.h"
 
@@ -389,6 +390,20 @@ TEST_F(VrlKBXmlTest, ElementsTakeTheirWrittenLines) {
   EXPECT_EQ(kb->xmlNode, nullptr);
   EXPECT_EQ(kb->classes.at("Vanne")->xmlNode, nullptr);
   EXPECT_EQ(kb->classes.at("Vanne")->cnxPoints[0]->xmlNode, nullptr);
+}
+
+TEST_F(VrlKBXmlTest, TranslatableTextsOfAWholeDescription) {
+  auto kb = readFixture("kb_fr.bdc");
+  CWordParser words;
+  std::set<std::string> texts;
+  kb->collectTranslatableTexts(&words, texts);
+  for (const char* t : {"Circuit", "Rapport annuel", "DETAIL", "Standard", "Simulation", "codeA",
+                        "Vannes ouvertes", "Maintenance", "plan_eau", "Organes",
+                        "Conduite entre deux organes", "BlocsObstruction"})
+    EXPECT_EQ(texts.count(t), 1u) << t;
+  EXPECT_EQ(texts.count(""), 0u);
+  EXPECT_EQ(texts.count("J. Dupont"), 0u);  // the author is not translated
+  EXPECT_EQ(words.words.count("ferme"), 1u);  // a variant's condition is scanned
 }
 
 TEST_F(VrlKBXmlTest, GoldenEnglishSchemaIsTheFrenchOneTranslated) {
