@@ -1,0 +1,129 @@
+// highlighter.cpp: rule-driven highlighting with nested block rules.
+#include "utils/varlaneditor/highlighter.h"
+
+#include <vector>
+
+namespace {
+
+/// Block rules beyond this count cannot be told apart in a block state.
+constexpr int kMaxBlockRules = 100;
+/// Nesting deeper than this is not counted (keeps depth * 100 + rule in range).
+constexpr int kMaxDepth = 1000000;
+
+QRegularExpression compile(const QString& pattern) { return QRegularExpression(pattern); }
+
+/// Start of the first match of `re` in `text` at or after `from`, -1 for none; `length`
+/// receives the match's length.
+int matchFrom(const QRegularExpression& re, const QString& text, int from, int* length = nullptr) {
+  if (from > text.size() || !re.isValid() || re.pattern().isEmpty()) return -1;
+  QRegularExpressionMatch m = re.match(text, from);
+  if (!m.hasMatch()) return -1;
+  if (length) *length = int(m.capturedLength());
+  return int(m.capturedStart());
+}
+
+}  // namespace
+
+CHighlighter::CHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {}
+
+void CHighlighter::setRule(const QString& name, const QTextCharFormat& format, const QString& pattern) {
+  Rule& rule = rules_[name];
+  if (rule.pattern.pattern() != pattern || rule.format != format) modified = true;
+  rule.pattern = compile(pattern);
+  rule.format = format;
+}
+
+void CHighlighter::setBlockRule(const QString& name, const QTextCharFormat& format, const QString& start,
+                                const QString& end) {
+  BlockRule& rule = blockRules_[name];
+  if (rule.start.pattern() != start || rule.end.pattern() != end || rule.format != format) modified = true;
+  rule.start = compile(start);
+  rule.format = format;
+  rule.end = compile(end);
+}
+
+void CHighlighter::setRuleFormat(const QString& name, const QTextCharFormat& format) {
+  auto it = rules_.find(name);
+  if (it == rules_.end()) return;
+  if (it->second.format != format) modified = true;
+  it->second.format = format;
+}
+
+void CHighlighter::highlightBlock(const QString& text) {
+  const int length = int(text.size());
+
+  // Single-line rules in name order; a later rule's format wins where they overlap.
+  for (const auto& [name, rule] : rules_) {
+    int matched = 0;
+    int at = matchFrom(rule.pattern, text, 0, &matched);
+    while (at >= 0 && matched > 0) {
+      setFormat(at, matched, rule.format);
+      at = matchFrom(rule.pattern, text, at + matched, &matched);
+    }
+  }
+
+  setCurrentBlockState(-1);
+  std::vector<const BlockRule*> blocks;
+  for (const auto& [name, rule] : blockRules_) {
+    if (int(blocks.size()) == kMaxBlockRules) break;
+    blocks.push_back(&rule);
+  }
+
+  const int previous = previousBlockState();
+  int r = previous < 0 ? -1 : previous % 100;
+  int d = previous < 0 ? 0 : previous / 100;
+  if (r >= int(blocks.size())) r = -1;  // the rules changed since that state was stored
+  bool continuing = r >= 0;
+  int p = continuing ? 0 : -1;
+  int rounds = 0;
+
+  for (;;) {
+    if (r < 0) {
+      // The rule whose start matches first opens; equal positions go to name order.
+      const int from = p < 0 ? 0 : p;
+      int best = -1;
+      int bestAt = -1;
+      for (int i = 0; i < int(blocks.size()); ++i) {
+        const int c = matchFrom(blocks[i]->start, text, from);
+        if (c >= 0 && (best < 0 || c < bestAt)) {
+          best = i;
+          bestAt = c;
+        }
+      }
+      if (best < 0) break;
+      r = best;
+      p = bestAt;
+      d = 1;
+    }
+    const BlockRule& rule = *blocks[r];
+    const int origin = continuing ? 0 : p + 1;
+    continuing = false;
+    int c = matchFrom(rule.start, text, origin);
+    int endLength = 0;
+    int e = matchFrom(rule.end, text, origin, &endLength);
+    while (d > 0) {
+      if (c < 0 && e < 0) break;
+      if (c >= 0 && (e < 0 || c < e)) {
+        if (d < kMaxDepth) ++d;
+        c = matchFrom(rule.start, text, c + 1);
+      } else if (c == e) {
+        c = matchFrom(rule.start, text, c + 1);
+      } else {
+        --d;
+        if (d > 0) e = matchFrom(rule.end, text, e + 1, &endLength);
+      }
+    }
+    int next;
+    if (e < 0) {
+      setCurrentBlockState(d * 100 + r);
+      next = length;
+    } else {
+      next = e + endLength;
+    }
+    if (next > p) setFormat(p, next - p, rule.format);
+    p = next;
+    if (d == 0) r = -1;
+    // Rules that match the empty text make no progress in some rounds: bound the rounds.
+    if (p >= length || ++rounds > length + 2) break;
+  }
+}

@@ -1,0 +1,402 @@
+// plaintextedit.cpp: the base code editor of the workbench.
+#include "utils/varlaneditor/plaintextedit.h"
+
+#include "utils/configuration.h"
+#include "utils/keywordtable.h"
+#include "utils/varlaneditor/finddlg.h"
+
+#include <QAbstractItemView>
+#include <QCompleter>
+#include <QInputDialog>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QPainter>
+#include <QRegularExpression>
+#include <QScrollBar>
+#include <QTextBlock>
+
+QPointer<CFindDlg> CPlainTextEdit::findDialog_;
+
+namespace {
+
+/// Brackets in pairs: an even index opens, the next index is its partner.
+const QString kBrackets = QStringLiteral("(){}[]");
+
+/// Characters that end a word for the completion popup, with and without a dot in the prefix.
+const QString kEndOfWordDotted = QStringLiteral("~!@#$%^&*()+{}:\"<>?,/;'[]\\-=");
+const QString kEndOfWord = QStringLiteral("~!@#$%^&*()|+{}:\"<>?,./;'[]\\-=");
+
+}  // namespace
+
+CPlainTextEdit::CLineNumberArea::CLineNumberArea(CPlainTextEdit* editor) : QWidget(editor), editor_(editor) {}
+
+QSize CPlainTextEdit::CLineNumberArea::sizeHint() const { return QSize(editor_->lineNumberAreaWidth(), 0); }
+
+void CPlainTextEdit::CLineNumberArea::paintEvent(QPaintEvent* event) { editor_->lineNumberAreaPaintEvent(event); }
+
+void CPlainTextEdit::CLineNumberArea::mousePressEvent(QMouseEvent* event) {
+  editor_->lineNumberAreaMousePress(event);
+}
+
+void CPlainTextEdit::CLineNumberArea::mouseMoveEvent(QMouseEvent* event) { editor_->lineNumberAreaMouseMove(event); }
+
+void CPlainTextEdit::CLineNumberArea::mouseReleaseEvent(QMouseEvent* event) {
+  editor_->lineNumberAreaMouseRelease(event);
+}
+
+CPlainTextEdit::CPlainTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+  connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CPlainTextEdit::highlightCurrentLine);
+  setViewportMargins(lineNumberAreaWidth(), 0, 0, 0);
+  highlightCurrentLine();
+}
+
+CPlainTextEdit::~CPlainTextEdit() {
+  // The shared dialog outlives the editor it was attached to.
+  if (findDialog_ && (findDialog_->editor() == this || findDialog_->parentWidget() == this))
+    findDialog_->setEditor(nullptr);
+}
+
+CFindDlg* CPlainTextEdit::findDialog() { return findDialog_; }
+
+CFindDlg* CPlainTextEdit::sharedFindDialog() {
+  if (!findDialog_) findDialog_ = new CFindDlg(this);
+  findDialog_->setEditor(this);
+  return findDialog_;
+}
+
+void CPlainTextEdit::setLineNumbersVisible(bool visible) {
+  if (visible == (lineNumberArea_ != nullptr)) return;
+  if (visible) {
+    lineNumberArea_ = new CLineNumberArea(this);
+    connect(this, &QPlainTextEdit::blockCountChanged, this, &CPlainTextEdit::updateLineNumberAreaWidth);
+    connect(this, &QPlainTextEdit::updateRequest, this, &CPlainTextEdit::updateLineNumberArea);
+    const QRect cr = contentsRect();
+    lineNumberArea_->setGeometry(QRect(cr.left(), cr.top(), lineNumberAreaWidth(), cr.height()));
+    lineNumberArea_->show();
+  } else {
+    delete lineNumberArea_;
+    lineNumberArea_ = nullptr;
+    disconnect(this, &QPlainTextEdit::blockCountChanged, this, &CPlainTextEdit::updateLineNumberAreaWidth);
+    disconnect(this, &QPlainTextEdit::updateRequest, this, &CPlainTextEdit::updateLineNumberArea);
+  }
+  setViewportMargins(lineNumberAreaWidth(), 0, 0, 0);
+  highlightCurrentLine();
+}
+
+int CPlainTextEdit::lineNumberAreaWidth() const {
+  if (!lineNumberArea_) return 0;
+  int digits = 1;
+  for (int max = std::max(1, blockCount()); max >= 10; max /= 10) ++digits;
+  return 3 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
+}
+
+void CPlainTextEdit::updateLineNumberAreaWidth(int) { setViewportMargins(lineNumberAreaWidth(), 0, 0, 0); }
+
+void CPlainTextEdit::updateLineNumberArea(const QRect& rect, int dy) {
+  if (!lineNumberArea_) return;
+  if (dy)
+    lineNumberArea_->scroll(0, dy);
+  else
+    lineNumberArea_->update(0, rect.y(), lineNumberArea_->width(), rect.height());
+  if (rect.contains(viewport()->rect())) updateLineNumberAreaWidth(0);
+}
+
+void CPlainTextEdit::resizeEvent(QResizeEvent* event) {
+  QPlainTextEdit::resizeEvent(event);
+  if (!lineNumberArea_) return;
+  const QRect cr = contentsRect();
+  lineNumberArea_->setGeometry(QRect(cr.left(), cr.top(), lineNumberAreaWidth(), cr.height()));
+}
+
+void CPlainTextEdit::lineNumberAreaPaintEvent(QPaintEvent* event) {
+  QPainter painter(lineNumberArea_);
+  painter.fillRect(event->rect(), Qt::lightGray);
+  QTextBlock block = firstVisibleBlock();
+  int top = int(blockBoundingGeometry(block).translated(contentOffset()).top());
+  int bottom = top + int(blockBoundingRect(block).height());
+  painter.setPen(Qt::black);
+  while (block.isValid() && top <= event->rect().bottom()) {
+    if (block.isVisible() && bottom >= event->rect().top())
+      painter.drawText(0, top, lineNumberArea_->width(), fontMetrics().height(), Qt::AlignRight,
+                       QString::number(block.blockNumber() + 1));
+    block = block.next();
+    top = bottom;
+    bottom = top + int(blockBoundingRect(block).height());
+  }
+}
+
+QTextCursor CPlainTextEdit::cursorAtMarginHeight(int y) const {
+  return cursorForPosition(QPoint(lineNumberAreaWidth(), y));
+}
+
+void CPlainTextEdit::lineNumberAreaMousePress(QMouseEvent* event) {
+  QTextCursor cursor = cursorAtMarginHeight(int(event->position().y()));
+  cursor.select(QTextCursor::LineUnderCursor);
+  cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::KeepAnchor);
+  lineSelectionCursor_ = cursor;
+  setTextCursor(cursor);
+}
+
+void CPlainTextEdit::lineNumberAreaMouseMove(QMouseEvent* event) {
+  if (lineSelectionCursor_.isNull()) return;
+  QTextCursor cursor = cursorAtMarginHeight(int(event->position().y()));
+  if (lineSelectionCursor_.anchor() < cursor.position()) {
+    if (!cursor.movePosition(QTextCursor::NextBlock)) cursor.movePosition(QTextCursor::End);
+  } else {
+    cursor.movePosition(QTextCursor::StartOfBlock);
+  }
+  lineSelectionCursor_.setPosition(cursor.position(), QTextCursor::KeepAnchor);
+  setTextCursor(lineSelectionCursor_);
+}
+
+void CPlainTextEdit::lineNumberAreaMouseRelease(QMouseEvent*) { lineSelectionCursor_ = QTextCursor(); }
+
+void CPlainTextEdit::highlightCurrentLine() {
+  QList<QTextEdit::ExtraSelection> selections;
+  if (!isReadOnly()) {
+    QTextEdit::ExtraSelection line;
+    line.format.setBackground(QColor(Qt::yellow).lighter(160));
+    line.format.setProperty(QTextFormat::FullWidthSelection, true);
+    line.cursor = textCursor();
+    line.cursor.clearSelection();
+    selections.append(line);
+  }
+
+  // Bracket next to the cursor (after it first) and its partner.
+  const QTextDocument* doc = document();
+  const int pos = textCursor().position();
+  int at = pos;
+  int index = int(kBrackets.indexOf(doc->characterAt(pos)));
+  if (index < 0 && pos > 0) {
+    at = pos - 1;
+    index = int(kBrackets.indexOf(doc->characterAt(at)));
+  }
+  if (index >= 0) {
+    const bool opening = index % 2 == 0;
+    const QChar self = kBrackets[index];
+    const QChar partner = kBrackets[opening ? index + 1 : index - 1];
+    const int last = doc->characterCount() - 1;
+    int depth = 1;
+    int match = -1;
+    for (int i = opening ? at + 1 : at - 1; i >= 0 && i < last; i += opening ? 1 : -1) {
+      const QChar c = doc->characterAt(i);
+      if (c == self) ++depth;
+      else if (c == partner && --depth == 0) {
+        match = i;
+        break;
+      }
+    }
+    QTextEdit::ExtraSelection bracket;
+    bracket.format.setFontWeight(QFont::Bold);
+    bracket.format.setBackground(match >= 0 ? QColor(Qt::green) : QColor(Qt::red));
+    bracket.cursor = textCursor();
+    bracket.cursor.setPosition(at);
+    bracket.cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+    selections.append(bracket);
+    if (match >= 0) {
+      bracket.cursor.setPosition(match);
+      bracket.cursor.setPosition(match + 1, QTextCursor::KeepAnchor);
+      selections.append(bracket);
+    }
+  }
+  setExtraSelections(selections);
+}
+
+void CPlainTextEdit::applyTextSettings(int tabWidth, QTextOption::WrapMode wrap, const QString& family, int size,
+                                       bool centerOnScroll) {
+  QFont f = family.isEmpty() ? font() : QFont(family);
+  if (size > 0) f.setPointSize(size);
+  setTabStopDistance(tabWidth * QFontMetricsF(f).horizontalAdvance(QLatin1Char(' ')));
+  setFont(f);
+  setWordWrapMode(wrap);
+  setCenterOnScroll(centerOnScroll);
+}
+
+void CPlainTextEdit::setCompleter(QCompleter* completer) {
+  if (completer_) completer_->disconnect(this);
+  completer_ = completer;
+  if (!completer_) return;
+  completer_->setWidget(this);
+  completer_->setCompletionMode(QCompleter::PopupCompletion);
+  connect(completer_, qOverload<const QString&>(&QCompleter::activated), this, &CPlainTextEdit::insertCompletion);
+}
+
+void CPlainTextEdit::goToLine(int line) {
+  const QTextBlock block = document()->findBlockByNumber(line - 1);
+  if (!block.isValid()) return;
+  QTextCursor cursor = textCursor();
+  const bool center = centerOnScroll();
+  if (block.position() > cursor.position()) setCenterOnScroll(true);
+  cursor.setPosition(block.position());
+  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+  setCenterOnScroll(center);
+}
+
+void CPlainTextEdit::showFindDialog() {
+  CFindDlg* dialog = sharedFindDialog();
+  dialog->setFindText(textCursor().selectedText());
+  dialog->show();
+  dialog->raise();
+}
+
+QString CPlainTextEdit::matchEndingAtCursor(const QTextCursor& cursor, const QRegularExpression& re) {
+  const QTextBlock block = cursor.block();
+  const QString text = block.text();
+  const int pos = cursor.position() - block.position();
+  // Like a backward search: the match starting nearest before the cursor.
+  for (int start = pos - 1; start >= 0; --start) {
+    const QRegularExpressionMatch m =
+        re.match(text, start, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+    if (m.hasMatch()) return m.capturedEnd() == pos ? m.captured() : QString();
+  }
+  return QString();
+}
+
+QString CPlainTextEdit::wordUnderCursor() const {
+  static const QRegularExpression quoted(QStringLiteral("(\\W|^)'\\w*"), QRegularExpression::UseUnicodePropertiesOption);
+  static const QRegularExpression barred(QStringLiteral("(\\W|^)\\|\\w*"), QRegularExpression::UseUnicodePropertiesOption);
+  static const QRegularExpression word(QStringLiteral("\\b(?:\\w|_)*"), QRegularExpression::UseUnicodePropertiesOption);
+  const QTextCursor cursor = textCursor();
+  for (const auto& [re, lead] : {std::pair{&quoted, QChar(u'\'')}, std::pair{&barred, QChar(u'|')}}) {
+    const QString m = matchEndingAtCursor(cursor, *re);
+    if (!m.isEmpty()) return m.startsWith(lead) ? m : m.mid(1);
+  }
+  return matchEndingAtCursor(cursor, word);
+}
+
+bool CPlainTextEdit::indentSelection(bool add) {
+  QTextCursor cursor = textCursor();
+  if (!cursor.selectedText().contains(QChar::ParagraphSeparator)) return false;
+  const int end = cursor.selectionEnd();
+  cursor.setPosition(cursor.selectionStart());
+  cursor.movePosition(QTextCursor::StartOfBlock);
+  const int start = cursor.position();
+  cursor.setPosition(end, QTextCursor::KeepAnchor);
+  QStringList lines = cursor.selectedText().split(QChar::ParagraphSeparator);
+  const int spaces = int(tabStopDistance()) / 8;
+  for (QString& line : lines) {
+    if (line.trimmed().isEmpty()) continue;
+    if (add) {
+      line.prepend(u'\t');
+      continue;
+    }
+    int removed = 0;
+    while (removed < spaces && line.startsWith(u' ')) {
+      line.remove(0, 1);
+      ++removed;
+    }
+    if (removed < spaces && line.startsWith(u'\t')) line.remove(0, 1);
+  }
+  cursor.insertText(lines.join(u'\n'));
+  const int after = cursor.position();
+  cursor.setPosition(start);
+  cursor.setPosition(after, QTextCursor::KeepAnchor);
+  setTextCursor(cursor);
+  return true;
+}
+
+void CPlainTextEdit::keyPressEvent(QKeyEvent* event) {
+  const int key = event->key();
+  if (completer_ && completer_->popup()->isVisible()) {
+    switch (key) {
+      case Qt::Key_Escape:
+      case Qt::Key_Tab:
+      case Qt::Key_Backtab:
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        event->ignore();  // the completer's popup takes them
+        return;
+      default:
+        break;
+    }
+  }
+
+  const Qt::KeyboardModifiers modifiers = event->modifiers();
+  const bool control = modifiers & Qt::ControlModifier;
+  const bool shortcut = control && (key == Qt::Key_E || key == Qt::Key_Space);
+  if (!(completer_ && shortcut)) {
+    if ((key == Qt::Key_Tab || key == Qt::Key_Backtab) && indentSelection(key == Qt::Key_Tab)) {
+      event->accept();
+      return;
+    }
+    if (key == Qt::Key_F3) {
+      CFindDlg* dialog = sharedFindDialog();
+      if (control) dialog->setFindText(textCursor().selectedText());
+      dialog->setUpwards(modifiers & Qt::ShiftModifier);
+      dialog->on_findPushButton_clicked();
+      event->ignore();
+    } else if (control && (key == Qt::Key_F || key == Qt::Key_H)) {
+      showFindDialog();
+    } else if (control && key == Qt::Key_G) {
+      bool ok = false;
+      const int line = QInputDialog::getInt(this, tr("Aller à"), tr("Numéro de ligne"), 1, 1,
+                                            document()->blockCount(), 1, &ok);
+      if (!ok) return;
+      goToLine(line);
+    } else if (key == Qt::Key_Return) {
+      QTextCursor cursor = textCursor();
+      QTextCursor line = cursor;
+      line.setPosition(cursor.selectionStart());
+      line.movePosition(QTextCursor::StartOfLine, QTextCursor::KeepAnchor);
+      const QString before = line.selectedText();
+      static const QRegularExpression nonBlank(QStringLiteral("[^ \t]"));
+      const qsizetype first = before.indexOf(nonBlank);
+      cursor.insertText(QStringLiteral("\n") + (first < 0 ? before : before.left(first)));
+      setTextCursor(cursor);
+    } else {
+      QPlainTextEdit::keyPressEvent(event);
+    }
+  }
+
+  if (!completer_) return;
+  const bool controlOrShift = modifiers & (Qt::ControlModifier | Qt::ShiftModifier);
+  const QString typed = event->text();
+  if (controlOrShift && typed.isEmpty()) return;
+  const bool plainModifier = modifiers != Qt::NoModifier && !controlOrShift;
+  const QString prefix = wordUnderCursor();
+  if (!shortcut) {
+    const QString& endOfWord = prefix.contains(u'.') ? kEndOfWordDotted : kEndOfWord;
+    if (plainModifier || typed.isEmpty() || prefix.size() < 3 || endOfWord.contains(typed.right(1))) {
+      completer_->popup()->hide();
+      return;
+    }
+  }
+  if (prefix != completer_->completionPrefix()) {
+    completer_->setCompletionPrefix(prefix);
+    completer_->popup()->setCurrentIndex(completer_->completionModel()->index(0, 0));
+  }
+  QRect rect = cursorRect();
+  rect.setWidth(completer_->popup()->sizeHintForColumn(0) +
+                completer_->popup()->verticalScrollBar()->sizeHint().width());
+  completer_->complete(rect);
+}
+
+void CPlainTextEdit::insertCompletion(const QString& completion) {
+  if (!completer_ || completer_->widget() != this) return;
+  QString suffix;
+  int offset = 0;
+  if (configuration().extendedCompletion) {
+    const CCompletionEntry entry = completionEntry(completion.toLatin1().toStdString());
+    suffix = QString::fromLatin1(entry.text);
+    offset = static_cast<unsigned char>(entry.offset);
+  }
+  QTextCursor cursor = textCursor();
+  cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, int(completer_->completionPrefix().size()));
+  cursor.insertText(completion + suffix);
+  cursor.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, offset);
+  setTextCursor(cursor);
+}
+
+void CPlainTextEdit::focusInEvent(QFocusEvent* event) {
+  if (findDialog_) findDialog_->setEditor(this);
+  if (completer_) completer_->setWidget(this);
+  QPlainTextEdit::focusInEvent(event);
+}
+
+void CPlainTextEdit::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = createStandardContextMenu();
+  menu->addActions(actions());
+  menu->exec(event->globalPos());
+  delete menu;
+}

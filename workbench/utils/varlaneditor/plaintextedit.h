@@ -1,0 +1,98 @@
+// plaintextedit.h: the workbench's base code editor: line numbers, current line and
+// bracket highlight, block indentation, completion popup, find keys and go-to-line.
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QTextCursor>
+
+class QCompleter;
+class QRegularExpression;
+class CFindDlg;
+
+/// A QPlainTextEdit for code. Every code field of the workbench is one of these.
+class CPlainTextEdit : public QPlainTextEdit {
+  Q_OBJECT
+
+ public:
+  /// The line-number margin: paints the numbers and selects whole lines by mouse.
+  class CLineNumberArea : public QWidget {
+   public:
+    explicit CLineNumberArea(CPlainTextEdit* editor);
+    QSize sizeHint() const override;
+
+   protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+   private:
+    CPlainTextEdit* editor_;  ///< The editor it belongs to, not owned.
+  };
+
+  explicit CPlainTextEdit(QWidget* parent = nullptr);
+  ~CPlainTextEdit() override;
+
+  /// Shows or hides the line-number margin.
+  void setLineNumbersVisible(bool visible);
+  bool lineNumbersVisible() const { return lineNumberArea_ != nullptr; }
+  /// Width of the margin in pixels: 0 when hidden, else 3 + digits * width of "9".
+  int lineNumberAreaWidth() const;
+
+  /// Tab width in blanks, wrap mode, font family (empty: keep the current one), point size,
+  /// centre-on-scroll.
+  void applyTextSettings(int tabWidth, QTextOption::WrapMode wrap, const QString& family, int size,
+                         bool centerOnScroll);
+
+  /// Installs the completer (not owned; null removes it).
+  void setCompleter(QCompleter* completer);
+  QCompleter* completer() const { return completer_; }
+
+  /// Selects line `line` (from 1) and brings it into view.
+  void goToLine(int line);
+  /// Shows the shared find dialog with the selected text as search text.
+  void showFindDialog();
+  /// The shared find dialog, null before the first find request.
+  static CFindDlg* findDialog();
+
+  /// The completion prefix before the cursor.
+  virtual QString wordUnderCursor() const;
+
+ public slots:
+  void updateLineNumberAreaWidth(int);
+  /// Current-line and bracket-matching highlights.
+  void highlightCurrentLine();
+  void updateLineNumberArea(const QRect& rect, int dy);
+  /// Replaces the typed prefix by `completion` (and the dictionary's suffix when asked).
+  void insertCompletion(const QString& completion);
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+  /// The match of `re` that starts nearest before `cursor` in its block, when it ends at
+  /// the cursor; an empty text otherwise.
+  static QString matchEndingAtCursor(const QTextCursor& cursor, const QRegularExpression& re);
+
+ private:
+  friend class CLineNumberArea;
+  void lineNumberAreaPaintEvent(QPaintEvent* event);
+  void lineNumberAreaMousePress(QMouseEvent* event);
+  void lineNumberAreaMouseMove(QMouseEvent* event);
+  void lineNumberAreaMouseRelease(QMouseEvent* event);
+  /// The text cursor at the height of `y` in the margin.
+  QTextCursor cursorAtMarginHeight(int y) const;
+  /// Block indentation of the selected lines (Tab adds, Backtab removes); false when the
+  /// selection does not span lines.
+  bool indentSelection(bool add);
+  /// The shared find dialog, created with this editor as parent on first use.
+  CFindDlg* sharedFindDialog();
+
+  QCompleter* completer_ = nullptr;            ///< Not owned.
+  CLineNumberArea* lineNumberArea_ = nullptr;  ///< Owned while line numbers show.
+  QTextCursor lineSelectionCursor_;            ///< Lines dragged in the margin; null when idle.
+  static QPointer<CFindDlg> findDialog_;       ///< One dialog for every editor.
+};
