@@ -409,3 +409,5 @@ QString messageText(const QString& french, const QString& english) {
 }
 
 QString applicationName() { return QStringLiteral("VarlanIDE"); }
+
+QString varlanEditorFontFamily() { return configuration().varlanEditor.font; }

@@ -164,3 +164,6 @@ QString messageText(const QString& french, const QString& english);
 
 /// "VarlanIDE": window titles and message boxes.
 QString applicationName();
+
+/// FONT of VL_EDIT: the font family of the Varlan editors; empty keeps their own.
+QString varlanEditorFontFamily();

@@ -83,9 +83,16 @@ void CFindDlg::updateRE() {
   re_ = QRegularExpression(pattern, options);
 }
 
+QTextDocument::FindFlags CFindDlg::caseFlag() const {
+  // The document's search imposes its own case option on the expression: follow the expression.
+  return (re_.patternOptions() & QRegularExpression::CaseInsensitiveOption) ? QTextDocument::FindFlags()
+                                                                             : QTextDocument::FindCaseSensitively;
+}
+
 QTextCursor CFindDlg::search(const QTextCursor& from, QTextDocument::FindFlags flags) const {
   if (!editor_ || re_.pattern().isEmpty() || !re_.isValid()) return QTextCursor();
   QTextDocument* doc = editor_->document();
+  flags |= caseFlag();
   QTextCursor found = doc->find(re_, from, flags);
   const int at = (flags & QTextDocument::FindBackward) ? from.selectionStart() : from.selectionEnd();
   if (!found.isNull() && !found.hasSelection() && found.position() == at) {
@@ -152,6 +159,7 @@ void CFindDlg::on_replaceAllPushButton_clicked() {
   QTextDocument* doc = editor_->document();
   QTextDocument::FindFlags flags;
   if (ui_->wholeWordCheckBox->isChecked()) flags |= QTextDocument::FindWholeWords;
+  flags |= caseFlag();
   const QString with = replacement();
   QTextCursor edit(doc);
   edit.beginEditBlock();

@@ -50,6 +50,8 @@ class CFindDlg : public QDialog {
  private:
   /// The replacement text, with \\ \f \n \r \t decoded in the regular-expression syntax.
   QString replacement() const;
+  /// The document search flag that keeps the expression's case option.
+  QTextDocument::FindFlags caseFlag() const;
   /// The next match from `from`; a match of no length at `from` itself is passed over.
   QTextCursor search(const QTextCursor& from, QTextDocument::FindFlags flags) const;
 

@@ -1,0 +1,147 @@
+// Tests of the rule-driven highlighter: formats per character and block states.
+#include "utils/varlaneditor/highlighter.h"
+
+#include <QTest>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
+
+namespace {
+
+/// A rule of a case: a letter names its format; an empty end makes a single-line rule.
+struct RuleDef {
+  QString name;
+  char letter;
+  QString start;
+  QString end;
+};
+
+/// Foreground colour standing for a rule letter.
+QColor letterColor(char letter) { return QColor(QRgb(0x100000u + uint(letter))); }
+
+/// The letters of the formats over a block's text ('.' where none).
+QString formatLetters(const QTextBlock& block) {
+  QString letters(block.text().size(), u'.');
+  for (const QTextLayout::FormatRange& range : block.layout()->formats()) {
+    const char letter = char(range.format.foreground().color().rgb() - 0xFF100000u);
+    for (int i = range.start; i < range.start + range.length && i < letters.size(); ++i) letters[i] = QChar(letter);
+  }
+  return letters;
+}
+
+}  // namespace
+
+using RuleList = QList<RuleDef>;
+Q_DECLARE_METATYPE(RuleList)
+
+class HighlighterTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void highlight_data();
+  void highlight();
+  void modifiedOnlyOnChange();
+};
+
+void HighlighterTest::highlight_data() {
+  QTest::addColumn<RuleList>("rules");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QStringList>("letters");  // per line
+  QTest::addColumn<QList<int>>("states");    // per line
+
+  const RuleDef cpp{"ComCpp", 'c', "/\\*", "\\*/"};
+  const RuleDef vrl{"ComVrl", 'v', "\\(\\*", "\\*\\)"};
+  const RuleDef str{"String", 's', "\"", "\""};
+  const RuleList comments{cpp, vrl, str};
+
+  QTest::newRow("closed comment between words")
+      << comments << "ab /* x */ cd" << QStringList{"...ccccccc..."} << QList<int>{-1};
+  QTest::newRow("unclosed comment continues on the next line")
+      << comments << "a /* b\nc */ d" << QStringList{"..cccc", "cccc.."} << QList<int>{100, -1};
+  QTest::newRow("second rule in name order numbers 1")
+      << comments << "x (* y\n*) z" << QStringList{"..vvvv", "vv.."} << QList<int>{101, -1};
+  QTest::newRow("two starts and an end leave one level open")
+      << comments << "/* /* */\n*/ a */" << QStringList{"cccccccc", "cc....."} << QList<int>{100, -1};
+  QTest::newRow("two levels open close at the second end of the next line")
+      << comments << "/* /*\n*/ a */ b" << QStringList{"ccccc", "ccccccc.."} << QList<int>{200, -1};
+  QTest::newRow("three levels over three lines")
+      << comments << "/* /* /*\n*/\n*/ */ q" << QStringList{"cccccccc", "cc", "ccccc.."}
+      << QList<int>{300, 200, -1};
+  QTest::newRow("same start and end pattern: delimiters pair up")
+      << comments << "say \"hi\" and \"yo\"" << QStringList{"....ssss.....ssss"} << QList<int>{-1};
+  QTest::newRow("string left open")
+      << comments << "a \"b\nc\" d" << QStringList{"..ss", "ss.."} << QList<int>{102, -1};
+  QTest::newRow("block formats replace single-line ones inside")
+      << RuleList{cpp, {"KWord", 'k', "\\bif\\b", ""}} << "if /* if */ if" << QStringList{"kk.cccccccc.kk"}
+      << QList<int>{-1};
+  QTest::newRow("starts at one position: the name sorting first wins")
+      << RuleList{{"Bq", 'b', "<", ">"}, {"Aq", 'a', "<", "!"}} << "<x> y! z" << QStringList{"aaaaaa.."}
+      << QList<int>{-1};
+  QTest::newRow("overlapping single-line rules: the later name wins")
+      << RuleList{{"B", 'b', "b", ""}, {"A", 'a', "ab", ""}} << "abab" << QStringList{"abab"} << QList<int>{-1};
+  QTest::newRow("single-line pattern matching the empty text")
+      << RuleList{{"Star", 'x', "x*", ""}} << "ab xx" << QStringList{"....."} << QList<int>{-1};
+  QTest::newRow("block rules matching the empty text end")
+      << RuleList{{"Empty", 'e', "q*", "z*"}} << "abc\nqq\n" << QStringList{"eee", "ee", ""}
+      << QList<int>{-1, -1, 100};
+  QTest::newRow("block start matching the empty text, no end")
+      << RuleList{{"Open", 'o', "q*", "#"}} << "ab\ncd" << QStringList{"oo", "oo"} << QList<int>{300, 600};
+  QTest::newRow("invalid pattern is ignored")
+      << RuleList{{"Bad", 'b', "(", ")"}, {"Word", 'w', "[", ""}} << "a ( b" << QStringList{"....."}
+      << QList<int>{-1};
+}
+
+void HighlighterTest::highlight() {
+  QFETCH(RuleList, rules);
+  QFETCH(QString, text);
+  QFETCH(QStringList, letters);
+  QFETCH(QList<int>, states);
+  QTextDocument doc;
+  CHighlighter highlighter(&doc);
+  for (const RuleDef& rule : rules) {
+    QTextCharFormat format;
+    format.setForeground(letterColor(rule.letter));
+    if (rule.end.isEmpty())
+      highlighter.setRule(rule.name, format, rule.start);
+    else
+      highlighter.setBlockRule(rule.name, format, rule.start, rule.end);
+  }
+  doc.setPlainText(text);
+  highlighter.rehighlight();
+  QCOMPARE(doc.blockCount(), letters.size());
+  QStringList gotLetters;
+  QList<int> gotStates;
+  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+    gotLetters << formatLetters(block);
+    gotStates << block.userState();
+  }
+  QCOMPARE(gotLetters, letters);
+  QCOMPARE(gotStates, states);
+}
+
+void HighlighterTest::modifiedOnlyOnChange() {
+  QTextDocument doc;
+  CHighlighter highlighter(&doc);
+  QTextCharFormat blue;
+  blue.setForeground(Qt::blue);
+  highlighter.setRule("R", QTextCharFormat(), "");
+  QVERIFY(!highlighter.modified);  // a new empty rule with the default format
+  highlighter.setRule("R", blue, "a+");
+  QVERIFY(highlighter.modified);
+  highlighter.modified = false;
+  highlighter.setRule("R", blue, "a+");
+  highlighter.setBlockRule("B", blue, "<", ">");
+  QVERIFY(highlighter.modified);
+  highlighter.modified = false;
+  highlighter.setBlockRule("B", blue, "<", ">");
+  highlighter.setRuleFormat("R", blue);
+  highlighter.setRuleFormat("Missing", QTextCharFormat());
+  QVERIFY(!highlighter.modified);
+  QTextCharFormat red;
+  red.setForeground(Qt::red);
+  highlighter.setRuleFormat("R", red);
+  QVERIFY(highlighter.modified);
+}
+
+QTEST_MAIN(HighlighterTest)
+#include "highlighter_test.moc"
