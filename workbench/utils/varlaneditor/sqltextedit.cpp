@@ -129,7 +129,11 @@ void CSQLTextEdit::setDatabaseSchema(const QHash<QString, QStringList>& schema) 
 
 void CSQLTextEdit::setExtraKeywords(const QStringList& words) {
   extraKeywords_ = words;
-  highlighter_->setRule(QStringLiteral("ExtraKW"), colorFormat(1), wordsPattern(words));
+  // Placeholders start with '#', where "\b" cannot hold after a blank: whole words by lookaround.
+  QStringList escaped;
+  for (const QString& word : words) escaped << QRegularExpression::escape(word);
+  highlighter_->setRule(QStringLiteral("ExtraKW"), colorFormat(1),
+                        QStringLiteral("(?<!\\w)(") + escaped.join(u'|') + QStringLiteral(")(?!\\w)"));
   auto* model = dynamic_cast<CSQLCompleter::CSQLModel*>(completer_->model());
   if (!model) {  // no schema given yet: start from an empty one
     model = new CSQLCompleter::CSQLModel(schema_, completer_);
