@@ -21,8 +21,10 @@ CFindDlg::~CFindDlg() = default;
 
 void CFindDlg::setEditor(QPlainTextEdit* editor) {
   if (editor == editor_) return;
-  if (!editor || parentWidget() != editor) hide();
-  setParent(editor, windowFlags() | Qt::Dialog);
+  if (parentWidget() != editor) {
+    hide();
+    setParent(editor, windowFlags() | Qt::Dialog);
+  }
   editor_ = editor;
   const bool writable = editor && !editor->isReadOnly();
   ui_->replacePushButton->setEnabled(writable);
