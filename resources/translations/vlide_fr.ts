@@ -16,4 +16,66 @@
         <translation>Information</translation>
     </message>
 </context>
+<context>
+    <name>CPlainTextEdit</name>
+    <message>
+        <source>Aller à</source>
+        <translation>Aller à</translation>
+    </message>
+    <message>
+        <source>Numéro de ligne</source>
+        <translation>Numéro de ligne</translation>
+    </message>
+</context>
+<context>
+    <name>FindDlg</name>
+    <message>
+        <source>Rechercher</source>
+        <translation>Rechercher</translation>
+    </message>
+    <message>
+        <source>Rechercher/suivant</source>
+        <translation>Rechercher/suivant</translation>
+    </message>
+    <message>
+        <source>Remplacer par</source>
+        <translation>Remplacer par</translation>
+    </message>
+    <message>
+        <source>Remplacer</source>
+        <translation>Remplacer</translation>
+    </message>
+    <message>
+        <source>Mot entier</source>
+        <translation>Mot entier</translation>
+    </message>
+    <message>
+        <source>Respecter la casse</source>
+        <translation>Respecter la casse</translation>
+    </message>
+    <message>
+        <source>Vers le haut</source>
+        <translation>Vers le haut</translation>
+    </message>
+    <message>
+        <source>Remplacer tout</source>
+        <translation>Remplacer tout</translation>
+    </message>
+    <message>
+        <source>Texte simple</source>
+        <translation>Texte simple</translation>
+    </message>
+    <message>
+        <source>Texte avec jokers</source>
+        <translation>Texte avec jokers</translation>
+    </message>
+    <message>
+        <source>Expression régulière</source>
+        <translation>Expression régulière</translation>
+    </message>
+    <message>
+        <source>Fermer</source>
+        <translation>Fermer</translation>
+    </message>
+</context>
 </TS>

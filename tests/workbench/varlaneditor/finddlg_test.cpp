@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTranslator>
 
 class FindDlgTest : public QObject {
   Q_OBJECT
@@ -18,6 +19,7 @@ class FindDlgTest : public QObject {
   void wildcardPatterns_data();
   void wildcardPatterns();
   void readOnlyEditor();
+  void englishForm();
 };
 
 void FindDlgTest::run_data() {
@@ -153,6 +155,18 @@ void FindDlgTest::readOnlyEditor() {
   dialog.on_findPushButton_clicked();  // no editor: nothing
   dialog.setEditor(&writable);
   QVERIFY(replace->isEnabled());
+}
+
+void FindDlgTest::englishForm() {
+  QTranslator english;
+  QVERIFY(english.load("vlide_en", VRL_BIN_DIR));
+  QCoreApplication::installTranslator(&english);
+  CFindDlg dialog(nullptr);
+  QCoreApplication::removeTranslator(&english);
+  QCOMPARE(dialog.windowTitle(), QString("Find"));
+  QCOMPARE(dialog.findChild<QPushButton*>("replaceAllPushButton")->text(), QString("Replace all"));
+  QCOMPARE(dialog.findChild<QRadioButton*>("regularExprRadioButton")->text(), QString("Regular expression"));
+  QVERIFY(dialog.findChild<QRadioButton*>("regularExprRadioButton")->isChecked());
 }
 
 QTEST_MAIN(FindDlgTest)
