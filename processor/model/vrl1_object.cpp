@@ -163,10 +163,12 @@ int VRL1_OBJECT::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
                           pool.text_or_empty(name));
     env.set_current_object(this);
     env.bind_object(type, name);
+    const VRL1_TYPE* own_type = env.types().find_by_name(type);
     for (unsigned int k = 1; k <= variables.count(); ++k) {
       VRL1_VARIABLE& variable = *variables.at(k);
-      // Order-0 reliability data of inherited failures are taken from the type with
-      // the reliability data themselves.
+      if (variable.origin && variable.fiab_data() && !variable.order0_fiab_data() && own_type)
+        if (const VRL1_VARIABLE* declared = own_type->find_variable(variable.name))
+          variable.set_order0_fiab_data(declared->order0_fiab_data());
       if (state == INHERITED || variable.origin == 0) errors += variable.verify(env);
     }
     int rule_errors = 0;
@@ -208,6 +210,8 @@ int VRL1_OBJECT::instantiate(VRL0_INST_ENVIRONNEMENT& env, std::uint32_t variabl
     if (variable_flags != 0)
       for (unsigned int k = 1; k <= variables.count(); ++k) {
         VRL1_VARIABLE& variable = *variables.at(k);
+        if (VRL0_FIAB_DATA* data = variable.order0_fiab_data())
+          if (!filter_groups(data->groups, selected_groups) && !(variable_flags & 0x4)) variable.drop_order0_fiab_data();
         // Constants get their values from the order-0 side.
         if (variable.kind != VRL1_VARIABLE::CONSTANT) found += variable.instantiate(env);
       }
@@ -268,13 +272,15 @@ std::ostream& VRL1_OBJECT::write_text(std::ostream& stream, const VRL1_DOMAIN_TA
   }
   int last_heading = -1;
   int previous_kind = 0;
+  bool previous_had_data = false;
   for (unsigned int k = 1; k <= variables.count(); ++k) {
     const VRL1_VARIABLE& variable = *variables.at(k);
-    if (order1 && variable.origin != 0 && variable.flags == 0) continue;
+    const bool data_changed = variable.order0_fiab_data() && variable.order0_fiab_data()->word;
+    if (order1 && variable.origin != 0 && variable.flags == 0 && !data_changed) continue;
     int heading_kind = variable.kind;
     if (!order1 && (variable.kind != VRL1_VARIABLE::CONSTANT || constants_as_attributes))
       heading_kind = VRL1_VARIABLE::ATTRIBUT;
-    bool new_heading = last_heading == -1 || heading_kind != last_heading ||
+    bool new_heading = last_heading == -1 || heading_kind != last_heading || previous_had_data ||
                        (previous_kind == VRL1_VARIABLE::FAILURE && variable.kind != VRL1_VARIABLE::FAILURE);
     if (variable.kind == VRL1_VARIABLE::FAILURE && previous_kind != 0 && previous_kind != VRL1_VARIABLE::FAILURE &&
         heading_kind != VRL1_VARIABLE::FAILURE) {
@@ -288,6 +294,7 @@ std::ostream& VRL1_OBJECT::write_text(std::ostream& stream, const VRL1_DOMAIN_TA
     }
     variable.write_text(stream, pool, expressions, domains, long_fiab, order1, false);
     previous_kind = variable.kind;
+    previous_had_data = order1 ? variable.fiab_data() != nullptr : variable.order0_fiab_data() != nullptr;
   }
   // The order-1 form leaves out what the type gives; the order-0 form shows what the
   // instantiation made.

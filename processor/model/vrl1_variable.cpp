@@ -228,6 +228,17 @@ int VRL1_VARIABLE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
     errors += main_reporter().report("VER_effect_cannot_be_conception", name_text);
   else if ((role & 0x2) && kind == ATTRIBUT)
     errors += main_reporter().report("VER_attribute_cannot_be_conception", name_text);
+  if (fiab_data_ && !order0_fiab_data_) {
+    const VRL_FIAB_DATA& data = *fiab_data_;
+    const bool holds_anything = data.entries.count() > 0 || data.groups.count() > 0 || data.condition ||
+                                data.replaced_failure || data.default_model;
+    if (holds_anything) {
+      order0_fiab_data_ = std::make_unique<VRL0_FIAB_DATA>(data);
+      errors += order0_fiab_data_->verify(env, nullptr);
+    } else {
+      fiab_data_.reset();
+    }
+  }
   state = errors == 0 ? 2 : 1;
   return errors;
 }
@@ -363,7 +374,15 @@ std::ostream& VRL1_VARIABLE::write_text(std::ostream& stream, const SYMBOL_POOL&
     stream << "\n\t\t" << keyword_text(SYMBOL_ID(keyword)) << ' ';
     print_expression(stream, pool, expressions, shown, 1);
   }
-  // Reliability data are written by their own class.
+  if (kind == FAILURE) {
+    const VRL_FIAB_DATA* data = type_form || (own_only && !order0_fiab_data_)
+                                    ? fiab_data_.get()
+                                    : static_cast<const VRL_FIAB_DATA*>(order0_fiab_data_.get());
+    const bool changed = order0_fiab_data_ && order0_fiab_data_->word;
+    // The long form of the data (the applied model's text) needs the model types: the
+    // data block is written in both forms.
+    if (data && (facets || changed)) data->write_text(stream, pool, expressions);
+  }
   return stream << ";\n";
 }
 
@@ -388,6 +407,8 @@ void VRL1_VARIABLE::write_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env, std::uint
     if ((bits & 0x400) && (flags & SET_BY_OD) && role != 8)
       element->add_child("DO_VAL", expression_text(env.expressions(), value(), pool, 1));
   }
+  if (const VRL_FIAB_DATA* data = order0_fiab_data_ ? order0_fiab_data_.get() : fiab_data_.get())
+    data->write_xml(*element, pool, env.expressions(), bits);
   const bool keeps_name_only = bits == 0 || ((bits & 0x800) && bits < 0x1000);
   if (element->child_count() == 1 && name && !keeps_name_only) node.delete_child(node.child_count());
 }

@@ -61,6 +61,9 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
   int set_order0_fiab_data(const VRL0_FIAB_DATA* data);
   const VRL_FIAB_DATA* fiab_data() const { return fiab_data_.get(); }
   const VRL0_FIAB_DATA* order0_fiab_data() const { return order0_fiab_data_.get(); }
+  VRL0_FIAB_DATA* order0_fiab_data() { return order0_fiab_data_.get(); }
+  /// Drops the order-0 reliability data.
+  void drop_order0_fiab_data() { order0_fiab_data_.reset(); }
   /// The replaced failure of the order-0 data, else of the reliability data; 0 none.
   std::uint32_t replacing_failure() const;
   void set_reinit(bool flag) { reinit = flag ? 1 : 2; }

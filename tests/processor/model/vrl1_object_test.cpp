@@ -222,6 +222,31 @@ TEST_F(ObjectTest, InstantiationStatesAndReset) {
   EXPECT_EQ(main_reporter().context_depth(), 0);
 }
 
+TEST_F(ObjectTest, InstantiationFiltersTheGroupsOfReliabilityData) {
+  VRL1_OBJECT* p1 = add_object("P1", "PUMP", 10);
+  V leak = variable("leak", V::FAILURE, 0, 11);
+  VRL_FIAB_DATA data(at(11));
+  data.set_groups(names({"G1", "G2"}), model.names);
+  leak.set_fiab_data(data, model.names);
+  p1->add_variable(leak, model.names);
+  p1->inherit_type_contents(model.types, model.names, model.domains);
+  VRL1_VERIF_ENVIRONNEMENT check(model);
+  p1->verify(check);
+  VRL0_INST_ENVIRONNEMENT env(model, false);
+  VRL_HNAME_TAB selected;
+  selected.add(name("G2"));
+  p1->instantiate(env, 1, selected);
+  VRL1_VARIABLE* kept = p1->variables.find_by_name(name("leak"));
+  ASSERT_NE(kept->order0_fiab_data(), nullptr);
+  EXPECT_EQ(texts(kept->order0_fiab_data()->groups), LINES{"G2"});
+  p1->reset_instantiation();
+  p1->verify(check);
+  VRL_HNAME_TAB other;
+  other.add(name("G3"));
+  p1->instantiate(env, 1, other);
+  EXPECT_EQ(kept->order0_fiab_data(), nullptr);  // No group left: the data are dropped.
+}
+
 TEST(GroupFilter, KeepsSelectedGroupsOnly) {
   struct CASE {
     std::vector<std::uint32_t> groups;

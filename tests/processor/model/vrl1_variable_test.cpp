@@ -204,6 +204,26 @@ TEST_F(VariableTest, ReliabilityDataOnlyOnFailuresAndOnlyOnce) {
   EXPECT_EQ(leak.order0_fiab_data(), nullptr);
 }
 
+TEST_F(VariableTest, VerificationBuildsTheOrder0DataOfFailures) {
+  VRL1_VERIF_ENVIRONNEMENT env(model);
+  V empty_data = variable("idle", V::FAILURE, 0);
+  empty_data.set_fiab_data(VRL_FIAB_DATA(at(3)), model.names);
+  EXPECT_EQ(empty_data.verify(env), 0);
+  EXPECT_EQ(empty_data.fiab_data(), nullptr);  // Data holding nothing are dropped.
+  V leak = variable("leak", V::FAILURE, 0);
+  VRL_FIAB_DATA data(at(4));
+  data.set_groups(names({"G1"}), model.names);
+  leak.set_fiab_data(data, model.names);
+  EXPECT_EQ(leak.verify(env), 0);
+  ASSERT_NE(leak.order0_fiab_data(), nullptr);
+  EXPECT_EQ(texts(leak.order0_fiab_data()->groups), LINES{"G1"});
+  REPORT_CAPTURE french(1);
+  std::ostringstream out;
+  leak.write_text(out, model.names, model.expressions, model.domains, false, false, true);
+  EXPECT_EQ(out.str(),
+            "\t  leak\n\t\tEDITION MODIFIABLE\n\t\tPAR_DEFAUT FAUX\n\t\tDONNEES_FIABILISTES\n\t\t  GROUPE G1;\n");
+}
+
 TEST_F(VariableTest, InitialValuesOfConstants) {
   REPORT_CAPTURE english(2);
   VRL0_INST_ENVIRONNEMENT env(model, true);
