@@ -5,6 +5,7 @@
 #include "expressions/keyword_tables.h"
 #include "expressions/vrl1_environnement.h"
 #include "model/domain_tab.h"
+#include "model/vrl_fiab_data.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
@@ -267,6 +268,59 @@ void VRL_TYPOBJ::write_contents_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env, std
     for (unsigned int k = 1; k <= equations.count(); ++k)
       if (!own_only || equations.at(k)->origin == 0) equations.at(k)->write_xml(node, pool, env.expressions());
   if (description) node.insert_child(new XML_NODE("DESCRIPTION", pool.text_or_empty(description)), 1);
+}
+
+int VRL1_FIAB_MODEL_MODEL::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
+  if (state != 1 && state != 0) return 0;
+  SYMBOL_POOL& pool = env.pool();
+  int found = 0;
+  {
+    ERROR_CONTEXT context(main_reporter(), pool.text_or_empty(file), line, "VER_in_type_control",
+                          pool.text_or_empty(name));
+    env.set_current_fiab_model(this);
+    const int level = env.level();
+    env.bind_object(name, 0);
+    // Built-in variables, each of role 0x20 exactly and owned by this model.
+    auto built_in = [&](const char* text, int kind, int domain) {
+      VRL1_VARIABLE variable(*this, pool.intern(text), kind);
+      variable.domain_code = domain;
+      variable.role = 0x20;
+      if (!variables.find_by_name(variable.name)) variables.at(variables.insert(variable))->owner = name;
+    };
+    built_in("NM", VRL1_VARIABLE::FAILURE, D_BOOLEAN);
+    built_in("condition", VRL1_VARIABLE::ATTRIBUT, D_BOOLEAN);
+    int count = 0;
+    const int* parameters = fiab_model_parameters(code, count);
+    for (int k = 0; k < count; ++k) built_in(law_parameter_code(parameters[k]), VRL1_VARIABLE::CONSTANT, D_REAL);
+    for (unsigned int k = 1; k <= variables.count(); ++k) {
+      VRL1_VARIABLE& variable = *variables.at(k);
+      found += variable.verify(env);
+      if (variable.role == 1) variable.role = 0x10;
+    }
+    for (unsigned int k = 1; k <= equations.count(); ++k) found += equations.at(k)->verify(env);
+    for (unsigned int k = 1; k <= inter_rules.count(); ++k) found += inter_rules.at(k)->verify(env);
+    for (unsigned int k = 1; k <= occur_rules.count(); ++k) found += occur_rules.at(k)->verify(env);
+    env.return_to_level(level);
+    state = found == 0 ? 2 : 0;
+  }
+  env.set_current_fiab_model(nullptr);
+  return found;
+}
+
+int VRL1_FIAB_MODEL_MODEL::instantiate(VRL0_INST_ENVIRONNEMENT& env) {
+  if (state > 2) return 0;
+  int found = 0;
+  env.set_current_fiab_model(this);
+  {
+    ERROR_CONTEXT context(main_reporter(), env.pool().text_or_empty(file), line, "INST_in_object_instanciation",
+                          env.pool().text_or_empty(name));
+    for (unsigned int k = 1; k <= variables.count(); ++k) found += variables.at(k)->instantiate(env);
+    for (unsigned int k = 1; k <= inter_rules.count(); ++k) found += inter_rules.at(k)->instantiate(env, false);
+    for (unsigned int k = 1; k <= occur_rules.count(); ++k) found += occur_rules.at(k)->instantiate(env);
+    state = found == 0 ? 3 : 0;
+  }
+  env.set_current_fiab_model(nullptr);
+  return found;
 }
 
 VRL1_FIAB_MODEL_MODEL* VRL1_FIAB_MODEL_MODEL_TAB::find_by_name(std::uint32_t name) const {

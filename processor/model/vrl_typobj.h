@@ -17,6 +17,7 @@ class SYMBOL_POOL;
 class VRL1_DOMAIN_TAB;
 class VRL1_ENVIRONNEMENT;
 class VRL1_VERIF_ENVIRONNEMENT;
+class VRL0_INST_ENVIRONNEMENT;
 class XML_NODE;
 
 /// A named container of variables, rules and equations. Adders store copies and report
@@ -93,6 +94,12 @@ class VRL1_FIAB_MODEL_MODEL : public VRL_TYPOBJ {
  public:
   using VRL_TYPOBJ::VRL_TYPOBJ;
   const VRL_INTER* find_interface(std::uint32_t) const override { return nullptr; }
+
+  /// Adds the built-in variables ("NM", "condition" and the model's parameters), then
+  /// verifies variables, equations and rules (only in state 1 or 0). The errors.
+  int verify(VRL1_VERIF_ENVIRONNEMENT& env);
+  /// Instantiates variables and rules (only up to state 2). The errors.
+  int instantiate(VRL0_INST_ENVIRONNEMENT& env);
 
   std::int32_t state = 1;   ///< 1 read, 2 verified, 3 instantiated, 0 after a failed step.
   std::uint8_t code = 0;    ///< Failure-mode code.

@@ -319,6 +319,37 @@ TEST_F(TypeTest, InheritedRulesAndEquations) {
                    "The same transition name 'fail' is used in different rules 'wear'(3) and 'go'(11)"}));
 }
 
+TEST_F(TypeTest, ReliabilityModelTypesGetTheirBuiltInVariables) {
+  REPORT_CAPTURE english(2);
+  VRL1_FIAB_MODEL_MODEL glm(at(1), name("GLM"));
+  glm.code = 2;  // GLM: GAMMA, LAMBDA, MU.
+  glm.add_variable(variable("rate", VRL1_VARIABLE::ATTRIBUT, D_REAL, 2), model.names);
+  VRL1_VERIF_ENVIRONNEMENT env(model);
+  EXPECT_EQ(glm.verify(env), 0);
+  EXPECT_EQ(glm.state, 2);
+  int count = 0;
+  const int* parameters = fiab_model_parameters(2, count);
+  ASSERT_EQ(count, 3);
+  EXPECT_EQ(glm.variables.count(), 3u + static_cast<unsigned int>(count));
+  EXPECT_EQ(glm.find_variable(name("NM"))->kind, VRL1_VARIABLE::FAILURE);
+  EXPECT_EQ(glm.find_variable(name("NM"))->role, 0x20);
+  EXPECT_EQ(glm.find_variable(name("condition"))->role, 0x20);
+  const VRL1_VARIABLE* first = glm.find_variable(name(law_parameter_code(parameters[0])));
+  ASSERT_NE(first, nullptr);
+  EXPECT_EQ(first->kind, VRL1_VARIABLE::CONSTANT);
+  EXPECT_EQ(first->domain(), D_REAL);
+  EXPECT_EQ(text(first->owner), "GLM");
+  EXPECT_EQ(glm.find_variable(name("rate"))->role, 0x10);
+  EXPECT_EQ(glm.verify(env), 0);  // Verified once.
+  EXPECT_EQ(glm.variables.count(), 3u + static_cast<unsigned int>(count));
+  EXPECT_EQ(env.current_fiab_model(), nullptr);
+  VRL0_INST_ENVIRONNEMENT instantiation(model, false);
+  EXPECT_EQ(glm.instantiate(instantiation), 0);
+  EXPECT_EQ(glm.state, 3);
+  EXPECT_EQ(english.labels(), LINES{});
+  EXPECT_EQ(main_reporter().context_depth(), 0);
+}
+
 TEST_F(TypeTest, RenameAndRemoveVariablesKeepTheTableDense) {
   VRL1_TYPE type(at(1), name("PUMP"));
   for (const char* v : {"a", "b", "c"}) type.add_variable(variable(v, VRL1_VARIABLE::ATTRIBUT, D_INTEGER), model.names);
