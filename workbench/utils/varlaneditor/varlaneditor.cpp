@@ -1,0 +1,222 @@
+// varlaneditor.cpp: section keywords, element requests and element replacement in the
+// knowledge-base text editor.
+#include "utils/varlaneditor/varlaneditor.h"
+
+#include <QAction>
+#include <QColor>
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QTextBlock>
+
+#include "utils/configuration.h"
+#include "utils/keywordtable.h"
+#include "utils/varlaneditor/criticalmessage.h"
+#include "utils/varlaneditor/highlighter.h"
+#include "utils/varlaneditor/sectionscanner.h"
+
+namespace {
+
+/// French section keywords, by element kind.
+constexpr const char* kSectionKeywords[] = {
+    "ORDRE_DES_ETAPES", "NOMS_DES_GROUPES", "NOMS_DES_SYSTEMES", "TYPE",  "OBJET_SYSTEME",
+    "INTERFACE",        "CONSTANTE",        "ATTRIBUT",          "PANNE", "EFFET",
+    "INTERACTION",      "OCCURRENCE",       "EQUATION"};
+static_assert(std::size(kSectionKeywords) == CVarlanEditor::KindCount);
+
+/// Entries of the element submenu: text and the kind requested (-1: modify).
+struct MenuEntry {
+  const char* text;
+  int kind;
+};
+constexpr MenuEntry kMenuEntries[] = {
+    {QT_TRANSLATE_NOOP("CVarlanEditor", "Modifier l'élément"), -1},
+    {QT_TRANSLATE_NOOP("CVarlanEditor", "Créer type"), CVarlanEditor::Type},
+    {QT_TRANSLATE_NOOP("CVarlanEditor", "Créer interface"), CVarlanEditor::Interface},
+    {QT_TRANSLATE_NOOP("CVarlanEditor", "Créer variable"), CVarlanEditor::Attribute},
+    {QT_TRANSLATE_NOOP("CVarlanEditor", "Créer interaction"), CVarlanEditor::Interaction},
+    {QT_TRANSLATE_NOOP("CVarlanEditor", "Créer occurrence"), CVarlanEditor::Occurrence},
+    {QT_TRANSLATE_NOOP("CVarlanEditor", "Créer groupe"), CVarlanEditor::GroupNames},
+    {QT_TRANSLATE_NOOP("CVarlanEditor", "Créer etape"), CVarlanEditor::StageOrder},
+    {QT_TRANSLATE_NOOP("CVarlanEditor", "Créer système d'équations"), CVarlanEditor::SystemNames},
+};
+
+constexpr int kPrecompilerColor = 4;
+
+bool isLineEnd(QChar c) { return c == u'\n' || c == QChar::ParagraphSeparator; }
+
+/// From `from`, past the white space before `limit`; when that crosses a line end, the
+/// start of the line reached.
+int skipSpaces(const QString& text, int from, int limit) {
+  int pos = from;
+  int lineStart = -1;
+  while (pos < limit && text[pos].isSpace()) {
+    if (isLineEnd(text[pos])) lineStart = pos + 1;
+    ++pos;
+  }
+  return lineStart >= 0 ? lineStart : pos;
+}
+
+bool onlySpaces(const QString& text, int from, int to) {
+  for (int i = from; i < to; ++i)
+    if (!text[i].isSpace()) return false;
+  return true;
+}
+
+}  // namespace
+
+CVarlanEditor::CVarlanEditor(QWidget* parent) : CVrlBaseEditor(parent) { setKeywordLanguage(false); }
+
+void CVarlanEditor::setKeywordLanguage(bool inEnglish) {
+  if (inEnglish == english && !keywords.isEmpty()) return;
+  english = !inEnglish;  // so that the base rebuilds
+  sectionKeywords.clear();
+  const CKeywordTable& table = vrlKeywordTable();
+  for (const char* french : kSectionKeywords) {
+    const auto it = inEnglish ? table.frenchToEnglish.find(std::string_view(french)) : table.frenchToEnglish.end();
+    sectionKeywords << QString::fromLatin1(it != table.frenchToEnglish.end() && !it->second.empty() ? it->second.c_str()
+                                                                                                    : french);
+  }
+  QTextCharFormat precompiler;
+  precompiler.setForeground(QColor(editorColor(kPrecompilerColor)));
+  highlighter()->setRule(QStringLiteral("Precomp"), precompiler, QStringLiteral("^\\s*#\\s*\\w*"));
+  CVrlBaseEditor::setKeywordLanguage(inEnglish);
+}
+
+int CVarlanEditor::editElementAtCursor(int kind) {
+  if (kind >= KindCount) return -1;
+  QTextCursor cursor = textCursor();
+  const bool selection = !cursor.selectedText().isEmpty();
+  const QString text = document()->toPlainText();
+  const CSectionScanner scanner(text, sectionKeywords);
+  const int selStart = cursor.selectionStart();
+  const int pos = cursor.position();
+
+  // The declaration starts after the ";" before the selection, at the start of its line.
+  int start = scanner.semicolonBefore(selStart) + 1;
+  if (start > 0) start = skipSpaces(text, start, pos);
+
+  int result;
+  if (kind < 0) {
+    int end = pos;
+    if (selection || start != pos) {
+      const int semicolon = scanner.semicolonFrom(start);
+      end = semicolon < 0 ? int(text.size()) : semicolon + 1;
+    }
+    const CSectionScanner::Keyword inside = scanner.keywordFrom(start);
+    if (inside.found() && inside.end <= end) {
+      start = skipSpaces(text, inside.end, end);
+      result = inside.kind;
+    } else {
+      result = scanner.keywordBefore(start).kind;
+    }
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+  } else {
+    const int section = scanner.keywordBefore(selStart).kind;
+    if (section <= GroupNames && kind > Type) {
+      showCriticalMessage(this, tr("Erreur de syntaxe"),
+                          tr("Cet élément ne peut être créé qu'après une déclaration de type"));
+      return -1;
+    }
+    if (kind < Type && section >= Type) {
+      showCriticalMessage(this, tr("Erreur de syntaxe"),
+                          tr("Déclarez les éléments globaux de préférence avant les types"));
+      return -1;
+    }
+    cursor.setPosition(std::max(cursor.block().position(), start));
+    result = kind;
+  }
+
+  setTextCursor(cursor);
+  if (cursor.hasSelection())
+    emit modify(cursor.selectedText(), result);
+  else
+    emit create(result);
+  return result;
+}
+
+void CVarlanEditor::replaceElementText(const QString& elementText, int kind) {
+  if (kind < 0 || kind >= KindCount) return;
+  QTextCursor cursor = textCursor();
+  const QString text = document()->toPlainText();
+  const CSectionScanner scanner(text, sectionKeywords);
+  const bool selection = cursor.hasSelection();
+  const int selStart = cursor.selectionStart();
+  const int selEnd = cursor.selectionEnd();
+  const QString lineEnd = selection ? QString() : QStringLiteral("\n");
+  const QString& keyword = sectionKeywords[kind];
+  const CSectionScanner::Keyword section = scanner.keywordBefore(selStart);
+
+  cursor.beginEditBlock();
+  if (!section.found()) {
+    if (kind <= Type)
+      cursor.insertText(keyword + (kind == Type ? QStringLiteral("\t") : QStringLiteral("\n\t")) + elementText + u';' +
+                        lineEnd);
+  } else {
+    QString declaration = elementText;
+    declaration.replace(u'\n', QStringLiteral("\n\t\t"));
+    const bool follows = onlySpaces(text, section.end, selStart);
+    if (section.kind == kind && kind == Type) {
+      cursor.insertText(follows ? declaration + u';' : keyword + u'\t' + declaration + u';' + lineEnd);
+    } else if (section.kind == kind) {
+      cursor.insertText(u'\t' + declaration + u';' + lineEnd);
+    } else if (section.kind <= SystemObject) {
+      cursor.insertText(keyword + QStringLiteral("\n\t") + declaration + u';' + lineEnd);
+    } else {
+      // Inside a type's member section of another kind: the declarations after this one
+      // keep their section through its keyword written again after the new one.
+      const CSectionScanner::Keyword next = scanner.keywordFrom(selEnd);
+      const QString rest = scanner.withoutComments(selEnd, next.found() ? next.start : int(text.size())).trimmed();
+      const QString tail = rest.isEmpty() ? QString() : u'\n' + sectionKeywords[section.kind];
+      if (follows && !selection) {
+        cursor.setPosition(section.start);
+        cursor.insertText(keyword + QStringLiteral("\n\t") + declaration + QStringLiteral(";\n"));
+      } else if (follows) {
+        cursor.insertText(u'\t' + declaration + u';' + tail);
+        QTextCursor sectionCursor(document());
+        sectionCursor.setPosition(section.start);
+        sectionCursor.setPosition(section.end, QTextCursor::KeepAnchor);
+        sectionCursor.insertText(keyword);
+      } else {
+        cursor.insertText(keyword + QStringLiteral("\n\t") + declaration + QStringLiteral(";\n") + tail);
+      }
+    }
+  }
+  cursor.endEditBlock();
+  setTextCursor(cursor);
+}
+
+QMenu* CVarlanEditor::createContextMenu() {
+  QMenu* menu = createStandardContextMenu();
+  menu->addActions(actions());
+  if (!elementMenu) return menu;
+  auto* submenu = new QMenu(tr("Varlan"), menu);
+  for (const MenuEntry& entry : kMenuEntries) {
+    QAction* action = submenu->addAction(tr(entry.text));
+    action->setData(entry.kind);
+    connect(action, &QAction::triggered, this, qOverload<>(&CVarlanEditor::modify));
+  }
+  const QList<QAction*> entries = menu->actions();
+  menu->insertMenu(entries.isEmpty() ? nullptr : entries.first(), submenu);
+  return menu;
+}
+
+void CVarlanEditor::modify() {
+  if (auto* action = qobject_cast<QAction*>(sender())) editElementAtCursor(action->data().toInt());
+}
+
+void CVarlanEditor::focusOutEvent(QFocusEvent* event) {
+  emit focusOut();
+  CVrlBaseEditor::focusOutEvent(event);
+}
+
+void CVarlanEditor::contextMenuEvent(QContextMenuEvent* event) {
+  const QTextCursor clicked = cursorForPosition(event->pos());
+  const QTextCursor current = textCursor();
+  if (clicked.position() < current.selectionStart() || clicked.position() > current.selectionEnd())
+    setTextCursor(clicked);
+  QMenu* menu = createContextMenu();
+  menu->exec(event->globalPos());
+  delete menu;
+  event->ignore();
+}
