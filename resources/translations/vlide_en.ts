@@ -78,4 +78,59 @@
         <translation>Close</translation>
     </message>
 </context>
+<context>
+    <name>CVarlanEditor</name>
+    <message>
+        <source>Modifier l'élément</source>
+        <translation>Modify element</translation>
+    </message>
+    <message>
+        <source>Créer type</source>
+        <translation>Create type</translation>
+    </message>
+    <message>
+        <source>Créer interface</source>
+        <translation>Create interface</translation>
+    </message>
+    <message>
+        <source>Créer variable</source>
+        <translation>Create variable</translation>
+    </message>
+    <message>
+        <source>Créer interaction</source>
+        <translation>Create interaction</translation>
+    </message>
+    <message>
+        <source>Créer occurrence</source>
+        <translation>Create occurrence</translation>
+    </message>
+    <message>
+        <source>Créer groupe</source>
+        <translation>Create group</translation>
+    </message>
+    <message>
+        <source>Créer etape</source>
+        <translation>Create step</translation>
+    </message>
+    <message>
+        <source>Créer système d'équations</source>
+        <translation>Create equation system</translation>
+    </message>
+    <message>
+        <source>Varlan</source>
+        <translation>Varlan</translation>
+    </message>
+    <message>
+        <source>Erreur de syntaxe</source>
+        <translation>Syntax error</translation>
+    </message>
+    <message>
+        <source>Cet élément ne peut être créé qu'après une déclaration de type</source>
+        <translation>This element can only be created after a type declaration</translation>
+    </message>
+    <message>
+        <source>Déclarez les éléments globaux de préférence avant les types</source>
+        <translation>Global elements should preferably be declared before the types</translation>
+    </message>
+</context>
 </TS>

@@ -78,4 +78,59 @@
         <translation>Fermer</translation>
     </message>
 </context>
+<context>
+    <name>CVarlanEditor</name>
+    <message>
+        <source>Modifier l'élément</source>
+        <translation>Modifier l'élément</translation>
+    </message>
+    <message>
+        <source>Créer type</source>
+        <translation>Créer type</translation>
+    </message>
+    <message>
+        <source>Créer interface</source>
+        <translation>Créer interface</translation>
+    </message>
+    <message>
+        <source>Créer variable</source>
+        <translation>Créer variable</translation>
+    </message>
+    <message>
+        <source>Créer interaction</source>
+        <translation>Créer interaction</translation>
+    </message>
+    <message>
+        <source>Créer occurrence</source>
+        <translation>Créer occurrence</translation>
+    </message>
+    <message>
+        <source>Créer groupe</source>
+        <translation>Créer groupe</translation>
+    </message>
+    <message>
+        <source>Créer etape</source>
+        <translation>Créer etape</translation>
+    </message>
+    <message>
+        <source>Créer système d'équations</source>
+        <translation>Créer système d'équations</translation>
+    </message>
+    <message>
+        <source>Varlan</source>
+        <translation>Varlan</translation>
+    </message>
+    <message>
+        <source>Erreur de syntaxe</source>
+        <translation>Erreur de syntaxe</translation>
+    </message>
+    <message>
+        <source>Cet élément ne peut être créé qu'après une déclaration de type</source>
+        <translation>Cet élément ne peut être créé qu'après une déclaration de type</translation>
+    </message>
+    <message>
+        <source>Déclarez les éléments globaux de préférence avant les types</source>
+        <translation>Déclarez les éléments globaux de préférence avant les types</translation>
+    </message>
+</context>
 </TS>

@@ -6,6 +6,7 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTranslator>
 #include <memory>
 
 #include "utils/keywordtable.h"
@@ -60,6 +61,7 @@ class VarlanEditorTest : public QObject {
   void element();
   void sectionKeywordsFollowTheLanguage();
   void elementMenu();
+  void englishInterface();
 
  private:
   QStringList messages_;  ///< "title: text" of each critical message.
@@ -257,6 +259,24 @@ void VarlanEditorTest::elementMenu() {
   connect(&editor, &CVarlanEditor::create, this, [&](int k) { created = k; });
   varlan->actions().value(3)->trigger();
   QCOMPARE(created, 7);
+}
+
+void VarlanEditorTest::englishInterface() {
+  QTranslator translator;
+  QVERIFY(translator.load(QStringLiteral(VRL_BIN_DIR "/vlide_en.qm")));
+  QCoreApplication::installTranslator(&translator);
+  CVarlanEditor editor;
+  editor.elementMenu = true;
+  std::unique_ptr<QMenu> menu(editor.createContextMenu());
+  QStringList entries;
+  for (QAction* action : menu->actions().value(0)->menu()->actions()) entries << action->text();
+  setMarkedText(editor, QStringLiteral("@"));
+  editor.editElementAtCursor(CVarlanEditor::Attribute);
+  QCoreApplication::removeTranslator(&translator);
+  QCOMPARE(entries, (QStringList{"Modify element", "Create type", "Create interface", "Create variable",
+                                 "Create interaction", "Create occurrence", "Create group", "Create step",
+                                 "Create equation system"}));
+  QCOMPARE(messages_, QStringList{"Syntax error: This element can only be created after a type declaration"});
 }
 
 QTEST_MAIN(VarlanEditorTest)
