@@ -3,9 +3,12 @@
 #include "utils/varlaneditor/varlaneditor.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 #include <QTranslator>
 #include <memory>
 
@@ -62,6 +65,7 @@ class VarlanEditorTest : public QObject {
   void sectionKeywordsFollowTheLanguage();
   void elementMenu();
   void englishInterface();
+  void rightClickKeepsOrMovesTheSelection();
 
  private:
   QStringList messages_;  ///< "title: text" of each critical message.
@@ -277,6 +281,28 @@ void VarlanEditorTest::englishInterface() {
                                  "Create interaction", "Create occurrence", "Create group", "Create step",
                                  "Create equation system"}));
   QCOMPARE(messages_, QStringList{"Syntax error: This element can only be created after a type declaration"});
+}
+
+void VarlanEditorTest::rightClickKeepsOrMovesTheSelection() {
+  CVarlanEditor editor;
+  editor.elementMenu = true;
+  editor.resize(400, 200);
+  editor.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&editor));
+  auto rightClickAt = [&editor](int position) {
+    QTextCursor at = editor.textCursor();
+    at.setPosition(position);
+    const QPoint point = editor.cursorRect(at).center() + QPoint(1, 0);
+    QTimer::singleShot(0, [] {
+      if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
+    });
+    QContextMenuEvent event(QContextMenuEvent::Mouse, point, editor.viewport()->mapToGlobal(point));
+    QCoreApplication::sendEvent(editor.viewport(), &event);
+    return markedText(editor);
+  };
+  setMarkedText(editor, QStringLiteral("ATTRIBUT\n\t«abc»;\n\tdef;\n"));
+  QCOMPARE(rightClickAt(11), QStringLiteral("ATTRIBUT\n\t«abc»;\n\tdef;\n"));
+  QCOMPARE(rightClickAt(17), QStringLiteral("ATTRIBUT\n\tabc;\n\td@ef;\n"));
 }
 
 QTEST_MAIN(VarlanEditorTest)
