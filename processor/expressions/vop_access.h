@@ -60,6 +60,8 @@ class VOP_GEN_SYMBOL_ACCESS : public VOP_ACCESS {
 class VOP_OBJECT_ACCESS : public VOP_GEN_SYMBOL_ACCESS {
  public:
   using VOP_GEN_SYMBOL_ACCESS::VOP_GEN_SYMBOL_ACCESS;
+  int domain(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   std::uint32_t object_of(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
 };
 
@@ -67,12 +69,15 @@ class VOP_OBJECT_ACCESS : public VOP_GEN_SYMBOL_ACCESS {
 class VOP_ALIAS_ACCESS : public VOP_GEN_SYMBOL_ACCESS {
  public:
   using VOP_GEN_SYMBOL_ACCESS::VOP_GEN_SYMBOL_ACCESS;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 
 /// A named type; `type_of` answers its name id.
 class VOP_TYPE_ACCESS : public VOP_GEN_SYMBOL_ACCESS {
  public:
   using VOP_GEN_SYMBOL_ACCESS::VOP_GEN_SYMBOL_ACCESS;
+  int domain(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   std::uint32_t type_of(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
 };
 
@@ -80,6 +85,7 @@ class VOP_TYPE_ACCESS : public VOP_GEN_SYMBOL_ACCESS {
 class VOP_SYMBOL_ACCESS : public VOP_GEN_SYMBOL_ACCESS {
  public:
   using VOP_GEN_SYMBOL_ACCESS::VOP_GEN_SYMBOL_ACCESS;
+  int domain(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
 };
 
 /// Operators whose node holds a name id (first word) and a sub-node or 0 (second).
@@ -97,6 +103,7 @@ class VOP_SYMBOL_AND_EXPR : public VRL1_OPERATOR {
 class VOP_FORMAT : public VOP_SYMBOL_AND_EXPR {
  public:
   using VOP_SYMBOL_AND_EXPR::VOP_SYMBOL_AND_EXPR;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 
 /// A name with an optional qualifier expression.
@@ -113,6 +120,7 @@ class VOP_UNRESOLVED_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
       : VOP_SYMBOL_AND_EXPR_ACCESS(index), mode_(mode) {}
   /// Name-search mode: 0 every kind of name, 4 all but variables, 6 precomputed constants.
   int search_mode() const { return static_cast<int>(mode_); }
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 
  private:
   std::uint32_t mode_;  ///< Name-search mode of this instance.
@@ -134,6 +142,7 @@ class VOP_INTERFACE_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
 class VOP_ALIAS_CREATION : public VOP_SYMBOL_AND_EXPR {
  public:
   using VOP_SYMBOL_AND_EXPR::VOP_SYMBOL_AND_EXPR;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 
 /// Alias declaration of a k-out-of-n prefix ("INCLUS_DANS" / "INCLUDED_IN").

@@ -13,10 +13,6 @@ bool VOP_WITH_ONE_EXPR::refers_to_model(const VRL1_EXPRESSION& node, const VRL1_
   return node.first && table.node(node.first).refers_to_model(table);
 }
 
-int VOP_WITH_ONE_EXPR::check_domain(const VRL1_EXPRESSION&, VRL1_VERIF_ENVIRONNEMENT&, int) const { return 0; }
-int VOP_WITH_ONE_EXPR::set_constancy(const VRL1_EXPRESSION&, VRL1_VERIF_ENVIRONNEMENT&, int) const { return 0; }
-int VOP_WITH_ONE_EXPR::check_linearity(const VRL1_EXPRESSION&, VRL1_VERIF_ENVIRONNEMENT&, int) const { return 0; }
-
 NODE_NUMBER VOP_WITH_ONE_EXPR::make_node(VRL1_EXPRESSION_TAB& table, NODE_NUMBER operand) const {
   return table.intern_number({index(), operand, 0});
 }

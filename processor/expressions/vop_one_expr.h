@@ -14,9 +14,11 @@ class VOP_WITH_ONE_EXPR : public VRL1_OPERATOR {
   NODE_NUMBER relocate_into(const VRL1_EXPRESSION& node, const VRL1_EXPRESSION_TAB& source,
                             VRL1_EXPRESSION_TAB& target) const override;
   bool refers_to_model(const VRL1_EXPRESSION& node, const VRL1_EXPRESSION_TAB& table) const override;
+  /// Verifies the operand, then runs the three steps below on the rebuilt node.
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 
   /// Sets the result domain of the verified node from its operand's; error count.
-  virtual int check_domain(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int operand_domain) const;
+  virtual int check_domain(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int operand_domain) const;
   /// Sets the result's constancy level from the operand's; 0.
   virtual int set_constancy(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int level) const;
   /// Sets the result's non-linearity flag from the operand's; 0.
@@ -45,32 +47,42 @@ class VOP_BOOL_INTO_INTEGER : public VOP_WITH_ONE_EXPR {
 class VOP_WRITE : public VOP_WITH_ONE_EXPR {
  public:
   using VOP_WITH_ONE_EXPR::VOP_WITH_ONE_EXPR;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 /// Action: stops the algorithm.
 class VOP_STOP : public VOP_WITH_ONE_EXPR {
  public:
   using VOP_WITH_ONE_EXPR::VOP_WITH_ONE_EXPR;
+  int check_domain(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int operand_domain) const override;
 };
 /// Action: transfers the current object's links to another.
 class VOP_TRANSFERT_TO : public VOP_WITH_ONE_EXPR {
  public:
   using VOP_WITH_ONE_EXPR::VOP_WITH_ONE_EXPR;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 /// Action: destroys an object.
 class VOP_DESTROY : public VOP_WITH_ONE_EXPR {
  public:
   using VOP_WITH_ONE_EXPR::VOP_WITH_ONE_EXPR;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 /// An unknown of an equation ("?").
 class VOP_UNKNOWN_ACCESS : public VOP_WITH_ONE_EXPR {
  public:
   using VOP_WITH_ONE_EXPR::VOP_WITH_ONE_EXPR;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
+  int check_domain(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int operand_domain) const override;
+  int set_constancy(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int level) const override;
+  int check_linearity(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int flag) const override;
 };
 
 /// Computations of one operand, with a typed variant per operand domain.
 class VOP_UNARY_COMPUTATION : public VOP_WITH_ONE_EXPR {
  public:
   using VOP_WITH_ONE_EXPR::VOP_WITH_ONE_EXPR;
+  int check_domain(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int operand_domain) const override;
+  int check_linearity(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int flag) const override;
   /// Highest operand domain the computation accepts (0: decided by `typed_operator`).
   virtual int operand_domain() const;
   /// Operator for an operand of `domain`, updating it; null with -1 when refused.
@@ -104,6 +116,7 @@ class VOP_INTEGER_LFACT : public VOP_UNARY_COMPUTATION {
 class VOP_CARDINAL : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 
 /// A random-law function; fourteen instances, one per law number 0-13, whose order-0
@@ -114,6 +127,7 @@ class VOP_REAL_RND_FCT : public VOP_UNARY_COMPUTATION {
   std::uint32_t law() const { return law_; }
   /// The instance of law `law` (0-13); null for any other number.
   static const VOP_REAL_RND_FCT* of_law(std::uint32_t law);
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 
  private:
   std::uint32_t law_;  ///< Law number 0-13.
@@ -123,6 +137,7 @@ class VOP_REAL_RND_FCT : public VOP_UNARY_COMPUTATION {
 class VOP_EXPAND_ON_OBJECT_FAILURE : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   const VOP_UNARY_COMPUTATION* typed_operator(int& domain) const override;
   /// Operator that joins the expansion: OR for FAILURE, AND for WORKING.
   virtual const VRL1_OPERATOR* expansion_operator() const;
@@ -142,6 +157,7 @@ class VOP_WORKING : public VOP_EXPAND_ON_OBJECT_FAILURE {
 class VOP_ZEROARY_COMPUTATION : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
+  int set_constancy(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int level) const override;
 };
 class VOP_RAND : public VOP_ZEROARY_COMPUTATION {
  public:
@@ -242,6 +258,7 @@ class VOP_REAL_ABS : public VOP_GEN_ABS {
 class VOP_GEN_MIN_MAX : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
+  int check_domain(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int operand_domain) const override;
   /// The extreme of evaluated real elements (the first, replaced by each strictly
   /// smaller one for MIN, greater one for MAX); 0.
   virtual int extreme_of_reals(const VRL1_LIST& list, double& value) const;

@@ -18,20 +18,6 @@ bool VOP_WITH_TWO_EXPRS::refers_to_model(const VRL1_EXPRESSION& node, const VRL1
          (node.second && table.node(node.second).refers_to_model(table));
 }
 
-int VOP_WITH_TWO_EXPRS::check_domains(const VRL1_EXPRESSION&, VRL1_VERIF_ENVIRONNEMENT&, int, int) const {
-  return 0;
-}
-int VOP_WITH_TWO_EXPRS::combine_constancy(const VRL1_EXPRESSION&, VRL1_VERIF_ENVIRONNEMENT&, int, int) const {
-  return 0;
-}
-int VOP_WITH_TWO_EXPRS::combine_linearity(const VRL1_EXPRESSION&, VRL1_VERIF_ENVIRONNEMENT&, int, int) const {
-  return 0;
-}
-int VOP_WITH_TWO_EXPRS::combine_count(const VRL1_EXPRESSION&, VRL1_VERIF_ENVIRONNEMENT&, int, int) const {
-  return 0;
-}
-void VOP_WITH_TWO_EXPRS::before_right_operand(const VRL1_EXPRESSION&, VRL1_VERIF_ENVIRONNEMENT&) const {}
-
 bool VOP_WITH_TWO_EXPRS::absorbs_both_sides() const { return traits().absorbs_both_sides; }
 
 NODE_NUMBER VOP_WITH_TWO_EXPRS::neutral_left_result(VRL1_EXPRESSION_TAB&, NODE_NUMBER right) const {

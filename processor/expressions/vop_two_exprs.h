@@ -11,12 +11,14 @@ class VOP_WITH_TWO_EXPRS : public VRL1_OPERATOR {
   using VRL1_OPERATOR::VRL1_OPERATOR;
 
   const VOP_WITH_TWO_EXPRS* as_two_exprs() const override { return this; }
+  /// Verifies both operands, then runs the combination steps below on the rebuilt node.
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   NODE_NUMBER relocate_into(const VRL1_EXPRESSION& node, const VRL1_EXPRESSION_TAB& source,
                             VRL1_EXPRESSION_TAB& target) const override;
   bool refers_to_model(const VRL1_EXPRESSION& node, const VRL1_EXPRESSION_TAB& table) const override;
 
   /// Typed rebinding and conversions of the operands; error count.
-  virtual int check_domains(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const;
+  virtual int check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const;
   /// Result constancy level: the smaller of the two; 0.
   virtual int combine_constancy(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left,
                                 int right) const;
@@ -46,30 +48,39 @@ class VOP_GEN_CARTESIAN_PRODUCT : public VOP_WITH_TWO_EXPRS {
 class VOP_INCLUDED_IN : public VOP_WITH_TWO_EXPRS {
  public:
   using VOP_WITH_TWO_EXPRS::VOP_WITH_TWO_EXPRS;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 class VOP_OF_TYPE : public VOP_WITH_TWO_EXPRS {
  public:
   using VOP_WITH_TWO_EXPRS::VOP_WITH_TWO_EXPRS;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 /// "::": its domain is the second operand's.
 class VOP_CONTEXT : public VOP_WITH_TWO_EXPRS {
  public:
   using VOP_WITH_TWO_EXPRS::VOP_WITH_TWO_EXPRS;
+  int domain(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 class VOP_VERIFYING : public VOP_WITH_TWO_EXPRS {
  public:
   using VOP_WITH_TWO_EXPRS::VOP_WITH_TWO_EXPRS;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 /// "<--": its domain is the assigned variable's.
 class VOP_ASSIGNATION : public VOP_WITH_TWO_EXPRS {
  public:
   using VOP_WITH_TWO_EXPRS::VOP_WITH_TWO_EXPRS;
+  int domain(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 
 /// "?=": a selector and a list of choices.
 class VOP_GEN_IF : public VOP_WITH_TWO_EXPRS {
  public:
   using VOP_WITH_TWO_EXPRS::VOP_WITH_TWO_EXPRS;
+  int check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
+  int combine_linearity(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
   /// The typed IF of a result domain: 1 boolean, 2 integer, 3 real, else symbol.
   static const VOP_GEN_IF* typed_operator(int result_domain);
 };
@@ -94,6 +105,7 @@ class VOP_REAL_IF : public VOP_GEN_IF {
 class VOP_BINARY_COMPUTATION : public VOP_WITH_TWO_EXPRS {
  public:
   using VOP_WITH_TWO_EXPRS::VOP_WITH_TWO_EXPRS;
+  int check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
   /// Typed variant for the operands' common `domain`, updating it; null with -1 when
   /// the domain is refused.
   virtual const VOP_WITH_TWO_EXPRS* typed_operator(int& domain) const;
@@ -115,12 +127,14 @@ class VOP_BINARY_ARITHMETIC : public VOP_BINARY_COMPUTATION {
 class VOP_REAL_POWER : public VOP_BINARY_ARITHMETIC {
  public:
   using VOP_BINARY_ARITHMETIC::VOP_BINARY_ARITHMETIC;
+  int combine_linearity(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
   const VOP_WITH_TWO_EXPRS* typed_operator(int& domain) const override;
   NODE_NUMBER neutral_left_result(VRL1_EXPRESSION_TAB& table, NODE_NUMBER right) const override;
 };
 class VOP_INTEGER_MODULO : public VOP_BINARY_ARITHMETIC {
  public:
   using VOP_BINARY_ARITHMETIC::VOP_BINARY_ARITHMETIC;
+  int combine_linearity(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
   const VOP_WITH_TWO_EXPRS* typed_operator(int& domain) const override;
   NODE_NUMBER neutral_left_result(VRL1_EXPRESSION_TAB& table, NODE_NUMBER right) const override;
 };
@@ -165,6 +179,7 @@ class VOP_BINARY_PRIORITARY_OP : public VOP_BINARY_ARITHMETIC {
 class VOP_GEN_MUL : public VOP_BINARY_PRIORITARY_OP {
  public:
   using VOP_BINARY_PRIORITARY_OP::VOP_BINARY_PRIORITARY_OP;
+  int combine_linearity(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
   const VOP_WITH_TWO_EXPRS* typed_operator(int& domain) const override;
   std::int32_t integer_operation(std::int32_t a, std::int32_t b) const override;
   double real_operation(double a, double b) const override { return a * b; }
@@ -180,6 +195,8 @@ class VOP_REAL_MUL : public VOP_GEN_MUL {
 class VOP_GEN_DIV : public VOP_BINARY_PRIORITARY_OP {
  public:
   using VOP_BINARY_PRIORITARY_OP::VOP_BINARY_PRIORITARY_OP;
+  int combine_linearity(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
+  void before_right_operand(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env) const override;
   const VOP_WITH_TWO_EXPRS* typed_operator(int& domain) const override;
   /// 1.0 divided by `right`.
   NODE_NUMBER neutral_left_result(VRL1_EXPRESSION_TAB& table, NODE_NUMBER right) const override;
@@ -310,11 +327,14 @@ VRL_ORDER_COMPARISON(VOP_GEN_LESS_OR_EQ, VOP_INTEGER_LESS_OR_EQ, VOP_REAL_LESS_O
 class VOP_SEPARATION : public VOP_BINARY_COMPUTATION {
  public:
   using VOP_BINARY_COMPUTATION::VOP_BINARY_COMPUTATION;
+  int combine_linearity(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
+  int combine_count(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
   const VOP_WITH_TWO_EXPRS* typed_operator(int& domain) const override;
 };
 class VOP_FREE_SEPARATION : public VOP_SEPARATION {
  public:
   using VOP_SEPARATION::VOP_SEPARATION;
+  int check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
 };
 class VOP_BOOL_SEPARATION : public VOP_SEPARATION {
  public:
@@ -324,6 +344,7 @@ class VOP_BOOL_SEPARATION : public VOP_SEPARATION {
 class VOP_ACTION_SEPARATION : public VOP_SEPARATION {
  public:
   using VOP_SEPARATION::VOP_SEPARATION;
+  int check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
 };
 
 /// Operators written as a prefix of two words around their first operand.
@@ -337,19 +358,23 @@ class VOP_PREFIXED : public VOP_WITH_TWO_EXPRS {
 class VOP_WITHIN : public VOP_PREFIXED {
  public:
   using VOP_PREFIXED::VOP_PREFIXED;
+  int check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
 };
 class VOP_K_OUT_OF_N : public VOP_PREFIXED {
  public:
   using VOP_PREFIXED::VOP_PREFIXED;
+  int check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
 };
 class VOP_NAME : public VOP_PREFIXED {
  public:
   using VOP_PREFIXED::VOP_PREFIXED;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 /// Adding objects to or removing them from an interface.
 class VOP_INTERFACE_MODIFY : public VOP_PREFIXED {
  public:
   using VOP_PREFIXED::VOP_PREFIXED;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 class VOP_INTERFACE_ADD : public VOP_INTERFACE_MODIFY {
  public:
@@ -364,6 +389,9 @@ class VOP_INTERFACE_DEL : public VOP_INTERFACE_MODIFY {
 class VOP_ALIAS_AND_EXPR : public VOP_PREFIXED {
  public:
   using VOP_PREFIXED::VOP_PREFIXED;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
+  int check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
+  int combine_linearity(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
   /// Typed variant for the expression's domain; the quantifiers without variants stay.
   virtual const VOP_WITH_TWO_EXPRS* typed_operator(int& domain) const;
   /// Operator joining the terms of an expansion over the alias's objects; null for
@@ -384,6 +412,7 @@ class VOP_FOR_ALL : public VOP_ALIAS_AND_EXPR {
 class VOP_CREATE : public VOP_ALIAS_AND_EXPR {
  public:
   using VOP_ALIAS_AND_EXPR::VOP_ALIAS_AND_EXPR;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 class VOP_FOR_ANY : public VOP_ALIAS_AND_EXPR {
  public:

@@ -254,7 +254,10 @@ int VRL1_VERIF_ENVIRONNEMENT::verify_expression_domains(std::uint32_t element, c
     }
     return errors;
   }
-  const int elements = static_cast<int>(length);
+  // Each element against the domain at its position; the elements are counted.
+  int counter = 0;
+  errors += VRL1_EXPRESSION::check_list_domains(number, *this, element_name.c_str(), domains, count, counter, repeat);
+  const int elements = counter;
   if (!repeat && elements > count) {
     main_reporter().report("VER_too_many_parameters", keyword_word, element_name.c_str(), elements, count);
     ++errors;

@@ -71,6 +71,20 @@ struct VRL1_EXPRESSION {
     return oper()->linear_coefficients(*this, env, top_level);
   }
 
+  // Domain checks of verification.
+  /// Verifies node `number` into `out` and converts it to `expected`; the error count.
+  static int verify_in_domain(NODE_NUMBER number, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out, int expected);
+  /// Wraps node `number` in the conversion from domain `from` to `to`; 1 when refused.
+  static int convert_domain(NODE_NUMBER& number, VRL1_VERIF_ENVIRONNEMENT& env, int from, int to);
+  /// Checks the elements of list `number` against `expected` (`count` domains, cycled
+  /// when `cyclic`), converting them; `counter` counts the elements. The error count.
+  static int check_list_domains(NODE_NUMBER& number, VRL1_VERIF_ENVIRONNEMENT& env, const char* owner,
+                                const int* expected, int count, int& counter, bool cyclic);
+  /// 0 when `qualifier` designates exactly one object, else 1 after a report.
+  static int check_single_object(VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER qualifier);
+  /// Whether node `number` is an alias, interface or object access of one object.
+  static bool check_object_access(NODE_NUMBER number, VRL1_VERIF_ENVIRONNEMENT& env);
+
   /// Number of elements of a separated list, counted through every separation (1 for
   /// any other node).
   std::uint32_t list_length(const VRL1_EXPRESSION_TAB& table) const;

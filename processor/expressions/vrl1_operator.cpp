@@ -114,10 +114,6 @@ bool VRL1_OPERATOR::refers_to_model(const VRL1_EXPRESSION&, const VRL1_EXPRESSIO
   return traits().refers_to_model;
 }
 
-int VRL1_OPERATOR::verify(const VRL1_EXPRESSION&, VRL1_VERIF_ENVIRONNEMENT&, NODE_NUMBER& out) const {
-  out = 0;
-  return 0;
-}
 int VRL1_OPERATOR::instantiate(const VRL1_EXPRESSION&, VRL0_INST_ENVIRONNEMENT&, NODE_NUMBER& out) const {
   out = 0;
   return 0;
