@@ -261,7 +261,8 @@ int VOP_BINARY_COMPUTATION::check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVI
                        text_of(env, node).c_str());
     }
   }
-  env.domain = own != D_NONE ? own : g;
+  // Comparisons and connectives stay boolean; a refused computation is erroneous.
+  env.domain = own != D_NONE && (g != D_ERROR || own == D_BOOLEAN) ? own : g;
   return errors;
 }
 
@@ -438,8 +439,11 @@ int VOP_WITH_ONE_EXPR::verify(const VRL1_EXPRESSION& given, VRL1_VERIF_ENVIRONNE
   return errors;
 }
 
-int VOP_WITH_ONE_EXPR::check_domain(VRL1_EXPRESSION&, VRL1_VERIF_ENVIRONNEMENT& env, int operand_domain) const {
-  env.domain = operand_domain;
+int VOP_WITH_ONE_EXPR::check_domain(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int operand_domain) const {
+  // A conversion gives its target domain, so that a verified node verifies to itself.
+  const bool conversion = node.op == OPI_BOOL_INTO_REAL || node.op == OPI_INTEGER_INTO_REAL ||
+                          node.op == OPI_BOOL_INTO_INTEGER;
+  env.domain = conversion && operand_domain != D_ERROR ? domain(node, env) : operand_domain;
   return 0;
 }
 int VOP_WITH_ONE_EXPR::set_constancy(const VRL1_EXPRESSION&, VRL1_VERIF_ENVIRONNEMENT& env, int level) const {
@@ -595,8 +599,7 @@ int VOP_REAL_RND_FCT::verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEME
   const LAW_PARAMETER_DOMAINS law_domains = law_parameter_domains(law());
   NODE_NUMBER list = node.first;
   const std::uint8_t strictness = env.strictness;
-  const std::uint32_t name = env.pool().intern(keyword_text(keyword().id));
-  int errors = env.verify_expression_domains(name, FILE_READ_ELT{}, list, role.id, law_domains.domains,
+  int errors = env.verify_expression_domains(keyword_text(keyword().id), list, role.id, law_domains.domains,
                                              law_domains.count, law_domains.repeated, 0);
   env.strictness = strictness;
   out = make_node(env.expressions(), list ? list : node.first);

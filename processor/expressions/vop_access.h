@@ -120,7 +120,6 @@ class VOP_UNRESOLVED_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
       : VOP_SYMBOL_AND_EXPR_ACCESS(index), mode_(mode) {}
   /// Name-search mode: 0 every kind of name, 4 all but variables, 6 precomputed constants.
   int search_mode() const { return static_cast<int>(mode_); }
-  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 
  private:
   std::uint32_t mode_;  ///< Name-search mode of this instance.

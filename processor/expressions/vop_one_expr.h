@@ -137,7 +137,7 @@ class VOP_REAL_RND_FCT : public VOP_UNARY_COMPUTATION {
 class VOP_EXPAND_ON_OBJECT_FAILURE : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
-  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
+  int set_constancy(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int level) const override;
   const VOP_UNARY_COMPUTATION* typed_operator(int& domain) const override;
   /// Operator that joins the expansion: OR for FAILURE, AND for WORKING.
   virtual const VRL1_OPERATOR* expansion_operator() const;

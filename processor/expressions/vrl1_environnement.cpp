@@ -223,6 +223,13 @@ int VRL1_VERIF_ENVIRONNEMENT::verify_expression_domains(std::uint32_t element, c
                                                         const int* domains, int count, bool repeat,
                                                         std::uint8_t strictness_flag) {
   EXPRESSION_CONTEXT context(pool(), position, keyword, element);
+  return verify_expression_domains(BINDING_CONTEXT::quote_name(pool().text_or_empty(element)).c_str(), number,
+                                   keyword, domains, count, repeat, strictness_flag);
+}
+
+int VRL1_VERIF_ENVIRONNEMENT::verify_expression_domains(const char* element_text, NODE_NUMBER& number,
+                                                        std::uint32_t keyword, const int* domains, int count,
+                                                        bool repeat, std::uint8_t strictness_flag) {
   reset_state();
   strictness = strictness_flag;
   int errors = 0;
@@ -233,7 +240,7 @@ int VRL1_VERIF_ENVIRONNEMENT::verify_expression_domains(std::uint32_t element, c
   }
   const int obtained = domain;
   if (count <= 0 || !domains || obtained == 0 || obtained == -1 || domains[0] == 0) return errors;
-  const std::string element_name = BINDING_CONTEXT::quote_name(pool().text_or_empty(element));
+  const std::string element_name = element_text;
   const char* keyword_word = keyword_text(keyword);
   const std::uint32_t length = number ? expressions().node(number).list_length(expressions()) : 1;
   if (count == 1 && domains[0] == D_BOOLEAN && obtained != D_BOOLEAN) {

@@ -165,6 +165,9 @@ class VRL1_VERIF_ENVIRONNEMENT : public VRL1_ENVIRONNEMENT {
   int verify_expression_domains(std::uint32_t element, const FILE_READ_ELT& position, NODE_NUMBER& number,
                                 std::uint32_t keyword, const int* domains, int count, bool repeat,
                                 std::uint8_t strictness);
+  /// The same for an element named by `element_text` as shown (no context).
+  int verify_expression_domains(const char* element_text, NODE_NUMBER& number, std::uint32_t keyword,
+                                const int* domains, int count, bool repeat, std::uint8_t strictness);
   /// The same against one domain (none when 0), without repetition.
   int verify_expression(std::uint32_t element, const FILE_READ_ELT& position, NODE_NUMBER& number,
                         std::uint32_t keyword, int domain, std::uint8_t strictness);
