@@ -177,7 +177,9 @@ int VOP_WITH_TWO_EXPRS::verify(const VRL1_EXPRESSION& given, VRL1_VERIF_ENVIRONN
   NODE_NUMBER left = node.first;
   int errors = verified(env, node.first, left);
   if (errors && node.first && is_alias_declaration(table.node(node.first))) {
+    // The declaration failed: the node stays as given, erroneous for its encloser.
     out = table.intern_number(node);
+    env.domain = D_ERROR;
     return errors;
   }
   const VERIF_STATE l = VERIF_STATE::of(env);

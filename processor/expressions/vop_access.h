@@ -120,6 +120,8 @@ class VOP_UNRESOLVED_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
       : VOP_SYMBOL_AND_EXPR_ACCESS(index), mode_(mode) {}
   /// Name-search mode: 0 every kind of name, 4 all but variables, 6 precomputed constants.
   int search_mode() const { return static_cast<int>(mode_); }
+  /// Binds the name (and its qualifier) to what it designates.
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 
  private:
   std::uint32_t mode_;  ///< Name-search mode of this instance.
@@ -129,18 +131,26 @@ class VOP_UNRESOLVED_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
 class VOP_VARIABLE_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
  public:
   using VOP_SYMBOL_AND_EXPR_ACCESS::VOP_SYMBOL_AND_EXPR_ACCESS;
+  int domain(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 
 /// An interface of the current object or of a qualifier.
 class VOP_INTERFACE_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
  public:
   using VOP_SYMBOL_AND_EXPR_ACCESS::VOP_SYMBOL_AND_EXPR_ACCESS;
+  int domain(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
+  int max_cardinality(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
+  int min_cardinality(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
 };
 
 /// Declaration of an alias over a set expression ("UN" / "A").
 class VOP_ALIAS_CREATION : public VOP_SYMBOL_AND_EXPR {
  public:
   using VOP_SYMBOL_AND_EXPR::VOP_SYMBOL_AND_EXPR;
+  /// The cardinality of the alias's set: its interface's, unbounded for a whole type.
+  int max_cardinality(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 

@@ -71,6 +71,8 @@ class VOP_VERIFYING : public VOP_WITH_TWO_EXPRS {
 class VOP_ASSIGNATION : public VOP_WITH_TWO_EXPRS {
  public:
   using VOP_WITH_TWO_EXPRS::VOP_WITH_TWO_EXPRS;
+  int domain(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 
 /// "?=": a selector and a list of choices.
@@ -372,6 +374,7 @@ class VOP_NAME : public VOP_PREFIXED {
 class VOP_INTERFACE_MODIFY : public VOP_PREFIXED {
  public:
   using VOP_PREFIXED::VOP_PREFIXED;
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 class VOP_INTERFACE_ADD : public VOP_INTERFACE_MODIFY {
  public:

@@ -16,6 +16,7 @@
 #include "utils/symbol_pool.h"
 
 class XML_NODE;
+class VRL1_VERIF_ENVIRONNEMENT;
 
 /// A precomputed constant: handed to the preprocessor as a definition and found by
 /// name in expressions.
@@ -88,6 +89,28 @@ class VRL1_MODEL : public VRL_MODEL1 {
   void set_modified() override { state = STATE_MODIFIED; }
   /// The object named `name`, null when none.
   virtual VRL1_OBJECT* find_object(std::uint32_t name) const { return objects.find_name(name); }
+
+  // Verification (model_verification.cpp).
+  /// Runs the passes below unless the model is verified, then the macro files and the
+  /// system objects; true when the model is verified. A failure leaves state -1.
+  bool verify();
+  /// Unused systems, groups and stages (warnings) and a model without type; true
+  /// when no error was counted.
+  bool coherence_control(VRL1_VERIF_ENVIRONNEMENT& env);
+  /// Types in state 1 resolve their ancestors, types in state 2 inherit, then the objects.
+  bool resolve_type_inheritance(VRL1_VERIF_ENVIRONNEMENT& env);
+  /// Objects in state 2 take their type's contents.
+  bool inherit_objects(VRL1_VERIF_ENVIRONNEMENT& env);
+  /// Types in state 3 verify their interface declarations.
+  bool verify_type_interfaces(VRL1_VERIF_ENVIRONNEMENT& env);
+  /// Every stage's control, then types in state 4 are verified.
+  bool verify_stages_and_types(VRL1_VERIF_ENVIRONNEMENT& env);
+  /// Records the types DO algorithms build.
+  bool verify_algorithms(VRL1_VERIF_ENVIRONNEMENT& env);
+  /// Reliability models of the loaded macro files; true when none had errors.
+  bool check_macro_files(VRL1_VERIF_ENVIRONNEMENT& env);
+  /// Verifies the objects (the system objects only, the unverified only when asked).
+  bool verify_objects(VRL1_VERIF_ENVIRONNEMENT& env, bool only_system, bool only_unverified);
 
   /// Adds a copy of `type`; a type given no parents gets the root type. A duplicate
   /// name reports SCAN_type_name_defined_twice. Returns the report's result, else 0.

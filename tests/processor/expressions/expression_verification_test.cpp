@@ -15,6 +15,30 @@
 
 namespace {
 
+// The structure of a verified node: the readers' form, with the accesses that name
+// binding makes ("var:", "itf:", "obj:", "alias:" and the qualifier in brackets).
+std::string shape(const VRL1_EXPRESSION_TAB& table, const SYMBOL_POOL& names, NODE_NUMBER n) {
+  if (n == 0) return "-";
+  const VRL1_EXPRESSION& node = table.node(n);
+  auto named = [&](const char* prefix) {
+    std::string out = prefix + std::string(names.text_or_empty(node.first));
+    return node.second ? out + "[" + shape(table, names, node.second) + "]" : out;
+  };
+  switch (node.op) {
+    case OPI_VARIABLE_ACCESS: return named("var:");
+    case OPI_INTERFACE_ACCESS: return named("itf:");
+    case OPI_OBJECT_ACCESS: return named("obj:");
+    case OPI_ALIAS_ACCESS: return named("alias:");
+    case OPI_ALIAS_CREATION: return "ALIAS_CREATION(" + std::string(names.text_or_empty(node.first)) + ", " +
+                                    shape(table, names, node.second) + ")";
+    default: break;
+  }
+  const OPERATOR_TRAITS& traits = operator_traits(node.op);
+  if (traits.arity == 0 || node.op == OPI_FORMAT) return structure(table, names, n);
+  if (traits.arity == 1) return std::string(traits.name) + "(" + shape(table, names, node.first) + ")";
+  return std::string(traits.name) + "(" + shape(table, names, node.first) + ", " + shape(table, names, node.second) + ")";
+}
+
 std::string joined(const std::vector<std::string>& lines) {
   std::string out;
   for (const std::string& line : lines) out += (out.empty() ? "" : "\n") + line;
@@ -35,7 +59,7 @@ class Verification : public testing::Test {
     env.reset_state();
     NODE_NUMBER out = 0;
     errors = model.expressions.node(node).verify(env, out);
-    return structure(model.expressions, model.names, out);
+    return shape(model.expressions, model.names, out);
   }
 
   // Reads `text` as French, whatever the language of the messages.
@@ -221,6 +245,82 @@ TEST_F(Verification, Linearity) {
     EXPECT_EQ(env.nonlinear, c.nonlinear) << c.text;
     EXPECT_EQ(errors, c.errors) << c.text << joined(capture.labels());
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A type Pump (real attribute flow, design constant size, an interface next to one Pump
+// and an interface feeds to any number of Pumps), an object named flow and an object P1.
+class NameBinding : public Verification {
+ protected:
+  NameBinding() {
+    VRL1_TYPE pump(id("Pump"));
+    pump.add_variable(variable("flow", VRL1_VARIABLE::ATTRIBUT, D_REAL), model.names);
+    VRL1_VARIABLE size = variable("size", VRL1_VARIABLE::CONSTANT, D_INTEGER);
+    size.role = 2;
+    pump.add_variable(size, model.names);
+    pump.add_interface(interface("next", 1, 1), model.names);
+    pump.add_interface(interface("feeds", 0, -1), model.names);
+    model.add_type(pump);
+    model.add_object(VRL1_OBJECT(id("flow"), id("Pump"), true));
+    model.add_object(VRL1_OBJECT(id("P1"), id("Pump"), true));
+    env.set_current_type(model.types.find_name(id("Pump")));
+  }
+  std::uint32_t id(const char* text) { return model.names.intern(text); }
+  VRL1_VARIABLE variable(const char* name, int kind, int domain) {
+    VRL1_VARIABLE result(FILE_READ_ELT{}, id(name), kind);
+    result.set_domain(domain, model.names);
+    return result;
+  }
+  VRL1_INTERFACE interface(const char* name, int low, int high) {
+    VRL1_INTERFACE result(FILE_READ_ELT{}, id(name));
+    result.set_kind(id("Pump"), model.names);
+    result.set_cardinality(low, high, model.names);
+    return result;
+  }
+};
+
+TEST_F(NameBinding, NamesQuantifiersAndCardinalities) {
+  const VERIFY_CASE cases[] = {
+      // A variable of the current type comes before an object of the same name.
+      {"flow", 1, "var:flow", 3, 0, "", ""},
+      {"flow + 1", 1, "REAL_PLUS(var:flow, INTEGER_INTO_REAL(1))", 3, 0, "", ""},
+      {"P1", 1, "obj:P1", 4, 0, "", ""},
+      {"flow DE next", 1, "var:flow[itf:next]", 3, 0, "", ""},
+      {"pressure", 1, "pressure", -1, 1, "The element pressure can't be accessed.",
+       "L'acces a cet element est impossible : pressure"},
+      {"flow DE feeds", 1, "var:flow[itf:feeds]", 3, 1,
+       "The cardinality INFINITY of the interface feeds is too big. Required cardinality : 1.",
+       "La cardinalite INFINI de l'interface feeds est trop elevee. Cardinalite requise : 1"},
+      {"IL_EXISTE x UN feeds TELLE_QUE flow DE x > 1.0", 1,
+       "IT_EXISTS(ALIAS_CREATION(x, OF_TYPE(itf:feeds, -)), "
+       "REAL_GREATER(var:flow[alias:x], 1R))",
+       1, 0, "", ""},
+      {"SOMME POUR_TOUT x UN feeds VERIFIANT size DE x > 2 DES_TERMES flow DE x", 1,
+       "REAL_SUM(ALIAS_CREATION(x, VERIFYING(OF_TYPE(itf:feeds, -), "
+       "INTEGER_GREATER(var:size[alias:x], 2))), var:flow[alias:x])",
+       3, 0, "", ""},
+      {"IL_EXISTE x UN feeds VERIFIANT flow DE x > 2.0 TELLE_QUE VRAI", 1,
+       "IT_EXISTS(ALIAS_CREATION(x, VERIFYING(OF_TYPE(obj:feeds, -), GEN_GREATER(flow[obj:x], 2R))), VRAI)", -1, 1, "The expression flow OF x > 2 of VERIFYING is not constant.",
+       "L'expression flow DE x > 2 de VERIFIANT n'est pas constante,"},
+      {"IL_EXISTE x UN feeds DE_TYPE Valve TELLE_QUE VRAI", 1,
+       "IT_EXISTS(ALIAS_CREATION(x, OF_TYPE(obj:feeds, type:Valve)), VRAI)", -1, 1,
+       "The class Valve is not defined in the model.", "Le type Valve n'existe pas dans le modele."},
+      {"SOMME POUR_TOUT x UN feeds DES_TERMES (VRAI ET x = P1)", 1,
+       "INTEGER_SUM(ALIAS_CREATION(x, OF_TYPE(itf:feeds, -)), "
+       "BOOL_INTO_INTEGER(BOOLEAN_AND(VRAI, OBJECT_EQUAL(alias:x, obj:P1))))",
+       2, 0, "", ""},
+  };
+  for (const VERIFY_CASE& c : cases)
+    for (int language : {2, 1}) {
+      REPORT_CAPTURE capture(language);
+      EXPECT_EQ(verify(c.text, c.mode), c.structure) << c.text;
+      EXPECT_EQ(env.domain, c.domain) << c.text;
+      EXPECT_EQ(errors, c.errors) << c.text;
+      EXPECT_EQ(joined(capture.labels()), language == 2 ? c.english : c.french) << c.text;
+    }
 }
 
 }  // namespace
