@@ -457,24 +457,33 @@ int VOP_WITH_ONE_EXPR::check_linearity(const VRL1_EXPRESSION&, VRL1_VERIF_ENVIRO
   return 0;
 }
 
+namespace {
+// The typed operator of a unary computation for an operand of domain `d`, `wanted`
+// becoming its operand domain. Null, with the result domain set, for an operand without
+// domain or erroneous, and after reporting a refused domain.
+const VOP_UNARY_COMPUTATION* typed_unary(const VOP_UNARY_COMPUTATION& op, VRL1_EXPRESSION& node,
+                                         VRL1_VERIF_ENVIRONNEMENT& env, int d, int& wanted, int& errors) {
+  if (d == D_NONE || d == D_ERROR) {
+    env.domain = d == D_NONE ? op.domain(node, env) : D_ERROR;
+    return nullptr;
+  }
+  wanted = d;
+  const VOP_UNARY_COMPUTATION* typed = op.typed_operator(wanted);
+  if (typed) return typed;
+  env.domain = D_ERROR;
+  std::string text = domain_name(env, d);
+  errors += report(VER_ID(VER_domain_incompatible_with_operator), text.c_str(), text_of(env, node).c_str());
+  return nullptr;
+}
+}  // namespace
+
 int VOP_UNARY_COMPUTATION::check_domain(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int d) const {
-  if (d == D_NONE) {
-    env.domain = domain(node, env);
-    return 0;
-  }
-  if (d == D_ERROR) {
-    env.domain = D_ERROR;
-    return 0;
-  }
+  int errors = 0;
   int wanted = d;
-  const VOP_UNARY_COMPUTATION* typed = typed_operator(wanted);
-  if (!typed) {
-    env.domain = D_ERROR;
-    std::string text = domain_name(env, d);
-    return report(VER_ID(VER_domain_incompatible_with_operator), text.c_str(), text_of(env, node).c_str());
-  }
+  const VOP_UNARY_COMPUTATION* typed = typed_unary(*this, node, env, d, wanted, errors);
+  if (!typed) return errors;
   node.op = typed->index();
-  int errors = VRL1_EXPRESSION::convert_domain(node.first, env, d, wanted);
+  errors += VRL1_EXPRESSION::convert_domain(node.first, env, d, wanted);
   env.domain = typed->domain(node, env);
   return errors;
 }
@@ -490,21 +499,13 @@ int VOP_ZEROARY_COMPUTATION::set_constancy(const VRL1_EXPRESSION&, VRL1_VERIF_EN
 }
 
 int VOP_GEN_MIN_MAX::check_domain(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int d) const {
-  if (d == D_NONE || d == D_ERROR) {
-    env.domain = d == D_NONE ? domain(node, env) : D_ERROR;
-    return 0;
-  }
+  int errors = 0;
   int wanted = d;
-  const VOP_UNARY_COMPUTATION* typed = typed_operator(wanted);
-  if (!typed) {
-    env.domain = D_ERROR;
-    std::string text = domain_name(env, d);
-    return report(VER_ID(VER_domain_incompatible_with_operator), text.c_str(), text_of(env, node).c_str());
-  }
+  const VOP_UNARY_COMPUTATION* typed = typed_unary(*this, node, env, d, wanted, errors);
+  if (!typed) return errors;
   node.op = typed->index();
   int counter = 0;
-  int errors = VRL1_EXPRESSION::check_list_domains(node.first, env, keyword_text(keyword().id), &wanted, 1, counter,
-                                                   true);
+  errors += VRL1_EXPRESSION::check_list_domains(node.first, env, keyword_text(keyword().id), &wanted, 1, counter, true);
   env.domain = typed->domain(node, env);
   return errors;
 }
