@@ -6,6 +6,7 @@
 #include "model/vrl1_object.h"
 #include "model/vrl1_stage.h"
 #include "model/vrl1_type.h"
+#include "model/vrl_typobj.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
@@ -97,9 +98,41 @@ bool VRL1_MODEL::verify_algorithms(VRL1_VERIF_ENVIRONNEMENT&) {
   return true;
 }
 
-bool VRL1_MODEL::check_macro_files(VRL1_VERIF_ENVIRONNEMENT&) {
-  // Reliability-model types are verified and instantiated with their own type control.
-  return true;
+namespace {
+// Type control of the reliability-model types of one macro file, groups not counted as used.
+int verify_models(VRL1_MACRO_FILE& file, VRL1_VERIF_ENVIRONNEMENT& env) {
+  if (file.fiab_models.count() == 0) return 0;
+  const std::uint8_t groups_used = env.groups_used;
+  env.groups_used = 0;
+  int errors = 0;
+  for (unsigned int k = 1; k <= file.fiab_models.count(); ++k) errors += file.fiab_models.at(k)->verify(env);
+  env.groups_used = groups_used;
+  return errors;
+}
+int instantiate_models(VRL1_MACRO_FILE& file, VRL0_INST_ENVIRONNEMENT& env) {
+  int errors = 0;
+  for (unsigned int k = 1; k <= file.fiab_models.count(); ++k) errors += file.fiab_models.at(k)->instantiate(env);
+  return errors;
+}
+}  // namespace
+
+bool VRL1_MODEL::check_macro_files(VRL1_VERIF_ENVIRONNEMENT& env) {
+  VRL0_INST_ENVIRONNEMENT instantiation(*this, false);
+  int errors = 0;
+  for (unsigned int k = 1; k <= macro_files.count(); ++k) {
+    const int found = verify_models(*macro_files.at(k), env);
+    if (found) {
+      // A macro file whose reliability models fail their control is dropped; the last
+      // record moves into its place and is checked next.
+      remove_macro_file(k);
+      set_current_macro_file(0);
+      errors += found;
+      --k;
+    } else {
+      errors += instantiate_models(*macro_files.at(k), instantiation);
+    }
+  }
+  return errors == 0;
 }
 
 bool VRL1_MODEL::verify_objects(VRL1_VERIF_ENVIRONNEMENT& env, bool only_system, bool only_unverified) {
