@@ -14,6 +14,7 @@
 #include "model/vrl_fiab_data.h"
 #include "model/vrl_inter.h"
 #include "readers/scanner.h"
+#include "utils/bloctab.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
 #include "utils/process_globals.h"
@@ -34,6 +35,13 @@ FILE_READ_ELT position(const SOURCE_POSITION& pos) {
   where.file = pos.file;
   where.line = pos.line;
   return where;
+}
+
+// The model's form of a name list the grammar built.
+BLOCTAB<std::uint32_t> model_list(const NAME_LIST& names) {
+  BLOCTAB<std::uint32_t> list(10);
+  for (std::uint32_t name : names) list.append(name);
+  return list;
 }
 
 // The text of keyword `id` in the keyword catalogue's language.
@@ -172,11 +180,11 @@ bool VRL1_KB_PARSER::declare_system(std::uint32_t name, std::uint32_t label) {
 bool VRL1_KB_PARSER::declare_stages(const SOURCE_POSITION& pos, const NAME_LIST& names, NODE_NUMBER condition,
                                     std::uint32_t label) {
   model_.stages_used = 1;
-  return failed_if(model_.add_stage(position(pos), names, condition, label));
+  return failed_if(model_.add_stage(position(pos), model_list(names), condition, label));
 }
 
 bool VRL1_KB_PARSER::declare_numbered_stage(const SOURCE_POSITION& pos, const NAME_LIST& names, int code) {
-  return failed_if(model_.add_macro_stage(position(pos), names, code));
+  return failed_if(model_.add_macro_stage(position(pos), model_list(names), code));
 }
 
 bool VRL1_KB_PARSER::set_description(std::uint32_t name) {
@@ -232,7 +240,7 @@ bool VRL1_KB_PARSER::set_form(int code) {
 }
 
 bool VRL1_KB_PARSER::set_parent_types(const NAME_LIST& names) {
-  return type_ && failed_if(type_.get()->set_parent_types(names, this->names()));
+  return type_ && failed_if(type_.get()->set_parent_types(model_list(names), this->names()));
 }
 
 bool VRL1_KB_PARSER::begin_object(const SOURCE_POSITION& pos, std::uint32_t name, std::uint32_t type, int code) {
@@ -344,7 +352,7 @@ bool VRL1_KB_PARSER::set_domain(int code) {
 bool VRL1_KB_PARSER::set_enum_domain(const NAME_LIST& names) {
   if (!variable_) return false;
   SYMBOL_LIST symbols(16);
-  for (std::uint32_t name : names) symbols.add(name);
+  for (std::uint32_t name : names) symbols.append(name);
   int domain = model_.domains.find_or_add(symbols);
   return failed_if(variable_.get()->set_enum_domain(domain, this->names(), model_.domains));
 }
@@ -410,10 +418,7 @@ bool VRL1_KB_PARSER::begin_interface(const SOURCE_POSITION& pos, std::uint32_t n
   drop_elements();
   interface_.depth = push_named(pos, "ALL_in_the_interface", name);
   if (in_type()) {
-    auto interface = std::make_unique<VRL1_INTERFACE>(position(pos), name);
-    interface->min = -1;
-    interface->max = -1;
-    interface_.element = std::move(interface);
+    interface_.element = std::make_unique<VRL1_INTERFACE>(position(pos), name);
   } else {
     interface_.element = std::make_unique<VRL0_INTERFACE>(position(pos), name);
   }
@@ -459,7 +464,7 @@ bool VRL1_KB_PARSER::set_interface_objects(const NAME_LIST& names) {
     return error;
   }
   if (!interface_ || !object_) return false;
-  return failed_if(static_cast<VRL0_INTERFACE&>(*interface_.get()).add_objects(names, this->names()));
+  return failed_if(static_cast<VRL0_INTERFACE&>(*interface_.get()).add_objects(model_list(names), this->names()));
 }
 
 // Interaction and occurrence rules.
@@ -529,8 +534,8 @@ bool VRL1_KB_PARSER::set_groups(const NAME_LIST& names) {
     }
   }
   if (!declared) return error;
-  if (VRL1_RULE* rule = current_rule()) return failed_if(rule->set_groups(names, this->names()));
-  if (fiab_data_) return failed_if(fiab_data_.get()->set_groups(names, this->names()));
+  if (VRL1_RULE* rule = current_rule()) return failed_if(rule->set_groups(model_list(names), this->names()));
+  if (fiab_data_) return failed_if(fiab_data_.get()->set_groups(model_list(names), this->names()));
   return false;
 }
 
@@ -569,7 +574,11 @@ bool VRL1_KB_PARSER::begin_any_transition(const SOURCE_POSITION& pos, std::uint3
                                           int kind) {
   drop(transition_);
   transition_.depth = push_named(pos, id, name);
-  transition_.element = std::make_unique<VRL1_TRANSITION>(position(pos), name, kind);
+  auto transition = std::make_unique<VRL1_TRANSITION>();
+  static_cast<FILE_READ_ELT&>(*transition) = position(pos);
+  transition->name = name;
+  transition->kind = kind;
+  transition_.element = std::move(transition);
   return false;
 }
 
@@ -603,7 +612,7 @@ bool VRL1_KB_PARSER::set_caused_action(NODE_NUMBER expression) {
 }
 
 bool VRL1_KB_PARSER::set_repaired(const NAME_LIST& names) {
-  return transition_ && failed_if(transition_.get()->set_repaired(names, this->names()));
+  return transition_ && failed_if(transition_.get()->set_repaired(model_list(names), this->names()));
 }
 
 bool VRL1_KB_PARSER::set_law(std::uint32_t name, NODE_NUMBER expression) {
@@ -621,7 +630,10 @@ bool VRL1_KB_PARSER::set_law(std::uint32_t name, NODE_NUMBER expression) {
 bool VRL1_KB_PARSER::begin_equation(const SOURCE_POSITION& pos, std::uint32_t name) {
   drop_elements();
   equation_.depth = push_named(pos, "ALL_in_the_equation", name);
-  equation_.element = std::make_unique<VRL1_EQUATION>(position(pos), name);
+  auto equation = std::make_unique<VRL1_EQUATION>();
+  static_cast<FILE_READ_ELT&>(*equation) = position(pos);
+  equation->name = name;
+  equation_.element = std::move(equation);
   return false;
 }
 
