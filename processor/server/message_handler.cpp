@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "expressions/keyword_tables.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
 #include "utils/message_rows.h"
@@ -54,6 +55,7 @@ MESSAGE_HANDLER::MESSAGE_HANDLER() {
   reporter.set_info_prefix("\t");
   reporter.set_context_indent(" ");
   main_catalogue().add_messages(SERVER_TEXTS);
+  init_keyword_key_tables();
 }
 
 void MESSAGE_HANDLER::print(int level, const char* id, ...) {
