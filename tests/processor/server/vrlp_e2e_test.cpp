@@ -172,7 +172,7 @@ const COMMAND_LINE_CASE COMMAND_LINE_CASES[] = {
      "L'option -w n'est pas encore disponible dans ce processeur.\n"},
     {"no knowledge base: the server mode is not available yet", {}, 1, false,
      "Le mode serveur n'est pas encore disponible : donner un fichier BdC.\n"},
-    {"an unknown language", {"-lang", "de", "precompiled.vl"}, 2, false,
+    {"an unknown language changes nothing", {"-lang", "de", "precompiled.vl"}, 0, false,
      "Erreur  : Parametre de langue errone\n"},
 };
 
