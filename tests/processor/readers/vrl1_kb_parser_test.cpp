@@ -66,8 +66,8 @@ TEST_F(Vrl1KbParserTest, FailedReadPutsOrphanTypesUnderTheRootAndFailsTheModel) 
   EXPECT_FALSE(read("TYPE a ;\nTYPE b SORTE_DE a ;\nTYPE c ;\nATTRIBUT x DOMAINE ;\n"));
   const VRL1_TYPE* root = type("VARLAN");
   ASSERT_NE(root, nullptr);
-  EXPECT_NE(root->children.index_of(model.names.find("a")), 0u);
-  EXPECT_NE(root->children.index_of(model.names.find("c")), 0u);
+  EXPECT_NE(root->children.contains(model.names.find("a")), false);
+  EXPECT_NE(root->children.contains(model.names.find("c")), false);
   EXPECT_EQ(model.state, VRL1_MODEL::STATE_FAILED);
 }
 
