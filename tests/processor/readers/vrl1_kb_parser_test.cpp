@@ -77,7 +77,7 @@ TEST_F(Vrl1KbParserTest, LevelSixReportInAnActionFailsTheRead) {
     const char* message;
   } cases[] = {
       {"OBJET o EST_UN t ;\n", "L'objet 'o' de type t ne peut"},
-      {"OBJET_SYSTEME o EST_UN t ;\nATTRIBUT x PAR_DEFAUT 1 ; x PAR_DEFAUT 2 ;\n", "x"},
+      {"OBJET_SYSTEME o EST_UN t ;\nATTRIBUT x PAR_DEFAUT 1 PAR_DEFAUT 2 ;\n", "Duplication de la valeur dans x"},
       {"TYPE t ;\nINTERACTION r GROUPE g ALORS x ;\n", "Le groupe g n'est pas defini"},
       {"TYPE t ;\nEQUATION e SYSTEME_EQUATIONS s FORMULE x = 1 ;\n", "Le systeme s n'est pas defini"},
       {"TYPE t ;\nPANNE p DONNEES_FIABILISTES MODELE_G OMEGA 1.0 ;\n", "OMEGA"},
