@@ -8,7 +8,7 @@ vrlp="$root/build/bin/vrlp"
 sample="$root/resources/samples/fr/centrale.vl"
 if [ -x "$vrlp" ] && [ -f "$sample" ]; then
   echo "== vrlp $sample"
-  (cd "$(dirname "$sample")" && "$vrlp" "$(basename "$sample")")
+  (cd "$(dirname "$sample")" && "$vrlp" "$(basename "$sample")") && echo "== read without error"
 else
   echo "Built. The processor vrlp is not complete yet: nothing to run."
 fi

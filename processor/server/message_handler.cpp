@@ -31,21 +31,6 @@ constexpr std::size_t PATH_SIZE = 260;    // Longest path kept.
 constexpr std::size_t FORMAT_LIMIT = 3000;  // Formats from this length are not printed.
 constexpr std::size_t TEXT_SIZE = 4096;   // Formatted text, line end included.
 
-// The console form of Latin-1 text: UTF-8 unless the reporter keeps Latin-1.
-std::string console_text(const char* text) {
-  if (main_reporter().no_oem() || std::getenv("MMI_SIMU")) return text;
-  std::string out;
-  for (const unsigned char* c = reinterpret_cast<const unsigned char*>(text); *c; ++c) {
-    if (*c < 0x80) {
-      out += static_cast<char>(*c);
-    } else {
-      out += static_cast<char>(0xC0 | (*c >> 6));
-      out += static_cast<char>(0x80 | (*c & 0x3F));
-    }
-  }
-  return out;
-}
-
 }  // namespace
 
 MESSAGE_HANDLER::MESSAGE_HANDLER() {
@@ -82,7 +67,7 @@ void MESSAGE_HANDLER::vprint(int level, const char* format, va_list args) {
   char text[TEXT_SIZE];
   std::vsnprintf(text, sizeof text - 1, format, args);  // Cut when too long.
   if (!shown) return;
-  console << console_text(text) << '\n';
+  console << main_reporter().console_text(text) << '\n';
   console.flush();
 }
 

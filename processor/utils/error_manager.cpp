@@ -147,8 +147,8 @@ void ERROR_MANAGER::write_text(KIND kind, int level, const char* keyword, const 
                                const char* message) {
   (void)level;
   if (!output_) return;
-  bool convert = !no_oem_ && !std::getenv("MMI_SIMU") && (output_ == &std::cerr || output_ == &std::cout);
-  auto console = [convert](const char* text) { return convert ? latin1_to_utf8(text) : std::string(text); };
+  bool convert = output_ == &std::cerr || output_ == &std::cout;
+  auto console = [this, convert](const char* text) { return convert ? console_text(text) : std::string(text); };
 
   std::string indent;
   BLOCTAB_ITER<CONTEXT> it(contexts_);
@@ -164,6 +164,11 @@ void ERROR_MANAGER::write_text(KIND kind, int level, const char* keyword, const 
   }
   *output_ << prefix << indent << (kind == KEYWORD ? keyword : "") << console(message) << '\n';
   if (kind == KEYWORD) output_->flush();
+}
+
+std::string ERROR_MANAGER::console_text(const char* text) const {
+  if (no_oem_ || std::getenv("MMI_SIMU")) return text;
+  return latin1_to_utf8(text);
 }
 
 void ERROR_MANAGER::write_xml(KIND kind, int level, const char* keyword, const char* message) {

@@ -132,6 +132,8 @@ class ERROR_MANAGER {
   /// When set, console text stays Latin-1 (no UTF-8 conversion).
   bool no_oem() const { return no_oem_; }
   void set_no_oem(bool flag) { no_oem_ = flag; }
+  /// The console form of a Latin-1 text: UTF-8, unless no_oem or MMI_SIMU keeps Latin-1.
+  std::string console_text(const char* text) const;
   /// The answer element that reports are added to, null for the console.
   XML_NODE* answer_element() const { return answer_; }
   void set_answer_element(XML_NODE* answer) { answer_ = answer; }
