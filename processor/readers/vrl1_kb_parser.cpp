@@ -11,6 +11,7 @@
 #include "model/vrl1_stage.h"
 #include "model/vrl1_transition.h"
 #include "model/vrl1_type.h"
+#include "model/vrl1_variable.h"
 #include "model/vrl_fiab_data.h"
 #include "model/vrl_inter.h"
 #include "readers/scanner.h"
@@ -21,14 +22,6 @@
 #include "utils/symbol_pool.h"
 
 namespace {
-
-// Variable kinds and domains the actions give.
-constexpr int KIND_CONSTANT = 1;
-constexpr int KIND_EFFECT = 3;
-constexpr int KIND_ATTRIBUTE = 4;
-constexpr int KIND_FAILURE = 5;
-constexpr int DOMAIN_BOOLEAN = 1;
-constexpr int DOMAIN_REAL = 3;
 
 FILE_READ_ELT position(const SOURCE_POSITION& pos) {
   FILE_READ_ELT where;
@@ -313,21 +306,21 @@ bool VRL1_KB_PARSER::end_variable() {
 }
 
 bool VRL1_KB_PARSER::begin_attribute(const SOURCE_POSITION& pos, std::uint32_t name) {
-  return begin_variable(pos, name, "ALL_in_the_attribute", KIND_ATTRIBUTE, 0);
+  return begin_variable(pos, name, "ALL_in_the_attribute", VRL1_VARIABLE::ATTRIBUT, 0);
 }
 bool VRL1_KB_PARSER::begin_constant(const SOURCE_POSITION& pos, std::uint32_t name) {
-  return begin_variable(pos, name, "ALL_in_the_constant", KIND_CONSTANT, 0);
+  return begin_variable(pos, name, "ALL_in_the_constant", VRL1_VARIABLE::CONSTANT, 0);
 }
 bool VRL1_KB_PARSER::begin_effect(const SOURCE_POSITION& pos, std::uint32_t name) {
-  begin_variable(pos, name, "ALL_in_the_effect", KIND_EFFECT, DOMAIN_BOOLEAN);
+  begin_variable(pos, name, "ALL_in_the_effect", VRL1_VARIABLE::EFFECT, D_BOOLEAN);
   variable_.get()->set_reinit(true);
   return false;
 }
 bool VRL1_KB_PARSER::begin_failure(const SOURCE_POSITION& pos, std::uint32_t name) {
-  return begin_variable(pos, name, "ALL_in_the_failure", KIND_FAILURE, DOMAIN_BOOLEAN);
+  return begin_variable(pos, name, "ALL_in_the_failure", VRL1_VARIABLE::FAILURE, D_BOOLEAN);
 }
 bool VRL1_KB_PARSER::begin_law_parameter(const SOURCE_POSITION& pos, std::uint32_t name) {
-  return begin_variable(pos, name, "ALL_in_the_law_parameter", KIND_CONSTANT, DOMAIN_REAL);
+  return begin_variable(pos, name, "ALL_in_the_law_parameter", VRL1_VARIABLE::CONSTANT, D_REAL);
 }
 
 bool VRL1_KB_PARSER::end_attribute() { return end_variable(); }
