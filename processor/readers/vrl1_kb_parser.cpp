@@ -668,7 +668,7 @@ bool VRL1_KB_PARSER::begin_reliability_data(const SOURCE_POSITION& pos) {
 }
 
 bool VRL1_KB_PARSER::end_reliability_data() {
-  bool error = fiab_data_ && variable_ && failed_if(variable_.get()->set_fiab_data(*fiab_data_.get()));
+  bool error = fiab_data_ && variable_ && failed_if(variable_.get()->set_fiab_data(*fiab_data_.get(), names()));
   model_entry_ = nullptr;
   drop(fiab_data_);
   return error;

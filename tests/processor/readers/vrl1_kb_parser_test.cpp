@@ -11,13 +11,16 @@
 
 namespace {
 
+// A text as the preprocessor hands it over: its line marker first.
+std::string preprocessed(const char* text) { return std::string("# 1 \"kb.vl\"\n") + text; }
+
 class Vrl1KbParserTest : public ::testing::Test {
  protected:
   Vrl1KbParserTest() { model.create_root_type("VARLAN"); }
 
   bool read(const char* text) {
     VRL1_KB_PARSER parser(model);
-    return parser.parse_file("kb.vl", text);
+    return parser.parse_file("kb.vl", preprocessed(text).c_str());
   }
   const VRL1_TYPE* type(const char* name) { return model.types.find_by_name(model.names.find(name)); }
   bool has_variable(const VRL1_TYPE* holder, const char* name) {
@@ -86,8 +89,65 @@ TEST_F(Vrl1KbParserTest, LevelSixReportInAnActionFailsTheRead) {
     VRL1_MODEL fresh;
     VRL1_KB_PARSER parser(fresh);
     output.clear();
-    EXPECT_FALSE(parser.parse_file("kb.vl", c.text)) << c.text;
+    EXPECT_FALSE(parser.parse_file("kb.vl", preprocessed(c.text).c_str())) << c.text;
     EXPECT_NE(output.text().find(c.message), std::string::npos) << c.text << output.text();
+  }
+}
+
+TEST_F(Vrl1KbParserTest, RulesAndEquationsGoToTheirHolder) {
+  EXPECT_FALSE(read("NOMS_DES_GROUPES a ;\n"
+                    "ORDRE_DES_ETAPES s ;\n"
+                    "NOMS_DES_SYSTEMES eq ;\n"
+                    "TYPE t ;\n"
+                    "INTERACTION\n"
+                    "  r ETAPE s GROUPE a SI x ALORS y ;\n"
+                    "  GROUPE a b ALORS z ;\n"
+                    "OCCURRENCE\n"
+                    "  o SI x IL_PEUT_SE_PRODUIRE TRANSITION u LOI EXP(1.0) OU_BIEN DEFAILLANCE v LOI INS(0.5) ;\n"
+                    "EQUATION e SYSTEME_EQUATIONS eq FORMULE x = 1 ;\n"))
+      << output.text();
+  EXPECT_NE(output.text().find("Le groupe b n'est pas defini dans NOMS_DES_GROUPES"), std::string::npos);
+  const VRL1_TYPE* t = type("t");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->inter_rules.count(), 2u);
+  const VRL1_INTER_RULE* r = t->inter_rules.find_by_name(model.names.find("r"));
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->owner, t->name);
+  EXPECT_EQ(r->groups.count(), 1u);
+  EXPECT_EQ(r->stages.count(), 1u);
+  EXPECT_EQ(t->inter_rules.at(2)->groups.count(), 0u);  // b undeclared: the rule keeps no group.
+  ASSERT_EQ(t->occur_rules.count(), 1u);
+  EXPECT_EQ(t->occur_rules.at(1)->transitions.count(), 2u);
+  ASSERT_EQ(t->equations.count(), 1u);
+  EXPECT_EQ(t->equations.at(1)->system, model.names.find("eq"));
+}
+
+TEST_F(Vrl1KbParserTest, RuleAndEquationAdders) {
+  struct CASE {
+    const char* text;
+    bool read;
+    const char* message;
+    unsigned int rules;
+  } cases[] = {
+      {"TYPE t ;\nINTERACTION r ALORS x ;\n r ALORS y ;\n", false,
+       "Le nom de cette regle 'r' est deja defini en kb.vl(2)", 2},
+      {"TYPE t ;\nINTERACTION r ;\n", true, "La regle est vide", 0},
+      {"TYPE t ;\nOCCURRENCE o SI x ;\n", true, "", 1},
+      {"OBJET_SYSTEME o EST_UN t ;\nINTERACTION r ALORS x ;\n", false,
+       "Il n'est pas possible de definir de caracteristique sur un objet systeme.", 1},
+      {"TYPE t ;\nEQUATION e FORMULE x = 1 ;\n e FORMULE y = 2 ;\n", false,
+       "Le nom de cette equation 'e' est deja defini en kb.vl(2)", 0},
+  };
+  for (const CASE& c : cases) {
+    VRL1_MODEL fresh;
+    VRL1_KB_PARSER parser(fresh);
+    output.clear();
+    EXPECT_EQ(parser.parse_file("kb.vl", preprocessed(c.text).c_str()), c.read) << c.text << output.text();
+    EXPECT_NE(output.text().find(c.message), std::string::npos) << c.text << output.text();
+    const VRL_TYPOBJ* holder = fresh.types.find_by_name(fresh.names.find("t"));
+    if (!holder) holder = fresh.objects.find_name(fresh.names.find("o"));
+    ASSERT_NE(holder, nullptr) << c.text;
+    EXPECT_EQ(holder->inter_rules.count() + holder->occur_rules.count(), c.rules) << c.text;
   }
 }
 

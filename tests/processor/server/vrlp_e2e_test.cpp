@@ -96,6 +96,13 @@ const E2E_CASE KB_CASES[] = {
      "  nameless_rule.vl(8) : In the interaction rule xx2,\n"
      "   Error   : The step balance is not defined in STEPS_ORDER.\n"
      "Error   : Error during the loading of the knowledge base nameless_rule.vl.\n"},
+    {"an interface in a reliability model is refused",
+     {"reliability_interface.vl"}, 2,
+     "reliability_interface.vl(1) : Lors de la verification de la syntaxe,\n"
+     " reliability_interface.vl(2) : Dans le type G,\n"
+     "  reliability_interface.vl(3) : Dans l'interface i,\n"
+     "   Erreur  : L'instruction INTERFACE n'est pas autorisee dans le modele reliability_interface.vl(3)\n"
+     "Erreur  : Erreur a la lecture de la BDC reliability_interface.vl.\n"},
     {"no constant: the #if part is left out", {"precompiled.vl"}, 0, ""},
     {"-D constants: one under #if, one as a value",
      {"-D", "AVEC_SECOURS=1", "-D", "NB_SECOURS=3", "precompiled.vl"}, 2,
