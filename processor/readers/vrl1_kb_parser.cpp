@@ -462,12 +462,18 @@ bool VRL1_KB_PARSER::set_interface_objects(const NAME_LIST& names) {
 
 // Interaction and occurrence rules.
 
-bool VRL1_KB_PARSER::begin_interaction_rule(const SOURCE_POSITION& pos, std::uint32_t name) {
+template <class RULE>
+void VRL1_KB_PARSER::begin_rule(CURRENT<RULE>& current, const SOURCE_POSITION& pos, std::uint32_t name,
+                                const char* id) {
   drop_elements();
-  auto rule = std::make_unique<VRL1_INTER_RULE>(position(pos), name);
+  auto rule = std::make_unique<RULE>(position(pos), name);
   if (name == 0) rule->make_unique_name(names());
-  inter_rule_.depth = push_named(pos, "ALL_in_the_interaction_rule", rule->name);
-  inter_rule_.element = std::move(rule);
+  current.depth = push_named(pos, id, rule->name);
+  current.element = std::move(rule);
+}
+
+bool VRL1_KB_PARSER::begin_interaction_rule(const SOURCE_POSITION& pos, std::uint32_t name) {
+  begin_rule(inter_rule_, pos, name, "ALL_in_the_interaction_rule");
   return false;
 }
 
@@ -483,11 +489,7 @@ bool VRL1_KB_PARSER::discard_interaction_rule() {
 }
 
 bool VRL1_KB_PARSER::begin_occurrence_rule(const SOURCE_POSITION& pos, std::uint32_t name) {
-  drop_elements();
-  auto rule = std::make_unique<VRL1_OCCUR_RULE>(position(pos), name);
-  if (name == 0) rule->make_unique_name(names());
-  occur_rule_.depth = push_named(pos, "ALL_in_the_occurrence_rule", rule->name);
-  occur_rule_.element = std::move(rule);
+  begin_rule(occur_rule_, pos, name, "ALL_in_the_occurrence_rule");
   return false;
 }
 

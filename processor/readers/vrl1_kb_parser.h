@@ -162,6 +162,9 @@ class VRL1_KB_PARSER : public VRL1_PARSER {
   bool begin_variable(const SOURCE_POSITION& pos, std::uint32_t name, const char* id, int kind, int domain);
   /// Adds the current variable to its owner and drops it.
   bool end_variable();
+  /// Starts a rule named `name`, or a generated name when it is 0, after the context `id`.
+  template <class RULE>
+  void begin_rule(CURRENT<RULE>& current, const SOURCE_POSITION& pos, std::uint32_t name, const char* id);
   /// Starts a transition of `kind` after the context `id`.
   bool begin_any_transition(const SOURCE_POSITION& pos, std::uint32_t name, const char* id, int kind);
   /// The rule being read as its naming block, null when none.
