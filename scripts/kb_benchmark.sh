@@ -4,7 +4,7 @@
 # the same file, and prints the ratio. Usage: scripts/kb_benchmark.sh [BUILD_DIR] [TYPES]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${1:-$root/build}
+build=$(cd "${1:-$root/build}" && pwd)
 types=${2:-9000}
 vrlp="$build/bin/vrlp"
 [ -x "$vrlp" ] || { echo "no $vrlp: build first (scripts/build.sh $build)" >&2; exit 1; }
