@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Reading speed of vrlp: generates a knowledge base of about 10 MB (thousands of types and
-# rules), then times, in one run, vrlp reading it against the C preprocessor pass alone on
+# Reading and verification speed of vrlp: generates a knowledge base of about 10 MB (thousands of types and
+# rules), then times, in one run, vrlp reading and verifying it against the C preprocessor pass alone on
 # the same file, and prints the ratio. Usage: scripts/kb_benchmark.sh [BUILD_DIR] [TYPES]
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -16,7 +16,7 @@ awk -v types="$types" 'BEGIN {
   print "NOMS_DES_GROUPES exploitation ; maintenance ;"
   print "ORDRE_DES_ETAPES propagation ; bilan ;"
   print "TYPE Materiel ;"
-  print "  PARAMETRE_LOI lambda PAR_DEFAUT 1.0E-5 ; mu PAR_DEFAUT 0.1 ;"
+  print "  PARAMETRE_LOI lambda PAR_DEFAUT 1.0E-5 ROLE CONCEPTION ; mu PAR_DEFAUT 0.1 ROLE CONCEPTION ;"
   print "  PANNE hs LIBELLE \"Hors service\" ;"
   for (t = 1; t <= types; t++) {
     printf "(* Type %d of the generated knowledge base. *)\n", t
@@ -32,10 +32,11 @@ awk -v types="$types" 'BEGIN {
     printf "      SI etat_%d = '\''marche'\'' ET NON hs ET debit_%d > seuil_%d\n", t, t, t
     printf "      ALORS alimente_%d, debit_%d <-- debit_%d * 0.95 + rang_%d\n", t, t, t, t
     printf "      SINON debit_%d <-- 0.0 ;\n", t
-    printf "    SOIT m UN amont_%d VERIFIANT NON hs DE m ETAPE bilan ALORS alimente_%d ;\n", t, t
+    printf "    SOIT m UN amont_%d VERIFIANT lambda DE m > 0.0 ETAPE bilan ALORS alimente_%d ;\n", t, t
     printf "  OCCURRENCE\n    casse_%d SI NON hs IL_PEUT_SE_PRODUIRE\n", t
-    printf "      DEFAILLANCE rupture_%d LOI EXP(lambda * %d.0) PROVOQUE hs\n", t, t % 7 + 1
-    printf "      OU_BIEN TRANSITION bascule_%d LOI EXP(mu) PROVOQUE etat_%d <-- '\''secours'\'' ;\n", t, t
+    printf "      DEFAILLANCE rupture_%d LOI EXP(lambda * %d.0) PROVOQUE hs ;\n", t, t % 7 + 1
+    printf "    bascule_%d SI NON hs IL_PEUT_SE_PRODUIRE\n", t
+    printf "      TRANSITION passage_%d LOI EXP(mu) PROVOQUE etat_%d <-- '\''secours'\'' ;\n", t, t
     printf "    remise_%d SI hs IL_PEUT_SE_PRODUIRE REPARATION reparation_%d LOI EXP(mu) REPARE hs ;\n\n", t, t
   }
 }' > "$kb"
@@ -58,6 +59,6 @@ fi
 awk -v size="$size" -v types="$types" -v c="$cpp_ns" -v v="$vrlp_ns" 'BEGIN {
   printf "knowledge base: %.1f MB, %d types, %d rules\n", size / 1e6, types + 1, types * 4
   printf "cpp alone:      %8.3f s\n", c / 1e9
-  printf "vrlp reading:   %8.3f s (cpp included)\n", v / 1e9
+  printf "vrlp reading+verifying:   %8.3f s (cpp included)\n", v / 1e9
   printf "ratio vrlp/cpp: %8.2f\n", v / c
 }'

@@ -54,7 +54,15 @@ bool api_load_knowledge_base(VRL1_MODEL& model, const char* text_path, const cha
     VRL1_KB_PARSER parser(model);
     ok = parser.parse_file(parse_name.c_str(), text.str().c_str());
   }
-  if (!ok) reporter.report("XML_BDC_loading_error", path.c_str());
+  if (!ok) {
+    reporter.report("XML_BDC_loading_error", path.c_str());
+  } else if (!model.verify()) {
+    reporter.report("XML_BDC_verification_error");
+    ok = false;
+  }
   reporter.pop_contexts_to(0);
-  return ok && reporter.error_count() == errors;
+  ok = ok && reporter.error_count() == errors;
+  // Batch mode has no answer element: the success is reported on the console.
+  if (ok) reporter.report("XML_BDC_loaded_verified", path.c_str());
+  return ok;
 }

@@ -103,7 +103,8 @@ const E2E_CASE KB_CASES[] = {
      "  reliability_interface.vl(3) : Dans l'interface i,\n"
      "   Erreur  : L'instruction INTERFACE n'est pas autorisee dans le modele reliability_interface.vl(3)\n"
      "Erreur  : Erreur a la lecture de la BDC reliability_interface.vl.\n"},
-    {"no constant: the #if part is left out", {"precompiled.vl"}, 0, ""},
+    {"no constant: the #if part is left out", {"precompiled.vl"}, 0,
+     "\tInfo    : La BDC a ete chargee et verifiee avec succes : 'precompiled.vl'\n"},
     {"-D constants: one under #if, one as a value",
      {"-D", "AVEC_SECOURS=1", "-D", "NB_SECOURS=3", "precompiled.vl"}, 2,
      "precompiled.vl(1) : Lors de la verification de la syntaxe,\n"
@@ -112,7 +113,8 @@ const E2E_CASE KB_CASES[] = {
      "   Erreur  : La borne minimale 3 est superieure a la borne maximale 2\n"
      "Erreur  : Erreur a la lecture de la BDC precompiled.vl.\n"},
     {"-D: the first value of a name holds, a text without '=' is ignored",
-     {"-D", "AVEC_SECOURS=1", "-D", "NB_SECOURS=1", "-D", "NB_SECOURS=3", "-D", "SEUL", "precompiled.vl"}, 0, ""},
+     {"-D", "AVEC_SECOURS=1", "-D", "NB_SECOURS=1", "-D", "NB_SECOURS=3", "-D", "SEUL", "precompiled.vl"}, 0,
+     "\tInfo    : La BDC a ete chargee et verifiee avec succes : 'precompiled.vl'\n"},
     {"-D: a name that is no identifier stops the load",
      {"-D", "1X=2", "precompiled.vl"}, 2,
      "Erreur  : Erreur sur le 1ème paramètre : 1X\n"
@@ -131,11 +133,12 @@ const E2E_CASE KB_CASES[] = {
 
 INSTANTIATE_TEST_SUITE_P(Cases, VrlpOnKnowledgeBases, ::testing::ValuesIn(KB_CASES));
 
+// The samples read and verify without error ("-we3" shows errors only).
 TEST(VrlpSamples, ReadWithoutError) {
   for (const char* sample : {"fr/centrale.vl", "en/power_supply.vl"}) {
     const std::string path(sample);
     const std::string folder = SAMPLES + "/" + path.substr(0, path.find('/'));
-    VRLP_RUN run = run_vrlp(folder, {path.substr(path.find('/') + 1)});
+    VRLP_RUN run = run_vrlp(folder, {"-we3", path.substr(path.find('/') + 1)});
     EXPECT_EQ(run.exit_code, 0) << sample;
     EXPECT_EQ(run.err, "") << sample;
     EXPECT_EQ(run.out, "") << sample;
@@ -180,7 +183,8 @@ const COMMAND_LINE_CASE COMMAND_LINE_CASES[] = {
     {"no knowledge base: the server mode is not available yet", {}, 1, false,
      "Le mode serveur n'est pas encore disponible : donner un fichier BdC.\n"},
     {"an unknown language changes nothing", {"-lang", "de", "precompiled.vl"}, 0, false,
-     "Erreur  : Parametre de langue errone\n"},
+     "Erreur  : Parametre de langue errone\n"
+     "\tInfo    : La BDC a ete chargee et verifiee avec succes : 'precompiled.vl'\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, VrlpCommandLine, ::testing::ValuesIn(COMMAND_LINE_CASES));
