@@ -324,3 +324,33 @@ TEST_F(NameBinding, NamesQuantifiersAndCardinalities) {
 }
 
 }  // namespace
+
+namespace {
+
+// Unknowns of formulas: products and divisions of unknowns, unknowns that are no variable.
+TEST_F(NameBinding, LinearityOfFormulas) {
+  const VERIFY_CASE cases[] = {
+      {"?flow * 2.0 = 1.0", 2, "REAL_EQUAL(REAL_MUL(UNKNOWN_ACCESS(var:flow), 2R), 1R)", 1, 0, "", ""},
+      {"?flow / 2.0 = 1.0", 2, "REAL_EQUAL(REAL_DIV(UNKNOWN_ACCESS(var:flow), 2R), 1R)", 1, 0, "", ""},
+      {"?flow * ?flow = 1.0", 2, "REAL_EQUAL(REAL_MUL(UNKNOWN_ACCESS(var:flow), UNKNOWN_ACCESS(var:flow)), 1R)", 1,
+       1, "Linearity problem on the expression ? flow * ? flow.",
+       "Probleme de linearite sur cette expression : ? flow * ? flow"},
+      {"2.0 / ?flow = 1.0", 2, "REAL_EQUAL(REAL_DIV(2R, UNKNOWN_ACCESS(var:flow)), 1R)", 1, 1,
+       "Linearity problem on the expression 2 / ? flow.", "Probleme de linearite sur cette expression : 2 / ? flow"},
+      {"?size = 1", 2, "INTEGER_EQUAL(UNKNOWN_ACCESS(var:size), 1)", 1, 2,
+       "The unknown size domain is not REAL. Resulted domain : INTEGER\n"
+       "The expression size is a constant expression.",
+       "L'inconnue size n'est pas de domaine REEL. Domaine obtenu : ENTIER\n"
+       "L'expression size n'est pas une expression variable."},
+  };
+  for (const VERIFY_CASE& c : cases)
+    for (int language : {2, 1}) {
+      REPORT_CAPTURE capture(language);
+      EXPECT_EQ(verify(c.text, c.mode), c.structure) << c.text;
+      EXPECT_EQ(env.domain, c.domain) << c.text;
+      EXPECT_EQ(errors, c.errors) << c.text;
+      EXPECT_EQ(joined(capture.labels()), language == 2 ? c.english : c.french) << c.text;
+    }
+}
+
+}  // namespace
