@@ -204,6 +204,7 @@ int CProcessRunner::run(const QString& executable, const QStringList& arguments,
   reapOrphans();
   if (child_ > 0 && waitpid(child_, nullptr, WNOHANG) == 0) orphans().push_back(child_);
   child_ = -1;
+  exitCode_ = -3;
 
   QString commandLine = u'"' + executable_ + u'"';
   for (const QString& argument : arguments) {
@@ -301,8 +302,10 @@ QString CProcessRunner::findProgram(const QString& executable) {
 bool CProcessRunner::isRunning() {
   if (child_ <= 0) return false;
   pid_t ended;
-  while ((ended = waitpid(child_, nullptr, WNOHANG)) < 0 && errno == EINTR) {}
+  int status = 0;
+  while ((ended = waitpid(child_, &status, WNOHANG)) < 0 && errno == EINTR) {}
   if (ended == 0) return true;
+  exitCode_ = ended == child_ ? exitResult(status) : -3;
   child_ = -1;
   return false;
 }

@@ -46,6 +46,9 @@ class CProcessRunner {
   int run(const QString& executable, const QStringList& arguments, int timeout);
   /// True while the child of the last run that did not wait has not ended.
   bool isRunning();
+  /// The exit code of the child of the last run that did not wait, as `run` answers it,
+  /// once `isRunning` has seen it end; -3 before that.
+  int exitCode() const { return exitCode_; }
   /// Copies what waits in the output (false) or error (true) pipe to `out`, without waiting;
   /// false, logged, when that stream has no pipe.
   bool readOutput(std::ostream& out, bool errorStream);
@@ -74,6 +77,7 @@ class CProcessRunner {
   QString executable_;         ///< As the caller named it.
   int timeout_ = -1;           ///< ms; -1 without limit, 0 no wait.
   pid_t child_ = -1;           ///< The child of a run that did not wait, until it is reaped.
+  int exitCode_ = -3;          ///< Exit code of that child once reaped.
   int parentEnd_[3] = {-1, -1, -1};  ///< The workbench's end of each pipe.
   int childEnd_[3] = {-1, -1, -1};   ///< What each stream of the child is bound to.
   std::string pending_[3];           ///< Output already drained from a pipe, not yet read.

@@ -88,8 +88,16 @@ TEST_F(RunnerTest, NoWaitRunsInTheBackground) {
   EXPECT_FALSE(runner.isRunning());
   EXPECT_EQ(runner.run(QString(), "sleep 300", 0), 0);
   EXPECT_TRUE(runner.isRunning());
+  EXPECT_EQ(runner.exitCode(), -3);
   for (int i = 0; i < 500 && runner.isRunning(); ++i) sleepMs(10);
   EXPECT_FALSE(runner.isRunning());
+  EXPECT_EQ(runner.exitCode(), 0);
+  // The exit code of a child that did not wait is known once it has been seen to end.
+  for (const auto& [arguments, code] : {std::pair{"exit 7", 7}, std::pair{"signal", 128 + 15}}) {
+    EXPECT_EQ(runner.run(QString(), arguments, 0), 0);
+    while (runner.isRunning()) sleepMs(1);
+    EXPECT_EQ(runner.exitCode(), code) << arguments;
+  }
 }
 
 TEST_F(RunnerTest, BindingAStreamTwiceIsRefused) {
