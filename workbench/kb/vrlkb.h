@@ -90,6 +90,14 @@ class CVrlKB : public CFileEltXML {
   /// logged message per cut link. False when a loop was cut.
   bool linkInheritance();
 
+  /// Re-reads the declarative skeleton of the whole Varlan text (Latin-1): types with their
+  /// members, steps, groups, systems, system objects, descriptions; the classes the text no
+  /// longer declares keep a negative `textLine`; then links the types (`linkInheritance`).
+  /// With `precompile`, the text goes through the preprocessor first, with the constants
+  /// that have a value. False after a logged error (precompilation, reading, inheritance
+  /// loop); a text that cannot be precompiled changes nothing.
+  bool readText(const char* text, bool precompile);
+
   /// The class of that name declared in the text (`textLine` above 0), or null.
   CVrlClass* declaredClass(const char* name) const;
   /// The classes declared in the text, in name order.

@@ -1,0 +1,158 @@
+// Tests of the preprocessor run and of the text import through it, with the system's cpp.
+#include "kb/precompiler.h"
+#include "kb/vrlkb.h"
+
+#include "kbtest.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+class PrecompilerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { kbtest::init(kbtest::kShippedDictionary); }
+  void TearDown() override { setPrecompilerProgram(QString()); }
+
+  void setConstant(const char* name, const char* value) {
+    kb.precompConstants.clear();
+    auto constant = std::make_unique<CCstPrec>(name);
+    constant->value = value;
+    kb.precompConstants.push_back(std::move(constant));
+  }
+
+  std::vector<std::string> declared() {
+    std::vector<std::string> out;
+    for (const CVrlClass* cls : kb.declaredClasses()) out.push_back(cls->name);
+    return out;
+  }
+
+  CVrlKB kb;
+};
+
+TEST_F(PrecompilerTest, SystemPreprocessorByDefault) {
+  EXPECT_EQ(precompilerProgram(), "cpp");
+  setPrecompilerProgram("/opt/tools/cpp_st");
+  EXPECT_EQ(precompilerProgram(), "/opt/tools/cpp_st");
+  setPrecompilerProgram(QString());
+  EXPECT_EQ(precompilerProgram(), "cpp");
+}
+
+TEST_F(PrecompilerTest, ConstantWithValueChoosesTheTypes) {
+  const char* text =
+      "TYPE Base ;\n"
+      "#if VARIANTE == 2\n"
+      "TYPE Double SORTE_DE Base ;\n"
+      "#else\n"
+      "TYPE Simple SORTE_DE Base ;\n"
+      "#endif\n"
+      "TYPE Fin ;\n";
+  struct {
+    const char* value;
+    std::vector<std::string> types;
+  } cases[] = {
+      {"2", {"Base", "Double", "Fin"}},
+      {"1", {"Base", "Fin", "Simple"}},
+      {"", {"Base", "Fin", "Simple"}},  // no value: not defined
+  };
+  for (const auto& c : cases) {
+    kbtest::init();
+    setConstant("VARIANTE", c.value);
+    ASSERT_TRUE(kb.readText(text, true)) << c.value << kbtest::logText();
+    EXPECT_EQ(declared(), c.types) << c.value;
+    // Line markers give every type its line in the text.
+    EXPECT_EQ(kb.classes.at("Fin")->textLine, 7) << c.value;
+    EXPECT_EQ(kb.classes.at("Fin")->sourceFile, "Fichier courant") << c.value;
+  }
+  EXPECT_EQ(kb.classes.at("Simple")->textLine, 5);
+  // Declared two lines from where Double was, Simple took over Double's class.
+  EXPECT_EQ(kb.classes.count("Double"), 0u);
+}
+
+TEST_F(PrecompilerTest, FailedPrecompilationIsAFailureAndChangesNothing) {
+  ASSERT_TRUE(kb.readText("TYPE A ;\nCONSTANTE c ;", true)) << kbtest::logText();
+  // The preprocessor writes part of a text, then fails: none of it is read.
+  EXPECT_FALSE(kb.readText("TYPE B ;\n#error stop here\nTYPE C ;", true));
+  const std::string log = kbtest::logText();
+  EXPECT_NE(log.find("The preprocessor cpp failed (code 1):"), std::string::npos) << log;
+  EXPECT_NE(log.find("#error stop here"), std::string::npos) << log;
+  EXPECT_NE(log.find("Precompilation error\n"), std::string::npos) << log;
+  EXPECT_EQ(declared(), std::vector<std::string>{"A"});
+  EXPECT_EQ(kb.classes.at("A")->members.at(2).at(0).name, "c");
+}
+
+TEST_F(PrecompilerTest, DefinitionsAreSingleCheckedArguments) {
+  // A value with blanks and quotes stays one definition.
+  std::ostringstream out;
+  ASSERT_TRUE(runPrecompiler("V\n", false, {{"V", "say \"hi\" -o x"}}, out)) << kbtest::logText();
+  EXPECT_NE(out.str().find("say \"hi\" -o x"), std::string::npos) << out.str();
+
+  // A name that is not an identifier is refused before anything runs.
+  for (const char* name : {"", "2V", "V=1", "-o/tmp/x", "V W"}) {
+    kbtest::init();
+    std::ostringstream refused;
+    EXPECT_FALSE(runPrecompiler("V\n", false, {{"V", "1"}, {name, "1"}}, refused)) << name;
+    EXPECT_EQ(refused.str(), "") << name;
+    EXPECT_EQ(kbtest::logText(),
+              "The precompilation constant name '" + std::string(name) + "' is not an identifier\n");
+  }
+}
+
+TEST_F(PrecompilerTest, FilesAsOneArgument) {
+  QTemporaryDir dir;
+  const QString previous = QDir::currentPath();
+  ASSERT_TRUE(QDir::setCurrent(dir.path()));
+  {
+    QFile file(QStringLiteral("-dash.vl"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#define N 3\nTYPE T N ;\n");
+  }
+  struct {
+    const char* input;
+    bool ok;
+  } cases[] = {
+      {"-dash.vl", true},      // a name that looks like an option is still the file
+      {"\"-dash.vl\"", true},  // a quoted name loses its quotes
+      {"missing.vl", false},
+      {".", false},
+  };
+  for (const auto& c : cases) {
+    kbtest::init();
+    std::ostringstream out;
+    EXPECT_EQ(runPrecompiler(c.input, true, {}, out), c.ok) << c.input << kbtest::logText();
+    if (c.ok) {
+      EXPECT_NE(out.str().find("TYPE T 3 ;"), std::string::npos) << out.str();
+      EXPECT_NE(out.str().find("# 1 \"./-dash.vl\""), std::string::npos) << out.str();
+    } else {
+      EXPECT_EQ(kbtest::logText().rfind("The " + std::string(c.input) + " file is inaccessible\n", 0), 0u)
+          << kbtest::logText();
+    }
+  }
+  QDir::setCurrent(previous);
+}
+
+TEST_F(PrecompilerTest, PreprocessorThatCannotRunOrStopsEarly) {
+  struct {
+    const char* program;
+    const char* expected;
+  } cases[] = {
+      {"/nonexistent/cpp", "Erreur lors de l'exécution de"},
+      {"/bin/false", "The preprocessor /bin/false failed (code 1)"},
+  };
+  for (const auto& c : cases) {
+    kbtest::init();
+    setPrecompilerProgram(c.program);
+    std::ostringstream out;
+    EXPECT_FALSE(runPrecompiler("TYPE A ;\n", false, {}, out)) << c.program;
+    EXPECT_EQ(out.str(), "");
+    EXPECT_NE(kbtest::logText().find(c.expected), std::string::npos) << kbtest::logText();
+  }
+}
+
+}  // namespace

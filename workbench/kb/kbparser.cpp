@@ -1,0 +1,206 @@
+// kbparser.cpp: keywords, line markers, reports and grammar actions of the skeleton reader.
+#include "kb/kbparser.h"
+
+#include "kb/vrlkb.h"
+#include "kbgrammar.h"
+#include "utils/configuration.h"
+#include "utils/keywordtable.h"
+#include "utils/logmanager.h"
+
+#include <climits>
+#include <map>
+#include <string_view>
+
+namespace {
+
+/// A word of the keyword table and the languages it belongs to.
+struct SKeyword {
+  int token;
+  bool french;
+  bool english;
+  bool fixesLanguage;  ///< Met in both languages, it fixes the language of the text.
+};
+
+const std::map<std::string_view, SKeyword>& keywords() {
+  static const std::map<std::string_view, SKeyword> table = [] {
+    std::map<std::string_view, SKeyword> words;
+#define KB_KEYWORD(token, french, english, fixes)                  \
+  if (std::string_view(french) == english) {                       \
+    words.emplace(french, SKeyword{token, true, true, false});     \
+  } else {                                                         \
+    words.emplace(french, SKeyword{token, true, false, fixes});    \
+    words.emplace(english, SKeyword{token, false, true, fixes});   \
+  }
+#include "kb/kbkeywords.def"
+#undef KB_KEYWORD
+    return words;
+  }();
+  return table;
+}
+
+QString latin1(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
+
+}  // namespace
+
+CKBParser::CKBParser(CVrlKB* kb) : Vrl1FlexLexer(nullptr, nullptr), kb_(kb) {}
+
+CKBParser::~CKBParser() = default;
+
+void CKBParser::setFileName(const char* name) {
+  fileName_ = name ? name : "";
+  inputName_ = fileName_;
+  restart_ = true;
+}
+
+int CKBParser::parse() { return kbparse(*this); }
+
+int CKBParser::lex(KBValue* value) {
+  value_ = value;
+  return yylex();
+}
+
+void CKBParser::setLanguage(int language) {
+  vrlKeywordTable().english = language == 1;
+  odKeywordTable().english = language == 1;
+}
+
+int CKBParser::word(int& language) {
+  const auto found = keywords().find(std::string_view(YYText(), size_t(YYLeng())));
+  if (found != keywords().end()) {
+    const SKeyword& keyword = found->second;
+    if (language < 0 && keyword.fixesLanguage) {
+      language = keyword.french ? 0 : 1;
+      setLanguage(language);
+    }
+    if (language < 0 || (language == 0 ? keyword.french : keyword.english)) return keyword.token;
+  }
+  value_->text = keep(std::string(YYText(), size_t(YYLeng())));
+  return ID;
+}
+
+void CKBParser::nextLine() {
+  if (line_ < INT_MAX) ++line_;
+}
+
+void CKBParser::countLines(const char* text, size_t length) {
+  for (size_t i = 0; i < length; ++i) {
+    if (text[i] == '\r') {
+      nextLine();
+      if (i + 1 < length && text[i + 1] == '\n') ++i;
+    } else if (text[i] == '\n') {
+      nextLine();
+    }
+  }
+}
+
+void CKBParser::lineMarker(const char* text, size_t length) {
+  size_t i = 1;  // after the '#'
+  auto blanks = [&] {
+    while (i < length && (text[i] == ' ' || text[i] == '\t')) ++i;
+  };
+  blanks();
+  if (i >= length || text[i] < '0' || text[i] > '9') {
+    // Not a marker of the preprocessor: the line is an ordinary one.
+    countLines(text, length);
+    return;
+  }
+  long long number = 0;
+  for (; i < length && text[i] >= '0' && text[i] <= '9'; ++i)
+    number = number >= INT_MAX ? INT_MAX : number * 10 + (text[i] - '0');
+  line_ = number > INT_MAX ? INT_MAX : int(number);
+  blanks();
+  if (i >= length || text[i] != '"') return;
+  // The file name, with the preprocessor's escapes of '"' and '\' undone; flags may follow.
+  std::string name;
+  for (++i; i < length && text[i] != '"' && text[i] != '\r' && text[i] != '\n'; ++i) {
+    if (text[i] == '\\' && i + 1 < length && (text[i + 1] == '"' || text[i + 1] == '\\')) ++i;
+    name += text[i];
+  }
+  if (i >= length || text[i] != '"') return;
+  if (name == "<stdin>")
+    fileName_ = inputName_;
+  else if (name.empty() || name.front() != '<' || name.back() != '>')
+    fileName_ = name;  // "<built-in>" and "<command-line>" name no file
+}
+
+const char* CKBParser::keep(std::string text) { return texts_.insert(std::move(text)).first->c_str(); }
+
+void CKBParser::reportCharacter(unsigned char c) {
+  QString message;
+  const QString character = QString(QChar(c));
+  CLogManager::instance()->error(*formatString(&message, "Pas de règle de lecture en %s(%d) pour %s",
+                                               latin1(fileName_).toUtf8().constData(), line_,
+                                               character.toUtf8().constData()));
+}
+
+void CKBParser::reportOpenComment() {
+  QString message;
+  const QByteArray format = messageText(QStringLiteral("Fin de fichier dans un commentaire ouvert en %s(%d)"),
+                                        QStringLiteral("End of file in a comment opened in %s(%d)"))
+                                .toUtf8();
+  CLogManager::instance()->error(
+      *formatString(&message, format.constData(), latin1(fileName_).toUtf8().constData(), commentLine_));
+}
+
+CVrlCharact* CKBParser::currentMember() const {
+  if (!class_ || memberKind_ == 0) return nullptr;
+  const auto list = class_->members.find(memberKind_);
+  if (list == class_->members.end() || memberIndex_ >= list->second.size()) return nullptr;
+  return &list->second[memberIndex_];
+}
+
+void CKBParser::openClass(const char* name) {
+  class_ = kb_->findOrCreateClass(name, fileName_.c_str(), line_);
+  memberKind_ = 0;
+}
+
+void CKBParser::closeClass() {
+  class_ = nullptr;
+  memberKind_ = 0;
+}
+
+void CKBParser::setClassShape(int shape) {
+  kb_->kindsFromText = true;
+  if (!class_) return;
+  class_->kind = shape;
+  kb_->updateXmlClassOrder(class_);
+}
+
+void CKBParser::addParent(const char* name) {
+  if (class_ && name) class_->parentNames.emplace_back(name);
+}
+
+void CKBParser::addMember(const char* name) {
+  memberKind_ = 0;
+  const std::string text = name ? name : "";
+  switch (kind_) {
+    case KIND_STEPS: kb_->stepNames.push_back(text); return;
+    case KIND_GROUPS: kb_->groupNames.push_back(text); return;
+    case KIND_SYSTEMS: kb_->systemNames.push_back(text); return;
+    default: break;
+  }
+  if (kind_ <= 0 || !class_) return;
+  std::vector<CVrlCharact>& list = class_->members[kind_];
+  list.emplace_back(text.c_str(), fileName_.c_str(), line_);
+  memberKind_ = kind_;
+  memberIndex_ = list.size() - 1;
+}
+
+void CKBParser::addValue(const char* text) {
+  if (CVrlCharact* member = currentMember(); member && text) member->values.emplace_back(text);
+}
+
+void CKBParser::setDescription(const char* text) {
+  const std::string description = text ? text : "";
+  if (CVrlCharact* member = currentMember()) {
+    if (member->description.empty()) member->description = description;
+  } else if (class_) {
+    class_->textDescription = description;
+  } else {
+    kb_->texts[CVrlKB::TEXT_DESCRIPTION] = description;
+  }
+}
+
+void CKBParser::addSystemObject(const char* object, const char* type) {
+  kb_->systemObjects.emplace_back(type ? type : "", CFileElt(object, fileName_.c_str(), line_));
+}

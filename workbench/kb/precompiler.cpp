@@ -1,0 +1,148 @@
+// precompiler.cpp: the preprocessor as a child process, fed and drained through pipes.
+#include "kb/precompiler.h"
+
+#include "utils/configuration.h"
+#include "utils/logmanager.h"
+#include "utils/processrunner.h"
+#include "utils/sysutils.h"
+
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <ostream>
+#include <sstream>
+
+namespace {
+
+/// The stand-in preprocessor looked for in the program directory.
+constexpr char kStandIn[] = "cpp_st";
+/// The system's preprocessor, found on the PATH.
+constexpr char kSystemPreprocessor[] = "cpp";
+
+QString& configuredProgram() {
+  static QString path;
+  return path;
+}
+
+bool isIdentifier(const std::string& name) {
+  if (name.empty()) return false;
+  for (size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == '_';
+    if (!letter && !(i > 0 && c >= '0' && c <= '9')) return false;
+  }
+  return true;
+}
+
+/// The file name as one argument: surrounding double quotes dropped, and a relative name that
+/// could pass for an option made to begin with "./".
+QString fileArgument(const char* input) {
+  std::string name = input;
+  if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
+    name = name.substr(1, name.size() - 2);
+  else if (!name.empty() && name.front() == '"')
+    name.erase(0, 1);
+  if (!name.empty() && name.front() == '-') name = "./" + name;
+  return QString::fromLocal8Bit(name.c_str());
+}
+
+/// Copies what the child writes to `out` and its diagnostics to `errors`, until a pass in
+/// which the child had ended before the copy and nothing arrived.
+void drain(CProcessRunner& runner, std::ostream& out, std::ostream& errors) {
+  for (;;) {
+    const auto outBefore = out.tellp();
+    const auto errorsBefore = errors.tellp();
+    const bool running = runner.isRunning();
+    runner.readOutput(out, false);
+    runner.readOutput(errors, true);
+    const bool nothing = out.tellp() == outBefore && errors.tellp() == errorsBefore;
+    if (!nothing) continue;
+    if (!running) break;
+    sleepMs(1);
+  }
+}
+
+}  // namespace
+
+QString precompilerProgram() {
+  if (!configuredProgram().isEmpty()) return configuredProgram();
+  const QString standIn = moduleDirectory() + QLatin1String(kStandIn);
+  const QFileInfo info(standIn);
+  if (info.isFile() && info.isExecutable()) return standIn;
+  return QLatin1String(kSystemPreprocessor);
+}
+
+void setPrecompilerProgram(const QString& path) { configuredProgram() = path; }
+
+bool runPrecompiler(const char* input, bool isFile, const CPrecompDefinitions& definitions,
+                    std::ostream& out) {
+  CLogManager* log = CLogManager::instance();
+  QString message;
+  QStringList arguments{QStringLiteral("-traditional"), QStringLiteral("-undef"),
+                        QStringLiteral("-nostdinc")};
+  for (const auto& [name, value] : definitions) {
+    if (!isIdentifier(name)) {
+      log->error(*formatString(
+          &message, "%s",
+          messageText(QStringLiteral("Le nom de constante de précompilation '%1' n'est pas un identificateur"),
+                      QStringLiteral("The precompilation constant name '%1' is not an identifier"))
+              .arg(QString::fromLatin1(name.c_str()))
+              .toUtf8()
+              .constData()));
+      return false;
+    }
+    arguments << QStringLiteral("-D") + QString::fromLatin1(name.c_str()) + u'=' +
+                     QString::fromLatin1(value.c_str());
+  }
+
+  const char* text = input ? input : "";
+  if (isFile) {
+    const QString file = fileArgument(text);
+    errno = 0;
+    const int kind = pathKind(file);
+    if (kind != 1) {
+      const int error = kind == -1 ? errno : kind == 2 ? EISDIR : EINVAL;
+      log->error(*formatString(
+          &message, messageText(QStringLiteral("Le fichier %s est inaccessible\n%s"),
+                                QStringLiteral("The %s file is inaccessible\n%s"))
+                        .toUtf8()
+                        .constData(),
+          file.toUtf8().constData(), systemErrorText(error).toUtf8().constData()));
+      return false;
+    }
+    arguments << file;
+  }
+
+  const QString program = precompilerProgram();
+  CProcessRunner runner(program);
+  if (!runner.attachStream(QString(), 1) || !runner.attachStream(QString(), 2)) return false;
+  if (!isFile && !runner.attachStream(QString(), 0)) return false;
+  if (runner.run(QString(), arguments, 0) < 0) return false;  // the runner said why
+
+  bool wholeInput = true;
+  if (!isFile) {
+    wholeInput = runner.writeInput(text, unsigned(std::strlen(text)));
+    runner.closeStream(0);
+  }
+  std::ostringstream result, diagnostics;
+  drain(runner, result, diagnostics);
+
+  const int code = runner.exitCode();
+  if (code != 0 || !wholeInput) {
+    QString diagnosticText = QString::fromLocal8Bit(diagnostics.str().c_str()).trimmed();
+    if (!wholeInput && code == 0)
+      diagnosticText = messageText(QStringLiteral("le texte n'a pas été lu en entier"),
+                                   QStringLiteral("the text was not read whole"));
+    log->error(*formatString(
+        &message, messageText(QStringLiteral("Echec du préprocesseur %s (code %d) :\n%s"),
+                              QStringLiteral("The preprocessor %s failed (code %d):\n%s"))
+                      .toUtf8()
+                      .constData(),
+        program.toUtf8().constData(), code, diagnosticText.toUtf8().constData()));
+    return false;
+  }
+  const std::string preprocessed = result.str();
+  out.write(preprocessed.data(), std::streamsize(preprocessed.size()));
+  return bool(out);
+}
