@@ -83,13 +83,9 @@ bool runPrecompiler(const char* input, bool isFile, const CPrecompDefinitions& d
                         QStringLiteral("-nostdinc")};
   for (const auto& [name, value] : definitions) {
     if (!isIdentifier(name)) {
-      log->error(*formatString(
-          &message, "%s",
-          messageText(QStringLiteral("Le nom de constante de précompilation '%1' n'est pas un identificateur"),
-                      QStringLiteral("The precompilation constant name '%1' is not an identifier"))
-              .arg(QString::fromLatin1(name.c_str()))
-              .toUtf8()
-              .constData()));
+      log->error(messageText(QStringLiteral("Le nom de constante de précompilation '%1' n'est pas un identificateur"),
+                             QStringLiteral("The precompilation constant name '%1' is not an identifier"))
+                     .arg(QString::fromLatin1(name.c_str())));
       return false;
     }
     arguments << QStringLiteral("-D") + QString::fromLatin1(name.c_str()) + u'=' +
