@@ -98,7 +98,8 @@ class CKBParser : public Vrl1FlexLexer {
   int memberKind_ = 0;             ///< Kind of the current member; 0 for none.
   size_t memberIndex_ = 0;         ///< Its index in the current class's members of that kind.
   int kind_ = 0;                   ///< Current kind.
-  KBValue* value_ = nullptr;       ///< Where `yylex` puts the token's value.
+  KBValue scratch_{};              ///< Value of a token read outside the grammar.
+  KBValue* value_ = &scratch_;     ///< Where `yylex` puts the token's value.
   std::string fileName_;           ///< Current file name.
   std::string inputName_;          ///< Name given by `setFileName`.
   int line_ = 1;                   ///< Current line.

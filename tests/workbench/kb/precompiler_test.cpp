@@ -75,6 +75,17 @@ TEST_F(PrecompilerTest, ConstantWithValueChoosesTheTypes) {
   EXPECT_EQ(kb.classes.count("Double"), 0u);
 }
 
+TEST_F(PrecompilerTest, LinesStayRightAfterAConditionInsideAComment) {
+  // The preprocessor knows no Varlan comment: the line marker it writes after the skipped
+  // lines stands inside the comment.
+  std::string text = "TYPE A ;\n(* old\n#if 0\n";
+  for (int i = 0; i < 12; ++i) text += "TYPE Old" + std::to_string(i) + " ;\n";
+  text += "#endif\n*)\nTYPE B ;\n";
+  ASSERT_TRUE(kb.readText(text.c_str(), true)) << kbtest::logText();
+  EXPECT_EQ(declared(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(kb.classes.at("B")->textLine, 18);
+}
+
 TEST_F(PrecompilerTest, FailedPrecompilationIsAFailureAndChangesNothing) {
   ASSERT_TRUE(kb.readText("TYPE A ;\nCONSTANTE c ;", true)) << kbtest::logText();
   // The preprocessor writes part of a text, then fails: none of it is read.
