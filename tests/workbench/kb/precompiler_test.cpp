@@ -15,7 +15,7 @@
 
 namespace {
 
-class PrecompilerTest : public ::testing::Test {
+class PrecompilerRunTest : public ::testing::Test {
  protected:
   void SetUp() override { kbtest::init(kbtest::kShippedDictionary); }
   void TearDown() override { setPrecompilerProgram(QString()); }
@@ -36,7 +36,7 @@ class PrecompilerTest : public ::testing::Test {
   CVrlKB kb;
 };
 
-TEST_F(PrecompilerTest, SystemPreprocessorByDefault) {
+TEST_F(PrecompilerRunTest, SystemPreprocessorByDefault) {
   EXPECT_EQ(precompilerProgram(), "cpp");
   setPrecompilerProgram("/opt/tools/cpp_st");
   EXPECT_EQ(precompilerProgram(), "/opt/tools/cpp_st");
@@ -44,7 +44,7 @@ TEST_F(PrecompilerTest, SystemPreprocessorByDefault) {
   EXPECT_EQ(precompilerProgram(), "cpp");
 }
 
-TEST_F(PrecompilerTest, ConstantWithValueChoosesTheTypes) {
+TEST_F(PrecompilerRunTest, ConstantWithValueChoosesTheTypes) {
   const char* text =
       "TYPE Base ;\n"
       "#if VARIANTE == 2\n"
@@ -75,7 +75,7 @@ TEST_F(PrecompilerTest, ConstantWithValueChoosesTheTypes) {
   EXPECT_EQ(kb.classes.count("Double"), 0u);
 }
 
-TEST_F(PrecompilerTest, LinesStayRightAfterAConditionInsideAComment) {
+TEST_F(PrecompilerRunTest, LinesStayRightAfterAConditionInsideAComment) {
   // The preprocessor knows no Varlan comment: the line marker it writes after the skipped
   // lines stands inside the comment.
   std::string text = "TYPE A ;\n(* old\n#if 0\n";
@@ -86,7 +86,7 @@ TEST_F(PrecompilerTest, LinesStayRightAfterAConditionInsideAComment) {
   EXPECT_EQ(kb.classes.at("B")->textLine, 18);
 }
 
-TEST_F(PrecompilerTest, FailedPrecompilationIsAFailureAndChangesNothing) {
+TEST_F(PrecompilerRunTest, FailedPrecompilationIsAFailureAndChangesNothing) {
   ASSERT_TRUE(kb.readText("TYPE A ;\nCONSTANTE c ;", true)) << kbtest::logText();
   // The preprocessor writes part of a text, then fails: none of it is read.
   EXPECT_FALSE(kb.readText("TYPE B ;\n#error stop here\nTYPE C ;", true));
@@ -98,7 +98,7 @@ TEST_F(PrecompilerTest, FailedPrecompilationIsAFailureAndChangesNothing) {
   EXPECT_EQ(kb.classes.at("A")->members.at(2).at(0).name, "c");
 }
 
-TEST_F(PrecompilerTest, DefinitionsAreSingleCheckedArguments) {
+TEST_F(PrecompilerRunTest, DefinitionsAreSingleCheckedArguments) {
   // A value with blanks and quotes stays one definition.
   std::ostringstream out;
   ASSERT_TRUE(runPrecompiler("V\n", false, {{"V", "say \"hi\" -o x"}}, out)) << kbtest::logText();
@@ -115,7 +115,7 @@ TEST_F(PrecompilerTest, DefinitionsAreSingleCheckedArguments) {
   }
 }
 
-TEST_F(PrecompilerTest, FilesAsOneArgument) {
+TEST_F(PrecompilerRunTest, FilesAsOneArgument) {
   QTemporaryDir dir;
   const QString previous = QDir::currentPath();
   ASSERT_TRUE(QDir::setCurrent(dir.path()));
@@ -148,7 +148,7 @@ TEST_F(PrecompilerTest, FilesAsOneArgument) {
   QDir::setCurrent(previous);
 }
 
-TEST_F(PrecompilerTest, PreprocessorThatCannotRunOrStopsEarly) {
+TEST_F(PrecompilerRunTest, PreprocessorThatCannotRunOrStopsEarly) {
   struct {
     const char* program;
     const char* expected;
