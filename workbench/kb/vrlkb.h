@@ -98,6 +98,26 @@ class CVrlKB : public CFileEltXML {
   /// loop); a text that cannot be precompiled changes nothing.
   bool readText(const char* text, bool precompile);
 
+  /// Loads the knowledge-base folder `directory` (Latin-1) of the files `fileName`.vl and
+  /// `fileName`.bdc: precompiles `text`, or the .vl file when `text` is null, reads its
+  /// skeleton, then the .bdc when there is one, then the icons and symbols of the icon
+  /// folder. False at the first failure, with a logged message; what was read stays.
+  bool load(const char* directory, const char* fileName, const char* text);
+  /// Saves the folder: the .vl from `text` (bytes already in `textEncoding`), the .bdc when
+  /// `withXml`, the icons and symbols when `mode` is not 0 (negative: existing ones kept).
+  /// Mode 0 writes no byte-order mark and no XML declaration. Each file replaces the old
+  /// one only once written whole. False, with a logged message, when a file cannot be
+  /// written or the description cannot be built; then the .vl and .bdc are left untouched.
+  bool save(const char* text, bool withXml, int mode);
+  /// The icon folder: the knowledge base's folder, then "icons" when `oldIconsFolder`,
+  /// else its file name.
+  std::string iconsDirectory() const;
+  /// Reads the variant's image (.bmp, else .ico) and symbol (.sym) from the icon folder;
+  /// nothing happens when its icon file name is empty or not a plain file name.
+  void loadVariantImages(CGraphVariant* variant);
+  /// Reads the layer's .bmp image from the icon folder, when there is one.
+  void loadLayerImage(CLayer* layer);
+
   /// The class of that name declared in the text (`textLine` above 0), or null.
   CVrlClass* declaredClass(const char* name) const;
   /// The classes declared in the text, in name order.
