@@ -150,6 +150,14 @@ TEST_F(VrlKBFolderTest, ByteOrderMarkOnlyForUtf8WithMarkInAFullSave) {
     EXPECT_EQ(readFile(path("Circuit.vl")), mark + vlText) << c.encoding << " " << c.mode;
     EXPECT_EQ(readFile(path("Circuit.bdc")).rfind(mark + "<", 0), 0u) << c.encoding << " " << c.mode;
   }
+  // A folder saved with the marks loads again from its files.
+  kb.textEncoding = kb.xmlEncoding = 3;
+  ASSERT_TRUE(kb.save(vlText.c_str(), true, 1)) << kbtest::logText();
+  CVrlKB loaded;
+  ASSERT_TRUE(loaded.load(temp.path().toLatin1().constData(), kName, nullptr)) << kbtest::logText();
+  EXPECT_EQ(loaded.declaredClasses().size(), 4u);
+  EXPECT_EQ(loaded.xmlEncoding, 3);
+  EXPECT_EQ(loaded.xmlClasses.size(), 3u);
 }
 
 TEST_F(VrlKBFolderTest, NegativeModeKeepsExistingImages) {
