@@ -1,6 +1,7 @@
 // kbparser.cpp: keywords, line markers, reports and grammar actions of the skeleton reader.
 #include "kb/kbparser.h"
 
+#include "kb/fileelt.h"
 #include "kb/vrlkb.h"
 #include "kbgrammar.h"
 #include "utils/configuration.h"
@@ -37,8 +38,6 @@ const std::map<std::string_view, SKeyword>& keywords() {
   }();
   return table;
 }
-
-QString latin1(const std::string& text) { return QString::fromLatin1(text.data(), qsizetype(text.size())); }
 
 }  // namespace
 
@@ -129,7 +128,7 @@ void CKBParser::reportCharacter(unsigned char c) {
   QString message;
   const QString character = QString(QChar(c));
   CLogManager::instance()->error(*formatString(&message, "Pas de règle de lecture en %s(%d) pour %s",
-                                               latin1(fileName_).toUtf8().constData(), line_,
+                                               fromLatin1(fileName_).toUtf8().constData(), line_,
                                                character.toUtf8().constData()));
 }
 
@@ -139,7 +138,7 @@ void CKBParser::reportOpenComment() {
                                         QStringLiteral("End of file in a comment opened in %s(%d)"))
                                 .toUtf8();
   CLogManager::instance()->error(
-      *formatString(&message, format.constData(), latin1(fileName_).toUtf8().constData(), commentLine_));
+      *formatString(&message, format.constData(), fromLatin1(fileName_).toUtf8().constData(), commentLine_));
 }
 
 CVrlCharact* CKBParser::currentMember() const {
