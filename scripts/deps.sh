@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the build and test dependencies from Debian's packages (idempotent).
 set -euo pipefail
-PACKAGES=(build-essential cmake ninja-build flex bison cpp
+PACKAGES=(build-essential cmake ninja-build flex libfl-dev bison cpp
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools libqt6sql6-sqlite libgl1-mesa-dev
   libxml2-dev libxml2-utils xvfb xauth xdg-utils locales fonts-dejavu-core)
