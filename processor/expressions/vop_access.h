@@ -10,6 +10,8 @@
 class VOP_ACCESS : public VRL1_OPERATOR {
  public:
   using VRL1_OPERATOR::VRL1_OPERATOR;
+  /// The node itself.
+  int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 
 /// Parameter of the binding context (payload: parameter number, low byte).
@@ -69,6 +71,11 @@ class VOP_OBJECT_ACCESS : public VOP_GEN_SYMBOL_ACCESS {
 class VOP_ALIAS_ACCESS : public VOP_GEN_SYMBOL_ACCESS {
  public:
   using VOP_GEN_SYMBOL_ACCESS::VOP_GEN_SYMBOL_ACCESS;
+  /// The access of the object the alias currently designates.
+  int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
+  std::uint32_t type_of(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
+  /// The alias's current value (the current object for the anonymous alias).
+  std::uint32_t object_of(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 
@@ -92,6 +99,8 @@ class VOP_SYMBOL_ACCESS : public VOP_GEN_SYMBOL_ACCESS {
 class VOP_SYMBOL_AND_EXPR : public VRL1_OPERATOR {
  public:
   using VRL1_OPERATOR::VRL1_OPERATOR;
+  /// Instantiates the expression and keeps the name.
+  int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   NODE_NUMBER relocate_into(const VRL1_EXPRESSION& node, const VRL1_EXPRESSION_TAB& source,
                             VRL1_EXPRESSION_TAB& target) const override;
   /// Writes the node with `keyword` as its word; `print` calls it with `keyword()`.
@@ -118,6 +127,8 @@ class VOP_UNRESOLVED_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
  public:
   constexpr VOP_UNRESOLVED_ACCESS(OPERATOR_INDEX index, std::uint32_t mode)
       : VOP_SYMBOL_AND_EXPR_ACCESS(index), mode_(mode) {}
+  /// The name alone: it stays unresolved.
+  int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   /// Name-search mode: 0 every kind of name, 4 all but variables, 6 precomputed constants.
   int search_mode() const { return static_cast<int>(mode_); }
   /// Binds the name (and its qualifier) to what it designates.
@@ -131,6 +142,17 @@ class VOP_UNRESOLVED_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
 class VOP_VARIABLE_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
  public:
   using VOP_SYMBOL_AND_EXPR_ACCESS::VOP_SYMBOL_AND_EXPR_ACCESS;
+  /// The access with its owner explicit, a parameter access in reliability models, or
+  /// the replacement of a replaced failure.
+  int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
+  bool evaluate_boolean(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, bool& value,
+                        NODE_NUMBER& residual) const override;
+  bool evaluate_integer(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::int32_t& value,
+                        NODE_NUMBER& residual) const override;
+  bool evaluate_real(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
+                     NODE_NUMBER& residual) const override;
+  bool evaluate_symbol(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::uint32_t& value,
+                       NODE_NUMBER& residual) const override;
   int domain(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
@@ -139,6 +161,15 @@ class VOP_VARIABLE_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
 class VOP_INTERFACE_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
  public:
   using VOP_SYMBOL_AND_EXPR_ACCESS::VOP_SYMBOL_AND_EXPR_ACCESS;
+  /// The access of the interface's single object (cardinality reported otherwise).
+  int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
+  /// The object's order-0 interface (the qualifier's object, else the current one);
+  /// throws INTERFACE_OBJECT_COUNT_ERROR when the qualifier designates no single object.
+  VRL0_INTERFACE* interface_of(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
+  /// The accepted type of the interface's declaration.
+  std::uint32_t type_of(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
+  std::uint32_t object_of(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
+  int fill_alias_set(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
   int domain(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   int max_cardinality(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
@@ -149,6 +180,11 @@ class VOP_INTERFACE_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
 class VOP_ALIAS_CREATION : public VOP_SYMBOL_AND_EXPR {
  public:
   using VOP_SYMBOL_AND_EXPR::VOP_SYMBOL_AND_EXPR;
+  /// The node itself: declarations are used through declare_aliases.
+  int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
+  /// Pushes the alias and fills (or records) its set.
+  int declare_aliases(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, NODE_NUMBER& k) const override;
+  int min_cardinality(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
   /// The cardinality of the alias's set: its interface's, unbounded for a whole type.
   int max_cardinality(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;

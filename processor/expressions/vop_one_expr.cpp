@@ -44,9 +44,6 @@ const VRL1_OPERATOR* VOP_EXPAND_ON_OBJECT_FAILURE::expansion_operator() const {
   return operator_at(traits().expansion);
 }
 
-bool VOP_REAL_INTO_INTEGER::kernel(double, std::int32_t&) const { return false; }
-bool VOP_UNARY_REAL_COMPUTATION::kernel(double, double&) const { return false; }
-
 namespace {
 
 // Integer variant for booleans (promoted) and integers, real variant for reals.

@@ -5,11 +5,16 @@
 
 #include "expressions/vrl1_expression.h"
 #include "expressions/vrl1_operator.h"
+#include "utils/numeric_kernels.h"
 
 /// Operators whose node is {operator, operand, 0}.
 class VOP_WITH_ONE_EXPR : public VRL1_OPERATOR {
  public:
   using VRL1_OPERATOR::VRL1_OPERATOR;
+  /// Instantiates the operand and rebuilds the node over it.
+  int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
+  /// The operand's coefficients, each taken through this operator.
+  int linear_coefficients(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, bool top_level) const override;
 
   NODE_NUMBER relocate_into(const VRL1_EXPRESSION& node, const VRL1_EXPRESSION_TAB& source,
                             VRL1_EXPRESSION_TAB& target) const override;
@@ -32,16 +37,22 @@ class VOP_WITH_ONE_EXPR : public VRL1_OPERATOR {
 class VOP_BOOL_INTO_REAL : public VOP_WITH_ONE_EXPR {
  public:
   using VOP_WITH_ONE_EXPR::VOP_WITH_ONE_EXPR;
+  bool evaluate_real(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
+                     NODE_NUMBER& residual) const override;
 };
 /// Integer to real conversion.
 class VOP_INTEGER_INTO_REAL : public VOP_WITH_ONE_EXPR {
  public:
   using VOP_WITH_ONE_EXPR::VOP_WITH_ONE_EXPR;
+  bool evaluate_real(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
+                     NODE_NUMBER& residual) const override;
 };
 /// Boolean to integer conversion.
 class VOP_BOOL_INTO_INTEGER : public VOP_WITH_ONE_EXPR {
  public:
   using VOP_WITH_ONE_EXPR::VOP_WITH_ONE_EXPR;
+  bool evaluate_integer(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::int32_t& value,
+                        NODE_NUMBER& residual) const override;
 };
 /// Action: writes a text.
 class VOP_WRITE : public VOP_WITH_ONE_EXPR {
@@ -71,6 +82,10 @@ class VOP_DESTROY : public VOP_WITH_ONE_EXPR {
 class VOP_UNKNOWN_ACCESS : public VOP_WITH_ONE_EXPR {
  public:
   using VOP_WITH_ONE_EXPR::VOP_WITH_ONE_EXPR;
+  /// Instantiates the operand as a target and registers the unknown.
+  int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
+  /// Its own term gets 1.0.
+  int linear_coefficients(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, bool top_level) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   int check_domain(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int operand_domain) const override;
   int set_constancy(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int level) const override;
@@ -92,30 +107,44 @@ class VOP_UNARY_COMPUTATION : public VOP_WITH_ONE_EXPR {
 class VOP_BOOLEAN_NOT : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
+  bool evaluate_boolean(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, bool& value,
+                        NODE_NUMBER& residual) const override;
 };
 class VOP_REAL_INTEGRAL : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
+  bool evaluate_real(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
+                     NODE_NUMBER& residual) const override;
 };
 class VOP_BOOLEAN_ST_TIME : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
+  bool evaluate_real(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
+                     NODE_NUMBER& residual) const override;
 };
 class VOP_BOOLEAN_REALIZED : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
+  bool evaluate_boolean(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, bool& value,
+                        NODE_NUMBER& residual) const override;
 };
 class VOP_INTEGER_FACT : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
+  bool evaluate_integer(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::int32_t& value,
+                        NODE_NUMBER& residual) const override;
 };
 class VOP_INTEGER_LFACT : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
+  bool evaluate_real(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
+                     NODE_NUMBER& residual) const override;
 };
 class VOP_CARDINAL : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
+  /// The number of objects of the operand's interface, as a constant.
+  int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 
@@ -137,6 +166,8 @@ class VOP_REAL_RND_FCT : public VOP_UNARY_COMPUTATION {
 class VOP_EXPAND_ON_OBJECT_FAILURE : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
+  /// The terms "failure = TRUE" (FALSE for WORKING) of the object's failures, joined.
+  int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   int set_constancy(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int level) const override;
   const VOP_UNARY_COMPUTATION* typed_operator(int& domain) const override;
   /// Operator that joins the expansion: OR for FAILURE, AND for WORKING.
@@ -172,8 +203,10 @@ class VOP_DATE : public VOP_ZEROARY_COMPUTATION {
 class VOP_REAL_INTO_INTEGER : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
-  /// The numeric function; false when refused (nothing written).
-  virtual bool kernel(double x, std::int32_t& value) const;
+  /// The numeric function (CEIL, FLOOR or NINT) with its refusals.
+  virtual INTEGER_RESULT kernel(double x) const;
+  bool evaluate_integer(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::int32_t& value,
+                        NODE_NUMBER& residual) const override;
 };
 class VOP_REAL_CEIL : public VOP_REAL_INTO_INTEGER {
  public:
@@ -192,8 +225,10 @@ class VOP_REAL_NINT : public VOP_REAL_INTO_INTEGER {
 class VOP_UNARY_REAL_COMPUTATION : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
-  /// The numeric function with its domain checks; false when refused.
-  virtual bool kernel(double x, double& value) const;
+  /// The numeric function (SIN ... EXP) with its domain checks.
+  virtual REAL_RESULT kernel(double x) const;
+  bool evaluate_real(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
+                     NODE_NUMBER& residual) const override;
 };
 class VOP_REAL_SINUS : public VOP_UNARY_REAL_COMPUTATION {
  public:
@@ -228,6 +263,10 @@ class VOP_REAL_EXP : public VOP_UNARY_REAL_COMPUTATION {
 class VOP_GEN_UNARY_MINUS : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
+  bool evaluate_integer(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::int32_t& value,
+                        NODE_NUMBER& residual) const override;
+  bool evaluate_real(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
+                     NODE_NUMBER& residual) const override;
   const VOP_UNARY_COMPUTATION* typed_operator(int& domain) const override;
 };
 class VOP_INTEGER_UNARY_MINUS : public VOP_GEN_UNARY_MINUS {
@@ -243,6 +282,10 @@ class VOP_REAL_UNARY_MINUS : public VOP_GEN_UNARY_MINUS {
 class VOP_GEN_ABS : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
+  bool evaluate_integer(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::int32_t& value,
+                        NODE_NUMBER& residual) const override;
+  bool evaluate_real(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
+                     NODE_NUMBER& residual) const override;
   const VOP_UNARY_COMPUTATION* typed_operator(int& domain) const override;
 };
 class VOP_INTEGER_ABS : public VOP_GEN_ABS {
@@ -258,6 +301,10 @@ class VOP_REAL_ABS : public VOP_GEN_ABS {
 class VOP_GEN_MIN_MAX : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
+  bool evaluate_integer(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::int32_t& value,
+                        NODE_NUMBER& residual) const override;
+  bool evaluate_real(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
+                     NODE_NUMBER& residual) const override;
   int check_domain(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int operand_domain) const override;
   /// The extreme of evaluated real elements (the first, replaced by each strictly
   /// smaller one for MIN, greater one for MAX); 0.

@@ -93,17 +93,6 @@ const VOP_WITH_TWO_EXPRS* equality_variant(int& domain, const VOP_WITH_TWO_EXPRS
 
 const VOP_WITH_TWO_EXPRS* VOP_BINARY_COMPUTATION::typed_operator(int& domain) const { return refuse(domain); }
 
-bool VOP_BINARY_ARITHMETIC::evaluate_integer_kernel(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&, std::int32_t&,
-                                                    NODE_NUMBER&) const {
-  return false;
-}
-std::int32_t VOP_BINARY_ARITHMETIC::integer_operation(std::int32_t, std::int32_t) const { return 0; }
-bool VOP_BINARY_ARITHMETIC::evaluate_real_kernel(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&, double&,
-                                                 NODE_NUMBER&) const {
-  return false;
-}
-double VOP_BINARY_ARITHMETIC::real_operation(double, double) const { return 0.0; }
-
 const VOP_WITH_TWO_EXPRS* VOP_REAL_POWER::typed_operator(int& domain) const {
   return numeric_self(domain, *this, D_REAL, D_REAL);
 }
@@ -113,17 +102,6 @@ const VOP_WITH_TWO_EXPRS* VOP_INTEGER_MODULO::typed_operator(int& domain) const 
   return numeric_self(domain, *this, D_INTEGER, D_INTEGER);
 }
 NODE_NUMBER VOP_INTEGER_MODULO::neutral_left_result(VRL1_EXPRESSION_TAB&, NODE_NUMBER) const { return CN_REAL1; }
-
-// 32-bit wrap-around through unsigned arithmetic.
-std::int32_t VOP_GEN_MINUS::integer_operation(std::int32_t a, std::int32_t b) const {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-std::int32_t VOP_GEN_PLUS::integer_operation(std::int32_t a, std::int32_t b) const {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-std::int32_t VOP_GEN_MUL::integer_operation(std::int32_t a, std::int32_t b) const {
-  return static_cast<std::int32_t>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
 
 const VOP_WITH_TWO_EXPRS* VOP_GEN_MINUS::typed_operator(int& domain) const {
   return arithmetic_variant(domain, OP_INTEGER_MINUS, OP_REAL_MINUS);
@@ -149,30 +127,10 @@ NODE_NUMBER VOP_GEN_DIV::neutral_left_result(VRL1_EXPRESSION_TAB& table, NODE_NU
   return make_node(table, CN_REAL1, right);
 }
 
-bool VOP_BINARY_BOOLEAN_COMPUTATION::evaluate_on_booleans(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&, bool&,
-                                                          NODE_NUMBER&) const {
-  return false;
-}
 bool VOP_BINARY_BOOLEAN_COMPUTATION::boolean_operation(bool, bool) const { return false; }
-bool VOP_BINARY_BOOLEAN_COMPUTATION::evaluate_on_integers(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&, bool&,
-                                                          NODE_NUMBER&) const {
-  return false;
-}
 bool VOP_BINARY_BOOLEAN_COMPUTATION::integer_operation(std::int32_t, std::int32_t) const { return false; }
-bool VOP_BINARY_BOOLEAN_COMPUTATION::evaluate_on_reals(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&, bool&,
-                                                       NODE_NUMBER&) const {
-  return false;
-}
 bool VOP_BINARY_BOOLEAN_COMPUTATION::real_operation(double, double) const { return false; }
-bool VOP_BINARY_BOOLEAN_COMPUTATION::evaluate_on_symbols(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&, bool&,
-                                                         NODE_NUMBER&) const {
-  return false;
-}
 bool VOP_BINARY_BOOLEAN_COMPUTATION::symbol_operation(std::uint32_t, std::uint32_t) const { return false; }
-bool VOP_BINARY_BOOLEAN_COMPUTATION::evaluate_on_objects(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&, bool&,
-                                                         NODE_NUMBER&) const {
-  return false;
-}
 bool VOP_BINARY_BOOLEAN_COMPUTATION::object_operation(std::uint32_t, std::uint32_t) const { return false; }
 
 const VOP_WITH_TWO_EXPRS* VOP_BOOLEAN_AND::typed_operator(int& domain) const { return boolean_only(domain, *this); }

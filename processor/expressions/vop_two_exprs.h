@@ -4,11 +4,16 @@
 #define VRLP_EXPRESSIONS_VOP_TWO_EXPRS_H
 
 #include "expressions/vrl1_operator.h"
+#include "utils/numeric_kernels.h"
 
 /// Operators whose node is {operator, left operand, right operand}.
 class VOP_WITH_TWO_EXPRS : public VRL1_OPERATOR {
  public:
   using VRL1_OPERATOR::VRL1_OPERATOR;
+  /// Instantiates both operands and rebuilds the node over them.
+  int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
+  /// Both operands' coefficients combined term by term.
+  int linear_coefficients(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, bool top_level) const override;
 
   const VOP_WITH_TWO_EXPRS* as_two_exprs() const override { return this; }
   /// Verifies both operands, then runs the combination steps below on the rebuilt node.
@@ -44,33 +49,52 @@ class VOP_WITH_TWO_EXPRS : public VRL1_OPERATOR {
 class VOP_GEN_CARTESIAN_PRODUCT : public VOP_WITH_TWO_EXPRS {
  public:
   using VOP_WITH_TWO_EXPRS::VOP_WITH_TWO_EXPRS;
+  /// The left aliases filled at once, the right ones at each left combination.
+  int declare_aliases(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, NODE_NUMBER& k) const override;
+  int max_cardinality(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
+  int min_cardinality(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
 };
 class VOP_INCLUDED_IN : public VOP_WITH_TWO_EXPRS {
  public:
   using VOP_WITH_TWO_EXPRS::VOP_WITH_TWO_EXPRS;
+  /// Whether the object is in the set, as a constant.
+  int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 class VOP_OF_TYPE : public VOP_WITH_TWO_EXPRS {
  public:
   using VOP_WITH_TWO_EXPRS::VOP_WITH_TWO_EXPRS;
+  int fill_alias_set(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 /// "::": its domain is the second operand's.
 class VOP_CONTEXT : public VOP_WITH_TWO_EXPRS {
  public:
   using VOP_WITH_TWO_EXPRS::VOP_WITH_TWO_EXPRS;
+  /// The right operand instantiated for the left operand's object.
+  int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   int domain(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 class VOP_VERIFYING : public VOP_WITH_TWO_EXPRS {
  public:
   using VOP_WITH_TWO_EXPRS::VOP_WITH_TWO_EXPRS;
+  int fill_alias_set(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 /// "<--": its domain is the assigned variable's.
 class VOP_ASSIGNATION : public VOP_WITH_TWO_EXPRS {
  public:
   using VOP_WITH_TWO_EXPRS::VOP_WITH_TWO_EXPRS;
+  int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
+  bool evaluate_boolean(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, bool& value,
+                        NODE_NUMBER& residual) const override;
+  bool evaluate_integer(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::int32_t& value,
+                        NODE_NUMBER& residual) const override;
+  bool evaluate_real(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
+                     NODE_NUMBER& residual) const override;
+  bool evaluate_symbol(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::uint32_t& value,
+                       NODE_NUMBER& residual) const override;
   int domain(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
@@ -79,6 +103,14 @@ class VOP_ASSIGNATION : public VOP_WITH_TWO_EXPRS {
 class VOP_GEN_IF : public VOP_WITH_TWO_EXPRS {
  public:
   using VOP_WITH_TWO_EXPRS::VOP_WITH_TWO_EXPRS;
+  bool evaluate_boolean(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, bool& value,
+                        NODE_NUMBER& residual) const override;
+  bool evaluate_integer(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::int32_t& value,
+                        NODE_NUMBER& residual) const override;
+  bool evaluate_real(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
+                     NODE_NUMBER& residual) const override;
+  bool evaluate_symbol(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::uint32_t& value,
+                       NODE_NUMBER& residual) const override;
   int check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
   int combine_linearity(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
   /// The typed IF of a result domain: 1 boolean, 2 integer, 3 real, else symbol.
@@ -115,18 +147,25 @@ class VOP_BINARY_COMPUTATION : public VOP_WITH_TWO_EXPRS {
 class VOP_BINARY_ARITHMETIC : public VOP_BINARY_COMPUTATION {
  public:
   using VOP_BINARY_COMPUTATION::VOP_BINARY_COMPUTATION;
+  bool evaluate_integer(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::int32_t& value,
+                        NODE_NUMBER& residual) const override;
+  bool evaluate_real(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
+                     NODE_NUMBER& residual) const override;
   virtual bool evaluate_integer_kernel(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::int32_t& value,
                                        NODE_NUMBER& residual) const;
   /// The operation on two integers (wrapping); 0 for the classes without one.
   virtual std::int32_t integer_operation(std::int32_t a, std::int32_t b) const;
   virtual bool evaluate_real_kernel(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
                                     NODE_NUMBER& residual) const;
-  /// The operation on two reals; 0.0 for the classes without one.
-  virtual double real_operation(double a, double b) const;
+  /// The operation on two reals with its refusals; 0.0 for the classes without one.
+  virtual REAL_RESULT real_operation(double a, double b) const;
 };
 class VOP_REAL_POWER : public VOP_BINARY_ARITHMETIC {
  public:
   using VOP_BINARY_ARITHMETIC::VOP_BINARY_ARITHMETIC;
+  bool evaluate_real_kernel(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
+                            NODE_NUMBER& residual) const override;
+  REAL_RESULT real_operation(double a, double b) const override;
   int combine_linearity(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
   const VOP_WITH_TWO_EXPRS* typed_operator(int& domain) const override;
   NODE_NUMBER neutral_left_result(VRL1_EXPRESSION_TAB& table, NODE_NUMBER right) const override;
@@ -134,6 +173,8 @@ class VOP_REAL_POWER : public VOP_BINARY_ARITHMETIC {
 class VOP_INTEGER_MODULO : public VOP_BINARY_ARITHMETIC {
  public:
   using VOP_BINARY_ARITHMETIC::VOP_BINARY_ARITHMETIC;
+  bool evaluate_integer_kernel(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::int32_t& value,
+                               NODE_NUMBER& residual) const override;
   int combine_linearity(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
   const VOP_WITH_TWO_EXPRS* typed_operator(int& domain) const override;
   NODE_NUMBER neutral_left_result(VRL1_EXPRESSION_TAB& table, NODE_NUMBER right) const override;
@@ -145,7 +186,7 @@ class VOP_GEN_MINUS : public VOP_BINARY_ARITHMETIC {
   /// The unary minus of `right`.
   NODE_NUMBER neutral_left_result(VRL1_EXPRESSION_TAB& table, NODE_NUMBER right) const override;
   std::int32_t integer_operation(std::int32_t a, std::int32_t b) const override;
-  double real_operation(double a, double b) const override { return a - b; }
+  REAL_RESULT real_operation(double a, double b) const override;
 };
 class VOP_INTEGER_MINUS : public VOP_GEN_MINUS {
  public:
@@ -160,7 +201,7 @@ class VOP_GEN_PLUS : public VOP_BINARY_ARITHMETIC {
   using VOP_BINARY_ARITHMETIC::VOP_BINARY_ARITHMETIC;
   const VOP_WITH_TWO_EXPRS* typed_operator(int& domain) const override;
   std::int32_t integer_operation(std::int32_t a, std::int32_t b) const override;
-  double real_operation(double a, double b) const override { return a + b; }
+  REAL_RESULT real_operation(double a, double b) const override;
 };
 class VOP_INTEGER_PLUS : public VOP_GEN_PLUS {
  public:
@@ -175,6 +216,8 @@ class VOP_REAL_PLUS : public VOP_GEN_PLUS {
 class VOP_BINARY_PRIORITARY_OP : public VOP_BINARY_ARITHMETIC {
  public:
   using VOP_BINARY_ARITHMETIC::VOP_BINARY_ARITHMETIC;
+  /// The side with unknowns keeps them, scaled by the other side's constant.
+  int linear_coefficients(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, bool top_level) const override;
 };
 class VOP_GEN_MUL : public VOP_BINARY_PRIORITARY_OP {
  public:
@@ -182,7 +225,7 @@ class VOP_GEN_MUL : public VOP_BINARY_PRIORITARY_OP {
   int combine_linearity(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
   const VOP_WITH_TWO_EXPRS* typed_operator(int& domain) const override;
   std::int32_t integer_operation(std::int32_t a, std::int32_t b) const override;
-  double real_operation(double a, double b) const override { return a * b; }
+  REAL_RESULT real_operation(double a, double b) const override;
 };
 class VOP_INTEGER_MUL : public VOP_GEN_MUL {
  public:
@@ -195,6 +238,9 @@ class VOP_REAL_MUL : public VOP_GEN_MUL {
 class VOP_GEN_DIV : public VOP_BINARY_PRIORITARY_OP {
  public:
   using VOP_BINARY_PRIORITARY_OP::VOP_BINARY_PRIORITARY_OP;
+  bool evaluate_real_kernel(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
+                            NODE_NUMBER& residual) const override;
+  REAL_RESULT real_operation(double a, double b) const override;
   int combine_linearity(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
   void before_right_operand(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env) const override;
   const VOP_WITH_TWO_EXPRS* typed_operator(int& domain) const override;
@@ -210,6 +256,9 @@ class VOP_REAL_DIV : public VOP_GEN_DIV {
 class VOP_BINARY_BOOLEAN_COMPUTATION : public VOP_BINARY_COMPUTATION {
  public:
   using VOP_BINARY_COMPUTATION::VOP_BINARY_COMPUTATION;
+  /// By the operand domain of the typed operator: evaluate_on_booleans ... objects.
+  bool evaluate_boolean(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, bool& value,
+                        NODE_NUMBER& residual) const override;
   virtual bool evaluate_on_booleans(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, bool& value,
                                     NODE_NUMBER& residual) const;
   virtual bool boolean_operation(bool a, bool b) const;
@@ -242,6 +291,8 @@ class VOP_BOOLEAN_OR : public VOP_BINARY_BOOLEAN_COMPUTATION {
 class VOP_GEN_EQUAL : public VOP_BINARY_BOOLEAN_COMPUTATION {
  public:
   using VOP_BINARY_BOOLEAN_COMPUTATION::VOP_BINARY_BOOLEAN_COMPUTATION;
+  /// A real equality standing as a formula gives the terms of its left minus its right.
+  int linear_coefficients(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, bool top_level) const override;
   const VOP_WITH_TWO_EXPRS* typed_operator(int& domain) const override;
   bool boolean_operation(bool a, bool b) const override { return a == b; }
   bool integer_operation(std::int32_t a, std::int32_t b) const override { return a == b; }
@@ -327,6 +378,10 @@ VRL_ORDER_COMPARISON(VOP_GEN_LESS_OR_EQ, VOP_INTEGER_LESS_OR_EQ, VOP_REAL_LESS_O
 class VOP_SEPARATION : public VOP_BINARY_COMPUTATION {
  public:
   using VOP_BINARY_COMPUTATION::VOP_BINARY_COMPUTATION;
+  /// Instantiates both sides; a side without node drops out.
+  int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
+  bool reduce_list(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, NODE_NUMBER value,
+                   NODE_NUMBER& out) const override;
   int combine_linearity(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
   int combine_count(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
   const VOP_WITH_TWO_EXPRS* typed_operator(int& domain) const override;
@@ -358,11 +413,15 @@ class VOP_PREFIXED : public VOP_WITH_TWO_EXPRS {
 class VOP_WITHIN : public VOP_PREFIXED {
  public:
   using VOP_PREFIXED::VOP_PREFIXED;
+  bool evaluate_boolean(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, bool& value,
+                        NODE_NUMBER& residual) const override;
   int check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
 };
 class VOP_K_OUT_OF_N : public VOP_PREFIXED {
  public:
   using VOP_PREFIXED::VOP_PREFIXED;
+  /// `k` is the first operand; the second declares the aliases.
+  int declare_aliases(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, NODE_NUMBER& k) const override;
   int check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
 };
 class VOP_NAME : public VOP_PREFIXED {
@@ -389,6 +448,8 @@ class VOP_INTERFACE_DEL : public VOP_INTERFACE_MODIFY {
 class VOP_ALIAS_AND_EXPR : public VOP_PREFIXED {
  public:
   using VOP_PREFIXED::VOP_PREFIXED;
+  /// Expands the body over every combination of the declared aliases' values.
+  int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   int check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
   int combine_linearity(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;

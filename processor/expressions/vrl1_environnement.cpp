@@ -426,10 +426,7 @@ bool reduce_to_value(VRL1_ENVIRONNEMENT& env, NODE_NUMBER& number) {
   if (number == 0 || !table.is_valid(number)) return false;
   const VRL1_EXPRESSION& node = table.node(number);
   const VRL1_OPERATOR* op = node.oper();
-  if (op->is_separation()) {
-    op->reduce_list(node, env, number, number);
-    return true;
-  }
+  if (op->is_separation()) return op->reduce_list(node, env, number, number);
   NODE_NUMBER residual = 0;
   bool known = false;
   int domain = node.domain(env);

@@ -41,7 +41,11 @@ struct VRL1_EXPRESSION {
   int domain(VRL1_ENVIRONNEMENT& env) const { return oper()->domain(*this, env); }
   std::uint32_t type_of(VRL1_ENVIRONNEMENT& env) const { return oper()->type_of(*this, env); }
   std::uint32_t object_of(VRL1_ENVIRONNEMENT& env) const { return oper()->object_of(*this, env); }
-  int declare_aliases(VRL1_ENVIRONNEMENT& env) const { return oper()->declare_aliases(*this, env); }
+  int declare_aliases(VRL1_ENVIRONNEMENT& env, NODE_NUMBER& k) const { return oper()->declare_aliases(*this, env, k); }
+  int declare_aliases(VRL1_ENVIRONNEMENT& env) const {
+    NODE_NUMBER k = 0;
+    return oper()->declare_aliases(*this, env, k);
+  }
   int fill_alias_set(VRL1_ENVIRONNEMENT& env) const { return oper()->fill_alias_set(*this, env); }
   bool evaluate_integer(VRL1_ENVIRONNEMENT& env, std::int32_t& value, NODE_NUMBER& residual) const {
     return oper()->evaluate_integer(*this, env, value, residual);

@@ -95,9 +95,10 @@ int VRL1_OPERATOR::compile(const VRL1_EXPRESSION&, VRL0_INST_ENVIRONNEMENT&, VRL
   return D_NONE;  // Compilation comes with the compiled order-0 model.
 }
 
-void VRL1_OPERATOR::reduce_list(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&, NODE_NUMBER value,
+bool VRL1_OPERATOR::reduce_list(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&, NODE_NUMBER value,
                                 NODE_NUMBER& out) const {
   out = value;
+  return false;
 }
 
 int VRL1_OPERATOR::max_cardinality(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&) const {
@@ -114,15 +115,14 @@ bool VRL1_OPERATOR::refers_to_model(const VRL1_EXPRESSION&, const VRL1_EXPRESSIO
   return traits().refers_to_model;
 }
 
-int VRL1_OPERATOR::instantiate(const VRL1_EXPRESSION&, VRL0_INST_ENVIRONNEMENT&, NODE_NUMBER& out) const {
-  out = 0;
-  return 0;
-}
+// VRL1_OPERATOR::instantiate is defined with the instantiation of every family
+// (expression_instantiation.cpp).
 int VRL1_OPERATOR::execute(const VRL1_EXPRESSION&, VRL0_INST_ENVIRONNEMENT&) const { return 0; }
-int VRL1_OPERATOR::declare_aliases(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&) const { return 0; }
-int VRL1_OPERATOR::linear_coefficients(const VRL1_EXPRESSION&, VRL0_INST_ENVIRONNEMENT&, bool) const {
+int VRL1_OPERATOR::declare_aliases(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&, NODE_NUMBER& k) const {
+  k = 0;
   return 0;
 }
+// VRL1_OPERATOR::linear_coefficients is defined with the evaluations (expression_evaluation.cpp).
 
 bool VRL1_OPERATOR::is_constant_in(const VRL1_EXPRESSION& node, const VRL1_EXPRESSION_TAB& table,
                                    std::uint32_t mask) {

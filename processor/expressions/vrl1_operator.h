@@ -122,8 +122,9 @@ class VRL1_OPERATOR {
   /// Compiles the node into the compiled model of `env`: 0 when a record was made
   /// (`out` refers to it), else the domain of the plain operand `out` holds.
   virtual int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const;
-  /// Replaces a separated list by its evaluated elements; default: `out` = `value`.
-  virtual void reduce_list(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, NODE_NUMBER value,
+  /// Replaces a separated list by its evaluated elements (known ones as constant nodes);
+  /// true when every element is known. Default: `out` = `value`, false.
+  virtual bool reduce_list(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, NODE_NUMBER value,
                            NODE_NUMBER& out) const;
   /// Maximal number of objects denoted (-1 unbounded).
   virtual int max_cardinality(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const;
@@ -137,13 +138,18 @@ class VRL1_OPERATOR {
   virtual bool refers_to_model(const VRL1_EXPRESSION& node, const VRL1_EXPRESSION_TAB& table) const;
   /// Verifies the node; error count, `out` the verified node.
   virtual int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const;
-  /// Instantiates the node; error count, `out` the order-0 node (0 when none).
+  /// Instantiates the node for the environment's current object; error count, `out` the
+  /// order-0 node (0 when none). Every family overrides it; the default reports
+  /// INST_operation_not_available and counts an error.
   virtual int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const;
   /// Runs the node as an action of a DO algorithm; error count.
   virtual int execute(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env) const;
-  /// Number of aliases the node declares in `env`.
-  virtual int declare_aliases(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const;
-  /// Splits a linear expression per unknown into the term list of `env`; error count.
+  /// Declares the aliases of an alias declaration, a cartesian product or a k-out-of-n
+  /// prefix in `env` (instantiation: with their value lists); `k` receives the k
+  /// expression of a k-out-of-n prefix (0 otherwise). The error count.
+  virtual int declare_aliases(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, NODE_NUMBER& k) const;
+  /// Splits a linear expression per unknown into the term list of `env` (coefficient of
+  /// each term, constant term first); error count. Default: the node is a constant term.
   virtual int linear_coefficients(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env,
                                   bool top_level) const;
   /// Whether `node` is a constant node of `table` that absorbs for this operator.

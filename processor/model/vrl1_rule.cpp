@@ -186,8 +186,10 @@ int VRL1_INTER_RULE::instantiate_for_object(VRL0_INST_ENVIRONNEMENT& env, VRL1_I
   const std::uint32_t before = main_reporter().error_count();
   bool more = true;
   if (given) {
+    // Only the aliases the GIVEN declares are iterated, never those of an outer level.
+    const unsigned int declared = env.alias_count();
     env.expressions().node(given).declare_aliases(env);
-    more = env.next_alias_values() != 0;
+    more = env.alias_count() > declared && env.next_alias_values() != 0;
   }
   while (more) {
     VRL1_INTER_RULE copy = *this;

@@ -340,6 +340,30 @@ int VRL1_VARIABLE::compute_initial_value(VRL1_ENVIRONNEMENT& env, std::uint32_t 
   return found;
 }
 
+namespace {
+// The current value of `variable` evaluated by `evaluate`, when it can be read.
+template <class EVALUATE>
+bool current_value(const VRL1_VARIABLE& variable, VRL1_ENVIRONNEMENT& env, EVALUATE evaluate) {
+  if (variable.sim_index >= 0 || !variable.current || (variable.flags & VRL1_VARIABLE::VALUE_WITHHELD)) return false;
+  if (!env.expressions().is_valid(variable.current)) return false;
+  NODE_NUMBER residual = variable.current;
+  return evaluate(env.expressions().node(variable.current), residual);
+}
+}  // namespace
+
+bool VRL1_VARIABLE::get_boolean_value(VRL1_ENVIRONNEMENT& env, bool& value) const {
+  return current_value(*this, env, [&](const VRL1_EXPRESSION& e, NODE_NUMBER& r) { return e.evaluate_boolean(env, value, r); });
+}
+bool VRL1_VARIABLE::get_integer_value(VRL1_ENVIRONNEMENT& env, std::int32_t& value) const {
+  return current_value(*this, env, [&](const VRL1_EXPRESSION& e, NODE_NUMBER& r) { return e.evaluate_integer(env, value, r); });
+}
+bool VRL1_VARIABLE::get_real_value(VRL1_ENVIRONNEMENT& env, double& value) const {
+  return current_value(*this, env, [&](const VRL1_EXPRESSION& e, NODE_NUMBER& r) { return e.evaluate_real(env, value, r); });
+}
+bool VRL1_VARIABLE::get_symbol_value(VRL1_ENVIRONNEMENT& env, std::uint32_t& value) const {
+  return current_value(*this, env, [&](const VRL1_EXPRESSION& e, NODE_NUMBER& r) { return e.evaluate_symbol(env, value, r); });
+}
+
 void VRL1_VARIABLE::reset_instantiation() {
   current = 0;
   order0_fiab_data_.reset();

@@ -97,6 +97,14 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
   /// Back to before instantiation; own variables are verified again afterwards.
   void reset_instantiation();
 
+  /// Typed values for the evaluation of expressions: true with the value when known.
+  /// Without a current value, with VALUE_WITHHELD, or while bound to a simulation state
+  /// (none is readable here) nothing is known; otherwise the current value is evaluated.
+  bool get_boolean_value(VRL1_ENVIRONNEMENT& env, bool& value) const;
+  bool get_integer_value(VRL1_ENVIRONNEMENT& env, std::int32_t& value) const;
+  bool get_real_value(VRL1_ENVIRONNEMENT& env, double& value) const;
+  bool get_symbol_value(VRL1_ENVIRONNEMENT& env, std::uint32_t& value) const;
+
   /// Varlan text form; see the writer for the three flags.
   std::ostream& write_text(std::ostream& stream, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& expressions,
                            const VRL1_DOMAIN_TAB& domains, bool long_fiab, bool own_only, bool type_form) const;

@@ -472,8 +472,10 @@ TEST(OperatorCatalogue, OperationsOfTypedOperators) {
   EXPECT_EQ(OP_INTEGER_MINUS.integer_operation(MIN, 1), MAX);
   EXPECT_EQ(OP_INTEGER_MUL.integer_operation(65536, 65536), 0);
   EXPECT_EQ(OP_INTEGER_MUL.integer_operation(-3, 7), -21);
-  EXPECT_DOUBLE_EQ(OP_REAL_MINUS.real_operation(1.5, 4.0), -2.5);
-  EXPECT_EQ(OP_REAL_DIV.real_operation(1.0, 2.0), 0.0);  // computed by its kernel, not here
+  EXPECT_DOUBLE_EQ(OP_REAL_MINUS.real_operation(1.5, 4.0).value, -2.5);
+  EXPECT_DOUBLE_EQ(OP_REAL_DIV.real_operation(1.0, 2.0).value, 0.5);
+  EXPECT_EQ(OP_REAL_DIV.real_operation(1.0, 0.0).status, NUMERIC_STATUS::division_by_zero);
+  EXPECT_EQ(OP_REAL_MUL.real_operation(1e300, 1e300).status, NUMERIC_STATUS::real_overflow);
   EXPECT_EQ(OP_INTEGER_MODULO.integer_operation(7, 2), 0);
   EXPECT_TRUE(OP_REAL_LESS.real_operation(0.5, 1.0));
   EXPECT_FALSE(OP_INTEGER_GREATER_OR_EQ.integer_operation(-1, 0));

@@ -250,10 +250,14 @@ TEST_F(Environment, AConditionWithoutValueIsReportedForEachValue) {
   env.open_level();
   env.push_alias(id("p"));
   for (const char* p : {"P1", "P2"}) env.value_list(1)->values.append(id(p));
-  env.alias_entry(1)->condition = OP_VARIABLE_ACCESS.make_node(model.expressions, id("ghost"), 0);
+  // A draw is never known before the simulation.
+  NODE_NUMBER half = 0;
+  model.expressions.set_real_value(half, 0.5);
+  env.alias_entry(1)->condition =
+      OP_REAL_LESS.make_node(model.expressions, OP_RAND.make_node(model.expressions, 0), half);
   EXPECT_EQ(env.next_alias_values(), 0u);
-  EXPECT_EQ(english.labels(), (LINES{"Impossible to valuate the expression : ghost.",
-                                     "Impossible to valuate the expression : ghost."}));
+  EXPECT_EQ(english.labels(), (LINES{"Impossible to valuate the expression : RAND  < 0.5.",
+                                     "Impossible to valuate the expression : RAND  < 0.5."}));
 }
 
 TEST_F(Environment, BoundObjectsAndRenamedValues) {

@@ -6,7 +6,9 @@
 
 #include "element_fixture.h"
 #include "expressions/vrl1_environnement.h"
+#include "model/vrl1_object.h"
 #include "model/vrl1_rule.h"
+#include "expressions/expression_printing.h"
 #include "utils/xml_node.h"
 
 namespace {
@@ -353,15 +355,63 @@ TEST_F(RuleTest, XmlForms) {
   EXPECT_STREQ(alternatives->child_at(2)->name(), "ALTERNATIVE");
 }
 
-TEST_F(RuleTest, ElseWithoutConditionIsDroppedAtInstantiation) {
+// A rule of object P1, whose attribute X its actions assign.
+class ObjectRuleTest : public RuleTest {
+ public:
+  void SetUp() override {
+    RuleTest::SetUp();
+    VRL1_OBJECT object(at(1), name("P1"), name("PUMP"), false);
+    VRL1_VARIABLE x(at(2), name("X"), VRL1_VARIABLE::ATTRIBUT);
+    x.domain_code = D_BOOLEAN;
+    object.add_variable(x, model.names);
+    model.objects.insert(object);
+    p1 = model.objects.find_by_name(name("P1"));
+  }
+  std::string text_of(std::uint32_t node) { return expression_text(model.expressions, node, model.names, 1); }
+  VRL1_OBJECT* p1 = nullptr;
+};
+
+TEST_F(ObjectRuleTest, ElseWithoutConditionIsDroppedAtInstantiation) {
   REPORT_CAPTURE capture(ENGLISH);
   VRL0_INST_ENVIRONNEMENT env(model, true);
+  env.set_current_object(p1);
   VRL1_INTER_RULE rule = inter("R1");
   rule.then_action = assign("X", CN_TRUE);
   rule.else_action = assign("X", CN_FALSE);
-  rule.instantiate(env, false);
+  EXPECT_EQ(rule.instantiate(env, false), 0);
+  EXPECT_EQ(text_of(rule.then_action), "X OF P1 <-- TRUE");
   EXPECT_EQ(rule.else_action, 0u);
   EXPECT_EQ(rule.condition, 0u);
+  EXPECT_EQ(capture.labels(), LINES{});
+}
+
+TEST_F(ObjectRuleTest, ConditionDecidesWhichActionsStay) {
+  struct CASE {
+    std::uint32_t condition;
+    const char* then_text;  // "" when dropped
+    const char* else_text;
+    const char* condition_text;
+  };
+  VRL0_INST_ENVIRONNEMENT env(model, true);
+  env.set_current_object(p1);
+  const std::uint32_t x = access("X");
+  const CASE cases[] = {
+      {CN_TRUE, "X OF P1 <-- TRUE", "", ""},
+      {CN_FALSE, "X OF P1 <-- FALSE", "", "NOT FALSE"},  // ELSE becomes THEN under the negation
+      {x, "X OF P1 <-- TRUE", "X OF P1 <-- FALSE", "X OF P1"},
+  };
+  for (const CASE& c : cases) {
+    REPORT_CAPTURE capture(ENGLISH);
+    VRL1_INTER_RULE rule = inter("R1");
+    rule.condition = c.condition;
+    rule.then_action = assign("X", CN_TRUE);
+    rule.else_action = assign("X", CN_FALSE);
+    EXPECT_EQ(rule.instantiate(env, false), 0);
+    EXPECT_EQ(rule.then_action ? text_of(rule.then_action) : "", c.then_text) << c.condition_text;
+    EXPECT_EQ(rule.else_action ? text_of(rule.else_action) : "", c.else_text) << c.condition_text;
+    EXPECT_EQ(rule.condition ? text_of(rule.condition) : "", c.condition_text);
+    EXPECT_EQ(capture.labels(), LINES{});
+  }
 }
 
 }  // namespace

@@ -183,16 +183,6 @@ TEST_F(TransitionTest, ValueCheckMessagesInFrench) {
                                      "La valeur de loi est negative : -0.25"}));
 }
 
-TEST_F(TransitionTest, ParameterDependingOnAVariableIsNotChecked) {
-  REPORT_CAPTURE capture(ENGLISH);
-  VRL1_VERIF_ENVIRONNEMENT env(model);
-  VRL1_TRANSITION element = transition("T1", VRL1_TRANSITION::TRANSITION);
-  element.law = LAW_EXP;
-  element.law_parameter = OP_REAL_MUL.make_node(model.expressions, real(-1.0), access("RATE"));
-  EXPECT_EQ(element.check_law_values(env), 0);
-  EXPECT_EQ(capture.labels(), LINES{});
-}
-
 struct TEXT_CASE {
   int language;
   int flag;
@@ -349,6 +339,19 @@ TEST_F(ObjectTransitionTest, FailuresOfTheObjectNeedNoAction) {
     element.verify(env);
     EXPECT_EQ(capture.labels(), c.english) << text(element.name);
   }
+}
+
+TEST_F(ObjectTransitionTest, ParameterDependingOnAVariableIsNotChecked) {
+  REPORT_CAPTURE capture(ENGLISH);
+  model.objects.insert(pump);
+  VRL0_INST_ENVIRONNEMENT env(model, true);
+  VRL1_TRANSITION element = transition("T1", VRL1_TRANSITION::TRANSITION);
+  element.law = LAW_EXP;
+  // -1.0 * FLOW OF P1: FLOW is an attribute, never known before the simulation.
+  element.law_parameter = OP_REAL_MUL.make_node(model.expressions, real(-1.0),
+                                                model.expressions.variable_access_index(name("FLOW"), name("P1")));
+  EXPECT_EQ(element.check_law_values(env), 0);
+  EXPECT_EQ(capture.labels(), LINES{});
 }
 
 TEST_F(ObjectTransitionTest, ReplacedFailureOfAnOccurrenceRuleIsReported) {

@@ -1,0 +1,65 @@
+// evaluation_support.h: helpers shared by the evaluation and the instantiation of
+// expressions: constant nodes, lists, the objects and variables accesses designate, and
+// the reports of refused arithmetic.
+#ifndef VRLP_EXPRESSIONS_EVALUATION_SUPPORT_H
+#define VRLP_EXPRESSIONS_EVALUATION_SUPPORT_H
+
+#include <cstdint>
+#include <vector>
+
+#include "expressions/vrl1_environnement.h"
+#include "expressions/vrl1_expression.h"
+#include "utils/numeric_kernels.h"
+
+class VRL1_OBJECT;
+class VRL1_VARIABLE;
+class VOP_WITH_TWO_EXPRS;
+
+namespace evaluation_support {
+
+/// Reports a refused computation (`status` not ok) with the text of node `number`; the
+/// status picks the message: INST_divison_by_zero, INST_integer_overflow,
+/// INST_real_overflow, INST_negative_sqrt, INST_negative_log or INST_negative_fact.
+void report_refusal(VRL1_ENVIRONNEMENT& env, NUMERIC_STATUS status, NODE_NUMBER number);
+
+/// Number of `node` in the environment's table (interned when it is a copy).
+NODE_NUMBER number_of(VRL1_ENVIRONNEMENT& env, const VRL1_EXPRESSION& node);
+
+/// Writes `result` as the residual of `node` when the environment evaluates and it
+/// differs from the node.
+void set_residual(VRL1_ENVIRONNEMENT& env, const VRL1_EXPRESSION& node, NODE_NUMBER& residual,
+                  NODE_NUMBER result);
+
+/// The constant node of a value, interned.
+NODE_NUMBER boolean_node(bool value);
+NODE_NUMBER integer_node(VRL1_EXPRESSION_TAB& table, std::int32_t value);
+NODE_NUMBER real_node(VRL1_EXPRESSION_TAB& table, double value);
+NODE_NUMBER symbol_node(VRL1_EXPRESSION_TAB& table, std::uint32_t symbol);
+/// The constant node of an evaluated list entry (kind 0: its node).
+NODE_NUMBER entry_node(VRL1_EXPRESSION_TAB& table, const VRL1_LIST_ENTRY& entry);
+
+/// The elements of a separated list, in order.
+std::vector<NODE_NUMBER> elements_of(const VRL1_EXPRESSION_TAB& table, NODE_NUMBER list);
+/// {op, {op, e1, e2}, e3}...: the nodes joined to the left; a single node alone, 0 for none.
+NODE_NUMBER join_left(VRL1_EXPRESSION_TAB& table, const VOP_WITH_TWO_EXPRS& op, const std::vector<NODE_NUMBER>& nodes);
+/// {op, e1, {op, e2, e3}}...: the nodes joined to the right; a single node alone, 0 for none.
+NODE_NUMBER join_right(VRL1_EXPRESSION_TAB& table, const VOP_WITH_TWO_EXPRS& op,
+                       const std::vector<NODE_NUMBER>& nodes);
+
+/// Name of the single object node `number` designates (`object_of`), 0 when none. An
+/// interface access that does not hold exactly one object has reported it: `errors`
+/// counts one more.
+std::uint32_t designated_object(VRL1_ENVIRONNEMENT& env, NODE_NUMBER number, int& errors);
+/// The object of the model named `name`, null when none.
+VRL1_OBJECT* model_object(VRL1_ENVIRONNEMENT& env, std::uint32_t name);
+
+/// The variable a variable access designates: in the object its qualifier designates,
+/// else, without qualifier, in the current object, else in the current reliability-model
+/// type. None: VER_access_to_global_vars_no_more_allowed is reported (unless the
+/// qualifier's own report was made) and `errors` counts it.
+const VRL1_VARIABLE* find_assigned_variable(VRL1_ENVIRONNEMENT& env, const VRL1_EXPRESSION& access,
+                                            int& errors);
+
+}  // namespace evaluation_support
+
+#endif
