@@ -212,6 +212,7 @@ struct OPERANDS {
   T a{}, b{};
   NODE_NUMBER ra = 0, rb = 0;
   bool ka = false, kb = false;
+  OPERANDS() = default;
   OPERANDS(VRL1_ENVIRONNEMENT& env, const VRL1_EXPRESSION& node) {
     ka = evaluate_as(env, node.first, a, ra);
     kb = evaluate_as(env, node.second, b, rb);
@@ -255,6 +256,39 @@ template <class T, class R, class OPERATION>
 bool evaluate_binary(const VOP_WITH_TWO_EXPRS& op, const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, R& value,
                      NODE_NUMBER& residual, bool simplify, OPERATION operation) {
   return combine_binary(op, node, env, OPERANDS<T>(env, node), value, residual, simplify, operation);
+}
+
+/// `evaluate_binary` for an operation whose left operand may be the same operation, as
+/// the terms of an expansion over many objects are: the left spine is walked in a loop,
+/// from its deepest node up, so that the depth of the chain costs no stack. `operation`
+/// receives the link it computes for.
+template <class T, class OPERATION>
+bool evaluate_chain(const VOP_WITH_TWO_EXPRS& op, const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, T& value,
+                    NODE_NUMBER& residual, OPERATION operation) {
+  const VRL1_EXPRESSION_TAB& table = env.expressions();
+  std::vector<const VRL1_EXPRESSION*> spine{&node};
+  while (spine.back()->first && table.node(spine.back()->first).op == node.op)
+    spine.push_back(&table.node(spine.back()->first));
+  OPERANDS<T> o;
+  o.ka = evaluate_as(env, spine.back()->first, o.a, o.ra);
+  bool known = false;
+  for (auto it = spine.rbegin(); it != spine.rend(); ++it) {
+    const VRL1_EXPRESSION& link = **it;
+    o.kb = evaluate_as(env, link.second, o.b, o.rb);
+    T result{};
+    NODE_NUMBER result_residual = number_of(env, link);
+    known = combine_binary(op, link, env, o, result, result_residual, true,
+                           [&](T a, T b, T& v) { return operation(link, a, b, v); });
+    o.a = result;
+    o.ka = known;
+    o.ra = result_residual;
+  }
+  if (known) {
+    value = o.a;
+    return true;
+  }
+  set_residual(env, node, residual, o.ra);
+  return false;
 }
 
 /// Partial evaluation of a one-operand operation on a T giving an R.
@@ -474,18 +508,19 @@ bool VOP_BINARY_ARITHMETIC::evaluate_real(const VRL1_EXPRESSION& node, VRL1_ENVI
 
 bool VOP_BINARY_ARITHMETIC::evaluate_integer_kernel(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env,
                                                     std::int32_t& value, NODE_NUMBER& residual) const {
-  return evaluate_binary<std::int32_t>(*this, node, env, value, residual, true,
-                                       [&](std::int32_t a, std::int32_t b, std::int32_t& v) {
-                                         v = integer_operation(a, b);
-                                         return true;
-                                       });
+  return evaluate_chain<std::int32_t>(
+      *this, node, env, value, residual, [&](const VRL1_EXPRESSION&, std::int32_t a, std::int32_t b, std::int32_t& v) {
+        v = integer_operation(a, b);
+        return true;
+      });
 }
 
 bool VOP_BINARY_ARITHMETIC::evaluate_real_kernel(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
                                                  NODE_NUMBER& residual) const {
-  return evaluate_binary<double>(*this, node, env, value, residual, true, [&](double a, double b, double& v) {
-    return take(env, real_operation(a, b), v, number_of(env, node));
-  });
+  return evaluate_chain<double>(*this, node, env, value, residual,
+                                [&](const VRL1_EXPRESSION& link, double a, double b, double& v) {
+                                  return take(env, real_operation(a, b), v, number_of(env, link));
+                                });
 }
 
 std::int32_t VOP_BINARY_ARITHMETIC::integer_operation(std::int32_t, std::int32_t) const { return 0; }
@@ -590,7 +625,7 @@ bool VOP_BINARY_BOOLEAN_COMPUTATION::evaluate_boolean(const VRL1_EXPRESSION& nod
 
 bool VOP_BINARY_BOOLEAN_COMPUTATION::evaluate_on_booleans(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env,
                                                           bool& value, NODE_NUMBER& residual) const {
-  return evaluate_binary<bool>(*this, node, env, value, residual, true, [&](bool a, bool b, bool& v) {
+  return evaluate_chain<bool>(*this, node, env, value, residual, [&](const VRL1_EXPRESSION&, bool a, bool b, bool& v) {
     v = boolean_operation(a, b);
     return true;
   });

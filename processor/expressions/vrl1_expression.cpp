@@ -33,14 +33,20 @@ std::uint32_t VRL1_EXPRESSION::list_length(const VRL1_EXPRESSION_TAB& table) con
 }
 
 void VRL1_EXPRESSION::flatten_list(const VRL1_EXPRESSION_TAB& table, VRL1_LIST& list) const {
-  const VRL1_EXPRESSION* e = this;
-  while (e->oper() && e->oper()->is_separation()) {
-    table.node(e->first).flatten_list(table, list);
-    e = &table.node(e->second);
+  // An explicit stack: lists built over many objects nest as deep as they are long.
+  std::vector<const VRL1_EXPRESSION*> pending{this};
+  while (!pending.empty()) {
+    const VRL1_EXPRESSION* e = pending.back();
+    pending.pop_back();
+    if (e->oper() && e->oper()->is_separation()) {
+      pending.push_back(&table.node(e->second));
+      pending.push_back(&table.node(e->first));
+      continue;
+    }
+    VRL1_LIST_ENTRY entry;
+    entry.node = table.number_of(e);
+    list.push_back(entry);
   }
-  VRL1_LIST_ENTRY entry;
-  entry.node = table.number_of(e);
-  list.push_back(entry);
 }
 
 bool VRL1_EXPRESSION::evaluate_list(VRL1_LIST& list, VRL1_ENVIRONNEMENT& env,

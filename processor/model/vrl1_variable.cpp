@@ -312,6 +312,7 @@ int VRL1_VARIABLE::instantiate(VRL0_INST_ENVIRONNEMENT& env) {
     if (!current) current = verified;
     found += env.instantiate_expression(name, *this, current, SYMBOL_ID("INST_op_name_default_or_init_value"));
   }
+  if (order0_fiab_data_) found += order0_fiab_data_->instantiate(env);
   errors += found;
   if (found == 0) state = 3;
   return found;

@@ -15,13 +15,16 @@ namespace {
 
 using LINES = std::vector<std::string>;
 
-// A pump with constants (k, design constant c) and attributes that are never known
+// A pump with constants (k, design constant c, design constants u and v that depend on
+// each other) and attributes that are never known
 // before the simulation (x, y reals, n integer, b, d, e booleans).
 const char* const PUMP_KB =
     "TYPE Pompe ;\n"
     "  CONSTANTE\n"
     "    k DOMAINE ENTIER PAR_DEFAUT 3 ;\n"
     "    c DOMAINE REEL ROLE CONCEPTION PAR_DEFAUT 2.5 ;\n"
+    "    u DOMAINE ENTIER ROLE CONCEPTION PAR_DEFAUT v + 1 ;\n"
+    "    v DOMAINE ENTIER ROLE CONCEPTION PAR_DEFAUT u + 1 ;\n"
     "  ATTRIBUT\n"
     "    x DOMAINE REEL PAR_DEFAUT 0.0 ;\n"
     "    y DOMAINE REEL PAR_DEFAUT 0.0 ;\n"
@@ -147,6 +150,7 @@ const CASE RESIDUALS[] = {
     {"StateTimeOfUnknown", "TEMPS_DE_SEJOUR(b ET VRAI)", "TEMPS_DE_SEJOUR(b DE p1)", {}},
     {"RandStays", "RAND + 1.0", "RAND  + 1", {}},
     {"ComparisonOfUnknown", "x < 1 + 1", "x DE p1 < 2", {}},
+    {"ConstantsInALoop", "u * 2", "u DE p1 * 2", {"Boucle dans l'evaluation des variables suivantes : u <- v <- u"}},
 };
 INSTANTIATE_TEST_SUITE_P(Residuals, EvaluationTable, testing::ValuesIn(RESIDUALS),
                          [](const auto& info) { return std::string(info.param.name); });
@@ -209,6 +213,32 @@ TEST_F(Evaluation, WithoutEvaluateFlagConstantsStayAndNothingIsBuilt) {
   EXPECT_FALSE(table.node(sum).evaluate_real(env, real, residual));
   EXPECT_EQ(residual, 0u);
   EXPECT_EQ(table.count(), before);  // no residual is built
+}
+
+// An expansion over many objects nests its terms to the left as deep as they are many:
+// evaluating them costs no stack per term.
+TEST_F(Evaluation, DeepChainsOfExpandedTermsAreEvaluated) {
+  REPORT_CAPTURE capture(1);
+  VRL1_EXPRESSION_TAB& table = kb->model.expressions;
+  VRL0_INST_ENVIRONNEMENT env(kb->model, true);
+  env.set_current_object(kb->object("p1"));
+  constexpr int TERMS = 50000;
+  NODE_NUMBER sum = CN_INT1, any = CN_FALSE, list = CN_FALSE;
+  for (int k = 1; k < TERMS; ++k) {
+    sum = OP_INTEGER_PLUS.make_node(table, sum, CN_INT1);
+    any = OP_BOOLEAN_OR.make_node(table, any, CN_FALSE);
+    list = OP_BOOL_SEPARATION.make_node(table, list, k % 2 ? CN_TRUE : CN_FALSE);
+  }
+  NODE_NUMBER value = sum;
+  ASSERT_TRUE(reduce_to_value(env, value));
+  EXPECT_EQ(std::string(expression_text(table, value, kb->model.names, 1)), std::to_string(TERMS));
+  value = any;
+  ASSERT_TRUE(reduce_to_value(env, value));
+  EXPECT_EQ(value, NODE_NUMBER(CN_FALSE));
+  value = OP_WITHIN.make_node(table, OP_INTEGER_ACCESS.make_word_node(table, TERMS / 2), list);
+  ASSERT_TRUE(reduce_to_value(env, value));
+  EXPECT_EQ(value, NODE_NUMBER(CN_TRUE));
+  EXPECT_EQ(capture.labels(), LINES{});
 }
 
 // The terms of 2 * ?x + 3 * ?y = 10: the constant term first, then one per unknown.

@@ -224,6 +224,20 @@ TEST_P(KbInstantiation, EquationInNormalForm) {
   EXPECT_EQ(kb().text(balance.linear.at(3)->unknown), in("? y DE b1", "? y OF b1"));
 }
 
+// The parameters of a failure's reliability data (the order-0 copy verification made)
+// are instantiated and folded.
+TEST_P(KbInstantiation, ReliabilityDataParametersFolded) {
+  const VRL1_VARIABLE* leak = kb().kb->object("p1")->find_variable(kb().kb->model.names.find("fuite"));
+  ASSERT_NE(leak, nullptr);
+  ASSERT_NE(leak->order0_fiab_data(), nullptr);
+  const VRL_FIAB_MODEL_ENTRY* glm = leak->order0_fiab_data()->find_model_entry(2);
+  ASSERT_NE(glm, nullptr);
+  EXPECT_EQ(kb().text(glm->parameters[1]), "0");      // GAMMA
+  EXPECT_EQ(kb().text(glm->parameters[2]), "0.002");  // LAMBDA, 2 * 1.0E-3
+  EXPECT_EQ(kb().text(glm->parameters[3]), "0.1");    // MU
+  EXPECT_EQ(leak->state, 3);
+}
+
 TEST_P(KbInstantiation, StageConditionFolded) {
   const VRL1_MODEL& model = kb().kb->model;
   const VRL1_STAGE* start = nullptr;
