@@ -152,6 +152,8 @@ TEST_F(Instantiation, QuantifiersAndSetsOfTheStation) {
       // The condition filters the values; a constant one is known.
       {"SOMME POUR_TOUT p UN pompes VERIFIANT p = p2 DES_TERMES debit DE p", "debit DE p2"},
       {"PRODUIT POUR_TOUT p UN aucune DES_TERMES debit DE p", "1"},
+      {"MAXIMUM POUR_TOUT p UN aucune DES_TERMES debit DE p", "0"},
+      {"SOMME POUR_TOUT p UN aucune DES_TERMES 1", "0"},
       {"IL_EXISTE p UN aucune TEL_QUE debit DE p > 0", "FAUX"},
       {"QQSOIT p UN aucune ON_A debit DE p > 0", "VRAI"},
       {"MINIMUM POUR_TOUT v UN vannes DES_TERMES 2", "2"},
