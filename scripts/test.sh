@@ -1,12 +1,38 @@
 #!/usr/bin/env bash
-# Runs every test: a normal build, then the same tests under AddressSanitizer and UBSan.
+# Runs every test: a normal build, then the same tests under AddressSanitizer and UBSan. The normal build
+# and its tests run watched by scripts/exec_audit.c, and scripts/check_deps.sh checks after each that
+# scripts/deps.sh installs every header, program and library they used from outside the tree. The tests
+# get a temporary folder of their own: a file they leave in it fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
 export QT_QPA_PLATFORM=offscreen
 jobs=${VRL_JOBS:-$(nproc)}
-bash "$root/scripts/build.sh" "$root/build" -DVRL_WERROR=ON
-ctest --test-dir "$root/build" -j "$jobs" --output-on-failure
+build=$root/build
+mkdir -p "$build"
+audit=$build/exec_audit.so
+record=$build/exec_record.log
+cc -shared -fPIC -O2 -Wall -Wextra -Werror -o "$audit" "$root/scripts/exec_audit.c"
+: > "$record"
+watched() { LD_AUDIT=$audit VRL_EXEC_LOG=$record "$@"; }
+
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+mkdir -m 700 "$scratch/tmp" "$scratch/runtime"
+# Runs ctest with the private temporary folder, then fails if the tests left anything in it.
+run_tests() {
+  TMPDIR=$scratch/tmp XDG_RUNTIME_DIR=$scratch/runtime "$@"
+  if [ -n "$(ls -A "$scratch/tmp")" ]; then
+    echo "The tests left files in the temporary folder (use a folder of their own, removed at the end):" >&2
+    ls -A "$scratch/tmp" >&2
+    exit 1
+  fi
+}
+
+watched bash "$root/scripts/build.sh" "$build" -DVRL_WERROR=ON
+bash "$root/scripts/check_deps.sh" --record "$record" "$build"
+run_tests watched ctest --test-dir "$build" -j "$jobs" --output-on-failure
+bash "$root/scripts/check_deps.sh" --record "$record" "$build"
 bash "$root/scripts/build.sh" "$root/build-asan" -DVRL_SANITIZE=ON -DVRL_WERROR=ON
-ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
+run_tests env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "readers/scanner_words.h"
+#include "scratch_dir.h"
 #include "utils/error_manager.h"
 #include "utils/message_tables.h"
 #include "utils/process_globals.h"
@@ -322,11 +323,10 @@ TEST(ScannerWords, ReservedTableShape) {
 
 // Reals are read the same whatever the numeric locale says.
 TEST_F(ScannerTest, RealsIgnoreTheLocale) {
-  char dir[] = "/tmp/vrl_locale_XXXXXX";
-  ASSERT_NE(mkdtemp(dir), nullptr);
-  std::string command = "localedef -i fr_FR -f UTF-8 " + std::string(dir) + "/fr_FR.UTF-8 >/dev/null 2>&1";
+  const SCRATCH_DIR dir("vrl_locale");
+  std::string command = "localedef -i fr_FR -f UTF-8 " + dir.file("fr_FR.UTF-8") + " >/dev/null 2>&1";
   int status = std::system(command.c_str());
-  setenv("LOCPATH", dir, 1);
+  setenv("LOCPATH", dir.path().c_str(), 1);
   const char* set = setlocale(LC_NUMERIC, "fr_FR.UTF-8");
   ASSERT_TRUE(status == 0 && set != nullptr) << "the fr_FR locale could not be built";
   ASSERT_EQ(std::strtod("1.5", nullptr), 1.0) << "the French locale reads 1.5 as 1";
@@ -338,7 +338,6 @@ TEST_F(ScannerTest, RealsIgnoreTheLocale) {
   EXPECT_EQ(first.value.real, 1.5);
   EXPECT_EQ(second.value.real, 25.0);
   unsetenv("LOCPATH");
-  std::system(("rm -rf " + std::string(dir)).c_str());
 }
 
 }  // namespace

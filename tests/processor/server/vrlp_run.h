@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
+
 /// What one run of vrlp left: its exit code and both output streams.
 struct VRLP_RUN {
   int exit_code = -1;
@@ -27,10 +29,9 @@ inline std::string read_whole(const std::string& path) {
 
 /// Runs VRL_BIN_DIR/vrlp with `args` in `directory`, without MMI_SIMU, stdin closed.
 inline VRLP_RUN run_vrlp(const std::string& directory, const std::vector<std::string>& args) {
-  char folder[] = "/tmp/vrlp_run_XXXXXX";
+  const SCRATCH_DIR folder("vrlp_run");
   VRLP_RUN run;
-  if (!mkdtemp(folder)) return run;
-  const std::string out_path = std::string(folder) + "/out", err_path = std::string(folder) + "/err";
+  const std::string out_path = folder.file("out"), err_path = folder.file("err");
   const std::string program = std::string(VRL_BIN_DIR) + "/vrlp";
   pid_t pid = fork();
   if (pid == 0) {
@@ -53,8 +54,5 @@ inline VRLP_RUN run_vrlp(const std::string& directory, const std::vector<std::st
   if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
   run.out = read_whole(out_path);
   run.err = read_whole(err_path);
-  std::remove(out_path.c_str());
-  std::remove(err_path.c_str());
-  rmdir(folder);
   return run;
 }

@@ -9,9 +9,12 @@
 #include <iterator>
 #include <string>
 
-// A scratch file name of the running test: CTest runs tests in parallel.
+#include "scratch_dir.h"
+
+// A scratch file name of the running test, in the process's own scratch folder.
 inline std::string test_file_path(const char* name) {
-  return testing::TempDir() + testing::UnitTest::GetInstance()->current_test_info()->name() + "_" + name;
+  return process_scratch_dir().file(std::string(testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                                    "_" + name);
 }
 
 inline std::string read_file(const std::string& path) {

@@ -41,15 +41,11 @@ class InScratchDir : public ::testing::Test {
  protected:
   void SetUp() override {
     old_ = std::filesystem::current_path();
-    dir_ = std::filesystem::temp_directory_path() / ("vrl_xml_" + std::to_string(getpid()));
-    std::filesystem::create_directories(dir_);
-    std::filesystem::current_path(dir_);
+    std::filesystem::current_path(dir_.path());
   }
-  void TearDown() override {
-    std::filesystem::current_path(old_);
-    std::filesystem::remove_all(dir_);
-  }
-  std::filesystem::path old_, dir_;
+  void TearDown() override { std::filesystem::current_path(old_); }
+  std::filesystem::path old_;
+  const SCRATCH_DIR dir_{"vrl_xml"};
 };
 
 struct ErrorCase {
