@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Checks that scripts/deps.sh installs everything the build, the tests and the programs use from outside
 # the tree: every header the build compiled against (the build's depfiles), every program and library its
-# commands name, every program and shared object recorded by scripts/exec_audit.c while the build and the
-# tests ran, and the programs the two programs may start that no test runs. dpkg names the package owning
+# commands name, every program recorded by scripts/exec_audit.c while the build and the tests ran with the
+# shared objects the project's own programs loaded, and the programs the two programs may start that no
+# test runs. dpkg names the package owning
 # each file; the check fails naming each package that neither deps.sh nor a package it pulls in installs
 # on a fresh machine (Debian's essential and required packages count as installed).
 # Usage: scripts/check_deps.sh [--deps SCRIPT] [--record LOG] BUILD_DIR

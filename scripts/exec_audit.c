@@ -1,7 +1,9 @@
-/* exec_audit.c: a dynamic-loader audit module that records every program started and every shared object
- * loaded while it is armed, so that scripts/check_deps.sh can name the package of each.
- * Armed with LD_AUDIT=<this .so> and VRL_EXEC_LOG=<log file>; each process appends lines
- * "exe PATH" (the program file, a script rather than its interpreter) and "lib PATH". It changes nothing
+/* exec_audit.c: a dynamic-loader audit module that records every program started while it is armed, and
+ * every shared object the project's own programs load, so that scripts/check_deps.sh can name the package
+ * of each. Armed with LD_AUDIT=<this .so>, VRL_EXEC_LOG=<log file> and VRL_EXEC_TREE=<source folder>;
+ * each process appends "exe PATH" (the program file, a script rather than its interpreter), and a program
+ * inside the tree also "lib PATH" lines (its libraries and plugins). The libraries of outside programs are
+ * their packages' affair, and some load whatever plugins a machine happens to hold. It changes nothing
  * else in the processes it watches. */
 #define _GNU_SOURCE
 #include <fcntl.h>
@@ -40,17 +42,31 @@ static void record(const char* kind, const char* path) {
   close(fd);
 }
 
+/* True once the main program proved to lie inside VRL_EXEC_TREE. */
+static int own_program = 0;
+
+/* True when `path` (relative to the working directory) lies inside VRL_EXEC_TREE. */
+static int inside_tree(const char* path) {
+  const char* tree = getenv("VRL_EXEC_TREE");
+  char resolved[PATH_MAX];
+  if (!tree || !*tree || !path || !realpath(path, resolved)) return 0;
+  size_t length = strlen(tree);
+  while (length > 1 && tree[length - 1] == '/') --length;
+  return strncmp(resolved, tree, length) == 0 && resolved[length] == '/';
+}
+
 unsigned int la_objopen(struct link_map* map, Lmid_t lmid, uintptr_t* cookie) {
   (void)lmid;
   (void)cookie;
   if (map->l_name && map->l_name[0]) {
-    record("lib", map->l_name);
+    if (own_program) record("lib", map->l_name);
     return 0;
   }
   /* The main program: the file named to execve (a script's own path), and the binary really running
    * (the script's interpreter) when it differs. */
   const char* named = (const char*)getauxval(AT_EXECFN);
   record("exe", named);
+  own_program = inside_tree(named);
   char running[PATH_MAX];
   ssize_t length = readlink("/proc/self/exe", running, sizeof running - 1);
   if (length > 0) {

@@ -14,7 +14,7 @@ audit=$build/exec_audit.so
 record=$build/exec_record.log
 cc -shared -fPIC -O2 -Wall -Wextra -Werror -o "$audit" "$root/scripts/exec_audit.c"
 : > "$record"
-watched() { LD_AUDIT=$audit VRL_EXEC_LOG=$record "$@"; }
+watched() { LD_AUDIT=$audit VRL_EXEC_LOG=$record VRL_EXEC_TREE=$root "$@"; }
 
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
