@@ -133,4 +133,206 @@
         <translation>Global elements should preferably be declared before the types</translation>
     </message>
 </context>
+<context>
+    <name>InteractionDlg</name>
+    <message>
+        <source>Editeur de règle d'interaction</source>
+        <translation>Interaction rule editor</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Libellé</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>Groupes</source>
+        <translation>Groups</translation>
+    </message>
+    <message>
+        <source>Etapes</source>
+        <translation>Steps</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Soit</source>
+        <translation>Given</translation>
+    </message>
+    <message>
+        <source>Si
+(condition)</source>
+        <translation>If
+(condition)</translation>
+    </message>
+    <message>
+        <source>Alors</source>
+        <translation>Then</translation>
+    </message>
+    <message>
+        <source>Sinon</source>
+        <translation>Else</translation>
+    </message>
+</context>
+<context>
+    <name>InterfaceDlg</name>
+    <message>
+        <source>Editeur d'interface</source>
+        <translation>Interface editor</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Edition</source>
+        <translation>Edition</translation>
+    </message>
+    <message>
+        <source>NON VISIBLE</source>
+        <translation>NOT VISIBLE</translation>
+    </message>
+    <message>
+        <source>NON MODIFIABLE</source>
+        <translation>NOT MODIFIABLE</translation>
+    </message>
+    <message>
+        <source>MODIFIABLE</source>
+        <translation>MODIFIABLE</translation>
+    </message>
+    <message>
+        <source>OBLIGATOIRE</source>
+        <translation>MANDATORY</translation>
+    </message>
+    <message>
+        <source>Libellé</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>De référence</source>
+        <translation>Reference</translation>
+    </message>
+    <message>
+        <source>Cardinal de :</source>
+        <translation>Cardinal from:</translation>
+    </message>
+    <message>
+        <source>Indéfini</source>
+        <translation>Undefined</translation>
+    </message>
+    <message>
+        <source> à :</source>
+        <translation> to:</translation>
+    </message>
+    <message>
+        <source>Infini</source>
+        <translation>Infinity</translation>
+    </message>
+</context>
+<context>
+    <name>CInterfaceDlg</name>
+    <message>
+        <source>Le nom doit être renseigné</source>
+        <translation>The name must be given</translation>
+    </message>
+    <message>
+        <source>La cardinalité est incohérente</source>
+        <translation>The cardinality is inconsistent</translation>
+    </message>
+</context>
+<context>
+    <name>simpleVrlEltDlg</name>
+    <message>
+        <source>Editeur</source>
+        <translation>Editor</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Libellé</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>Condition</source>
+        <translation>Condition</translation>
+    </message>
+    <message>
+        <source>Sorte de</source>
+        <translation>Kind of</translation>
+    </message>
+</context>
+<context>
+    <name>CSimpleVrlEltDlg</name>
+    <message>
+        <source>Editeur d'étape</source>
+        <translation>Step editor</translation>
+    </message>
+    <message>
+        <source>Editeur de groupe</source>
+        <translation>Group editor</translation>
+    </message>
+    <message>
+        <source>Editeur de type</source>
+        <translation>Type editor</translation>
+    </message>
+    <message>
+        <source>Editeur de système d'équation</source>
+        <translation>Equation system editor</translation>
+    </message>
+    <message>
+        <source>Le nom doit être renseigné</source>
+        <translation>The name must be given</translation>
+    </message>
+</context>
+<context>
+    <name>CEltDialog</name>
+    <message>
+        <source>Erreur</source>
+        <translation>Error</translation>
+    </message>
+</context>
+<context>
+    <name>EltDecl</name>
+    <message>
+        <source>Mot clé %1 interdit dans cet élément</source>
+        <translation>Keyword %1 not allowed in this element</translation>
+    </message>
+    <message>
+        <source>Mot clé %1 interdit dans une interface</source>
+        <translation>Keyword %1 not allowed in an interface</translation>
+    </message>
+    <message>
+        <source>Mot clé %1 interdit dans une variable de ce type</source>
+        <translation>Keyword %1 not allowed in a variable of this kind</translation>
+    </message>
+</context>
+<context>
+    <name>RuleDecl</name>
+    <message>
+        <source>Mot clé %1 interdit dans une règle d'interaction</source>
+        <translation>Keyword %1 not allowed in an interaction rule</translation>
+    </message>
+    <message>
+        <source>Mot clé %1 interdit dans une règle d'occurrence</source>
+        <translation>Keyword %1 not allowed in an occurrence rule</translation>
+    </message>
+    <message>
+        <source>Loi et paramètres mal exprimés</source>
+        <translation>Law and parameters badly written</translation>
+    </message>
+    <message>
+        <source>L'alterative ne définit pas son type (TRANSITION,DEFAILLANCE...)</source>
+        <translation>The alternative does not define its kind (TRANSITION, FAULT...)</translation>
+    </message>
+</context>
 </TS>

@@ -133,4 +133,206 @@
         <translation>Déclarez les éléments globaux de préférence avant les types</translation>
     </message>
 </context>
+<context>
+    <name>InteractionDlg</name>
+    <message>
+        <source>Editeur de règle d'interaction</source>
+        <translation>Editeur de règle d'interaction</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Libellé</source>
+        <translation>Libellé</translation>
+    </message>
+    <message>
+        <source>Groupes</source>
+        <translation>Groupes</translation>
+    </message>
+    <message>
+        <source>Etapes</source>
+        <translation>Etapes</translation>
+    </message>
+    <message>
+        <source>...</source>
+        <translation>...</translation>
+    </message>
+    <message>
+        <source>Soit</source>
+        <translation>Soit</translation>
+    </message>
+    <message>
+        <source>Si
+(condition)</source>
+        <translation>Si
+(condition)</translation>
+    </message>
+    <message>
+        <source>Alors</source>
+        <translation>Alors</translation>
+    </message>
+    <message>
+        <source>Sinon</source>
+        <translation>Sinon</translation>
+    </message>
+</context>
+<context>
+    <name>InterfaceDlg</name>
+    <message>
+        <source>Editeur d'interface</source>
+        <translation>Editeur d'interface</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Edition</source>
+        <translation>Edition</translation>
+    </message>
+    <message>
+        <source>NON VISIBLE</source>
+        <translation>NON VISIBLE</translation>
+    </message>
+    <message>
+        <source>NON MODIFIABLE</source>
+        <translation>NON MODIFIABLE</translation>
+    </message>
+    <message>
+        <source>MODIFIABLE</source>
+        <translation>MODIFIABLE</translation>
+    </message>
+    <message>
+        <source>OBLIGATOIRE</source>
+        <translation>OBLIGATOIRE</translation>
+    </message>
+    <message>
+        <source>Libellé</source>
+        <translation>Libellé</translation>
+    </message>
+    <message>
+        <source>Genre</source>
+        <translation>Genre</translation>
+    </message>
+    <message>
+        <source>De référence</source>
+        <translation>De référence</translation>
+    </message>
+    <message>
+        <source>Cardinal de :</source>
+        <translation>Cardinal de :</translation>
+    </message>
+    <message>
+        <source>Indéfini</source>
+        <translation>Indéfini</translation>
+    </message>
+    <message>
+        <source> à :</source>
+        <translation> à :</translation>
+    </message>
+    <message>
+        <source>Infini</source>
+        <translation>Infini</translation>
+    </message>
+</context>
+<context>
+    <name>CInterfaceDlg</name>
+    <message>
+        <source>Le nom doit être renseigné</source>
+        <translation>Le nom doit être renseigné</translation>
+    </message>
+    <message>
+        <source>La cardinalité est incohérente</source>
+        <translation>La cardinalité est incohérente</translation>
+    </message>
+</context>
+<context>
+    <name>simpleVrlEltDlg</name>
+    <message>
+        <source>Editeur</source>
+        <translation>Editeur</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Libellé</source>
+        <translation>Libellé</translation>
+    </message>
+    <message>
+        <source>Condition</source>
+        <translation>Condition</translation>
+    </message>
+    <message>
+        <source>Sorte de</source>
+        <translation>Sorte de</translation>
+    </message>
+</context>
+<context>
+    <name>CSimpleVrlEltDlg</name>
+    <message>
+        <source>Editeur d'étape</source>
+        <translation>Editeur d'étape</translation>
+    </message>
+    <message>
+        <source>Editeur de groupe</source>
+        <translation>Editeur de groupe</translation>
+    </message>
+    <message>
+        <source>Editeur de type</source>
+        <translation>Editeur de type</translation>
+    </message>
+    <message>
+        <source>Editeur de système d'équation</source>
+        <translation>Editeur de système d'équation</translation>
+    </message>
+    <message>
+        <source>Le nom doit être renseigné</source>
+        <translation>Le nom doit être renseigné</translation>
+    </message>
+</context>
+<context>
+    <name>CEltDialog</name>
+    <message>
+        <source>Erreur</source>
+        <translation>Erreur</translation>
+    </message>
+</context>
+<context>
+    <name>EltDecl</name>
+    <message>
+        <source>Mot clé %1 interdit dans cet élément</source>
+        <translation>Mot clé %1 interdit dans cet élément</translation>
+    </message>
+    <message>
+        <source>Mot clé %1 interdit dans une interface</source>
+        <translation>Mot clé %1 interdit dans une interface</translation>
+    </message>
+    <message>
+        <source>Mot clé %1 interdit dans une variable de ce type</source>
+        <translation>Mot clé %1 interdit dans une variable de ce type</translation>
+    </message>
+</context>
+<context>
+    <name>RuleDecl</name>
+    <message>
+        <source>Mot clé %1 interdit dans une règle d'interaction</source>
+        <translation>Mot clé %1 interdit dans une règle d'interaction</translation>
+    </message>
+    <message>
+        <source>Mot clé %1 interdit dans une règle d'occurrence</source>
+        <translation>Mot clé %1 interdit dans une règle d'occurrence</translation>
+    </message>
+    <message>
+        <source>Loi et paramètres mal exprimés</source>
+        <translation>Loi et paramètres mal exprimés</translation>
+    </message>
+    <message>
+        <source>L'alterative ne définit pas son type (TRANSITION,DEFAILLANCE...)</source>
+        <translation>L'alterative ne définit pas son type (TRANSITION,DEFAILLANCE...)</translation>
+    </message>
+</context>
 </TS>

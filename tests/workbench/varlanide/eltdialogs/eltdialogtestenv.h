@@ -11,6 +11,9 @@
 #include <QTest>
 #include <QTextBlock>
 
+#include <memory>
+
+#include "kb/vrlkb.h"
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
@@ -36,6 +39,13 @@ inline QString sampleText(bool english) {
              (english ? QStringLiteral("/resources/samples/en/power_supply.vl")
                       : QStringLiteral("/resources/samples/fr/centrale.vl")));
   return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+/// A knowledge base read from the skeleton of `text`: its types, steps and groups.
+inline std::unique_ptr<CVrlKB> knowledgeBase(const QString& text) {
+  auto kb = std::make_unique<CVrlKB>();
+  kb->readText(text.toLatin1().constData(), false);
+  return kb;
 }
 
 /// A knowledge-base text in the Varlan editor, edited declaration by declaration as the
