@@ -80,6 +80,28 @@ QString alternativesText(const COccurrenceDecl& decl) {
   return out;
 }
 
+/// Reads the clauses both kinds of rule hold: the name, LIBELLE, GROUPE and SI; false for
+/// another clause.
+bool readRuleClause(CVrlEltDecl& decl, const CDeclClause& c) {
+  QString tail;
+  switch (c.keyword) {
+    case -1:
+      decl.name = CClauseReader(c.text()).name(&tail);
+      return true;
+    case KW_LIBELLE:
+      decl.label = CClauseReader(c.text()).label(&tail);
+      return true;
+    case KW_GROUPE:
+      decl.list = CClauseReader(c.text()).names(&tail);
+      return true;
+    case KW_SI:
+      decl.text = c.text();
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
 // ---- Interaction rules
@@ -88,26 +110,14 @@ CInteractionDecl* parseInteractionDecl(const QString& text) {
   auto* decl = new CInteractionDecl;
   const QString refused = QCoreApplication::translate(kContext, "Mot clé %1 interdit dans une règle d'interaction");
   readClauses(*decl, prepareDeclText(text), ruleKeys(), {}, refused, [decl](const CDeclClause& c) {
+    if (readRuleClause(*decl, c)) return ClauseUse::Taken;
     QString tail;
-    CClauseReader reader(c.text());
     switch (c.keyword) {
-      case -1:
-        decl->name = reader.name(&tail);
-        break;
-      case KW_LIBELLE:
-        decl->label = reader.label(&tail);
-        break;
       case KW_ETAPE:
-        decl->stages = reader.names(&tail);
-        break;
-      case KW_GROUPE:
-        decl->list = reader.names(&tail);
+        decl->stages = CClauseReader(c.text()).names(&tail);
         break;
       case KW_SOIT:
         decl->given = c.text();
-        break;
-      case KW_SI:
-        decl->text = c.text();
         break;
       case KW_ALORS:
         decl->thenText = c.text();
@@ -179,32 +189,12 @@ COccurrenceDecl* parseOccurrenceDecl(const QString& text) {
   // An alternative's own label is no clause of the rule.
   const std::map<int, std::set<int>> inactive{{KW_IL_PEUT_SE_PRODUIRE, {KW_LIBELLE}}, {KW_OU_BIEN, {KW_LIBELLE}}};
   readClauses(*decl, prepareDeclText(text), ruleKeys(), inactive, refused, [decl](const CDeclClause& c) {
-    QString tail;
-    CClauseReader reader(c.text());
-    switch (c.keyword) {
-      case -1:
-        decl->name = reader.name(&tail);
-        break;
-      case KW_LIBELLE:
-        decl->label = reader.label(&tail);
-        break;
-      case KW_GROUPE:
-        decl->list = reader.names(&tail);
-        break;
-      case KW_SI:
-        decl->text = c.text();
-        break;
-      case KW_IL_PEUT_SE_PRODUIRE:
-      case KW_OU_BIEN: {
-        COccurrenceAlt alt;
-        alt.opening = c;
-        parseOccurrenceAlt(c.text(), alt);
-        decl->alternatives.append(alt);
-        break;
-      }
-      default:
-        return ClauseUse::Refused;
-    }
+    if (readRuleClause(*decl, c)) return ClauseUse::Taken;
+    if (c.keyword != KW_IL_PEUT_SE_PRODUIRE && c.keyword != KW_OU_BIEN) return ClauseUse::Refused;
+    COccurrenceAlt alt;
+    alt.opening = c;
+    parseOccurrenceAlt(c.text(), alt);
+    decl->alternatives.append(alt);
     return ClauseUse::Taken;
   });
   return decl;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QListWidget>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,6 +40,13 @@ inline QString sampleText(bool english) {
              (english ? QStringLiteral("/resources/samples/en/power_supply.vl")
                       : QStringLiteral("/resources/samples/fr/centrale.vl")));
   return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+/// The texts of a list's items in row order.
+inline QStringList texts(const QListWidget* list) {
+  QStringList result;
+  for (int row = 0; row < list->count(); ++row) result << list->item(row)->text();
+  return result;
 }
 
 /// A knowledge base read from the skeleton of `text`: its types, steps and groups.

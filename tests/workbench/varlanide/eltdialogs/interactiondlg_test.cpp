@@ -16,16 +16,6 @@
 #include "eltdialogtestenv.h"
 #include "utils/varlaneditor/itemdelegate.h"
 
-namespace {
-
-QStringList texts(const QListWidget* list) {
-  QStringList result;
-  for (int row = 0; row < list->count(); ++row) result << list->item(row)->text();
-  return result;
-}
-
-}  // namespace
-
 class InteractionDlgTest : public QObject {
   Q_OBJECT
 

@@ -20,16 +20,6 @@
 #include "utils/varlaneditor/criticalmessage.h"
 #include "utils/varlaneditor/itemdelegate.h"
 
-namespace {
-
-QStringList texts(const QListWidget* list) {
-  QStringList result;
-  for (int row = 0; row < list->count(); ++row) result << list->item(row)->text();
-  return result;
-}
-
-}  // namespace
-
 class SimpleVrlEltDlgTest : public QObject {
   Q_OBJECT
 
