@@ -335,4 +335,213 @@
         <translation>The alternative does not define its kind (TRANSITION, FAULT...)</translation>
     </message>
 </context>
+<context>
+    <name>OccurrenceDlg</name>
+    <message>
+        <source>Editeur de règle d'occurrence</source>
+        <translation>Occurrence rule editor</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Groupes</source>
+        <translation>Groups</translation>
+    </message>
+    <message>
+        <source>Si
+(condition)</source>
+        <translation>If
+(condition)</translation>
+    </message>
+</context>
+<context>
+    <name>AlternativeWgt</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation>Transition</translation>
+    </message>
+    <message>
+        <source>Défaillance</source>
+        <translation>Fault</translation>
+    </message>
+    <message>
+        <source>Réparation</source>
+        <translation>Repair</translation>
+    </message>
+    <message>
+        <source>Indisponibilité</source>
+        <translation>Unavailability</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Loi</source>
+        <translation>Law</translation>
+    </message>
+    <message>
+        <source>Instantanée</source>
+        <translation>Instantaneous</translation>
+    </message>
+    <message>
+        <source>Exponentielle</source>
+        <translation>Exponential</translation>
+    </message>
+    <message>
+        <source>Temps constant</source>
+        <translation>Constant time</translation>
+    </message>
+    <message>
+        <source>Params</source>
+        <translation>Params</translation>
+    </message>
+    <message>
+        <source>Libellé</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Action</translation>
+    </message>
+</context>
+<context>
+    <name>COccurrenceDlg</name>
+    <message>
+        <source>La règle doit disposer d'au moins une alternative</source>
+        <translation>The rule needs at least one alternative</translation>
+    </message>
+    <message>
+        <source>Toutes les alternatives doivent être nommées</source>
+        <translation>Every alternative must be named</translation>
+    </message>
+    <message>
+        <source>Toutes les alternatives doivent avoir un type</source>
+        <translation>Every alternative must have a type</translation>
+    </message>
+</context>
+<context>
+    <name>VariableDlg</name>
+    <message>
+        <source>Editeur de variable</source>
+        <translation>Variable editor</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>Edition</source>
+        <translation>Edition</translation>
+    </message>
+    <message>
+        <source>NON VISIBLE</source>
+        <translation>NOT VISIBLE</translation>
+    </message>
+    <message>
+        <source>NON MODIFIABLE</source>
+        <translation>NOT MODIFIABLE</translation>
+    </message>
+    <message>
+        <source>MODIFIABLE</source>
+        <translation>MODIFIABLE</translation>
+    </message>
+    <message>
+        <source>OBLIGATOIRE</source>
+        <translation>MANDATORY</translation>
+    </message>
+    <message>
+        <source>Libellé</source>
+        <translation>Label</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Kind</translation>
+    </message>
+    <message>
+        <source>Constante</source>
+        <translation>Constant</translation>
+    </message>
+    <message>
+        <source>Attribut</source>
+        <translation>Attribute</translation>
+    </message>
+    <message>
+        <source>Panne</source>
+        <translation>Failure</translation>
+    </message>
+    <message>
+        <source>Effet</source>
+        <translation>Effect</translation>
+    </message>
+    <message>
+        <source>De conception</source>
+        <translation>Design</translation>
+    </message>
+    <message>
+        <source>Domaine</source>
+        <translation>Domain</translation>
+    </message>
+    <message>
+        <source>Indéfini</source>
+        <translation>Undefined</translation>
+    </message>
+    <message>
+        <source>Booléen</source>
+        <translation>Boolean</translation>
+    </message>
+    <message>
+        <source>Entier</source>
+        <translation>Integer</translation>
+    </message>
+    <message>
+        <source>Réel</source>
+        <translation>Real</translation>
+    </message>
+    <message>
+        <source>Enuméré</source>
+        <translation>Enumerated</translation>
+    </message>
+    <message>
+        <source>Valeur initiale</source>
+        <translation>Initial value</translation>
+    </message>
+    <message>
+        <source>Réinitialisation</source>
+        <translation>Reinitialisation</translation>
+    </message>
+</context>
+<context>
+    <name>CVariableDlg</name>
+    <message>
+        <source>valeur</source>
+        <translation>value</translation>
+    </message>
+    <message>
+        <source>Le nom doit être renseigné</source>
+        <translation>The name must be given</translation>
+    </message>
+    <message>
+        <source>Les valeurs énumérées ne doivent pas contenir de caractère '</source>
+        <translation>Enumerated values must not hold the character '</translation>
+    </message>
+    <message>
+        <source>Pour un domaine énuméré, il faut définir au moins une valeur</source>
+        <translation>An enumerated domain needs at least one value</translation>
+    </message>
+</context>
 </TS>

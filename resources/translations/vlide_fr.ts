@@ -335,4 +335,213 @@
         <translation>L'alterative ne définit pas son type (TRANSITION,DEFAILLANCE...)</translation>
     </message>
 </context>
+<context>
+    <name>OccurrenceDlg</name>
+    <message>
+        <source>Editeur de règle d'occurrence</source>
+        <translation>Editeur de règle d'occurrence</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Description</source>
+        <translation>Description</translation>
+    </message>
+    <message>
+        <source>Groupes</source>
+        <translation>Groupes</translation>
+    </message>
+    <message>
+        <source>Si
+(condition)</source>
+        <translation>Si
+(condition)</translation>
+    </message>
+</context>
+<context>
+    <name>AlternativeWgt</name>
+    <message>
+        <source>Form</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Transition</source>
+        <translation>Transition</translation>
+    </message>
+    <message>
+        <source>Défaillance</source>
+        <translation>Défaillance</translation>
+    </message>
+    <message>
+        <source>Réparation</source>
+        <translation>Réparation</translation>
+    </message>
+    <message>
+        <source>Indisponibilité</source>
+        <translation>Indisponibilité</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Loi</source>
+        <translation>Loi</translation>
+    </message>
+    <message>
+        <source>Instantanée</source>
+        <translation>Instantanée</translation>
+    </message>
+    <message>
+        <source>Exponentielle</source>
+        <translation>Exponentielle</translation>
+    </message>
+    <message>
+        <source>Temps constant</source>
+        <translation>Temps constant</translation>
+    </message>
+    <message>
+        <source>Params</source>
+        <translation>Params</translation>
+    </message>
+    <message>
+        <source>Libellé</source>
+        <translation>Libellé</translation>
+    </message>
+    <message>
+        <source>Action</source>
+        <translation>Action</translation>
+    </message>
+</context>
+<context>
+    <name>COccurrenceDlg</name>
+    <message>
+        <source>La règle doit disposer d'au moins une alternative</source>
+        <translation>La règle doit disposer d'au moins une alternative</translation>
+    </message>
+    <message>
+        <source>Toutes les alternatives doivent être nommées</source>
+        <translation>Toutes les alternatives doivent être nommées</translation>
+    </message>
+    <message>
+        <source>Toutes les alternatives doivent avoir un type</source>
+        <translation>Toutes les alternatives doivent avoir un type</translation>
+    </message>
+</context>
+<context>
+    <name>VariableDlg</name>
+    <message>
+        <source>Editeur de variable</source>
+        <translation>Editeur de variable</translation>
+    </message>
+    <message>
+        <source>Nom</source>
+        <translation>Nom</translation>
+    </message>
+    <message>
+        <source>Edition</source>
+        <translation>Edition</translation>
+    </message>
+    <message>
+        <source>NON VISIBLE</source>
+        <translation>NON VISIBLE</translation>
+    </message>
+    <message>
+        <source>NON MODIFIABLE</source>
+        <translation>NON MODIFIABLE</translation>
+    </message>
+    <message>
+        <source>MODIFIABLE</source>
+        <translation>MODIFIABLE</translation>
+    </message>
+    <message>
+        <source>OBLIGATOIRE</source>
+        <translation>OBLIGATOIRE</translation>
+    </message>
+    <message>
+        <source>Libellé</source>
+        <translation>Libellé</translation>
+    </message>
+    <message>
+        <source>Type</source>
+        <translation>Type</translation>
+    </message>
+    <message>
+        <source>Constante</source>
+        <translation>Constante</translation>
+    </message>
+    <message>
+        <source>Attribut</source>
+        <translation>Attribut</translation>
+    </message>
+    <message>
+        <source>Panne</source>
+        <translation>Panne</translation>
+    </message>
+    <message>
+        <source>Effet</source>
+        <translation>Effet</translation>
+    </message>
+    <message>
+        <source>De conception</source>
+        <translation>De conception</translation>
+    </message>
+    <message>
+        <source>Domaine</source>
+        <translation>Domaine</translation>
+    </message>
+    <message>
+        <source>Indéfini</source>
+        <translation>Indéfini</translation>
+    </message>
+    <message>
+        <source>Booléen</source>
+        <translation>Booléen</translation>
+    </message>
+    <message>
+        <source>Entier</source>
+        <translation>Entier</translation>
+    </message>
+    <message>
+        <source>Réel</source>
+        <translation>Réel</translation>
+    </message>
+    <message>
+        <source>Enuméré</source>
+        <translation>Enuméré</translation>
+    </message>
+    <message>
+        <source>Valeur initiale</source>
+        <translation>Valeur initiale</translation>
+    </message>
+    <message>
+        <source>Réinitialisation</source>
+        <translation>Réinitialisation</translation>
+    </message>
+</context>
+<context>
+    <name>CVariableDlg</name>
+    <message>
+        <source>valeur</source>
+        <translation>valeur</translation>
+    </message>
+    <message>
+        <source>Le nom doit être renseigné</source>
+        <translation>Le nom doit être renseigné</translation>
+    </message>
+    <message>
+        <source>Les valeurs énumérées ne doivent pas contenir de caractère '</source>
+        <translation>Les valeurs énumérées ne doivent pas contenir de caractère '</translation>
+    </message>
+    <message>
+        <source>Pour un domaine énuméré, il faut définir au moins une valeur</source>
+        <translation>Pour un domaine énuméré, il faut définir au moins une valeur</translation>
+    </message>
+</context>
 </TS>

@@ -395,25 +395,41 @@ bool CClauseReader::law(QString* law, QStringList* params, QString* tail) const 
   };
   if (!isOther(1, u'(')) return false;
   int depth = 0;
-  int from = codeToken(1).end;
-  QStringList parts;
   for (int i = 2; i < int(code_.size()); ++i) {
     if (isOther(i, u'(')) {
       ++depth;
-    } else if (isOther(i, u')') && depth > 0) {
-      --depth;
-    } else if (isOther(i, u')') || (isOther(i, u',') && depth == 0)) {
-      parts << text_.mid(from, codeToken(i).start - from).trimmed();
-      from = codeToken(i).end;
-      if (isOther(i, u',')) continue;
+    } else if (isOther(i, u')') && depth-- == 0) {
       *law = name;
-      for (const QString& part : parts)
-        if (!part.isEmpty()) *params << part;
+      *params = splitLawParameters(text_.mid(codeToken(1).end, codeToken(i).start - codeToken(1).end));
       *tail = tailAfter(i + 1);
       return true;
     }
   }
   return false;
+}
+
+QStringList splitLawParameters(const QString& text) {
+  QStringList params;
+  int depth = 0;
+  int from = 0;
+  auto take = [&](int to) {
+    const QString param = text.mid(from, to - from).trimmed();
+    if (!param.isEmpty()) params << param;
+  };
+  for (const CDeclToken& token : lexDeclaration(text)) {
+    if (token.kind != CDeclToken::Other) continue;
+    const QChar c = text[token.start];
+    if (c == u'(') {
+      ++depth;
+    } else if (c == u')' && depth > 0) {
+      --depth;
+    } else if (c == u',' && depth == 0) {
+      take(token.start);
+      from = token.end;
+    }
+  }
+  take(int(text.size()));
+  return params;
 }
 
 // ---- Rewriting

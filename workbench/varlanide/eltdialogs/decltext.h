@@ -132,6 +132,10 @@ class CClauseReader {
   std::vector<int> code_;  ///< Indexes of the tokens that are not comments.
 };
 
+/// Law parameters written in one text: split at the commas outside parentheses and
+/// literals, each without the blanks around it, empty ones left out.
+QStringList splitLawParameters(const QString& text);
+
 /// A field of a record as the writer rewrites the clauses it was read from.
 struct CDeclField {
   using Decoder = std::function<QString(const CDeclClause& clause, QString* tail)>;
