@@ -240,10 +240,6 @@
 <context>
     <name>CInterfaceDlg</name>
     <message>
-        <source>Le nom doit être renseigné</source>
-        <translation>The name must be given</translation>
-    </message>
-    <message>
         <source>La cardinalité est incohérente</source>
         <translation>The cardinality is inconsistent</translation>
     </message>
@@ -289,13 +285,13 @@
         <source>Editeur de système d'équation</source>
         <translation>Equation system editor</translation>
     </message>
+</context>
+<context>
+    <name>CEltDialog</name>
     <message>
         <source>Le nom doit être renseigné</source>
         <translation>The name must be given</translation>
     </message>
-</context>
-<context>
-    <name>CEltDialog</name>
     <message>
         <source>Erreur</source>
         <translation>Error</translation>
@@ -530,10 +526,6 @@
     <message>
         <source>valeur</source>
         <translation>value</translation>
-    </message>
-    <message>
-        <source>Le nom doit être renseigné</source>
-        <translation>The name must be given</translation>
     </message>
     <message>
         <source>Les valeurs énumérées ne doivent pas contenir de caractère '</source>

@@ -240,10 +240,6 @@
 <context>
     <name>CInterfaceDlg</name>
     <message>
-        <source>Le nom doit être renseigné</source>
-        <translation>Le nom doit être renseigné</translation>
-    </message>
-    <message>
         <source>La cardinalité est incohérente</source>
         <translation>La cardinalité est incohérente</translation>
     </message>
@@ -289,13 +285,13 @@
         <source>Editeur de système d'équation</source>
         <translation>Editeur de système d'équation</translation>
     </message>
+</context>
+<context>
+    <name>CEltDialog</name>
     <message>
         <source>Le nom doit être renseigné</source>
         <translation>Le nom doit être renseigné</translation>
     </message>
-</context>
-<context>
-    <name>CEltDialog</name>
     <message>
         <source>Erreur</source>
         <translation>Erreur</translation>
@@ -530,10 +526,6 @@
     <message>
         <source>valeur</source>
         <translation>valeur</translation>
-    </message>
-    <message>
-        <source>Le nom doit être renseigné</source>
-        <translation>Le nom doit être renseigné</translation>
     </message>
     <message>
         <source>Les valeurs énumérées ne doivent pas contenir de caractère '</source>

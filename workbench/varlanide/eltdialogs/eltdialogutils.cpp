@@ -2,6 +2,7 @@
 #include "varlanide/eltdialogs/eltdialogutils.h"
 
 #include <QCoreApplication>
+#include <QDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRegularExpressionValidator>
@@ -74,4 +75,16 @@ void applyKbEditorSettings(QWidget* root, const CVrlKB* kb) {
 
 void showErrorMessage(QWidget* parent, const QString& text) {
   showCriticalMessage(parent, QCoreApplication::translate("CEltDialog", "Erreur"), text);
+}
+
+bool acceptable(QDialog* dialog, const void* record, const QLineEdit* name) {
+  if (!record) {
+    dialog->reject();
+    return false;
+  }
+  if (name->text().isEmpty()) {
+    showErrorMessage(dialog, QCoreApplication::translate("CEltDialog", "Le nom doit être renseigné"));
+    return false;
+  }
+  return true;
 }

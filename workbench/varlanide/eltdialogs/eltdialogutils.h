@@ -8,6 +8,7 @@
 #include <vector>
 
 class CVrlKB;
+class QDialog;
 class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
@@ -34,3 +35,6 @@ void deleteCurrentItem(QListWidget* list);
 void applyKbEditorSettings(QWidget* root, const CVrlKB* kb);
 /// Shows a critical message titled "Erreur" (through the replaceable sink of the editors).
 void showErrorMessage(QWidget* parent, const QString& text);
+/// Whether an element dialog may write its form: without a record it closes rejected, with
+/// an empty name it shows "Le nom doit être renseigné" and stays open.
+bool acceptable(QDialog* dialog, const void* record, const QLineEdit* name);

@@ -53,14 +53,7 @@ void CInterfaceDlg::setElt(CInterfaceDecl* record) {
 void CInterfaceDlg::on_minSpinBox_valueChanged(int value) { ui_->maxSpinBox->setEnabled(value >= 0); }
 
 void CInterfaceDlg::accept() {
-  if (!record_) {
-    reject();
-    return;
-  }
-  if (ui_->nameLineEdit->text().isEmpty()) {
-    showErrorMessage(this, tr("Le nom doit être renseigné"));
-    return;
-  }
+  if (!acceptable(this, record_, ui_->nameLineEdit)) return;
   const int min = ui_->minSpinBox->value();
   const int max = ui_->maxSpinBox->value();
   if (min >= 0 && max >= 0 && min > max) {

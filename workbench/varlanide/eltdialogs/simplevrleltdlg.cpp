@@ -102,14 +102,7 @@ void CSimpleVrlEltDlg::on_downToolButton_clicked() {
 }
 
 void CSimpleVrlEltDlg::accept() {
-  if (!record_) {
-    reject();
-    return;
-  }
-  if (ui_->nameLineEdit->text().isEmpty()) {
-    showErrorMessage(this, tr("Le nom doit être renseigné"));
-    return;
-  }
+  if (!acceptable(this, record_, ui_->nameLineEdit)) return;
   record_->name = ui_->nameLineEdit->text();
   if (record_->kind != kType) record_->label = ui_->descPlainTextEdit->toPlainText();
   if (record_->kind == kType) record_->list = itemTexts(ui_->parentsListWidget);

@@ -107,14 +107,7 @@ void CVariableDlg::setElt(CVariableDecl* record) {
 }
 
 void CVariableDlg::accept() {
-  if (!record_) {
-    reject();
-    return;
-  }
-  if (ui_->nameLineEdit->text().isEmpty()) {
-    showErrorMessage(this, tr("Le nom doit être renseigné"));
-    return;
-  }
+  if (!acceptable(this, record_, ui_->nameLineEdit)) return;
   const int domain = std::clamp(ui_->domainComboBox->currentIndex(), 0, 4);
   QStringList values;
   if (domain == kEnumerated) {

@@ -18,6 +18,7 @@
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
+#include "utils/varlaneditor/criticalmessage.h"
 #include "utils/varlaneditor/varlaneditor.h"
 
 /// Points the configuration at empty folders of `dir` and loads the shipped dictionary;
@@ -26,6 +27,13 @@ inline void prepareEltDialogTests(const QTemporaryDir& dir) {
   qputenv("XDG_CONFIG_HOME", (dir.path() + "/home").toLocal8Bit());
   qputenv("XDG_CONFIG_DIRS", (dir.path() + "/etc").toLocal8Bit());
   QVERIFY(loadKeywordTables(QStringLiteral(VRL_BIN_DIR "/MotsClesBdCTravikV3.xml")));
+}
+
+/// Records every critical message as "title: text" into `messages` instead of showing it.
+inline void recordCriticalMessages(QStringList* messages) {
+  setCriticalMessageSink([messages](QWidget*, const QString& title, const QString& text) {
+    *messages << title + QStringLiteral(": ") + text;
+  });
 }
 
 /// Sets the language of the Varlan keyword table (the language of the text being edited).

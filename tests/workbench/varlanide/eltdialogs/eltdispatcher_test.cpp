@@ -14,7 +14,6 @@
 #include <functional>
 
 #include "eltdialogtestenv.h"
-#include "utils/varlaneditor/criticalmessage.h"
 #include "varlanide/eltdialogs/interfacedlg.h"
 
 namespace {
@@ -79,9 +78,7 @@ class EltDispatcherTest : public QObject {
 
 void EltDispatcherTest::initTestCase() {
   prepareEltDialogTests(dir_);
-  setCriticalMessageSink([this](QWidget*, const QString& title, const QString& text) {
-    messages_ << title + QStringLiteral(": ") + text;
-  });
+  recordCriticalMessages(&messages_);
 }
 
 void EltDispatcherTest::init() {

@@ -15,7 +15,6 @@
 #include <climits>
 
 #include "eltdialogtestenv.h"
-#include "utils/varlaneditor/criticalmessage.h"
 
 namespace {
 
@@ -43,9 +42,7 @@ class InterfaceDlgTest : public QObject {
 
 void InterfaceDlgTest::initTestCase() {
   prepareEltDialogTests(dir_);
-  setCriticalMessageSink([this](QWidget*, const QString& title, const QString& text) {
-    messages_ << title + QStringLiteral(": ") + text;
-  });
+  recordCriticalMessages(&messages_);
 }
 
 void InterfaceDlgTest::init() {

@@ -16,7 +16,6 @@
 #include <QToolButton>
 
 #include "eltdialogtestenv.h"
-#include "utils/varlaneditor/criticalmessage.h"
 
 namespace {
 
@@ -62,9 +61,7 @@ class OccurrenceDlgTest : public QObject {
 
 void OccurrenceDlgTest::initTestCase() {
   prepareEltDialogTests(dir_);
-  setCriticalMessageSink([this](QWidget*, const QString& title, const QString& text) {
-    messages_ << title + QStringLiteral(": ") + text;
-  });
+  recordCriticalMessages(&messages_);
 }
 
 void OccurrenceDlgTest::init() {

@@ -17,7 +17,6 @@
 #include <QLabel>
 
 #include "eltdialogtestenv.h"
-#include "utils/varlaneditor/criticalmessage.h"
 #include "utils/varlaneditor/itemdelegate.h"
 
 class SimpleVrlEltDlgTest : public QObject {
@@ -42,9 +41,7 @@ class SimpleVrlEltDlgTest : public QObject {
 
 void SimpleVrlEltDlgTest::initTestCase() {
   prepareEltDialogTests(dir_);
-  setCriticalMessageSink([this](QWidget*, const QString& title, const QString& text) {
-    messages_ << title + QStringLiteral(": ") + text;
-  });
+  recordCriticalMessages(&messages_);
 }
 
 void SimpleVrlEltDlgTest::init() {

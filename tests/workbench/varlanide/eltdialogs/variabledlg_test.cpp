@@ -15,7 +15,6 @@
 #include <QToolButton>
 
 #include "eltdialogtestenv.h"
-#include "utils/varlaneditor/criticalmessage.h"
 
 namespace {
 
@@ -55,9 +54,7 @@ class VariableDlgTest : public QObject {
 
 void VariableDlgTest::initTestCase() {
   prepareEltDialogTests(dir_);
-  setCriticalMessageSink([this](QWidget*, const QString& title, const QString& text) {
-    messages_ << title + QStringLiteral(": ") + text;
-  });
+  recordCriticalMessages(&messages_);
 }
 
 void VariableDlgTest::init() {
