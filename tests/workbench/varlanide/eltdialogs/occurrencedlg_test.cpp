@@ -150,31 +150,36 @@ void OccurrenceDlgTest::edited_data() {
   QTest::addColumn<int>("law");           // first page's law index, -1 unchanged
   QTest::addColumn<QString>("params");    // first page's parameters, null unchanged
   QTest::addColumn<QString>("lastName");  // last page's name, null unchanged
+  QTest::addColumn<int>("lastType");      // last page's type, -1 unchanged
   QTest::addColumn<QString>("expected");
 
   const QString keep;
   QTest::newRow("unchanged two alternatives")
-      << false << "refus IL_" << keep << -1 << keep << keep
+      << false << "refus IL_" << keep << -1 << keep << keep << -1
       << "refus IL_PEUT_SE_PRODUIRE DEFAILLANCE refus_sollicitation LOI INS(gamma_s)\n"
          "OU_BIEN TRANSITION succes_sollicitation LOI INS(1.0 - gamma_s)";
-  QTest::newRow("unchanged repair") << false << "remise SI" << keep << -1 << keep << keep
+  QTest::newRow("unchanged repair") << false << "remise SI" << keep << -1 << keep << keep << -1
                                     << "remise SI hs\nIL_PEUT_SE_PRODUIRE\n"
                                        "REPARATION reparation LOI EXP(mu) REPARE hs PROVOQUE NON hs";
-  QTest::newRow("constant time law") << false << "casse SI" << keep << 2 << keep << keep
+  QTest::newRow("constant time law") << false << "casse SI" << keep << 2 << keep << keep << -1
                                      << "casse SI NON hs LIBELLE \"Casse du materiel\"\nIL_PEUT_SE_PRODUIRE\n"
                                         "DEFAILLANCE rupture LOI T_C(lambda) PROVOQUE hs";
   QTest::newRow("nameless rule named, alternative renamed")
-      << false << "SI demarree ET" << "arret" << -1 << keep << "arret_fortuit"
+      << false << "SI demarree ET" << "arret" << -1 << keep << "arret_fortuit" << -1
       << "arret SI demarree ET NON hs\nIL_PEUT_SE_PRODUIRE\n"
          "TRANSITION arret_fortuit LOI EXP(1.0E-4) PROVOQUE NON demarree";
-  QTest::newRow("English parameter") << true << "breakdown IF" << keep << -1 << "3.0E-5" << keep
+  QTest::newRow("second alternative an unavailability")
+      << false << "refus IL_" << keep << -1 << keep << "indisponible" << 3
+      << "refus IL_PEUT_SE_PRODUIRE DEFAILLANCE refus_sollicitation LOI INS(gamma_s)\n"
+         "OU_BIEN INDISPONIBILITE indisponible LOI INS(1.0 - gamma_s)";
+  QTest::newRow("English parameter") << true << "breakdown IF" << keep << -1 << "3.0E-5" << keep << -1
                                      << "breakdown IF NOT lost LABEL \"Breakdown\"\nMAY_OCCUR\n"
                                         "FAULT failure DIST EXP(3.0E-5) INDUCING lost";
-  QTest::newRow("English constant time law") << true << "IF state =" << keep << 2 << "4.0" << keep
+  QTest::newRow("English constant time law") << true << "IF state =" << keep << 2 << "4.0" << keep << -1
                                              << "IF state = 'discharging'\nMAY_OCCUR\n"
                                                 "TRANSITION exhausted DIST C_T(4.0) INDUCING state <-- 'empty'";
   QTest::newRow("English laws of both alternatives")
-      << true << "on_demand MAY" << keep << 0 << "p_refusal" << keep
+      << true << "on_demand MAY" << keep << 0 << "p_refusal" << keep << -1
       << "on_demand MAY_OCCUR FAULT refusal DIST INS(p_refusal)\nOR_ELSE TRANSITION success DIST INS(0.999)";
 }
 
@@ -185,6 +190,7 @@ void OccurrenceDlgTest::edited() {
   QFETCH(int, law);
   QFETCH(QString, params);
   QFETCH(QString, lastName);
+  QFETCH(int, lastType);
   QString base = sampleText(english);
   if (english)
     base.replace(QStringLiteral("DIST_PARAMETER\n    test_interval"),
@@ -202,6 +208,7 @@ void OccurrenceDlgTest::edited() {
   if (law >= 0) field<QComboBox>(pages(dlg).first(), "lawComboBox")->setCurrentIndex(law);
   if (!params.isNull()) field<QLineEdit>(pages(dlg).first(), "paramLineEdit")->setText(params);
   if (!lastName.isNull()) field<QLineEdit>(pages(dlg).last(), "nameLineEdit")->setText(lastName);
+  if (lastType >= 0) field<QComboBox>(pages(dlg).last(), "typeComboBox")->setCurrentIndex(lastType);
   clickOk(dlg);
   QCOMPARE(dlg.result(), int(QDialog::Accepted));
   dlg.setElt(nullptr);
