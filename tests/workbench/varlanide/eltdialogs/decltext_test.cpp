@@ -253,6 +253,8 @@ class DeclTextTest : public QObject {
   void refusedKeywordsAreReportedAndKept();
   void malformedLawIsReportedAndKept();
   void emptyTextsGiveEmptyRecords();
+  void largeAndBrokenTextsKeptAsWritten_data();
+  void largeAndBrokenTextsKeptAsWritten();
   void sampleBasesRewrittenVerify_data();
   void sampleBasesRewrittenVerify();
 
@@ -445,6 +447,28 @@ void DeclTextTest::emptyTextsGiveEmptyRecords() {
   QCOMPARE(interface->reference, -1);
   QCOMPARE(interface->edition, -1);
   QCOMPARE(CLogManager::instance()->errorCount(), 0);
+}
+
+void DeclTextTest::largeAndBrokenTextsKeptAsWritten_data() {
+  QTest::addColumn<int>("kind");
+  QTest::addColumn<QString>("text");
+  QTest::newRow("comments nested without end") << 7 << "a LIBELLE \"x\" " + QStringLiteral("(* ").repeated(100000);
+  QTest::newRow("string without end") << 5 << "a GENRE t LIBELLE \"" + QStringLiteral("SI ").repeated(100000);
+  QTest::newRow("law parentheses without end")
+      << 11 << "r IL_PEUT_SE_PRODUIRE TRANSITION t LOI EXP" + QStringLiteral("(").repeated(100000);
+  QTest::newRow("many alternatives")
+      << 11 << "r IL_PEUT_SE_PRODUIRE TRANSITION t LOI INS(0.5)" +
+             QStringLiteral(" OU_BIEN TRANSITION u LIBELLE \"v\" LOI INS(0.1)").repeated(20000);
+  QTest::newRow("many clauses and separators")
+      << 10 << "r" + QStringLiteral(" GROUPE g SI x ALORS y ; , |z| 'w'").repeated(20000);
+  QTest::newRow("control and non-Latin-1 characters") << 6 << QString::fromUtf8("c\x01 LIBELLE \"€\x7f\" DOMAINE '∞' ;");
+}
+
+void DeclTextTest::largeAndBrokenTextsKeptAsWritten() {
+  QFETCH(int, kind);
+  QFETCH(QString, text);
+  const CReadWritten result = readAndWrite(kind, text);
+  QCOMPARE(result.written, prepareDeclText(text));
 }
 
 void DeclTextTest::sampleBasesRewrittenVerify_data() {
