@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <ostream>
 #include <sstream>
@@ -31,9 +32,14 @@ std::string real_display_text(double value) {
 }
 
 std::string real_exact_text(double value) {
+  // An overflowing literal reads back as the infinity.
+  if (std::isinf(value)) return value > 0 ? "1e+999" : "-1e+999";
   char buffer[64];
   auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-  return std::string(buffer, error == std::errc() ? end : buffer);
+  std::string text(buffer, error == std::errc() ? end : buffer);
+  // A whole value keeps a decimal point, or it would read back as an integer.
+  if (std::isfinite(value) && text.find_first_of(".e") == std::string::npos) text += ".0";
+  return text;
 }
 
 namespace {

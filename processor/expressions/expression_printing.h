@@ -20,7 +20,8 @@ void write_keyword(std::ostream& stream, std::uint32_t keyword);
 /// three-digit exponent starting with 0 loses that 0.
 std::string real_display_text(double value);
 /// A real for texts read back: the shortest general form that reads back to the same
-/// value, C locale.
+/// value as a real (a whole value keeps ".0", an infinity is an overflowing literal),
+/// C locale.
 std::string real_exact_text(double value);
 /// Real constants print in the exact form while set (writers of texts read back),
 /// in the display form otherwise.

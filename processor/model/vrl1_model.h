@@ -4,6 +4,7 @@
 #define VRLP_MODEL_VRL1_MODEL_H
 
 #include <cstdint>
+#include <iosfwd>
 
 #include "expressions/vrl1_expression.h"
 #include "model/algorithme_od.h"
@@ -173,6 +174,12 @@ class VRL1_MODEL : public VRL_MODEL1 {
 
   /// Adds BDC_LANGUAGE "fr" or "en" after the processor's language.
   void write_language_xml(XML_NODE& node) const;
+
+  // Text form (vrl1_model_text.cpp).
+  /// Writes the knowledge base as Varlan text in the keyword catalogue's language: types
+  /// with their inherited elements and origins (`inherited`) or their own elements only.
+  /// Makes the default stage when there is none.
+  void write_text(std::ostream& stream, bool inherited);
 
   VRL1_TYPE_TAB types;                  ///< Types by name.
   VRL1_OBJECT_TAB objects;              ///< Objects by name.

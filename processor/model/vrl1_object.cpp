@@ -253,12 +253,20 @@ void VRL1_OBJECT::reset_instantiation() {
 }
 
 std::ostream& VRL1_OBJECT::write_text(std::ostream& stream, const VRL1_DOMAIN_TAB& domains, const SYMBOL_POOL& pool,
-                                      const VRL1_EXPRESSION_TAB& expressions, bool long_fiab,
-                                      bool constants_as_attributes, bool order1) const {
+                                      const VRL1_EXPRESSION_TAB& expressions,
+                                      const VRL1_FIAB_MODEL_MODEL_TAB* fiab_models, bool constants_as_attributes,
+                                      bool order1) const {
   const char* header = kind == SYSTEM && order1 ? "INST_sys_object_keyword" : "INST_op_object_keyword";
   stream << keyword_text(SYMBOL_ID(header)) << ' ' << BINDING_CONTEXT::quote_name(pool.text_or_empty(name)) << ' '
          << keyword_text(SYMBOL_ID("INST_op_is_a_keyword")) << ' '
          << BINDING_CONTEXT::quote_name(pool.text_or_empty(type)) << ";\n";
+  return write_contents_text(stream, domains, pool, expressions, fiab_models, constants_as_attributes, order1);
+}
+
+std::ostream& VRL1_OBJECT::write_contents_text(std::ostream& stream, const VRL1_DOMAIN_TAB& domains,
+                                               const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& expressions,
+                                               const VRL1_FIAB_MODEL_MODEL_TAB* fiab_models,
+                                               bool constants_as_attributes, bool order1) const {
   if (description)
     stream << '\t' << keyword_text(SYMBOL_ID("INST_description_keyword")) << " \""
            << pool.text_or_empty(description) << "\";\n";
@@ -292,7 +300,7 @@ std::ostream& VRL1_OBJECT::write_text(std::ostream& stream, const VRL1_DOMAIN_TA
       stream << '\t' << variable_kind_keyword(heading_kind) << '\n';
       last_heading = heading_kind;
     }
-    variable.write_text(stream, pool, expressions, domains, long_fiab, order1, false);
+    variable.write_text(stream, pool, expressions, domains, fiab_models, order1, false);
     previous_kind = variable.kind;
     previous_had_data = order1 ? variable.fiab_data() != nullptr : variable.order0_fiab_data() != nullptr;
   }

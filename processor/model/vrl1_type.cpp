@@ -40,41 +40,6 @@ void take_resolved_parent(VRL1_TYPE& type, VRL1_TYPE& parent, VRL1_TYPE_TAB& typ
   }
 }
 
-// Writes the origin comment of an element inherited from `origin`.
-void write_origin_comment(std::ostream& stream, const FILE_READ_ELT& element, std::uint32_t origin,
-                          const SYMBOL_POOL& pool) {
-  stream << "(*" << pool.text_or_empty(element.file) << '(' << element.line << ") "
-         << keyword_text(SYMBOL_ID("INST_inherited_from_keyword")) << pool.text_or_empty(origin) << "*)";
-}
-
-std::string quoted(const SYMBOL_POOL& pool, std::uint32_t name) {
-  return BINDING_CONTEXT::quote_name(pool.text_or_empty(name));
-}
-
-// Writes the elements of `list` under the heading `keyword`: those inherited from a type
-// absent from `types` are left out, the others inherited are preceded by their name and
-// origin comment and written without their name.
-template <class LIST, class WRITE>
-void write_element_group(std::ostream& stream, const LIST& list, const char* keyword, const VRL1_TYPE_TAB& types,
-                         const SYMBOL_POOL& pool, WRITE write) {
-  bool heading = false;
-  for (unsigned int k = 1; k <= list.count(); ++k) {
-    const auto& element = *list.at(k);
-    if (element.origin && !types.find_by_name(element.origin)) continue;
-    if (!heading) stream << '\t' << keyword_text(SYMBOL_ID(keyword)) << '\n';
-    heading = true;
-    if (!element.origin) {
-      write(element);
-      continue;
-    }
-    stream << "\t  " << quoted(pool, element.name) << ' ';
-    write_origin_comment(stream, element, element.origin, pool);
-    stream << '\n';
-    auto unnamed = element;
-    unnamed.name = 0;
-    write(unnamed);
-  }
-}
 }  // namespace
 
 void VRL1_TYPE::set_name(std::uint32_t name_handle) {
@@ -393,54 +358,6 @@ void VRL1_TYPE::write_default_graphic_xml(XML_NODE& node, const SYMBOL_POOL& poo
     add_node_point(*graphic_node, "in", keyword_text(SYMBOL_ID("GR_target_keyword")));
     add_node_point(*graphic_node, "out", keyword_text(SYMBOL_ID("GR_starting_keyword")));
   }
-}
-
-std::ostream& VRL1_TYPE::write_text(std::ostream& stream, const VRL1_TYPE_TAB& types, const VRL1_DOMAIN_TAB& domains,
-                                    const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& expressions) const {
-  stream << keyword_text(SYMBOL_ID("INST_type_keyword")) << ' ' << quoted(pool, name) << ' ';
-  if (parents.count() < ancestors.count()) {
-    stream << keyword_text(SYMBOL_ID("INST_kind_of_keyword"));
-    for (unsigned int k = 1; k <= parents.count(); ++k) {
-      const std::uint32_t parent_name = *parents.at(k);
-      if (const VRL1_TYPE* parent = types.find_by_name(parent_name))
-        stream << "\n\t  " << quoted(pool, parent_name) << " (*" << pool.text_or_empty(parent->file) << '('
-               << parent->line << ")*)";
-      else
-        stream << ' ' << quoted(pool, parent_name);
-    }
-  }
-  stream << ";\n";
-  if (description)
-    stream << '\t' << keyword_text(SYMBOL_ID("INST_description_keyword")) << " \""
-           << pool.text_or_empty(description) << "\";\n";
-  write_element_group(stream, interfaces, "INST_interface_keyword", types, pool,
-                      [&](const VRL1_INTERFACE& interface) { interface.write_text(stream, pool); });
-  for (int kind = 1; kind <= 5; ++kind) {
-    bool heading = false;
-    for (unsigned int k = 1; k <= variables.count(); ++k) {
-      const VRL1_VARIABLE& variable = *variables.at(k);
-      if (variable.kind != kind) continue;
-      if (variable.origin && !types.find_by_name(variable.origin)) continue;
-      if (!heading) stream << '\t' << variable_kind_keyword(kind) << '\n';
-      heading = true;
-      if (variable.origin) {
-        stream << "\t  " << binding_context().instance_name_text(variable.name, pool, true) << ' ';
-        write_origin_comment(stream, variable, variable.origin, pool);
-        VRL1_VARIABLE unnamed = variable;
-        unnamed.name = 0;
-        unnamed.write_text(stream, pool, expressions, domains, false, false, true);
-      } else {
-        variable.write_text(stream, pool, expressions, domains, false, false, true);
-      }
-    }
-  }
-  write_element_group(stream, equations, "INST_equation_keyword", types, pool,
-                      [&](const VRL1_EQUATION& equation) { equation.write_text(stream, pool, expressions); });
-  write_element_group(stream, inter_rules, "INST_interaction_keyword", types, pool,
-                      [&](const VRL1_INTER_RULE& rule) { rule.write_text(stream, pool, expressions, 1); });
-  write_element_group(stream, occur_rules, "INST_occurrence_keyword", types, pool,
-                      [&](const VRL1_OCCUR_RULE& rule) { rule.write_text(stream, pool, expressions, 1); });
-  return stream;
 }
 
 VRL1_TYPE* VRL1_TYPE_TAB::find_by_name(std::uint32_t name) const {

@@ -376,7 +376,8 @@ void VRL1_VARIABLE::reset_instantiation() {
 
 std::ostream& VRL1_VARIABLE::write_text(std::ostream& stream, const SYMBOL_POOL& pool,
                                         const VRL1_EXPRESSION_TAB& expressions, const VRL1_DOMAIN_TAB& domains,
-                                        bool, bool own_only, bool type_form) const {
+                                        const VRL1_FIAB_MODEL_MODEL_TAB* fiab_models, bool own_only,
+                                        bool type_form) const {
   const bool facets = !own_only || origin == 0;
   const bool full_form = !own_only && !type_form;
   if (name) stream << "\t  " << binding_context().instance_name_text(name, pool, true);
@@ -404,9 +405,12 @@ std::ostream& VRL1_VARIABLE::write_text(std::ostream& stream, const SYMBOL_POOL&
                                     ? fiab_data_.get()
                                     : static_cast<const VRL_FIAB_DATA*>(order0_fiab_data_.get());
     const bool changed = order0_fiab_data_ && order0_fiab_data_->word;
-    // The long form of the data (the applied model's text) needs the model types: the
-    // data block is written in both forms.
-    if (data && (facets || changed)) data->write_text(stream, pool, expressions);
+    if (data && (facets || changed)) {
+      if (fiab_models)
+        data->write_model_text(stream, name, pool, expressions, domains, *fiab_models);
+      else
+        data->write_text(stream, pool, expressions);
+    }
   }
   return stream << ";\n";
 }

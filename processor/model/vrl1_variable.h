@@ -17,6 +17,7 @@ class SYMBOL_POOL;
 class VRL1_DOMAIN_TAB;
 class VRL1_ENVIRONNEMENT;
 class VRL1_EXPRESSION_TAB;
+class VRL1_FIAB_MODEL_MODEL_TAB;
 class VRL1_VERIF_ENVIRONNEMENT;
 class VRL0_INST_ENVIRONNEMENT;
 class XML_NODE;
@@ -105,9 +106,13 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
   bool get_real_value(VRL1_ENVIRONNEMENT& env, double& value) const;
   bool get_symbol_value(VRL1_ENVIRONNEMENT& env, std::uint32_t& value) const;
 
-  /// Varlan text form; see the writer for the three flags.
+  /// Varlan text form. `type_form` writes a type's variable (edition, role, default
+  /// value), `own_only` an object's as read (facets only for its own variables); a
+  /// FAILURE's reliability data are written as the macro call or the rules of the applied
+  /// model of `fiab_models` when given, else as the data block.
   std::ostream& write_text(std::ostream& stream, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& expressions,
-                           const VRL1_DOMAIN_TAB& domains, bool long_fiab, bool own_only, bool type_form) const;
+                           const VRL1_DOMAIN_TAB& domains, const VRL1_FIAB_MODEL_MODEL_TAB* fiab_models,
+                           bool own_only, bool type_form) const;
   /// Adds the variable's element under `node`, its children chosen by `flags`.
   void write_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env, std::uint32_t flags) const;
 

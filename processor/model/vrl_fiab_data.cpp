@@ -308,7 +308,8 @@ void VRL_FIAB_DATA::write_text(std::ostream& stream, const SYMBOL_POOL& pool, co
 }
 
 void VRL_FIAB_DATA::write_model_text(std::ostream& stream, std::uint32_t failure, const SYMBOL_POOL& pool,
-                                     const VRL1_EXPRESSION_TAB& table, const VRL1_FIAB_MODEL_MODEL_TAB& models) const {
+                                     const VRL1_EXPRESSION_TAB& table, const VRL1_DOMAIN_TAB& domains,
+                                     const VRL1_FIAB_MODEL_MODEL_TAB& models) const {
   const int model = applied_model();
   const VRL1_FIAB_MODEL_MODEL* model_type = nullptr;
   if (model) {
@@ -324,8 +325,7 @@ void VRL_FIAB_DATA::write_model_text(std::ostream& stream, std::uint32_t failure
     access.op = OPI_VARIABLE_ACCESS;
     access.first = failure;
     if (bind_applied_model(table.find_number(access), failure)) {
-      // The model type's own text for this failure goes here once reliability-model
-      // types print themselves.
+      model_type->write_text(stream, domains, pool, table, groups);
       binding_context().clear();
     }
     return;

@@ -11,6 +11,7 @@
 #include "utils/bloctab.h"
 
 class SYMBOL_POOL;
+class VRL1_DOMAIN_TAB;
 class VRL1_EXPRESSION_TAB;
 class VRL1_FIAB_MODEL_MODEL_TAB;
 class VRL1_VERIF_ENVIRONNEMENT;
@@ -82,9 +83,11 @@ class VRL_FIAB_DATA : public VRL1_GROUP_COND {
   /// The data block of the Varlan text.
   void write_text(std::ostream& stream, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& table) const;
   /// The model form for failure `failure`: the replaced failure as a comment, then the
-  /// macro call of the applied model.
+  /// variables and rules of the applied model's type of `models` written for the
+  /// failure, or the macro call of the applied model when that type is missing.
   void write_model_text(std::ostream& stream, std::uint32_t failure, const SYMBOL_POOL& pool,
-                        const VRL1_EXPRESSION_TAB& table, const VRL1_FIAB_MODEL_MODEL_TAB& models) const;
+                        const VRL1_EXPRESSION_TAB& table, const VRL1_DOMAIN_TAB& domains,
+                        const VRL1_FIAB_MODEL_MODEL_TAB& models) const;
 
   std::uint8_t default_model = 0;          ///< Default model code, 0 none.
   std::uint32_t replaced_failure = 0;      ///< Access to the replaced FAILURE, 0 none.

@@ -9,17 +9,12 @@
 #include "expressions/expression_printing.h"
 #include "expressions/keyword_tables.h"
 #include "expressions/vrl1_environnement.h"
+#include "model/text_forms.h"
 #include "model/vrl1_model.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
 #include "utils/xml_node.h"
-
-namespace {
-std::string quoted(const SYMBOL_POOL& pool, std::uint32_t name) {
-  return BINDING_CONTEXT::quote_name(pool.text_or_empty(name));
-}
-}  // namespace
 
 void VRL_INTER::write_xml_common(XML_NODE& node, const SYMBOL_POOL& pool, std::uint32_t flags) const {
   if (name) node.add_child("NAME", pool.text_or_empty(name));
@@ -101,10 +96,10 @@ int VRL1_INTERFACE::mark_modified_by_od(VRL0_INST_ENVIRONNEMENT& env) {
 
 std::ostream& VRL1_INTERFACE::write_text(std::ostream& stream, const SYMBOL_POOL& pool) const {
   if (name)
-    stream << "\t  " << quoted(pool, name) << ' ';
+    stream << "\t  " << quoted_name(pool, name) << ' ';
   else
     stream << "\t\t";
-  stream << keyword_text(SYMBOL_ID("INST_kind_keyword")) << ' ' << quoted(pool, kind);
+  stream << keyword_text(SYMBOL_ID("INST_kind_keyword")) << ' ' << quoted_name(pool, kind);
   if (card_min != -1) {
     stream << "\n\t\t" << keyword_text(SYMBOL_ID("INST_cardinal_keyword")) << ' ' << card_min;
     if (card_max == -1)
@@ -242,10 +237,10 @@ int VRL0_INTERFACE::verify(VRL1_VERIF_ENVIRONNEMENT& env, int mode) {
 }
 
 std::ostream& VRL0_INTERFACE::write_text(std::ostream& stream, const SYMBOL_POOL& pool) const {
-  stream << "\t  " << quoted(pool, name);
+  stream << "\t  " << quoted_name(pool, name);
   write_label("\t\t", stream, pool);
   stream << "\n\t\t" << keyword_text(SYMBOL_ID("INST_op_init_value_keyword")) << ' ';
-  for (unsigned int k = 1; k <= objects.count(); ++k) stream << (k > 1 ? " " : "") << quoted(pool, *objects.at(k));
+  for (unsigned int k = 1; k <= objects.count(); ++k) stream << (k > 1 ? " " : "") << quoted_name(pool, *objects.at(k));
   return stream << ";\n";
 }
 

@@ -15,7 +15,9 @@
 
 class SYMBOL_POOL;
 class VRL1_DOMAIN_TAB;
+class VRL1_TYPE_TAB;
 class VRL1_ENVIRONNEMENT;
+class VRL1_EXPRESSION_TAB;
 class VRL1_VERIF_ENVIRONNEMENT;
 class VRL0_INST_ENVIRONNEMENT;
 class XML_NODE;
@@ -74,6 +76,13 @@ class VRL_TYPOBJ : public FILE_READ_ELT {
   /// `flags` selects, written with `variable_flags`.
   void write_contents_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env, std::uint32_t flags,
                           std::uint32_t variable_flags) const;
+  /// Varlan text of the variables by kind, then equations, interaction and occurrence
+  /// rules, each group under its keyword: elements inherited from a type of `types` are
+  /// written after their name and origin, those from other types are left out.
+  void write_contents_text(std::ostream& stream, const VRL1_TYPE_TAB& types, const VRL1_DOMAIN_TAB& domains,
+                           const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& expressions) const;
+  /// The DESCRIPTION line, nothing without a description.
+  void write_description_text(std::ostream& stream, const SYMBOL_POOL& pool) const;
 
   VRL1_VARIABLE_TAB variables;    ///< Owned variables, 53 buckets.
   VRL1_OCCUR_RULE_TAB occur_rules;  ///< Occurrence rules, 37 buckets.
@@ -100,6 +109,10 @@ class VRL1_FIAB_MODEL_MODEL : public VRL_TYPOBJ {
   int verify(VRL1_VERIF_ENVIRONNEMENT& env);
   /// Instantiates variables and rules (only up to state 2). The errors.
   int instantiate(VRL0_INST_ENVIRONNEMENT& env);
+  /// The model's variables and rules as written for one failure while the binding
+  /// context holds that failure's data: each rule takes `groups` as its groups.
+  void write_text(std::ostream& stream, const VRL1_DOMAIN_TAB& domains, const SYMBOL_POOL& pool,
+                  const VRL1_EXPRESSION_TAB& expressions, const BLOCTAB<std::uint32_t>& groups) const;
 
   std::int32_t state = 1;   ///< 1 read, 2 verified, 3 instantiated, 0 after a failed step.
   std::uint8_t code = 0;    ///< Failure-mode code.

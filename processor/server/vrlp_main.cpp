@@ -11,6 +11,7 @@
 #include "model/vrl1_model.h"
 #include "server/command_line.h"
 #include "server/kb_loading.h"
+#include "server/kb_writing.h"
 #include "server/message_handler.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
@@ -87,6 +88,8 @@ int vrlp_main(int argc, char** argv) {
       const std::string name = kb_display_name(line.kb_file);
       handler.print(0, "MH_LOAD_BDC_FILE", name.c_str());
       if (!api_load_knowledge_base(*model, name.c_str(), "VARLAN")) exit_code = EXIT_KB_ERRORS;
+      // The printing follows whatever the load gave.
+      if (line.printing) api_write_knowledge_base(*model, line.print_file, line.form_i ? 1 : 0);
     }
     // Errors met anywhere (a bad -D name included) never give success.
     if (exit_code == 0 && reporter.error_count() != errors) exit_code = EXIT_KB_ERRORS;

@@ -304,13 +304,13 @@ TEST_F(ObjectTest, TextForms) {
   for (const CASE& c : cases) {
     REPORT_CAPTURE in(c.language);
     std::ostringstream out;
-    p1->write_text(out, model.domains, model.names, model.expressions, false, false, c.order1);
+    p1->write_text(out, model.domains, model.names, model.expressions, nullptr, false, c.order1);
     EXPECT_EQ(out.str(), c.text);
   }
   p1->kind = VRL1_OBJECT::SYSTEM;
   REPORT_CAPTURE english(2);
   std::ostringstream out;
-  p1->write_text(out, model.domains, model.names, model.expressions, false, false, true);
+  p1->write_text(out, model.domains, model.names, model.expressions, nullptr, false, true);
   EXPECT_EQ(out.str().substr(0, 30), "SYSTEM_OBJECT P1 IS_A PUMP;\n\tD");
 }
 

@@ -219,7 +219,7 @@ TEST_F(VariableTest, VerificationBuildsTheOrder0DataOfFailures) {
   EXPECT_EQ(texts(leak.order0_fiab_data()->groups), LINES{"G1"});
   REPORT_CAPTURE french(1);
   std::ostringstream out;
-  leak.write_text(out, model.names, model.expressions, model.domains, false, false, true);
+  leak.write_text(out, model.names, model.expressions, model.domains, nullptr, false, true);
   EXPECT_EQ(out.str(),
             "\t  leak\n\t\tEDITION MODIFIABLE\n\t\tPAR_DEFAUT FAUX\n\t\tDONNEES_FIABILISTES\n\t\t  GROUPE G1;\n");
 }
@@ -282,7 +282,7 @@ TEST_F(VariableTest, TextForms) {
   for (const CASE& c : cases) {
     REPORT_CAPTURE in(c.language);
     std::ostringstream out;
-    c.v->write_text(out, model.names, model.expressions, model.domains, false, c.own_only, c.type_form);
+    c.v->write_text(out, model.names, model.expressions, model.domains, nullptr, c.own_only, c.type_form);
     EXPECT_EQ(out.str(), c.text);
   }
 }

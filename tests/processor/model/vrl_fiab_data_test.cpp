@@ -29,7 +29,7 @@ class FiabTest : public ElementTest {
   }
   std::string model_form(const VRL_FIAB_DATA& element, const char* failure) {
     std::ostringstream out;
-    element.write_model_text(out, name(failure), model.names, model.expressions, model.fiab_model_table());
+    element.write_model_text(out, name(failure), model.names, model.expressions, model.domains, model.fiab_model_table());
     return out.str();
   }
 };

@@ -1,0 +1,48 @@
+// text_forms.cpp: pieces shared by the writers of Varlan text.
+#include "model/text_forms.h"
+
+#include <cstring>
+#include <ostream>
+
+#include "expressions/binding_context.h"
+#include "expressions/expression_printing.h"
+#include "utils/message_catalogue.h"
+#include "utils/process_globals.h"
+#include "utils/symbol_pool.h"
+
+namespace {
+// The reader's own table of words, for the few the keyword table does not hold.
+struct WORD_ROW {
+  const char* token;
+  const char* french;
+  const char* english;
+};
+constexpr WORD_ROW WORDS[] = {
+#define WORD(token, french, english, group, fixes) {#token, french, english},
+#include "readers/scanner_words.def"
+#undef WORD
+};
+
+const WORD_ROW& word_row(const char* token) {
+  for (const WORD_ROW& row : WORDS)
+    if (std::strcmp(row.token, token) == 0) return row;
+  return WORDS[0];
+}
+}  // namespace
+
+std::string quoted_name(const SYMBOL_POOL& pool, std::uint32_t name) {
+  return BINDING_CONTEXT::quote_name(pool.text_or_empty(name));
+}
+
+void write_origin_comment(std::ostream& stream, const FILE_READ_ELT& element, std::uint32_t origin,
+                          const SYMBOL_POOL& pool) {
+  stream << "(*" << pool.text_or_empty(element.file) << '(' << element.line << ") "
+         << keyword_text(SYMBOL_ID("INST_inherited_from_keyword")) << pool.text_or_empty(origin) << "*)";
+}
+
+const char* reader_word(READER_WORD word) {
+  static const WORD_ROW& link = word_row("LIEN");
+  static const WORD_ROW& node = word_row("NOEUD");
+  const WORD_ROW& row = word == READER_WORD::GRAPHIC_LINK ? link : node;
+  return keyword_catalogue().language == 2 ? row.english : row.french;
+}

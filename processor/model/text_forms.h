@@ -1,0 +1,26 @@
+// text_forms.h: pieces shared by the writers of Varlan text: quoted names, origin
+// comments of inherited elements and the reader words the keyword table lacks.
+#ifndef VRLP_MODEL_TEXT_FORMS_H
+#define VRLP_MODEL_TEXT_FORMS_H
+
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+
+#include "model/file_read_elt.h"
+
+class SYMBOL_POOL;
+
+/// Name `name` of `pool` as the reader takes it back: plain, or between "|".
+std::string quoted_name(const SYMBOL_POOL& pool, std::uint32_t name);
+/// "(*file(line) inherited from : ORIGIN*)" for an element defined at `element` in type
+/// `origin`, in the keyword catalogue's language.
+void write_origin_comment(std::ostream& stream, const FILE_READ_ELT& element, std::uint32_t origin,
+                          const SYMBOL_POOL& pool);
+
+/// Reader words written by the text writers that have no row in the keyword table.
+enum class READER_WORD { GRAPHIC_LINK, GRAPHIC_NODE };
+/// The word in the keyword catalogue's language ("GR_NOEUD" / "GR_NODE" ...).
+const char* reader_word(READER_WORD word);
+
+#endif

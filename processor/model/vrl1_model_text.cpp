@@ -1,0 +1,69 @@
+// vrl1_model_text.cpp: the whole knowledge base written back as Varlan text that the
+// knowledge-base reader accepts, keywords in the keyword catalogue's language.
+#include <ostream>
+
+#include "expressions/binding_context.h"
+#include "expressions/expression_printing.h"
+#include "model/text_forms.h"
+#include "model/vrl1_model.h"
+#include "utils/process_globals.h"
+
+namespace {
+// The declarations of `list` under the heading `keyword`, then an empty line; nothing
+// for an empty list.
+void write_name_declarations(std::ostream& stream, const VRL1_NAME_DECL_LIST& list, const char* keyword,
+                             const SYMBOL_POOL& pool) {
+  if (list.count() == 0) return;
+  stream << keyword_text(SYMBOL_ID(keyword)) << '\n';
+  for (unsigned int k = 1; k <= list.count(); ++k) {
+    const VRL1_NAME_DECL& declaration = *list.at(k);
+    stream << '\t' << quoted_name(pool, declaration.name);
+    if (declaration.label)
+      stream << ' ' << keyword_text(SYMBOL_ID("INST_label_keyword")) << " \"" << pool.text_or_empty(declaration.label)
+             << '"';
+    stream << ";\n";
+  }
+  stream << '\n';
+  stream.flush();
+}
+}  // namespace
+
+void VRL1_MODEL::write_text(std::ostream& stream, bool inherited) {
+  // Reals are written so that they read back to the same value.
+  EXACT_REAL_PRINTING exact;
+  if (kb_description)
+    stream << keyword_text(SYMBOL_ID("INST_kb_description_keyword")) << " \"" << names.text_or_empty(kb_description)
+           << "\";\n";
+
+  stream << keyword_text(SYMBOL_ID("INST_order_stage_keyword")) << '\n';
+  const std::uint32_t default_name = default_stage(nullptr);
+  const char* default_keyword = keyword_text(SYMBOL_ID("INST_default_stage_keyword"));
+  const std::uint32_t default_keyword_name = names.find(default_keyword);
+  if (default_keyword_name == 0 || !find_stage(stages, default_keyword_name))
+    stream << '\t' << default_keyword << ";\n";
+  for (unsigned int k = 1; k <= stages.count(); ++k) {
+    const VRL1_STAGE& stage = *stages.at(k);
+    if (stage.names.count() > 0 && *stage.names.at(1) == default_name) continue;
+    stage.write_text(stream, names, expressions, true);
+  }
+
+  write_name_declarations(stream, systems, "INST_system_name_keyword", names);
+  write_name_declarations(stream, groups, "INST_groups_name_keyword", names);
+
+  const VRL1_TYPE_TAB empty;
+  const VRL1_TYPE_TAB& shown = inherited ? types : empty;
+  for (unsigned int k = 1; k <= types.count(); ++k) {
+    const VRL1_TYPE& type = *types.at(k);
+    if (type.name == root_type) continue;
+    type.write_text(stream, shown, domains, names, expressions);
+  }
+
+  for (unsigned int k = 1; k <= objects.count(); ++k) {
+    const VRL1_OBJECT& object = *objects.at(k);
+    if (object.kind != VRL1_OBJECT::SYSTEM) continue;
+    stream << keyword_text(SYMBOL_ID("INST_sys_object_keyword")) << ' ' << quoted_name(names, object.name) << ' '
+           << keyword_text(SYMBOL_ID("INST_op_is_a_keyword")) << ' ' << quoted_name(names, object.type) << " ;\n";
+    // What the object itself gives (description, connections, values) is kept.
+    object.write_contents_text(stream, domains, names, expressions, nullptr, false, true);
+  }
+}

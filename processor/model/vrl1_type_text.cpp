@@ -1,0 +1,126 @@
+// vrl1_type_text.cpp: the Varlan text forms of types and reliability-model types: the
+// type paragraph, plain or with the origin of its inherited elements, and a reliability
+// model's variables and rules written for one failure.
+#include <ostream>
+
+#include "expressions/binding_context.h"
+#include "expressions/expression_printing.h"
+#include "expressions/keyword_tables.h"
+#include "model/text_forms.h"
+#include "model/vrl1_type.h"
+#include "utils/process_globals.h"
+#include "utils/symbol_pool.h"
+
+namespace {
+// Writes the elements of `list` under the heading `keyword`: those inherited from a type
+// absent from `types` are left out, the others inherited are preceded by their name and
+// origin comment and written without their name.
+template <class LIST, class WRITE>
+void write_element_group(std::ostream& stream, const LIST& list, const char* keyword, const VRL1_TYPE_TAB& types,
+                         const SYMBOL_POOL& pool, WRITE write) {
+  bool heading = false;
+  for (unsigned int k = 1; k <= list.count(); ++k) {
+    const auto& element = *list.at(k);
+    if (element.origin && !types.find_by_name(element.origin)) continue;
+    if (!heading) stream << '\t' << keyword_text(SYMBOL_ID(keyword)) << '\n';
+    heading = true;
+    if (!element.origin) {
+      write(element);
+      continue;
+    }
+    stream << "\t  " << quoted_name(pool, element.name) << ' ';
+    write_origin_comment(stream, element, element.origin, pool);
+    stream << '\n';
+    auto unnamed = element;
+    unnamed.name = 0;
+    write(unnamed);
+  }
+}
+
+// Role bit of the variables a reliability model makes for itself ("NM", "condition"
+// and the parameters).
+constexpr std::uint8_t MODEL_BUILT_IN = 0x20;
+}  // namespace
+
+void VRL_TYPOBJ::write_contents_text(std::ostream& stream, const VRL1_TYPE_TAB& types, const VRL1_DOMAIN_TAB& domains,
+                                     const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& expressions) const {
+  for (int kind = 1; kind <= 5; ++kind) {
+    bool heading = false;
+    for (unsigned int k = 1; k <= variables.count(); ++k) {
+      const VRL1_VARIABLE& variable = *variables.at(k);
+      if (variable.kind != kind) continue;
+      if (variable.origin && !types.find_by_name(variable.origin)) continue;
+      if (!heading) stream << '\t' << variable_kind_keyword(kind) << '\n';
+      heading = true;
+      VRL1_VARIABLE shown = variable;
+      if (variable.origin) {
+        stream << "\t  " << binding_context().instance_name_text(variable.name, pool, true) << ' ';
+        write_origin_comment(stream, variable, variable.origin, pool);
+        shown.name = 0;
+      }
+      shown.write_text(stream, pool, expressions, domains, nullptr, false, true);
+    }
+  }
+  write_element_group(stream, equations, "INST_equation_keyword", types, pool,
+                      [&](const VRL1_EQUATION& equation) { equation.write_text(stream, pool, expressions); });
+  write_element_group(stream, inter_rules, "INST_interaction_keyword", types, pool,
+                      [&](const VRL1_INTER_RULE& rule) { rule.write_text(stream, pool, expressions, 1); });
+  write_element_group(stream, occur_rules, "INST_occurrence_keyword", types, pool,
+                      [&](const VRL1_OCCUR_RULE& rule) { rule.write_text(stream, pool, expressions, 1); });
+}
+
+void VRL_TYPOBJ::write_description_text(std::ostream& stream, const SYMBOL_POOL& pool) const {
+  if (description)
+    stream << '\t' << keyword_text(SYMBOL_ID("INST_description_keyword")) << " \""
+           << pool.text_or_empty(description) << "\";\n";
+}
+
+std::ostream& VRL1_TYPE::write_text(std::ostream& stream, const VRL1_TYPE_TAB& types, const VRL1_DOMAIN_TAB& domains,
+                                    const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& expressions) const {
+  stream << keyword_text(SYMBOL_ID("INST_type_keyword")) << ' ' << quoted_name(pool, name) << ' ';
+  // The graphic kind is kept: it decides the default graphic description.
+  if (graphic_kind == 1 || graphic_kind == 2)
+    stream << reader_word(graphic_kind == 1 ? READER_WORD::GRAPHIC_LINK : READER_WORD::GRAPHIC_NODE) << ' ';
+  if (parents.count() < ancestors.count()) {
+    stream << keyword_text(SYMBOL_ID("INST_kind_of_keyword"));
+    for (unsigned int k = 1; k <= parents.count(); ++k) {
+      const std::uint32_t parent_name = *parents.at(k);
+      if (const VRL1_TYPE* parent = types.find_by_name(parent_name))
+        stream << "\n\t  " << quoted_name(pool, parent_name) << " (*" << pool.text_or_empty(parent->file) << '('
+               << parent->line << ")*)";
+      else
+        stream << ' ' << quoted_name(pool, parent_name);
+    }
+  }
+  stream << ";\n";
+  write_description_text(stream, pool);
+  write_element_group(stream, interfaces, "INST_interface_keyword", types, pool,
+                      [&](const VRL1_INTERFACE& interface) { interface.write_text(stream, pool); });
+  write_contents_text(stream, types, domains, pool, expressions);
+  return stream;
+}
+
+void VRL1_FIAB_MODEL_MODEL::write_text(std::ostream& stream, const VRL1_DOMAIN_TAB& domains, const SYMBOL_POOL& pool,
+                                       const VRL1_EXPRESSION_TAB& expressions, const BLOCTAB<std::uint32_t>& groups) const {
+  int previous_kind = -1;
+  for (unsigned int k = 1; k <= variables.count(); ++k) {
+    const VRL1_VARIABLE& variable = *variables.at(k);
+    if (variable.role & MODEL_BUILT_IN) continue;
+    if (variable.kind != previous_kind || variable.kind == 0)
+      stream << '\t' << variable_kind_keyword(variable.kind) << '\n';
+    previous_kind = variable.kind;
+    variable.write_text(stream, pool, expressions, domains, nullptr, true, false);
+  }
+  if (inter_rules.count() > 0) stream << '\t' << keyword_text(SYMBOL_ID("INST_interaction_keyword")) << '\n';
+  for (unsigned int k = 1; k <= inter_rules.count(); ++k) {
+    VRL1_INTER_RULE rule = *inter_rules.at(k);
+    rule.groups = groups;
+    rule.write_text(stream, pool, expressions, 0);
+  }
+  if (occur_rules.count() > 0) stream << '\t' << keyword_text(SYMBOL_ID("INST_occurrence_keyword")) << '\n';
+  for (unsigned int k = 1; k <= occur_rules.count(); ++k) {
+    VRL1_OCCUR_RULE rule = *occur_rules.at(k);
+    rule.groups = groups;
+    rule.write_text(stream, pool, expressions, 0);
+  }
+}
