@@ -2,17 +2,13 @@
 # Reading and verification speed of vrlp: generates a knowledge base of about 10 MB (thousands of types and
 # rules), then times, in one run, vrlp reading and verifying it against the C preprocessor pass alone on
 # the same file, and prints the ratio. Usage: scripts/kb_benchmark.sh [BUILD_DIR] [TYPES]
+# scripts/kb_benchmark.sh --generate FILE [TYPES] only writes the knowledge base to FILE.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=$(cd "${1:-$root/build}" && pwd)
-types=${2:-9000}
-vrlp="$build/bin/vrlp"
-[ -x "$vrlp" ] || { echo "no $vrlp: build first (scripts/build.sh $build)" >&2; exit 1; }
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-kb="$work/bench.vl"
 
-awk -v types="$types" 'BEGIN {
+# generate TYPES FILE: the knowledge base of TYPES generated types.
+generate() {
+awk -v types="$1" 'BEGIN {
   print "NOMS_DES_GROUPES exploitation ; maintenance ;"
   print "ORDRE_DES_ETAPES propagation ; bilan ;"
   print "TYPE Materiel ;"
@@ -39,7 +35,23 @@ awk -v types="$types" 'BEGIN {
     printf "      TRANSITION passage_%d LOI EXP(mu) PROVOQUE etat_%d <-- '\''secours'\'' ;\n", t, t
     printf "    remise_%d SI hs IL_PEUT_SE_PRODUIRE REPARATION reparation_%d LOI EXP(mu) REPARE hs ;\n\n", t, t
   }
-}' > "$kb"
+}' > "$2"
+}
+
+if [ "${1:-}" = "--generate" ]; then
+  [ $# -ge 2 ] || { echo "usage: $0 --generate FILE [TYPES]" >&2; exit 1; }
+  generate "${3:-9000}" "$2"
+  exit 0
+fi
+
+build=$(cd "${1:-$root/build}" && pwd)
+types=${2:-9000}
+vrlp="$build/bin/vrlp"
+[ -x "$vrlp" ] || { echo "no $vrlp: build first (scripts/build.sh $build)" >&2; exit 1; }
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+kb="$work/bench.vl"
+generate "$types" "$kb"
 
 size=$(wc -c < "$kb")
 now() { date +%s%N; }

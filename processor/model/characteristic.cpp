@@ -7,6 +7,7 @@
 #include "expressions/expression_printing.h"
 #include "expressions/vrl1_environnement.h"
 #include "expressions/vrl1_expression.h"
+#include "model/text_forms.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
@@ -24,8 +25,8 @@ void VRL1_CHARACTERISTIC::merge(const VRL1_CHARACTERISTIC& other) {
 
 void VRL1_CHARACTERISTIC::write_label(const char* indent, std::ostream& stream, const SYMBOL_POOL& pool) const {
   if (!label) return;
-  stream << '\n' << (indent ? indent : "") << keyword_text(SYMBOL_ID("INST_label_keyword")) << " \""
-         << pool.text_or_empty(label) << '"';
+  stream << '\n' << (indent ? indent : "") << keyword_text(SYMBOL_ID("INST_label_keyword")) << ' '
+         << string_literal(pool.text_or_empty(label));
 }
 
 void VRL1_ED_CHARACTERISTIC::merge(const VRL1_ED_CHARACTERISTIC& other) {

@@ -6,6 +6,7 @@
 
 #include "expressions/binding_context.h"
 #include "expressions/expression_printing.h"
+#include "expressions/keyword_tables.h"
 #include "utils/message_catalogue.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
@@ -34,10 +35,29 @@ std::string quoted_name(const SYMBOL_POOL& pool, std::uint32_t name) {
   return BINDING_CONTEXT::quote_name(pool.text_or_empty(name));
 }
 
+std::string string_literal(const char* text) {
+  std::string literal = "\"";
+  for (const char* c = text ? text : ""; *c; ++c) {
+    if (*c == '"') literal += '"';
+    literal += *c;
+  }
+  return literal + '"';
+}
+
 void write_origin_comment(std::ostream& stream, const FILE_READ_ELT& element, std::uint32_t origin,
                           const SYMBOL_POOL& pool) {
   stream << "(*" << pool.text_or_empty(element.file) << '(' << element.line << ") "
          << keyword_text(SYMBOL_ID("INST_inherited_from_keyword")) << pool.text_or_empty(origin) << "*)";
+}
+
+std::string edition_text(int edition) {
+  std::string text = edition_keyword(edition, 0);
+  // Reading starts from visible and changeable: the bits below the highest one that are
+  // clear are negated after it (only-not-visible is completed by verification).
+  const std::string negation = std::string(", ") + keyword_text(SYMBOL_ID("INST_op_not_keyword")) + ' ';
+  if (edition >= 4 && !(edition & 2)) text += negation + keyword_text(SYMBOL_ID("INST_ed_visible_keyword"));
+  if (edition >= 2 && !(edition & 4)) text += negation + keyword_text(SYMBOL_ID("INST_ed_changeable_keyword"));
+  return text;
 }
 
 const char* reader_word(READER_WORD word) {

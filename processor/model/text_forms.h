@@ -13,10 +13,18 @@ class SYMBOL_POOL;
 
 /// Name `name` of `pool` as the reader takes it back: plain, or between "|".
 std::string quoted_name(const SYMBOL_POOL& pool, std::uint32_t name);
+/// `text` as a string literal the reader takes back: between double quotation marks,
+/// each one inside doubled.
+std::string string_literal(const char* text);
 /// "(*file(line) inherited from : ORIGIN*)" for an element defined at `element` in type
 /// `origin`, in the keyword catalogue's language.
 void write_origin_comment(std::ostream& stream, const FILE_READ_ELT& element, std::uint32_t origin,
                           const SYMBOL_POOL& pool);
+
+/// The edition facet's value as the reader takes it back to the same bit set: the
+/// keyword of its highest bit, then the negated words of the clear bits below it that
+/// reading starts from ("VISIBLE, NON MODIFIABLE" for visible and not changeable).
+std::string edition_text(int edition);
 
 /// Reader words written by the text writers that have no row in the keyword table.
 enum class READER_WORD { GRAPHIC_LINK, GRAPHIC_NODE };

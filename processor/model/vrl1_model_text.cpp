@@ -19,8 +19,8 @@ void write_name_declarations(std::ostream& stream, const VRL1_NAME_DECL_LIST& li
     const VRL1_NAME_DECL& declaration = *list.at(k);
     stream << '\t' << quoted_name(pool, declaration.name);
     if (declaration.label)
-      stream << ' ' << keyword_text(SYMBOL_ID("INST_label_keyword")) << " \"" << pool.text_or_empty(declaration.label)
-             << '"';
+      stream << ' ' << keyword_text(SYMBOL_ID("INST_label_keyword")) << ' '
+             << string_literal(pool.text_or_empty(declaration.label));
     stream << ";\n";
   }
   stream << '\n';
@@ -32,8 +32,8 @@ void VRL1_MODEL::write_text(std::ostream& stream, bool inherited) {
   // Reals are written so that they read back to the same value.
   EXACT_REAL_PRINTING exact;
   if (kb_description)
-    stream << keyword_text(SYMBOL_ID("INST_kb_description_keyword")) << " \"" << names.text_or_empty(kb_description)
-           << "\";\n";
+    stream << keyword_text(SYMBOL_ID("INST_kb_description_keyword")) << ' '
+           << string_literal(names.text_or_empty(kb_description)) << ";\n";
 
   stream << keyword_text(SYMBOL_ID("INST_order_stage_keyword")) << '\n';
   const std::uint32_t default_name = default_stage(nullptr);

@@ -267,9 +267,7 @@ std::ostream& VRL1_OBJECT::write_contents_text(std::ostream& stream, const VRL1_
                                                const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& expressions,
                                                const VRL1_FIAB_MODEL_MODEL_TAB* fiab_models,
                                                bool constants_as_attributes, bool order1) const {
-  if (description)
-    stream << '\t' << keyword_text(SYMBOL_ID("INST_description_keyword")) << " \""
-           << pool.text_or_empty(description) << "\";\n";
+  write_description_text(stream, pool);
   bool heading = false;
   for (unsigned int k = 1; k <= interfaces.count(); ++k) {
     const VRL0_INTERFACE& connections = *interfaces.at(k);
@@ -311,8 +309,9 @@ std::ostream& VRL1_OBJECT::write_contents_text(std::ostream& stream, const VRL1_
                      [&](const VRL1_EQUATION& equation) { equation.write_text(stream, pool, expressions); });
   write_object_group(stream, order1 ? inter_rules : instantiated_inter_rules, "INST_interaction_keyword", order1,
                      [&](const VRL1_INTER_RULE& rule) { rule.write_text(stream, pool, expressions, stage_flag); });
+  // Flag 0 keeps the failures a repair repairs, in both forms.
   write_object_group(stream, order1 ? occur_rules : instantiated_occur_rules, "INST_occurrence_keyword", order1,
-                     [&](const VRL1_OCCUR_RULE& rule) { rule.write_text(stream, pool, expressions, stage_flag); });
+                     [&](const VRL1_OCCUR_RULE& rule) { rule.write_text(stream, pool, expressions, 0); });
   return stream;
 }
 

@@ -7,6 +7,7 @@
 #include "expressions/binding_context.h"
 #include "expressions/expression_printing.h"
 #include "expressions/vrl1_environnement.h"
+#include "model/text_forms.h"
 #include "model/vrl1_model.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
@@ -84,7 +85,7 @@ void VRL1_STAGE::write_text(std::ostream& stream, const SYMBOL_POOL& pool, const
   stream << '\t';
   for (unsigned int k = 1; k <= names.count(); ++k)
     stream << (k > 1 ? ", " : "") << BINDING_CONTEXT::quote_name(pool.text_or_empty(*names.at(k)));
-  if (label) stream << ' ' << keyword_text(SYMBOL_ID("INST_label_keyword")) << " \"" << pool.text_or_empty(label) << '"';
+  if (label) stream << ' ' << keyword_text(SYMBOL_ID("INST_label_keyword")) << ' ' << string_literal(pool.text_or_empty(label));
   if (std::uint32_t shown = as_read ? condition.read : latest_form(condition)) {
     stream << ' ' << keyword_text(SYMBOL_ID("INST_condition_keyword")) << ' ';
     print_expression(stream, pool, table, shown, 1);

@@ -65,14 +65,15 @@ void VRL_TYPOBJ::write_contents_text(std::ostream& stream, const VRL1_TYPE_TAB& 
                       [&](const VRL1_EQUATION& equation) { equation.write_text(stream, pool, expressions); });
   write_element_group(stream, inter_rules, "INST_interaction_keyword", types, pool,
                       [&](const VRL1_INTER_RULE& rule) { rule.write_text(stream, pool, expressions, 1); });
+  // Flag 0 keeps the failures a repair repairs.
   write_element_group(stream, occur_rules, "INST_occurrence_keyword", types, pool,
-                      [&](const VRL1_OCCUR_RULE& rule) { rule.write_text(stream, pool, expressions, 1); });
+                      [&](const VRL1_OCCUR_RULE& rule) { rule.write_text(stream, pool, expressions, 0); });
 }
 
 void VRL_TYPOBJ::write_description_text(std::ostream& stream, const SYMBOL_POOL& pool) const {
   if (description)
-    stream << '\t' << keyword_text(SYMBOL_ID("INST_description_keyword")) << " \""
-           << pool.text_or_empty(description) << "\";\n";
+    stream << '\t' << keyword_text(SYMBOL_ID("INST_description_keyword")) << ' '
+           << string_literal(pool.text_or_empty(description)) << ";\n";
 }
 
 std::ostream& VRL1_TYPE::write_text(std::ostream& stream, const VRL1_TYPE_TAB& types, const VRL1_DOMAIN_TAB& domains,

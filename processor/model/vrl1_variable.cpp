@@ -12,6 +12,7 @@
 #include "expressions/vrl1_environnement.h"
 #include "expressions/vrl1_expression.h"
 #include "model/domain_tab.h"
+#include "model/text_forms.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
@@ -387,7 +388,7 @@ std::ostream& VRL1_VARIABLE::write_text(std::ostream& stream, const SYMBOL_POOL&
            << domains.domain_text(domain_code, &pool);
   if (type_form) {
     if (edition)
-      stream << "\n\t\t" << keyword_text(SYMBOL_ID("INST_edition_keyword")) << ' ' << edition_keyword(edition, 0);
+      stream << "\n\t\t" << keyword_text(SYMBOL_ID("INST_edition_keyword")) << ' ' << edition_text(edition);
     if (role && role != 1)
       stream << "\n\t\t" << keyword_text(SYMBOL_ID("INST_role_keyword")) << ' ' << role_keyword(role, 0);
   }

@@ -108,7 +108,7 @@ std::ostream& VRL1_INTERFACE::write_text(std::ostream& stream, const SYMBOL_POOL
     else if (card_max != card_min)
       stream << ' ' << keyword_text(SYMBOL_ID("INST_until_keyword")) << ' ' << card_max;
   }
-  if (edition) stream << "\n\t\t" << keyword_text(SYMBOL_ID("INST_edition_keyword")) << ' ' << edition_keyword(edition, 0);
+  if (edition) stream << "\n\t\t" << keyword_text(SYMBOL_ID("INST_edition_keyword")) << ' ' << edition_text(edition);
   if (role && role != 1) stream << "\n\t\t" << keyword_text(SYMBOL_ID("INST_role_keyword")) << ' ' << role_keyword(role, 0);
   write_label("\t\t", stream, pool);
   return stream << ";\n";

@@ -269,9 +269,9 @@ TEST_F(VariableTest, TextForms) {
   };
   const CASE cases[] = {
       {&level, 1, false, true,
-       "\t  level\n\t\tLIBELLE \"tank level\"\n\t\tDOMAINE ENTIER\n\t\tEDITION VISIBLE\n\t\tROLE CONCEPTION\n\t\tPAR_DEFAUT 3;\n"},
+       "\t  level\n\t\tLIBELLE \"tank level\"\n\t\tDOMAINE ENTIER\n\t\tEDITION VISIBLE, NON MODIFIABLE\n\t\tROLE CONCEPTION\n\t\tPAR_DEFAUT 3;\n"},
       {&level, 2, false, true,
-       "\t  level\n\t\tLABEL \"tank level\"\n\t\tDOMAIN INTEGER\n\t\tEDITION VISIBLE\n\t\tROLE DESIGN\n\t\tDEFAULT 3;\n"},
+       "\t  level\n\t\tLABEL \"tank level\"\n\t\tDOMAIN INTEGER\n\t\tEDITION VISIBLE, NOT MODIFIABLE\n\t\tROLE DESIGN\n\t\tDEFAULT 3;\n"},
       {&level, 2, false, false, "\t  level\n\t\tLABEL \"tank level\"\n\t\tDOMAIN INTEGER\n\t\t= 5;\n"},
       {&level, 1, true, false, "\t  level\n\t\tLIBELLE \"tank level\"\n\t\tDOMAINE ENTIER\n\t\t= 3;\n"},
       {&inherited, 2, true, false, "\t  level;\n"},

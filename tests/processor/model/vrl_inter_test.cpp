@@ -181,9 +181,9 @@ TEST_F(InterfaceTest, DeclarationTextAndXmlForms) {
   };
   const CASE cases[] = {
       {&in, 1,
-       "\t  in GENRE FLUID\n\t\tCARDINAL 0 JUSQUA INFINI\n\t\tEDITION OBLIGATOIRE\n\t\tROLE REFERENCE\n\t\tLIBELLE \"inlet\";\n"},
+       "\t  in GENRE FLUID\n\t\tCARDINAL 0 JUSQUA INFINI\n\t\tEDITION OBLIGATOIRE, NON VISIBLE, NON MODIFIABLE\n\t\tROLE REFERENCE\n\t\tLIBELLE \"inlet\";\n"},
       {&in, 2,
-       "\t  in KIND FLUID\n\t\tCARDINAL 0 TO INFINITY\n\t\tEDITION MANDATORY\n\t\tROLE REFERENCE\n\t\tLABEL \"inlet\";\n"},
+       "\t  in KIND FLUID\n\t\tCARDINAL 0 TO INFINITY\n\t\tEDITION MANDATORY, NOT VISIBLE, NOT MODIFIABLE\n\t\tROLE REFERENCE\n\t\tLABEL \"inlet\";\n"},
       {&pair, 2, "\t  pair KIND FLUID\n\t\tCARDINAL 2;\n"},
       {&range, 1, "\t  range GENRE FLUID\n\t\tCARDINAL 1 JUSQUA 3;\n"},
   };

@@ -1,0 +1,164 @@
+// vrlp_write_test.cpp: vrlp prints the knowledge base it loaded ("-w" letters): the Varlan
+// text, plain and with the origins of inherited elements, in French and English, to the
+// standard output or to a file; what it prints reads back and prints the same again.
+//
+// The knowledge bases and their golden outputs are in tests/data/writer/: NAME_wf.out and
+// NAME_wi.out hold what "vrlp -we3 -wf NAME.vl" and "-wi" wrote on their standard output,
+// checked by hand against the knowledge base. To regenerate one:
+//   cd tests/data/writer && ../../../build/bin/vrlp -we3 -wf NAME.vl > NAME_wf.out
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "vrlp_run.h"
+
+namespace {
+
+const std::string DATA = VRL_TEST_DATA;
+const std::string WRITER = DATA + "/writer";
+
+/// A private folder, removed with everything in it at the end of the test.
+class SCRATCH {
+ public:
+  SCRATCH() {
+    char pattern[] = "/tmp/vrlp_write_XXXXXX";
+    if (mkdtemp(pattern)) path_ = pattern;
+  }
+  ~SCRATCH() {
+    std::error_code ignored;
+    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
+  }
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+void write_whole(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
+struct GOLDEN_CASE {
+  const char* name;               ///< Test name.
+  std::vector<std::string> args;  ///< Command line, run in tests/data/writer/.
+  const char* golden;             ///< Expected standard output.
+};
+
+class VrlpPrints : public ::testing::TestWithParam<GOLDEN_CASE> {};
+
+TEST_P(VrlpPrints, TheWholeTextOnTheStandardOutput) {
+  const GOLDEN_CASE& c = GetParam();
+  VRLP_RUN run = run_vrlp(WRITER, c.args);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(run.out, read_whole(WRITER + "/" + c.golden));
+}
+
+const GOLDEN_CASE GOLDEN_CASES[] = {
+    {"FrenchPlain", {"-we3", "-wf", "ecriture.vl"}, "ecriture_wf.out"},
+    {"FrenchInherited", {"-we3", "-wi", "ecriture.vl"}, "ecriture_wi.out"},
+    {"EnglishPlain", {"-we3", "-wf", "writer.vl"}, "writer_wf.out"},
+    {"EnglishInherited", {"-we3", "-wi", "writer.vl"}, "writer_wi.out"},
+    // "f" only asks for printing; "i" chooses the inherited form.
+    {"LettersCombine", {"-we3", "-wfi", "writer.vl"}, "writer_wi.out"},
+};
+INSTANTIATE_TEST_SUITE_P(Writer, VrlpPrints, ::testing::ValuesIn(GOLDEN_CASES),
+                         [](const ::testing::TestParamInfo<GOLDEN_CASE>& info) { return info.param.name; });
+
+TEST(VrlpPrintsToAFile, FileFormsWriteTheTextAndSaySo) {
+  struct CASE {
+    std::vector<std::string> letters;
+    const char* golden;
+    const char* message;
+  } cases[] = {
+      {{"-wF"}, "ecriture_wf.out", "Info    : Succes a la generation du fichier BdC\n"},
+      {{"-lang", "en", "-wI"}, "ecriture_wi.out", "Info    : Knowledge file successfully generated\n"},
+  };
+  for (const CASE& c : cases) {
+    SCRATCH scratch;
+    const std::string out = scratch.file("printed.vl");
+    std::vector<std::string> args = c.letters;
+    args.push_back(out);
+    args.push_back("ecriture.vl");
+    VRLP_RUN run = run_vrlp(WRITER, args);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(read_whole(out), read_whole(WRITER + "/" + c.golden));
+    // The message closes what the run reported.
+    ASSERT_GE(run.err.size(), std::string(c.message).size());
+    EXPECT_EQ(run.err.substr(run.err.size() - std::string(c.message).size()), c.message);
+  }
+}
+
+TEST(VrlpPrintsToAFile, FileThatCannotBeCreatedIsReported) {
+  SCRATCH scratch;
+  const std::string out = scratch.file("missing_folder/printed.vl");
+  VRLP_RUN run = run_vrlp(WRITER, {"-we3", "-wF", out, "ecriture.vl"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.out, "");
+  EXPECT_EQ(run.err, "Erreur  : Creation du fichier " + out + " impossible.\n");
+  EXPECT_FALSE(std::filesystem::exists(out));
+}
+
+TEST(VrlpPrintsAfterErrors, AKnowledgeBaseWithErrorsIsStillPrinted) {
+  VRLP_RUN run = run_vrlp(DATA + "/e2e", {"-we3", "-wf", "syntax_error.vl"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.out.find("ORDRE_DES_ETAPES\n"), std::string::npos);
+}
+
+struct ROUND_TRIP_CASE {
+  const char* name;    ///< Test name.
+  const char* source;  ///< Knowledge base, relative to tests/data, or empty for the benchmark's.
+};
+
+class VrlpRoundTrip : public ::testing::TestWithParam<ROUND_TRIP_CASE> {};
+
+// Printed, read and printed again, the plain text is the same bytes; the inherited form
+// reads back without any message.
+TEST_P(VrlpRoundTrip, PrintReadPrintIsStable) {
+  const ROUND_TRIP_CASE& c = GetParam();
+  SCRATCH scratch;
+  const std::string kb = scratch.file("kb.vl");
+  if (*c.source) {
+    write_whole(kb, read_whole(DATA + "/" + c.source));
+  } else {
+    const std::string script = DATA + "/../../scripts/kb_benchmark.sh";
+    ASSERT_EQ(std::system(("bash " + script + " --generate " + kb + " 200").c_str()), 0);
+  }
+  VRLP_RUN first = run_vrlp(scratch.path(), {"-we3", "-wf", "kb.vl"});
+  ASSERT_EQ(first.exit_code, 0) << first.err;
+  ASSERT_EQ(first.err, "");
+  write_whole(scratch.file("printed.vl"), first.out);
+  VRLP_RUN second = run_vrlp(scratch.path(), {"-we3", "-wf", "printed.vl"});
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(second.err, "");
+  EXPECT_EQ(second.out, first.out);
+
+  VRLP_RUN inherited = run_vrlp(scratch.path(), {"-we3", "-wi", "kb.vl"});
+  ASSERT_EQ(inherited.exit_code, 0);
+  write_whole(scratch.file("inherited.vl"), inherited.out);
+  VRLP_RUN again = run_vrlp(scratch.path(), {"-we3", "inherited.vl"});
+  EXPECT_EQ(again.exit_code, 0) << again.err;
+  EXPECT_EQ(again.err, "");
+}
+
+const ROUND_TRIP_CASE ROUND_TRIP_CASES[] = {
+    {"FrenchSample", "../../resources/samples/fr/centrale.vl"},
+    {"EnglishSample", "../../resources/samples/en/power_supply.vl"},
+    {"FrenchFixture", "writer/ecriture.vl"},
+    {"EnglishFixture", "writer/writer.vl"},
+    {"PrecompiledFixture", "e2e/precompiled.vl"},
+    {"UnusedGroupFixture", "verify/unused_group.vl"},
+    {"Benchmark", ""},
+};
+INSTANTIATE_TEST_SUITE_P(Writer, VrlpRoundTrip, ::testing::ValuesIn(ROUND_TRIP_CASES),
+                         [](const ::testing::TestParamInfo<ROUND_TRIP_CASE>& info) { return info.param.name; });
+
+}  // namespace
