@@ -427,7 +427,7 @@ TEST_F(TypeForms, TextInBothLanguages) {
             "\tCONSTANTE\n"
             "\t  speed (*kb.vl(4) herite de : DEVICE*)\n\t\tDOMAINE REEL\n\t\tPAR_DEFAUT 1.5;\n"
             "\tATTRIBUT\n"
-            "\t  level\n\t\tLIBELLE \"tank level\"\n\t\tDOMAINE ENTIER\n\t\tEDITION MODIFIABLE\n\t\tPAR_DEFAUT 3;\n"
+            "\t  level\n\t\tLIBELLE \"tank level\"\n\t\tDOMAINE ENTIER\n\t\tEDITION MODIFIABLE, NON VISIBLE\n\t\tPAR_DEFAUT 3;\n"
             "\tPANNE\n"
             "\t  leak;\n"
             "\tINTERACTION\n"
@@ -437,7 +437,7 @@ TEST_F(TypeForms, TextInBothLanguages) {
             "CLASS PUMP EXTENDS DEVICE;\n"
             "\tDESCRIPTION \"A pump\";\n"
             "\tATTRIBUTE\n"
-            "\t  level\n\t\tLABEL \"tank level\"\n\t\tDOMAIN INTEGER\n\t\tEDITION MODIFIABLE\n\t\tDEFAULT 3;\n"
+            "\t  level\n\t\tLABEL \"tank level\"\n\t\tDOMAIN INTEGER\n\t\tEDITION MODIFIABLE, NOT VISIBLE\n\t\tDEFAULT 3;\n"
             "\tFAILURE\n"
             "\t  leak;\n");
   // A type whose only parent is the root type is written without the clause.
