@@ -310,6 +310,17 @@ bool CProcessRunner::isRunning() {
   return false;
 }
 
+bool CProcessRunner::terminate() {
+  if (!isRunning()) return false;
+  kill(child_, SIGKILL);
+  int status = 0;
+  pid_t ended;
+  while ((ended = waitpid(child_, &status, 0)) < 0 && errno == EINTR) {}
+  exitCode_ = ended == child_ ? exitResult(status) : -3;
+  child_ = -1;
+  return true;
+}
+
 bool CProcessRunner::drainPipe(int stream) {
   const int fd = parentEnd_[stream];
   if (fd < 0) return false;

@@ -46,6 +46,9 @@ class CProcessRunner {
   int run(const QString& executable, const QStringList& arguments, int timeout);
   /// True while the child of the last run that did not wait has not ended.
   bool isRunning();
+  /// Kills the child of the last run that did not wait and reaps it; `exitCode` then
+  /// answers as for a child ended by a signal. False when no such child runs.
+  bool terminate();
   /// The exit code of the child of the last run that did not wait, as `run` answers it,
   /// once `isRunning` has seen it end; -3 before that.
   int exitCode() const { return exitCode_; }

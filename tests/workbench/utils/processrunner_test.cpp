@@ -100,6 +100,18 @@ TEST_F(RunnerTest, NoWaitRunsInTheBackground) {
   }
 }
 
+TEST_F(RunnerTest, TerminateStopsAChildThatRunsInTheBackground) {
+  CProcessRunner runner(kChild);
+  EXPECT_FALSE(runner.terminate());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_EQ(runner.run(QString(), "sleep 30000", 0), 0);
+  EXPECT_TRUE(runner.terminate());
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+  EXPECT_FALSE(runner.isRunning());
+  EXPECT_EQ(runner.exitCode(), 128 + 9);
+  EXPECT_FALSE(runner.terminate());
+}
+
 TEST_F(RunnerTest, BindingAStreamTwiceIsRefused) {
   struct {
     int stream;

@@ -1,0 +1,286 @@
+// Tests of the class tree of the classes panel and the palette: its six display modes on a
+// fixture knowledge base, its refresh, its pictures, and the main window's commands on it.
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTextBlock>
+
+#include "kb/vrlkb.h"
+#include "ui_mainwindow.h"
+#include "utils/varlaneditor/varlaneditor.h"
+#include "varlanide/classtreewidget.h"
+#include "workbenchtest.h"
+
+namespace {
+
+const QString kFixture = QStringLiteral(VRL_TEST_DATA "/workbench/varlanide/arbre/Arbre.vl");
+
+/// The visible items under `item`: "text[child|child]".
+QString describe(const QTreeWidgetItem* item) {
+  QStringList children;
+  for (int i = 0; i < item->childCount(); ++i)
+    if (!item->child(i)->isHidden()) children << describe(item->child(i));
+  return children.isEmpty() ? item->text(0) : item->text(0) + u'[' + children.join(u'|') + u']';
+}
+
+/// The visible top-level items of a tree, described.
+QString describe(const QTreeWidget* tree) {
+  QStringList items;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i)
+    if (!tree->topLevelItem(i)->isHidden()) items << describe(tree->topLevelItem(i));
+  return items.join(u" ; ");
+}
+
+QTreeWidgetItem* findItem(QTreeWidget* tree, const QString& text) {
+  const QList<QTreeWidgetItem*> found = tree->findItems(text, Qt::MatchExactly | Qt::MatchRecursive);
+  return found.isEmpty() ? nullptr : found.first();
+}
+
+QImage image(const QString& resource) { return QPixmap(resource).toImage(); }
+QImage iconImage(const QTreeWidgetItem* item) {
+  const QIcon icon = item->icon(0);
+  return icon.isNull() ? QImage() : icon.pixmap(32, 32).toImage();
+}
+
+/// The number of the line of the text editor's cursor, from 1.
+int cursorLine(const QPlainTextEdit* editor) { return editor->textCursor().blockNumber() + 1; }
+
+}  // namespace
+
+class ClassTreeTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { wbtest::initWorkbenchTests(dir_); }
+  void init() {
+    wbtest::user().reset();
+    wbtest::resetLanguages();
+    CLogManager::instance()->clear();
+    QVERIFY(kb_.load(toLatin1(QFileInfo(kFixture).absolutePath()).c_str(), "Arbre", nullptr));
+  }
+  void cleanup() { kb_.reset(); }
+
+  void modes_data();
+  void modes();
+  void inheritedMemberBeforeOwn();
+  void picturesAndTips();
+  void itemNumbers();
+  void refreshKeepsItems();
+  void pixmaps();
+  void windowCommands();
+
+ private:
+  QTemporaryDir dir_;
+  CVrlKB kb_;
+};
+
+void ClassTreeTest::modes_data() {
+  QTest::addColumn<int>("mode");
+  QTest::addColumn<QString>("tree");
+  QTest::newRow("0 inheritance tree") << 0 << "Base[Lien|Noeud[Feuille]] ; Isole";
+  QTest::newRow("1 parents and children")
+      << 1 << "Base[Enfants[Lien|Noeud]] ; Feuille[Parents[Noeud]] ; Isole ; Lien[Parents[Base]] ; "
+              "Noeud[Parents[Base]|Enfants[Feuille]]";
+  QTest::newRow("2 own members")
+      << 2 << "Base[Interfaces[voisin]|Variables[etat|hs|repere]|Occurrences[Sans nom|Sans nom]] ; Feuille ; Isole ; "
+              "Lien ; Noeud[Variables[etat]|Interactions[propage]|Equations[bilan]]";
+  QTest::newRow("3 all members")
+      << 3 << "Base[Interfaces[voisin]|Variables[etat|hs|repere]|Occurrences[Sans nom|Sans nom]] ; "
+              "Feuille[Interfaces[voisin]|Variables[etat|etat|hs|repere]|Interactions[propage]|"
+              "Occurrences[Sans nom|Sans nom]|Equations[bilan]] ; "
+              "Isole ; Lien[Interfaces[voisin]|Variables[etat|hs|repere]|Occurrences[Sans nom|Sans nom]] ; "
+              "Noeud[Interfaces[voisin]|Variables[etat|etat|hs|repere]|Interactions[propage]|"
+              "Occurrences[Sans nom|Sans nom]|Equations[bilan]]";
+  QTest::newRow("4 all described types") << 4 << "Lien ; Noeud";
+  QTest::newRow("5 types of the palette") << 5 << "Noeud";
+  QTest::newRow("-1 no mode") << -1 << "";
+}
+
+void ClassTreeTest::modes() {
+  QFETCH(int, mode);
+  QFETCH(QString, tree);
+  CClassTreeWidget widget;
+  widget.setKB(&kb_);
+  widget.setMode(mode);
+  QCOMPARE(widget.refresh(), !tree.isEmpty());
+  QCOMPARE(describe(&widget), tree);
+  // Each mode also builds correctly over the items another mode left, which keep their places.
+  QStringList expected = tree.split(QStringLiteral(" ; "), Qt::SkipEmptyParts);
+  expected.sort();
+  for (int other : {0, 1, 2, 3, 4, 5}) {
+    widget.setMode(other);
+    widget.refresh();
+    widget.setMode(mode);
+    widget.refresh();
+    QStringList actual = describe(&widget).split(QStringLiteral(" ; "), Qt::SkipEmptyParts);
+    actual.sort();
+    QCOMPARE(actual, expected);
+  }
+  QVERIFY(!widget.refresh());
+}
+
+void ClassTreeTest::inheritedMemberBeforeOwn() {
+  CClassTreeWidget widget;
+  widget.setKB(&kb_);
+  widget.setMode(3);
+  widget.refresh();
+  QTreeWidgetItem* noeud = widget.findItems(QStringLiteral("Noeud"), Qt::MatchExactly).first();
+  QTreeWidgetItem* variables = noeud->child(1);
+  QCOMPARE(variables->text(0), QStringLiteral("Variables"));
+  // Base's etat (no label) comes before Noeud's own etat ("Etat propre").
+  QCOMPARE(variables->child(0)->toolTip(0), QString());
+  QCOMPARE(variables->child(1)->toolTip(0), QStringLiteral("Etat propre"));
+  QVERIFY(widget.itemNumber(widget.indexFromItem(variables->child(0))) <
+          widget.itemNumber(widget.indexFromItem(variables->child(1))));
+  // A class inside a folder gets no folders of its own.
+  widget.setMode(1);
+  widget.refresh();
+  QTreeWidgetItem* parentItem = widget.findItems(QStringLiteral("Noeud"), Qt::MatchExactly).first()->child(0)->child(0);
+  QCOMPARE(parentItem->text(0), QStringLiteral("Base"));
+  QCOMPARE(parentItem->childCount(), 0);
+}
+
+void ClassTreeTest::picturesAndTips() {
+  CClassTreeWidget widget;
+  widget.setKB(&kb_);
+  widget.setMode(0);
+  widget.refresh();
+  const QImage node = image(QStringLiteral(":/ZV/Images/DefaultNd.png")),
+               link = image(QStringLiteral(":/ZV/Images/DefaultLnk.png"));
+  QVERIFY(!node.isNull() && !link.isNull());
+  QCOMPARE(iconImage(findItem(&widget, QStringLiteral("Noeud"))), node);
+  QCOMPARE(iconImage(findItem(&widget, QStringLiteral("Lien"))), link);
+  QVERIFY(findItem(&widget, QStringLiteral("Base"))->icon(0).isNull());
+  // The text's description first, else the description's.
+  QCOMPARE(findItem(&widget, QStringLiteral("Base"))->toolTip(0), QStringLiteral("Tout composant"));
+  QCOMPARE(findItem(&widget, QStringLiteral("Noeud"))->toolTip(0), QStringLiteral("Noeud du graphe"));
+  QCOMPARE(findItem(&widget, QStringLiteral("Isole"))->toolTip(0), QString());
+  widget.setMode(2);
+  widget.refresh();
+  QTreeWidgetItem* folder = findItem(&widget, QStringLiteral("Interfaces"));
+  QCOMPARE(iconImage(folder), image(QStringLiteral(":/ZV/Images/folder.png")));
+  QCOMPARE(folder->child(0)->toolTip(0), QStringLiteral("Composant voisin"));
+}
+
+void ClassTreeTest::itemNumbers() {
+  CClassTreeWidget widget;
+  widget.setKB(&kb_);
+  widget.setMode(2);
+  widget.refresh();
+  const auto number = [&](QTreeWidgetItem* item) { return widget.itemNumber(widget.indexFromItem(item)); };
+  QCOMPARE(number(findItem(&widget, QStringLiteral("Base"))), kb_.classes.at("Base")->textLine);
+  QVERIFY(number(findItem(&widget, QStringLiteral("Base"))) > 0);
+  QCOMPARE(number(findItem(&widget, QStringLiteral("voisin"))), kb_.classes.at("Base")->members.at(1).front().line);
+  QCOMPARE(number(findItem(&widget, QStringLiteral("Interfaces"))), -1);
+  QCOMPARE(widget.itemNumber(QModelIndex()), -1);
+}
+
+void ClassTreeTest::refreshKeepsItems() {
+  CClassTreeWidget widget;
+  widget.setKB(&kb_);
+  widget.setMode(1);
+  widget.refresh();
+  QTreeWidgetItem* isole = widget.topLevelItem(2);
+  QCOMPARE(isole->text(0), QStringLiteral("Isole"));
+  QString text = QString::fromLatin1(wbtest::fileBytes(kFixture));
+  // Renamed in place, a type keeps its item and place.
+  text.replace(QStringLiteral("TYPE Isole ;"), QStringLiteral("TYPE Seul ;"));
+  QVERIFY(kb_.readText(toLatin1(text).c_str(), true));
+  QVERIFY(widget.refresh());
+  QCOMPARE(widget.topLevelItem(2), isole);
+  QCOMPARE(isole->text(0), QStringLiteral("Seul"));
+  QVERIFY(!widget.refresh());
+  // A new type comes last; a removed one goes.
+  text.replace(QStringLiteral("TYPE Seul ;"), QStringLiteral("TYPE Seul ;\n\nTYPE Ajout ;"));
+  text.replace(QStringLiteral("TYPE Lien SORTE_DE Base ;"), QString());
+  QVERIFY(kb_.readText(toLatin1(text).c_str(), true));
+  QVERIFY(widget.refresh());
+  QCOMPARE(describe(&widget), QStringLiteral("Base[Enfants[Noeud]] ; Feuille[Parents[Noeud]] ; Seul ; "
+                                             "Noeud[Parents[Base]|Enfants[Feuille]] ; Ajout"));
+  QVERIFY(!widget.refresh());
+  // Without a knowledge base the tree empties.
+  widget.setKB(nullptr);
+  QVERIFY(widget.refresh());
+  QCOMPARE(widget.topLevelItemCount(), 0);
+}
+
+void ClassTreeTest::pixmaps() {
+  const QImage node = image(QStringLiteral(":ZV/Images/DefaultNd.png"));
+  QVERIFY(!node.isNull());
+  const QByteArray icon = wbtest::fileBytes(QStringLiteral(VRL_BIN_DIR "/icons/QZM.ico"));
+  QVERIFY(!icon.isEmpty());
+  QVERIFY(pixmapFromImage(icon, 0).isNull());
+  QVERIFY(pixmapFromImage(QByteArray(), 0).isNull());
+  QCOMPARE(pixmapFromImage(QByteArray(), 1).toImage(), node);
+  QCOMPARE(pixmapFromImage(QByteArray(), -1).toImage(), image(QStringLiteral(":ZV/Images/DefaultLnk.png")));
+  QPixmap decoded;
+  QVERIFY(decoded.loadFromData(icon));
+  QCOMPARE(pixmapFromImage(icon, 1).toImage(), decoded.toImage());
+  QCOMPARE(pixmapFromImageBytes(std::vector<char>(icon.begin(), icon.end()), -1).toImage(), decoded.toImage());
+  // Bytes that hold no picture show the default picture of the shape.
+  QCOMPARE(pixmapFromImage(QByteArrayLiteral("not a picture"), 1).toImage(), node);
+}
+
+void ClassTreeTest::windowCommands() {
+  CMainWindow window;
+  Ui::MainWindow* ui = window.form();
+  QVERIFY(window.openKB(kFixture));
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  // The palette shows the described types present in the palette; the tree all of them.
+  QCOMPARE(describe(ui->paletteListWidget), QStringLiteral("Noeud"));
+  QCOMPARE(describe(ui->classesTreeView), QStringLiteral("Base[Lien|Noeud[Feuille]] ; Isole"));
+  ui->allXmlCheckBox->click();
+  QCOMPARE(ui->paletteListWidget->mode(), 4);
+  QCOMPARE(describe(ui->paletteListWidget), QStringLiteral("Lien ; Noeud"));
+  QVERIFY(configuration().allXml);
+  ui->allXmlCheckBox->click();
+  QVERIFY(!configuration().allXml);
+
+  ui->shapeComboBox->setCurrentIndex(2);
+  QMetaObject::invokeMethod(ui->shapeComboBox, "activated", Q_ARG(int, 2));
+  QCOMPARE(ui->classesTreeView->mode(), 2);
+  QCOMPARE(configuration().treeShape, 2);
+
+  // A member leads to its line of the text, a class of the palette to its place in the XML.
+  ui->classesTreeView->setCurrentItem(findItem(ui->classesTreeView, QStringLiteral("propage")));
+  window.on_classesTreeView_doubleClicked();
+  QCOMPARE(ui->mdiArea->activeSubWindow()->widget(), window.textEditor());
+  QVERIFY(window.textEditor()->textCursor().selectedText().contains(QStringLiteral("propage")));
+  const int propage = cursorLine(window.textEditor());
+  ui->classesTreeView->setCurrentItem(findItem(ui->classesTreeView, QStringLiteral("Variables")));
+  window.on_classesTreeView_doubleClicked();
+  QCOMPARE(cursorLine(window.textEditor()), propage);
+  ui->paletteListWidget->setCurrentItem(findItem(ui->paletteListWidget, QStringLiteral("Noeud")));
+  window.show();
+  window.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&window));
+  ui->paletteListWidget->setFocus();
+  QTRY_VERIFY(ui->paletteListWidget->hasFocus());
+  window.on_paletteListWidget_itemDoubleClicked();
+  QCOMPARE(ui->mdiArea->activeSubWindow()->widget(), window.xmlTextEditor());
+  QVERIFY(window.xmlTextEditor()->textCursor().block().text().contains(QStringLiteral("<TYPE>")));
+  // Sorting, collapsing and expanding act on the tree as it is.
+  ui->shapeComboBox->setCurrentIndex(0);
+  QMetaObject::invokeMethod(ui->shapeComboBox, "activated", Q_ARG(int, 0));
+  window.on_sortDownToolButton_clicked();
+  QCOMPARE(ui->classesTreeView->topLevelItem(0)->text(0), QStringLiteral("Isole"));
+  window.on_sortUpToolButton_clicked();
+  QCOMPARE(ui->classesTreeView->topLevelItem(0)->text(0), QStringLiteral("Base"));
+  window.on_expToolButton_clicked();
+  QVERIFY(findItem(ui->classesTreeView, QStringLiteral("Noeud"))->isExpanded());
+  window.on_redToolButton_clicked();
+  QVERIFY(!findItem(ui->classesTreeView, QStringLiteral("Noeud"))->isExpanded());
+  // Moving palette entries marks the description changed, only when something moved.
+  QVERIFY(!window.isXmlModified());
+  ui->paletteListWidget->clearSelection();
+  window.on_upClassToolButton_clicked();
+  QVERIFY(!window.isXmlModified());
+  ui->allXmlCheckBox->click();
+  findItem(ui->paletteListWidget, QStringLiteral("Noeud"))->setSelected(true);
+  window.on_upClassToolButton_clicked();
+  QVERIFY(window.isXmlModified());
+  QCOMPARE(describe(ui->paletteListWidget), QStringLiteral("Noeud ; Lien"));
+}
+
+QTEST_MAIN(ClassTreeTest)
+#include "classtree_test.moc"

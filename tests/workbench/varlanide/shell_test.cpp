@@ -1,0 +1,303 @@
+// Tests of the window shell: the document sub-windows and the Windows menu, the modified
+// marks and file paths, tabs, the XML highlighting, the open-base guard, and quitting.
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include "kb/vrlkb.h"
+#include "ui_mainwindow.h"
+#include "utils/sysutils.h"
+#include "utils/varlaneditor/varlaneditor.h"
+#include "varlanide/mdisubwindow.h"
+#include "workbenchtest.h"
+
+namespace {
+
+/// The Windows menu's entries after its fixed ones: "text" or "text*" when checked.
+QStringList windowEntries(Ui::MainWindow* ui) {
+  QMetaObject::invokeMethod(ui->menuWindows, "aboutToShow");
+  QStringList entries;
+  const QList<QAction*> actions = ui->menuWindows->actions();
+  for (qsizetype i = 3; i < actions.size(); ++i)
+    entries << actions[i]->text() + (actions[i]->isChecked() ? QStringLiteral("*") : QString());
+  return entries;
+}
+
+QMdiSubWindow* windowOf(Ui::MainWindow* ui, const QWidget* widget) {
+  for (QMdiSubWindow* window : ui->mdiArea->subWindowList())
+    if (window->widget() == widget) return window;
+  return nullptr;
+}
+
+/// The foreground colour given to the first character of `word` in the editor's first block.
+QColor colourOf(const QPlainTextEdit* editor, const QString& word) {
+  const QTextBlock block = editor->document()->firstBlock();
+  const int at = int(block.text().indexOf(word));
+  for (const QTextLayout::FormatRange& range : block.layout()->formats())
+    if (range.start <= at && at < range.start + range.length) return range.format.foreground().color();
+  return QColor();
+}
+
+}  // namespace
+
+class ShellTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { wbtest::initWorkbenchTests(dir_); }
+  void init();
+  void cleanup() { window_.reset(); }
+
+  void windowsMenuListsTheDocuments();
+  void knowledgeBaseWindowsCannotBeClosed();
+  void activationEnablesTheFactBaseCommands();
+  void marksAndFilePaths();
+  void tabs();
+  void restoredSubWindowSize();
+  void copyAndFindTargets();
+  void xmlHighlighting();
+  void guardAndHelp();
+  void quitting_data();
+  void quitting();
+
+ private:
+  /// Opens a copy of the tree fixture.
+  void openBase();
+
+  QTemporaryDir dir_;
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<CMainWindow> window_;
+  Ui::MainWindow* ui_ = nullptr;
+};
+
+void ShellTest::init() {
+  wbtest::user().reset();
+  wbtest::resetLanguages();
+  configuration().tabbedDocuments = false;
+  folder_ = std::make_unique<QTemporaryDir>();
+  window_ = std::make_unique<CMainWindow>();
+  ui_ = window_->form();
+}
+
+void ShellTest::openBase() {
+  QVERIFY(wbtest::copyFixture(QStringLiteral("varlanide/arbre"), folder_->path()));
+  QVERIFY(window_->openKB(folder_->filePath(QStringLiteral("Arbre.vl"))));
+  QCOMPARE(wbtest::user().texts(), QStringList());
+}
+
+void ShellTest::windowsMenuListsTheDocuments() {
+  QCOMPARE(windowEntries(ui_), QStringList());
+  openBase();
+  QCOMPARE(windowEntries(ui_), (QStringList{"BdC Varlan*", "BdC XML"}));
+  // An entry activates its window.
+  ui_->menuWindows->actions().at(4)->trigger();
+  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->xmlTextEditor());
+  QCOMPARE(windowEntries(ui_), (QStringList{"BdC Varlan", "BdC XML*"}));
+  QVERIFY(window_->on_actionNewFB_triggered());
+  QCOMPARE(windowEntries(ui_), (QStringList{"BdC Varlan", "BdC XML", "BdF : *"}));
+  // A fact base closed by its frame goes with its entry and its editor.
+  QVERIFY(ui_->mdiArea->activeSubWindow()->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCOMPARE(windowEntries(ui_).join(u'|').remove(u'*'), QStringLiteral("BdC Varlan|BdC XML"));
+  QVERIFY(window_->factBases().empty());
+}
+
+void ShellTest::knowledgeBaseWindowsCannotBeClosed() {
+  openBase();
+  QMdiSubWindow* text = windowOf(ui_, window_->textEditor());
+  QVERIFY(!text->close());
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCOMPARE(ui_->mdiArea->subWindowList().size(), 2);
+  // A modified fact base closed by its frame asks first; Cancel keeps it.
+  QVERIFY(window_->on_actionNewFB_triggered());
+  window_->factBases().back()->insertPlainText(QStringLiteral("OBJET a EST_UN Noeud ;"));
+  wbtest::user().answers.push_back(QMessageBox::Cancel);
+  QVERIFY(!ui_->mdiArea->activeSubWindow()->close());
+  QCOMPARE(wbtest::user().texts(),
+           QStringList{"Attention: La BdF a été modifiée.\nEtes-vous sûr de vouloir la fermer sans sauvegarder ?"});
+  QCOMPARE(window_->factBases().size(), size_t(1));
+}
+
+void ShellTest::activationEnablesTheFactBaseCommands() {
+  QVERIFY(!ui_->actionNewFB->isEnabled());
+  QVERIFY(!ui_->menuRecentsFB->isEnabled());
+  openBase();
+  QVERIFY(ui_->actionNewFB->isEnabled());
+  QVERIFY(ui_->actionOpenFB->isEnabled());
+  QVERIFY(ui_->menuRecentsFB->isEnabled());
+  QVERIFY(!ui_->menuFB->isEnabled());
+  QVERIFY(window_->on_actionNewFB_triggered());
+  QVERIFY(ui_->menuFB->isEnabled());
+  QVERIFY(ui_->FBEncComboBox->isEnabled());
+  ui_->FBEncComboBox->setCurrentIndex(2);
+  QMetaObject::invokeMethod(ui_->FBEncComboBox, "activated", Q_ARG(int, 2));
+  // A result window: no fact-base commands, the encoding box back to ISO 8859-1; Verify stays.
+  window_->on_actionPrecompile_triggered();
+  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget()->objectName(), QStringLiteral("BdC précompilée"));
+  QVERIFY(!ui_->menuFB->isEnabled());
+  QVERIFY(!ui_->FBEncComboBox->isEnabled());
+  QCOMPARE(ui_->FBEncComboBox->currentIndex(), 0);
+  QVERIFY(ui_->actionVerify->isEnabled());
+  // Back on the fact base, its encoding shows again.
+  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, window_->factBases().back()));
+  QCOMPARE(ui_->FBEncComboBox->currentIndex(), 2);
+  window_->on_actionClose_triggered();  // the fact base
+  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, window_->textEditor()));
+  window_->on_actionClose_triggered();  // the knowledge base
+  QVERIFY(ui_->mdiArea->subWindowList().isEmpty());
+  QVERIFY(!ui_->actionNewFB->isEnabled());
+  QVERIFY(!ui_->actionOpenFB->isEnabled());
+}
+
+void ShellTest::marksAndFilePaths() {
+  window_->on_actionNew_triggered();
+  QMdiSubWindow* text = windowOf(ui_, window_->textEditor());
+  QMdiSubWindow* xml = windowOf(ui_, window_->xmlTextEditor());
+  QCOMPARE(text->windowFilePath(), QStringLiteral("Nouveau.vl"));
+  QCOMPARE(xml->windowFilePath(), QStringLiteral("Nouveau.bdc"));
+  openBase();
+  QCOMPARE(text->windowFilePath(), folder_->filePath(QStringLiteral("Arbre.vl")));
+  QCOMPARE(xml->windowFilePath(), folder_->filePath(QStringLiteral("Arbre.bdc")));
+  // The titles are emptied, so the toolkit shows the file name and the modified mark.
+  QCOMPARE(text->windowTitle(), QStringLiteral("Arbre.vl[*]"));
+  QVERIFY(!text->isWindowModified() && !xml->isWindowModified());
+  window_->textEditor()->appendPlainText(QStringLiteral("TYPE Autre ;"));
+  QVERIFY(text->isWindowModified());
+  QVERIFY(!xml->isWindowModified());
+  window_->xmlKbModified();
+  QVERIFY(xml->isWindowModified());
+  QVERIFY(window_->isKBModified());
+  QVERIFY(!window_->isFBModified(nullptr));
+}
+
+void ShellTest::tabs() {
+  openBase();
+  ui_->actionTabs->trigger();
+  QVERIFY(configuration().tabbedDocuments);
+  QCOMPARE(ui_->mdiArea->viewMode(), QMdiArea::TabbedView);
+  QVERIFY(ui_->mdiArea->tabsClosable());
+  QVERIFY(!ui_->actionTile->isVisible());
+  QVERIFY(!ui_->actionCascade->isVisible());
+  ui_->actionTabs->trigger();
+  QVERIFY(!configuration().tabbedDocuments);
+  QCOMPARE(ui_->mdiArea->viewMode(), QMdiArea::SubWindowView);
+  QVERIFY(ui_->actionTile->isVisible());
+}
+
+void ShellTest::restoredSubWindowSize() {
+  window_->show();
+  window_->resize(1000, 700);
+  openBase();
+  QCoreApplication::processEvents();
+  auto* text = static_cast<CMdiSubWindow*>(windowOf(ui_, window_->textEditor()));
+  text->showNormal();
+  const QSize area = ui_->mdiArea->size();
+  QCOMPARE(text->sizeHint(), QSize(qRound(area.width() * 0.9), qRound(area.height() * 0.9)));
+}
+
+void ShellTest::copyAndFindTargets() {
+  openBase();
+  window_->xmlTextEditor()->selectAll();
+  QVERIFY(window_->on_actionNewFB_triggered());
+  // Copy with a fact base current copies from the XML editor.
+  window_->on_actionCopy_triggered();
+  QCOMPARE(QApplication::clipboard()->text(), window_->xmlTextEditor()->toPlainText());
+  // Cut and paste leave the read-only XML editor alone.
+  const QString xml = window_->xmlTextEditor()->toPlainText();
+  window_->on_actionCut_triggered();
+  window_->on_actionPaste_triggered();
+  QCOMPARE(window_->xmlTextEditor()->toPlainText(), xml);
+  // With the text window current, they act on the text.
+  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, window_->textEditor()));
+  QApplication::clipboard()->setText(QStringLiteral("TYPE Colle ;"));
+  window_->textEditor()->moveCursor(QTextCursor::End);
+  window_->on_actionPaste_triggered();
+  QVERIFY(window_->textEditor()->toPlainText().endsWith(QStringLiteral("TYPE Colle ;")));
+}
+
+void ShellTest::xmlHighlighting() {
+  QPlainTextEdit* xml = window_->xmlTextEditor();
+  xml->setPlainText(QStringLiteral("<NOM>x</NOM> <NAME>y</NAME> <!-- c -->"));
+  QCOMPARE(colourOf(xml, QStringLiteral("NOM")), QColor(editorColor(5)));
+  QCOMPARE(colourOf(xml, QStringLiteral("NAME")), QColor());
+  QCOMPARE(colourOf(xml, QStringLiteral("c -->")), QColor(editorColor(7)));
+  window_->setupXmlHighlighter(true);
+  QCOMPARE(colourOf(xml, QStringLiteral("NAME")), QColor(editorColor(5)));
+  QCOMPARE(colourOf(xml, QStringLiteral("NOM")), QColor());
+  window_->setupXmlHighlighter(false);
+}
+
+void ShellTest::guardAndHelp() {
+  QVERIFY(!window_->on_actionNewFB_triggered());
+  QVERIFY(!window_->checkKBOpen());
+  QCOMPARE(wbtest::user().texts(),
+           (QStringList{"Attention: Ouvrez une BdC avant d'effectuer une modification",
+                        "Attention: Ouvrez une BdC avant d'effectuer une modification"}));
+  wbtest::user().reset();
+  // No manual ships with the build: the missing file is named.
+  window_->on_actionManuelUtilisateur_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList{QStringLiteral("Erreur: Erreur à l'ouverture du fichier\n") +
+                                               moduleDirectory() + QStringLiteral("ManuelUtilisateurVarlanIDE.pdf")});
+  wbtest::user().reset();
+  window_->on_actionAPropos_triggered();
+  QCOMPARE(wbtest::user().messages.size(), size_t(1));
+  QCOMPARE(wbtest::user().messages[0].title, QStringLiteral("A propos de VarlanIDE"));
+  QVERIFY(wbtest::user().messages[0].text.startsWith(QStringLiteral("VarlanIDE\nVersion ")));
+}
+
+void ShellTest::quitting_data() {
+  QTest::addColumn<bool>("kbModified");
+  QTest::addColumn<bool>("fbModified");
+  QTest::addColumn<int>("answer");
+  QTest::addColumn<QString>("question");
+  QTest::addColumn<bool>("closes");
+  const QString ask = QStringLiteral("Voulez-vous enregistrer les modifications avant de quitter VarlanIDE ?");
+  QTest::newRow("nothing modified, OK") << false << false << int(QMessageBox::Ok)
+                                        << "Etes-vous sûr de vouloir quitter VarlanIDE ?" << true;
+  QTest::newRow("nothing modified, Cancel") << false << false << int(QMessageBox::Cancel)
+                                            << "Etes-vous sûr de vouloir quitter VarlanIDE ?" << false;
+  QTest::newRow("base modified, Cancel") << true << false << int(QMessageBox::Cancel)
+                                         << "La BdC a été modifiée.\n" + ask << false;
+  QTest::newRow("base modified, Discard") << true << false << int(QMessageBox::Discard)
+                                          << "La BdC a été modifiée.\n" + ask << true;
+  QTest::newRow("base modified, Save") << true << false << int(QMessageBox::Save)
+                                       << "La BdC a été modifiée.\n" + ask << true;
+  QTest::newRow("fact base modified, Cancel") << false << true << int(QMessageBox::Cancel)
+                                              << "Certaines bases de faits ont été modifiées.\n" + ask << false;
+  QTest::newRow("both modified, Discard")
+      << true << true << int(QMessageBox::Discard)
+      << "La BdC a été modifiée.\nCertaines bases de faits ont été modifiées.\n" + ask << true;
+}
+
+void ShellTest::quitting() {
+  QFETCH(bool, kbModified);
+  QFETCH(bool, fbModified);
+  QFETCH(int, answer);
+  QFETCH(QString, question);
+  QFETCH(bool, closes);
+  openBase();
+  const QString vl = folder_->filePath(QStringLiteral("Arbre.vl"));
+  if (fbModified) {
+    QVERIFY(window_->on_actionNewFB_triggered());
+    window_->factBases().back()->insertPlainText(QStringLiteral("OBJET a EST_UN Noeud ;"));
+  }
+  if (kbModified) window_->textEditor()->appendPlainText(QStringLiteral("TYPE Ajoute ;"));
+  wbtest::user().reset();
+  wbtest::user().answers.push_back(QMessageBox::StandardButton(answer));
+  window_->show();
+  QCOMPARE(window_->close(), closes);
+  QCOMPARE(wbtest::user().messages.size(), size_t(1));
+  QCOMPARE(wbtest::user().messages[0].title, QStringLiteral("Attention"));
+  QCOMPARE(wbtest::user().messages[0].text, question);
+  QCOMPARE(window_->isKBModified(), kbModified && answer != QMessageBox::Save);
+  if (answer == QMessageBox::Save) QVERIFY(wbtest::fileBytes(vl).contains("TYPE Ajoute ;"));
+  else QVERIFY(!wbtest::fileBytes(vl).contains("TYPE Ajoute ;"));
+}
+
+QTEST_MAIN(ShellTest)
+#include "shell_test.moc"

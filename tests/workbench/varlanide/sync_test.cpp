@@ -1,0 +1,341 @@
+// Tests of the synchronisation of the Varlan text, the description panels, the knowledge
+// base and the XML description text, on the water-circuit fixture.
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPlainTextEdit>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <sstream>
+
+#include "kb/vrlkb.h"
+#include "ui_mainwindow.h"
+#include "utils/varlaneditor/varlaneditor.h"
+#include "varlanide/classtreewidget.h"
+#include "workbenchtest.h"
+
+namespace {
+
+QStringList texts(const QListWidget* list) {
+  QStringList items;
+  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
+  return items;
+}
+
+QStringList texts(const QTreeWidget* tree, const QTreeWidgetItem* parent = nullptr, int column = 0) {
+  QStringList items;
+  const int count = parent ? parent->childCount() : tree->topLevelItemCount();
+  for (int i = 0; i < count; ++i) items << (parent ? parent->child(i) : tree->topLevelItem(i))->text(column);
+  return items;
+}
+
+QStringList comboItems(const QComboBox* box) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
+  return items;
+}
+
+template <class List>
+QStringList names(const List& list) {
+  QStringList result;
+  for (const auto& element : list) result << fromLatin1(element->name);
+  return result;
+}
+
+/// The modified mark of the sub-window holding `widget`.
+bool subWindowTitleModified(QMdiArea* area, const QWidget* widget) {
+  for (QMdiSubWindow* window : area->subWindowList())
+    if (window->widget() == widget) return window->isWindowModified();
+  return false;
+}
+
+/// The description the knowledge base writes, as the XML editor shows it.
+QString bareXml(CVrlKB& kb) {
+  std::ostringstream out;
+  kb.writeXml(out, true);
+  return QString::fromLatin1(out.str().c_str());
+}
+
+}  // namespace
+
+class SyncTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { wbtest::initWorkbenchTests(dir_); }
+  void init();
+  void cleanup() { window_.reset(); }
+
+  void refreshFillsThePanels();
+  void applyWithoutChangesKeepsTheDescription();
+  void applyCopiesThePanels();
+  void descriptionEqualToTheTextsIsNotKept();
+  void removedFilterIsGoneEverywhere();
+  void reorderedLayersAndRenamedItems();
+  void tagLanguageSwitch();
+  void readErrorKeepsDescriptionAndPanels();
+  void focusOutWithoutEditsDoesNothing();
+  void unknownStepStaysAsTyped();
+  void newBaseGetsTheProgramsQzmFiles();
+
+ private:
+  /// Opens a copy of the fixture: Circuit.vl with the description kb_fr.bdc (or kb_en.bdc).
+  void openCircuit(bool english = false);
+
+  QTemporaryDir dir_;
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<CMainWindow> window_;
+  Ui::MainWindow* ui_ = nullptr;
+  CVrlKB* kb_ = nullptr;
+};
+
+void SyncTest::init() {
+  wbtest::user().reset();
+  wbtest::resetLanguages();
+  folder_ = std::make_unique<QTemporaryDir>();
+  window_ = std::make_unique<CMainWindow>();
+  ui_ = window_->form();
+  kb_ = window_->knowledgeBase();
+}
+
+void SyncTest::openCircuit(bool english) {
+  const QString base = folder_->filePath(QStringLiteral("Circuit"));
+  QVERIFY(QFile::copy(QStringLiteral(VRL_TEST_DATA "/workbench/varlanide/circuit/Circuit.vl"), base + ".vl"));
+  QVERIFY(QFile::copy(QStringLiteral(VRL_TEST_DATA "/workbench/kb/kb_%1.bdc").arg(english ? "en" : "fr"),
+                      base + ".bdc"));
+  QVERIFY(window_->openKB(base + ".vl"));
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QVERIFY(!window_->isKBModified());
+}
+
+void SyncTest::refreshFillsThePanels() {
+  openCircuit();
+  QCOMPARE(ui_->nameLineEdit->text(), QStringLiteral("Circuit"));
+  QCOMPARE(ui_->authorLineEdit->text(), QStringLiteral("J. Dupont"));
+  QCOMPARE(ui_->descPlainTextEdit->toPlainText(), QStringLiteral("Circuit hydraulique de démonstration"));
+  QCOMPARE(ui_->caractHypotLineEdit->text(), QStringLiteral("Pas de défaillance de cause commune"));
+  QCOMPARE(ui_->caractMissionLineEdit->text(), QStringLiteral("Alimenter le réservoir pendant 24 h"));
+  QCOMPARE(ui_->caractReportLineEdit->text(), QStringLiteral("Rapport annuel"));
+  QCOMPARE(comboItems(ui_->RMComboBox), (QStringList{"", "initialisation", "defaillances"}));
+  QCOMPARE(ui_->RMComboBox->currentText(), QStringLiteral("defaillances"));
+  QCOMPARE(ui_->EIComboBox->currentText(), QStringLiteral("initialisation"));
+  QVERIFY(ui_->frXmlRadioButton->isChecked());
+  QVERIFY(ui_->frVlRadioButton->isChecked());
+  QCOMPARE(ui_->vlEncComboBox->currentIndex(), 0);
+  QCOMPARE(ui_->XmlEncComboBox->currentIndex(), 1);
+  QVERIFY(ui_->explicitInheritRadioButton->isChecked());
+  QCOMPARE(texts(ui_->filterListWidget), (QStringList{"Vannes ouvertes", "Pages", "Tout"}));
+  QCOMPARE(texts(ui_->layerListWidget), (QStringList{"Hydraulique", "Vide"}));
+  QCOMPARE(texts(ui_->nrgListWidget), QStringList{"Standard"});
+  QCOMPARE(texts(ui_->cstPrecTreeWidget), (QStringList{"VERSION", "DETAIL", "VIDE"}));
+  QCOMPARE(texts(ui_->cstPrecTreeWidget, nullptr, 1), (QStringList{"", "", ""}));
+  QCOMPARE(texts(ui_->algoTreeWidget), (QStringList{"BlocsObstruction", "Nommage"}));
+  QCOMPARE(texts(ui_->visuListWidget).size(), qsizetype(kb_->visualisations.size()));
+  QCOMPARE(texts(ui_->familyListWidget).size(), qsizetype(kb_->paletteFamilies.size()));
+  for (int kind = 0; kind < 5; ++kind)
+    QCOMPARE(texts(ui_->modelTreeWidget, ui_->modelTreeWidget->topLevelItem(kind)),
+             names(kb_->procModels[kind]));
+  // Every item carries its own element; visualisations and families carry none.
+  for (int i = 0; i < ui_->filterListWidget->count(); ++i)
+    QCOMPARE(window_->elementOf(ui_->filterListWidget->item(i)), kb_->filters[size_t(i)].get());
+  QCOMPARE(window_->elementOf(ui_->algoTreeWidget->topLevelItem(1)), kb_->algorithms[1].get());
+  QVERIFY(!window_->elementOf(ui_->visuListWidget->item(0)));
+  QVERIFY(!window_->elementOf(ui_->modelTreeWidget->topLevelItem(0)));
+  QVERIFY(ui_->visuListWidget->item(0)->flags() & Qt::ItemIsEditable);
+  QVERIFY(!(ui_->filterListWidget->item(0)->flags() & Qt::ItemIsEditable));
+  QCOMPARE(ui_->filterListWidget->item(0)->toolTip(), fromLatin1(kb_->filters[0]->description));
+  // The completion names of the text reach the editor.
+  QVERIFY(window_->textEditor()->elementNameList().contains(QStringLiteral("diametre")));
+  QVERIFY(!window_->isXmlModified());
+}
+
+void SyncTest::applyWithoutChangesKeepsTheDescription() {
+  openCircuit();
+  const QString before = window_->xmlTextEditor()->toPlainText();
+  const QString written = bareXml(*kb_);
+  // A panel-side apply copies the panels as they are: the description does not change.
+  window_->xmlKbModified();
+  window_->synchronize(true);
+  QVERIFY(!window_->isXmlModified());
+  QCOMPARE(window_->xmlTextEditor()->toPlainText(), written);
+  QVERIFY(window_->xmlTextEditor()->document()->isModified());
+  // A refresh and another apply give the same text again.
+  window_->synchronize(false);
+  QVERIFY(!window_->xmlTextEditor()->document()->isModified());
+  window_->xmlKbModified();
+  window_->synchronize(true);
+  QCOMPARE(window_->xmlTextEditor()->toPlainText(), written);
+  QVERIFY(before.contains(QStringLiteral("<NOM>Circuit</NOM>")));
+}
+
+void SyncTest::applyCopiesThePanels() {
+  openCircuit();
+  ui_->nameLineEdit->setText(QStringLiteral("Réseau"));
+  ui_->authorLineEdit->setText(QStringLiteral("A. Martin"));
+  ui_->caractReportLineEdit->setText(QStringLiteral("Rapport;Bilan"));
+  ui_->RMComboBox->setCurrentIndex(1);
+  ui_->vlEncComboBox->setCurrentIndex(2);
+  ui_->XmlEncComboBox->setCurrentIndex(0);
+  ui_->autoInheritRadioButton->click();
+  QVERIFY(kb_->autoH);
+  ui_->visuListWidget->addItem(QStringLiteral("Maintenance"));
+  ui_->cstPrecTreeWidget->topLevelItem(0)->setText(1, QStringLiteral("2"));
+  QVERIFY(window_->isXmlModified());
+  // Only the panel changed: the XML window is marked, the text window not.
+  QVERIFY(window_->isKBModified());
+  window_->synchronize(true);
+  QCOMPARE(kb_->name, std::string("R\xE9seau"));
+  QCOMPARE(kb_->texts[CVrlKB::TEXT_AUTHOR], std::string("A. Martin"));
+  QCOMPARE(kb_->texts[CVrlKB::TEXT_REPORT], std::string("Rapport;Bilan"));
+  QCOMPARE(kb_->texts[CVrlKB::TEXT_STEP_RM], std::string("initialisation"));
+  QCOMPARE(kb_->textEncoding, 3);
+  QCOMPARE(kb_->xmlEncoding, 1);
+  QCOMPARE(fromLatin1(kb_->visualisations.back()), QStringLiteral("Maintenance"));
+  QCOMPARE(kb_->precompConstants[0]->value, std::string("2"));
+  const QString xml = window_->xmlTextEditor()->toPlainText();
+  QVERIFY(xml.contains(QStringLiteral("<NOM>Réseau</NOM>")));
+  QVERIFY(xml.contains(QStringLiteral("<VISUALISATION>Maintenance</VISUALISATION>")));
+  QVERIFY(window_->xmlTextEditor()->document()->isModified());
+  QVERIFY(!window_->textEditor()->document()->isModified());
+  QVERIFY(subWindowTitleModified(ui_->mdiArea, window_->xmlTextEditor()));
+}
+
+void SyncTest::descriptionEqualToTheTextsIsNotKept() {
+  openCircuit();
+  ui_->descPlainTextEdit->setPlainText(QStringLiteral("Circuit d'eau du texte"));
+  QVERIFY(window_->isXmlModified());
+  window_->synchronize(true);
+  QCOMPARE(kb_->description, std::string());
+  QVERIFY(!window_->xmlTextEditor()->toPlainText().contains(QStringLiteral("<DESCRIPTION>Circuit hydraulique")));
+  QVERIFY(!window_->xmlTextEditor()->toPlainText().contains(QStringLiteral("du texte")));
+  // The refresh shows the text's description in its place.
+  window_->synchronize(false);
+  QCOMPARE(ui_->descPlainTextEdit->toPlainText(), QStringLiteral("Circuit d'eau du texte"));
+}
+
+void SyncTest::removedFilterIsGoneEverywhere() {
+  openCircuit();
+  QListWidgetItem* pages = ui_->filterListWidget->item(1);
+  const CFileElt* filter = window_->elementOf(pages);
+  QVERIFY(filter);
+  std::unique_ptr<QListWidgetItem> removed(ui_->filterListWidget->takeItem(1));
+  window_->xmlKbModified();
+  window_->synchronize(true);
+  QCOMPARE(names(kb_->filters), (QStringList{"Vannes ouvertes", "Tout"}));
+  QVERIFY(!window_->xmlTextEditor()->toPlainText().contains(QStringLiteral("<NOM_FILTRE>Pages")));
+  // The item taken out no longer reaches any element; the others still reach theirs.
+  QVERIFY(!window_->elementOf(removed.get()));
+  QCOMPARE(window_->elementOf(ui_->filterListWidget->item(1)), kb_->filters[1].get());
+  window_->synchronize(false);
+  QCOMPARE(texts(ui_->filterListWidget), (QStringList{"Vannes ouvertes", "Tout"}));
+  // A description written again holds two filters.
+  std::ostringstream out;
+  QVERIFY(kb_->writeXml(out, true));
+  QCOMPARE(QString::fromLatin1(out.str().c_str()).count(QStringLiteral("<FILTRE>")), 2);
+}
+
+void SyncTest::reorderedLayersAndRenamedItems() {
+  openCircuit();
+  QListWidgetItem* vide = ui_->layerListWidget->takeItem(1);
+  ui_->layerListWidget->insertItem(0, vide);
+  ui_->algoTreeWidget->topLevelItem(0)->setText(0, QStringLiteral("Blocs"));  // the panel's rename
+  ui_->modelTreeWidget->topLevelItem(1)->child(0)->setText(0, QStringLiteral("Sim"));
+  QVERIFY(window_->isXmlModified());
+  window_->synchronize(true);
+  QCOMPARE(names(kb_->layers), (QStringList{"Vide", "Hydraulique"}));
+  QCOMPARE(fromLatin1(kb_->algorithms[0]->name), QStringLiteral("Blocs"));
+  QCOMPARE(fromLatin1(kb_->procModels[1][0]->name), QStringLiteral("Sim"));
+  // Two panel items may carry equal names: a rename reaches only the element of its item.
+  ui_->nrgListWidget->item(0)->setText(QStringLiteral("Tout"));
+  QCOMPARE(fromLatin1(kb_->namingRuleGroups[0]->name), QStringLiteral("Tout"));
+  QCOMPARE(fromLatin1(kb_->filters[2]->name), QStringLiteral("Tout"));
+}
+
+void SyncTest::tagLanguageSwitch() {
+  openCircuit();
+  QVERIFY(window_->xmlTextEditor()->toPlainText().contains(QStringLiteral("<NOM_FILTRE>")));
+  ui_->enXmlRadioButton->click();
+  QVERIFY(window_->isXmlModified());
+  window_->synchronize(true);
+  QVERIFY(xmlTagTable().english);
+  QVERIFY(xmlValueTable().english);
+  const QString english = window_->xmlTextEditor()->toPlainText();
+  QVERIFY(!english.contains(QStringLiteral("<NOM_FILTRE>")));
+  QVERIFY(english.contains(QStringLiteral("<") + QString::fromLatin1(xmlTagTable().translate("NOM_FILTRE")) + u'>'));
+  // The English description of the same base is what the panels now write.
+  ui_->frXmlRadioButton->click();
+  window_->synchronize(true);
+  QVERIFY(!xmlTagTable().english);
+  QVERIFY(window_->xmlTextEditor()->toPlainText().contains(QStringLiteral("<NOM_FILTRE>")));
+}
+
+void SyncTest::readErrorKeepsDescriptionAndPanels() {
+  openCircuit();
+  const QString xml = window_->xmlTextEditor()->toPlainText();
+  const QStringList palette = texts(ui_->paletteListWidget);
+  QVERIFY(palette.contains(QStringLiteral("Tuyau")));
+  // A comment left open swallows the types after Vanne.
+  QString text = window_->textEditor()->toPlainText();
+  text.replace(QStringLiteral("CONSTANTE diametre DOMAINE REEL ;"), QStringLiteral("CONSTANTE diametre (* ouvert"));
+  window_->textEditor()->setPlainText(text);
+  QVERIFY(window_->isTextModified());
+  window_->synchronize(true);
+  QCOMPARE(wbtest::user().messages.size(), size_t(1));
+  QCOMPARE(wbtest::user().messages[0].title, QStringLiteral("Lecture du Varlan"));
+  // The message says where: the comment opened on line 13.
+  QVERIFY2(wbtest::user().messages[0].text.contains(QStringLiteral("Fichier courant(13)")),
+           qPrintable(wbtest::user().messages[0].text));
+  QVERIFY(!window_->isTextModified());
+  QCOMPARE(window_->xmlTextEditor()->toPlainText(), xml);
+  QCOMPARE(texts(ui_->paletteListWidget), palette);
+  QVERIFY(kb_->declaredClass("Tuyau"));
+  QVERIFY(kb_->declaredClass("Clapet"));
+  // The same text is not read again until it is edited; the description still holds every type.
+  wbtest::user().reset();
+  window_->synchronize(true);
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  window_->xmlKbModified();
+  window_->synchronize(true);
+  QVERIFY(window_->xmlTextEditor()->toPlainText().contains(QStringLiteral("<NOM>Tuyau</NOM>")));
+  QCOMPARE(wbtest::user().texts(), QStringList());
+}
+
+void SyncTest::focusOutWithoutEditsDoesNothing() {
+  openCircuit();
+  const QString xml = window_->xmlTextEditor()->toPlainText();
+  window_->varlanEditorFocusOut();
+  QCOMPARE(window_->xmlTextEditor()->toPlainText(), xml);
+  QVERIFY(!window_->isKBModified());
+  // An edit of the text alone rewrites the XML without marking it modified.
+  window_->textEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
+  window_->varlanEditorFocusOut();
+  QVERIFY(kb_->declaredClass("Bache"));
+  QVERIFY(!window_->xmlTextEditor()->document()->isModified());
+  QVERIFY(window_->textEditor()->document()->isModified());
+  QVERIFY(window_->textEditor()->elementNameList().contains(QStringLiteral("Bache")));
+}
+
+void SyncTest::unknownStepStaysAsTyped() {
+  openCircuit();
+  ui_->EIComboBox->setEditText(QStringLiteral("etape_inconnue"));
+  window_->xmlKbModified();
+  window_->textEditor()->appendPlainText(QStringLiteral("\n"));
+  window_->synchronize(true);
+  QCOMPARE(ui_->EIComboBox->currentIndex(), 0);
+  QCOMPARE(ui_->EIComboBox->currentText(), QStringLiteral("etape_inconnue"));
+  QCOMPARE(kb_->texts[CVrlKB::TEXT_STEP_EI], std::string("etape_inconnue"));
+}
+
+void SyncTest::newBaseGetsTheProgramsQzmFiles() {
+  window_->on_actionNew_triggered();
+  QCOMPARE(kb_->qzmImage.size(), size_t(QFileInfo(QStringLiteral(VRL_BIN_DIR "/icons/QZM.ico")).size()));
+  QCOMPARE(kb_->qzmSymbol.size(), size_t(QFileInfo(QStringLiteral(VRL_BIN_DIR "/icons/QZM.sym")).size()));
+  QVERIFY(!ui_->QZMIconLabel->pixmap().isNull());
+  QCOMPARE(ui_->mdiArea->subWindowList().size(), 2);
+  QVERIFY(!window_->isKBModified());
+}
+
+QTEST_MAIN(SyncTest)
+#include "sync_test.moc"

@@ -1,0 +1,132 @@
+// workbenchtest.h: what the main-window tests share: a private configuration, the shipped
+// keyword dictionary, a scripted user answering every question, and fixture folders.
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QMessageBox>
+#include <QTemporaryDir>
+#include <QTest>
+#include <deque>
+#include <vector>
+
+#include "utils/configuration.h"
+#include "utils/keywordtable.h"
+#include "utils/logmanager.h"
+#include "varlanide/mainwindow.h"
+#include "varlanide/prompts.h"
+
+namespace wbtest {
+
+/// Answers the workbench's questions from queues and records them. A question without a
+/// queued answer gets OK when OK is its only button, else Cancel: nothing waits for a person.
+class CScriptedPrompter : public IPrompter {
+ public:
+  struct SMessage {
+    EPromptKind kind;
+    QString title;
+    QString text;
+    QMessageBox::StandardButtons buttons;
+  };
+
+  QMessageBox::StandardButton message(QWidget*, EPromptKind kind, const QString& title, const QString& text,
+                                      QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) override {
+    messages.push_back({kind, title, text, buttons});
+    if (!answers.empty()) {
+      const QMessageBox::StandardButton answer = answers.front();
+      answers.pop_front();
+      return answer;
+    }
+    return buttons == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
+  }
+  QString openFileName(QWidget*, const QString& title, const QString&, const QString&) override {
+    return nextFile(title);
+  }
+  QString saveFileName(QWidget*, const QString& title, const QString&, const QString&) override {
+    return nextFile(title);
+  }
+  void beep() override { ++beeps; }
+
+  /// Forgets what was asked and the answers left.
+  void reset() {
+    messages.clear();
+    answers.clear();
+    files.clear();
+    fileDialogs.clear();
+    beeps = 0;
+  }
+  /// "title: text" of every message, in order.
+  QStringList texts() const {
+    QStringList list;
+    for (const SMessage& m : messages) list << m.title + QStringLiteral(": ") + m.text;
+    return list;
+  }
+
+  std::vector<SMessage> messages;                   ///< Every message shown.
+  std::deque<QMessageBox::StandardButton> answers;  ///< Answers to the next messages.
+  std::deque<QString> files;                        ///< Answers to the next file dialogs.
+  QStringList fileDialogs;                          ///< Titles of the file dialogs shown.
+  int beeps = 0;                                    ///< Warning sounds.
+
+ private:
+  QString nextFile(const QString& title) {
+    fileDialogs << title;
+    if (files.empty()) return QString();
+    const QString file = files.front();
+    files.pop_front();
+    return file;
+  }
+};
+
+/// The scripted user of the test program.
+inline CScriptedPrompter& user() {
+  static CScriptedPrompter prompter;
+  return prompter;
+}
+
+/// Call first in initTestCase: the configuration comes from the empty folder `dir`, the
+/// program folder is the build's, the shipped dictionary is loaded, the interface is French,
+/// and the scripted user answers.
+inline void initWorkbenchTests(const QTemporaryDir& dir) {
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir.path() + QStringLiteral("/home")));
+  qputenv("XDG_CONFIG_DIRS", QFile::encodeName(dir.path() + QStringLiteral("/etc")));
+  QVERIFY(!configurationStore().isLoaded());
+  loadConfiguration();
+  configuration().language = QStringLiteral("fr");
+  setProgramDirectory(QStringLiteral(VRL_BIN_DIR "/"));
+  QVERIFY(loadKeywordTables(QStringLiteral(VRL_BIN_DIR "/MotsClesBdCTravikV3.xml")));
+  setPrompter(&user());
+}
+
+/// Puts every table back in French and empties the log.
+inline void resetLanguages() {
+  for (CKeywordTable* table : {&vrlKeywordTable(), &odKeywordTable(), &xmlTagTable(), &xmlValueTable()})
+    table->english = false;
+  CLogManager::instance()->clear();
+}
+
+/// Copies the fixture folder `name` of the tests' data into `to` (created); false on failure.
+inline bool copyFixture(const QString& name, const QString& to) {
+  const QDir from(QStringLiteral(VRL_TEST_DATA "/workbench/") + name);
+  if (!from.exists() || !QDir().mkpath(to)) return false;
+  for (const QFileInfo& entry : from.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    const QString target = QDir(to).filePath(entry.fileName());
+    if (entry.isDir() ? !copyFixture(name + u'/' + entry.fileName(), target) : !QFile::copy(entry.filePath(), target))
+      return false;
+  }
+  return true;
+}
+
+/// The whole content of a file.
+inline QByteArray fileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+/// Writes `bytes` as the whole content of a file.
+inline bool writeFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+}  // namespace wbtest

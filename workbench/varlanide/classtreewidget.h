@@ -1,0 +1,81 @@
+// classtreewidget.h: the tree of the types of a knowledge base shown by the classes panel
+// and the palette, in one of six display modes, and the pictures of types and icons.
+#pragma once
+
+#include <QPixmap>
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class CVrlClass;
+class CVrlKB;
+
+/// Picture of image bytes for a shape: none for shape 0; the picture the bytes hold; the
+/// default node (positive shape) or link (negative shape) picture when there are no bytes
+/// or they hold no picture.
+QPixmap pixmapFromImage(const QByteArray& bytes, int shape);
+/// The same for a byte vector.
+QPixmap pixmapFromImageBytes(const std::vector<char>& bytes, int shape);
+
+/// An item showing a type. It keeps the type's identity (its address and name), never
+/// dereferenced until the knowledge base confirms the type still exists under that name.
+class CClassTreeWidgetItem : public QTreeWidgetItem {
+ public:
+  /// Item type of the type items.
+  static constexpr int kType = QTreeWidgetItem::UserType + 1;
+  CClassTreeWidgetItem() : QTreeWidgetItem(kType) {}
+
+  /// Shows `cls` with the given display mode: text, icon, tool tip and children.
+  void fill(CVrlClass* cls, int mode);
+  /// The type shown, when `kb` still holds it under the name shown; null otherwise.
+  CVrlClass* vrlClass(const CVrlKB* kb) const;
+  /// The identity of the type shown (its address as a number; 0 for none).
+  std::uintptr_t classId() const { return classId_; }
+
+ private:
+  std::uintptr_t classId_ = 0;  ///< Address of the type shown, compared only.
+  std::string className_;       ///< Name of the type shown.
+};
+
+/// An item showing a member of a type: the member's line in the Varlan text.
+class CMemberTreeWidgetItem : public QTreeWidgetItem {
+ public:
+  static constexpr int kType = QTreeWidgetItem::UserType + 2;
+  explicit CMemberTreeWidgetItem(int line) : QTreeWidgetItem(kType), line_(line) {}
+  int line() const { return line_; }
+
+ private:
+  int line_;  ///< Line of the member's declaration.
+};
+
+/// Tree of the types of a knowledge base. Modes: 0 inheritance tree, 1 parents and
+/// children, 2 own members, 3 all members (classes panel); 4 all described types, 5 the
+/// described types present in the palette (palette). A refresh keeps the items of the
+/// types still shown, in their places.
+class CClassTreeWidget : public QTreeWidget {
+  Q_OBJECT
+
+ public:
+  explicit CClassTreeWidget(QWidget* parent = nullptr);
+
+  /// The knowledge base shown (not owned; null shows nothing).
+  void setKB(CVrlKB* kb) { kb_ = kb; }
+  CVrlKB* kb() const { return kb_; }
+  /// The display mode; takes effect at the next refresh.
+  void setMode(int mode) { mode_ = mode; }
+  int mode() const { return mode_; }
+
+  /// Rebuilds the top-level items from the knowledge base; true when an item was added or
+  /// removed or its text changed.
+  bool refresh();
+  /// Text line of the type or member an index shows; -1 for anything else.
+  int itemNumber(const QModelIndex& index) const;
+  /// The type an item shows, when it is a type item of a type the knowledge base holds.
+  CVrlClass* classOfItem(const QTreeWidgetItem* item) const;
+
+ private:
+  CVrlKB* kb_ = nullptr;  ///< Not owned.
+  int mode_ = 0;          ///< Display mode.
+};

@@ -1,0 +1,90 @@
+// processorrun.cpp: a run of the processor that keeps the interface live.
+#include "varlanide/processorrun.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QProgressDialog>
+#include <QTimer>
+#include <memory>
+#include <sstream>
+
+#include "utils/processrunner.h"
+
+namespace {
+
+/// Poll period of the child's pipes and state, in ms.
+constexpr int kPollPeriod = 10;
+
+void append(QByteArray& to, std::ostringstream& from) {
+  const std::string bytes = from.str();
+  to.append(bytes.data(), qsizetype(bytes.size()));
+  from.str(std::string());
+}
+
+}  // namespace
+
+CProcessorRun::CProcessorRun(QWidget* owner)
+    : owner_(owner), folder_(QDir::tempPath() + QStringLiteral("/VarlanIDE-XXXXXX")) {}
+
+CProcessorRun::~CProcessorRun() = default;
+
+CProcessorRun::EOutcome CProcessorRun::run(const QString& program, const QStringList& arguments) {
+  output_.clear();
+  error_.clear();
+  exitCode_ = -1;
+  stopRequested_ = false;
+  CProcessRunner runner(program);
+  runner.setWorkingDirectory(folder());
+  if (!runner.attachStream(QString(), 1) || !runner.attachStream(QString(), 2)) return NotStarted;
+  if (runner.run(QString(), arguments, 0) != 0) return NotStarted;
+
+  std::unique_ptr<QProgressDialog> dialog;
+  QElapsedTimer clock;
+  clock.start();
+  std::ostringstream out, err;
+  QEventLoop loop;
+  QTimer poll;
+  bool ended = false;
+  QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+    const bool running = runner.isRunning();
+    runner.readOutput(out, false);
+    runner.readOutput(err, true);
+    if (!running) {
+      // What the child left in its pipes, to the end.
+      const auto collected = [&] { return std::streamoff(out.tellp()) + std::streamoff(err.tellp()); };
+      for (std::streamoff before = collected();; before = collected()) {
+        runner.readOutput(out, false);
+        runner.readOutput(err, true);
+        if (collected() == before) break;
+      }
+      ended = true;
+      loop.quit();
+    } else if (stopRequested_) {
+      runner.terminate();
+      loop.quit();
+    } else if (!dialog && clock.elapsed() >= kDialogDelay) {
+      dialog = std::make_unique<QProgressDialog>(
+          tr("Exécution de %1...").arg(QFileInfo(program).fileName()), tr("Arrêter"), 0, 0, owner_);
+      dialog->setObjectName(QLatin1String(kDialogName));
+      dialog->setWindowModality(Qt::WindowModal);
+      dialog->setMinimumDuration(0);
+      QObject::connect(dialog.get(), &QProgressDialog::canceled, this, &CProcessorRun::stop);
+      dialog->show();
+    }
+  });
+  poll.start(kPollPeriod);
+  loop.exec();
+  poll.stop();
+  if (dialog) {
+    dialog->disconnect(this);
+    dialog->hide();
+  }
+  append(output_, out);
+  append(error_, err);
+  if (!ended) return Stopped;
+  exitCode_ = runner.exitCode();
+  return Ended;
+}

@@ -1,0 +1,237 @@
+// processorruns.cpp: verification, instantiation and inheritance by the processor, the
+// precompilation, the outside programs, and the way from a diagnostic to its line.
+#include "varlanide/mainwindow.h"
+
+#include <QDir>
+#include <QFile>
+#include <QMdiArea>
+#include <QMouseEvent>
+#include <QRegularExpression>
+#include <QTextBlock>
+#include <sstream>
+
+#include "kb/precompiler.h"
+#include "kb/vrlkb.h"
+#include "ui_mainwindow.h"
+#include "utils/configuration.h"
+#include "utils/keywordtable.h"
+#include "utils/logmanager.h"
+#include "utils/processrunner.h"
+#include "utils/varlaneditor/varlaneditor.h"
+#include "varlanide/mdisubwindow.h"
+#include "varlanide/processorrun.h"
+#include "varlanide/prompts.h"
+
+namespace {
+
+/// Exit code of a processor run that found errors in the knowledge base.
+constexpr int kKBErrors = 2;
+
+QString processorProgram() { return programDirectory() + QStringLiteral("vrlp"); }
+
+QString latin1Text(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
+
+}  // namespace
+
+QStringList CMainWindow::definitionArguments() const {
+  QStringList arguments;
+  for (const auto& constant : kb->precompConstants)
+    if (!constant->value.empty())
+      arguments << QStringLiteral("-D") << fromLatin1(constant->name) + u'=' + fromLatin1(constant->value);
+  return arguments;
+}
+
+bool CMainWindow::runProcessor(CProcessorRun& run, QStringList arguments, bool withFactBase) {
+  lastRunFailed = true;
+  if (!run.isValid()) {
+    showMessage(this, EPromptKind::Critical, tr("Erreur"),
+                tr("Le dossier de travail du processeur Varlan ne peut pas être créé."));
+    return false;
+  }
+  // The scratch copies leave the documents' own names, files and marks as they were.
+  if (!saveKB(run.filePath(QStringLiteral("BdC")), !withFactBase, false)) return false;
+  if (withFactBase && !saveFB(run.filePath(QStringLiteral("BdF.vl")), false)) return false;
+  arguments << definitionArguments();
+  CLogManager* log = CLogManager::instance();
+  const CProcessorRun::EOutcome outcome = run.run(processorProgram(), arguments);
+  ui->outputPlainTextEdit->setPlainText(latin1Text(run.standardError()));
+  switch (outcome) {
+    case CProcessorRun::NotStarted:
+      showMessage(this, EPromptKind::Critical, tr("Erreur"),
+                  tr("Erreur au lancement du processeur Varlan.") + u'\n' + log->text());
+      log->clear();
+      return false;
+    case CProcessorRun::Stopped:
+      ui->outputPlainTextEdit->appendPlainText(tr("Exécution du processeur Varlan interrompue."));
+      return false;
+    case CProcessorRun::Ended:
+      break;
+  }
+  if (run.exitCode() != 0 && run.exitCode() != kKBErrors) {
+    ui->outputPlainTextEdit->appendPlainText(latin1Text(run.standardOutput()));
+    showMessage(this, EPromptKind::Critical, tr("Erreur"),
+                tr("Le processeur Varlan a échoué (code de sortie %1).\nConsultez le panneau de sortie.")
+                    .arg(run.exitCode()));
+    return false;
+  }
+  lastRunFailed = false;
+  return true;
+}
+
+int CMainWindow::runVerification(bool show) { return runVerification(show, false); }
+
+int CMainWindow::runVerification(bool show, bool withWarnings) {
+  CLogManager::instance()->clear();
+  CProcessorRun run(this);
+  if (!runProcessor(run, {withWarnings ? QStringLiteral("-we2") : QStringLiteral("-we3"), QStringLiteral("-oem0"),
+                          QStringLiteral("BdC.vl")},
+                    false))
+    return -1;
+  const bool correct = run.exitCode() == 0 && run.standardError().isEmpty();
+  if (show) {
+    if (!correct)
+      prompter().beep();
+    else if (kb->kindsFromText)
+      showMessage(this, EPromptKind::Warning, tr("Vérification"),
+                  tr("La base de connaissances est correcte,\nmais l'emploi de GR_NOEUD et GR_LIEN en Varlan est déconseillé"));
+    else
+      showMessage(this, EPromptKind::Warning, tr("Vérification"), tr("La base de connaissances est correcte"));
+  }
+  return correct ? 1 : 0;
+}
+
+QByteArray CMainWindow::runInstantiation(bool keepResult) {
+  CProcessorRun run(this);
+  if (!runProcessor(run,
+                    {QStringLiteral("-we3"), QStringLiteral("-oem0"), QStringLiteral("BdC.vl"), QStringLiteral("-bdf"),
+                     QStringLiteral("BdF.vl"), QStringLiteral("-WI"), QStringLiteral("Inst.vl")},
+                    true))
+    return QByteArray();
+  if (run.exitCode() != 0 || !run.standardError().isEmpty()) return QByteArray();
+  QFile result(run.filePath(QStringLiteral("Inst.vl")));
+  if (!result.open(QIODevice::ReadOnly)) return QByteArray();
+  if (!keepResult) return result.readAll();
+  // The file stays for the outside program, in a folder kept until the next one.
+  result.close();
+  if (!externalRunFolder.isEmpty()) QDir(externalRunFolder).removeRecursively();
+  run.keepFolder();
+  externalRunFolder = run.folder();
+  return QByteArrayLiteral("OK");
+}
+
+void CMainWindow::on_actionVerify_triggered() {
+  if (ui->mdiArea->subWindowList().isEmpty()) return;
+  if (!currentFactBase()) {
+    runVerification(true, sender() == ui->actionVerifyP);
+    return;
+  }
+  if (!runInstantiation(false).isEmpty())
+    showMessage(this, EPromptKind::Information, tr("Vérification"),
+                tr("L'ensemble base de connaissances, base de faits est correct"));
+}
+
+void CMainWindow::on_actionInstanciate_triggered() {
+  CFactsBaseEditor* factBase = currentFactBase();
+  const QString name = tr("Instanciation ") + (factBase ? factBase->objectName() : QString());
+  const QByteArray result = runInstantiation(false);
+  if (!result.isEmpty())
+    addResultWindow(name, latin1Text(result), vrlKeywordTable().english);
+  else if (!lastRunFailed)
+    showMessage(this, EPromptKind::Critical, tr("Vérification"),
+                tr("Il existe des erreurs dans la base de connaissances ou la base de faits"));
+}
+
+void CMainWindow::on_actionInherit_triggered() {
+  CProcessorRun run(this);
+  if (!runProcessor(run, {QStringLiteral("-we3"), QStringLiteral("-oem0"), QStringLiteral("-wi"), QStringLiteral("BdC.vl")},
+                    false))
+    return;
+  CPlainTextEdit* window = addResultWindow(tr("BdC héritée"), latin1Text(run.standardOutput()), vrlKeywordTable().english);
+  window->viewport()->installEventFilter(this);
+}
+
+void CMainWindow::on_actionPrecompile_triggered() {
+  CPrecompDefinitions definitions;
+  for (int i = 0; i < ui->cstPrecTreeWidget->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = ui->cstPrecTreeWidget->topLevelItem(i);
+    if (!item->text(1).isEmpty()) definitions.emplace_back(toLatin1(item->text(0)), toLatin1(item->text(1)));
+  }
+  const std::string text = toLatin1(kbTextEditor->toPlainText());
+  std::ostringstream out;
+  CLogManager* log = CLogManager::instance();
+  if (!runPrecompiler(text.c_str(), false, definitions, out)) {
+    showMessage(this, EPromptKind::Critical, tr("Erreur"), log->text());
+    log->clear();
+    return;
+  }
+  const std::string result = out.str();
+  addResultWindow(tr("BdC précompilée"), QString::fromLatin1(result.data(), qsizetype(result.size())),
+                  vrlKeywordTable().english);
+}
+
+void CMainWindow::on_menuExtCodes_aboutToShow() {
+  ui->menuExtCodes->clear();
+  for (const CExternalCode& code : externalCodeList()) {
+    QAction* action = ui->menuExtCodes->addAction(code.name);
+    action->setProperty("Code", QStringList{code.executable, code.arguments});
+  }
+}
+
+void CMainWindow::on_menuExtCodes_triggered(QAction* action) {
+  const QStringList code = action ? action->property("Code").toStringList() : QStringList();
+  if (code.size() != 2) return;
+  if (runInstantiation(true).isEmpty()) {
+    if (!lastRunFailed)
+      showMessage(this, EPromptKind::Critical, tr("Vérification"),
+                  tr("Il existe des erreurs dans la base de connaissances ou la base de faits"));
+    return;
+  }
+  CExternalCode external;
+  external.executable = code[0];
+  external.arguments = code[1];
+  CProcessRunner runner(external.executable);
+  CLogManager* log = CLogManager::instance();
+  if (runner.run(QString(), external.argumentList(QDir(externalRunFolder).absoluteFilePath(QStringLiteral("Inst.vl"))),
+                 0) != 0) {
+    showMessage(this, EPromptKind::Critical, tr("Erreur"), log->text());
+    log->clear();
+  }
+}
+
+CPlainTextEdit* CMainWindow::addResultWindow(const QString& name, const QString& text, bool english) {
+  auto* editor = new CVrlBaseEditor;
+  editor->setObjectName(name);
+  editor->setReadOnly(true);
+  applyEditorSettings(editor, {}, english ? 1 : 0);
+  editor->setPlainText(text);
+  QMdiSubWindow* window = addSubWindow(editor, true);
+  window->show();
+  editor->show();
+  ui->mdiArea->setActiveSubWindow(window);
+  return editor;
+}
+
+bool CMainWindow::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::MouseButtonDblClick) return QMainWindow::eventFilter(watched, event);
+  QPlainTextEdit* source = nullptr;
+  if (watched == ui->outputPlainTextEdit->viewport()) {
+    source = ui->outputPlainTextEdit;
+  } else if (QMdiSubWindow* current = ui->mdiArea->currentSubWindow()) {
+    auto* editor = qobject_cast<QPlainTextEdit*>(current->widget());
+    if (editor && watched == editor->viewport()) source = editor;
+  }
+  if (source) {
+    const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
+    static const QRegularExpression reference(QStringLiteral("BdC\\.(vl|bdc)\\(([0-9]+)\\)"),
+                                              QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = reference.match(source->cursorForPosition(position).block().text());
+    if (match.hasMatch() && match.lastCapturedIndex() == 2) {
+      bool valid = false;
+      const int line = match.captured(2).toInt(&valid);
+      CPlainTextEdit* target = match.captured(1) == QLatin1String("vl") ? static_cast<CPlainTextEdit*>(kbTextEditor)
+                                                                         : xmlEditor;
+      if (valid) goToLine(target, line);
+    }
+  }
+  return QMainWindow::eventFilter(watched, event);
+}

@@ -1,0 +1,62 @@
+// prompts.cpp: the modal Qt prompter and the installed one.
+#include "varlanide/prompts.h"
+
+#include <QApplication>
+#include <QFileDialog>
+
+#include "utils/varlaneditor/criticalmessage.h"
+
+namespace {
+
+/// Modal message boxes and file dialogs of Qt.
+class CModalPrompter : public IPrompter {
+ public:
+  QMessageBox::StandardButton message(QWidget* parent, EPromptKind kind, const QString& title,
+                                      const QString& text, QMessageBox::StandardButtons buttons,
+                                      QMessageBox::StandardButton defaultButton) override {
+    static constexpr QMessageBox::Icon kIcons[] = {QMessageBox::Information, QMessageBox::Warning,
+                                                   QMessageBox::Critical, QMessageBox::Question,
+                                                   QMessageBox::NoIcon};
+    QMessageBox box(kIcons[int(kind)], title, text, buttons, parent);
+    box.setDefaultButton(defaultButton);
+    const int answer = box.exec();
+    return QMessageBox::StandardButton(answer);
+  }
+  QString openFileName(QWidget* parent, const QString& title, const QString& start,
+                       const QString& filter) override {
+    return QFileDialog::getOpenFileName(parent, title, start, filter);
+  }
+  QString saveFileName(QWidget* parent, const QString& title, const QString& start,
+                       const QString& filter) override {
+    return QFileDialog::getSaveFileName(parent, title, start, filter);
+  }
+  void beep() override { QApplication::beep(); }
+};
+
+CModalPrompter& modalPrompter() {
+  static CModalPrompter modal;
+  return modal;
+}
+
+IPrompter*& installed() {
+  static IPrompter* current = nullptr;
+  return current;
+}
+
+}  // namespace
+
+IPrompter& prompter() { return installed() ? *installed() : modalPrompter(); }
+
+void setPrompter(IPrompter* p) { installed() = p; }
+
+void routeCriticalMessages() {
+  setCriticalMessageSink([](QWidget* parent, const QString& title, const QString& text) {
+    prompter().message(parent, EPromptKind::Critical, title, text, QMessageBox::Ok, QMessageBox::Ok);
+  });
+}
+
+QMessageBox::StandardButton showMessage(QWidget* parent, EPromptKind kind, const QString& title,
+                                        const QString& text, QMessageBox::StandardButtons buttons,
+                                        QMessageBox::StandardButton defaultButton) {
+  return prompter().message(parent, kind, title, text, buttons, defaultButton);
+}

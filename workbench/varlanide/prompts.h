@@ -1,0 +1,43 @@
+// prompts.h: the one way the workbench asks its user something: message boxes, file
+// dialogs and the warning sound go through the installed prompter, which tests replace.
+#pragma once
+
+#include <QMessageBox>
+#include <QString>
+
+class QWidget;
+
+/// What a message box says about itself: its picture.
+enum class EPromptKind { Information, Warning, Critical, Question, NoIcon };
+
+/// Answers the questions of the workbench. The default one shows modal Qt boxes and
+/// dialogs; a test installs its own, which answers without a person.
+class IPrompter {
+ public:
+  virtual ~IPrompter() = default;
+  /// Shows a message with `buttons`; answers the button chosen (`NoButton` when closed).
+  virtual QMessageBox::StandardButton message(QWidget* parent, EPromptKind kind, const QString& title,
+                                              const QString& text, QMessageBox::StandardButtons buttons,
+                                              QMessageBox::StandardButton defaultButton) = 0;
+  /// The file chosen to open, an empty text when cancelled.
+  virtual QString openFileName(QWidget* parent, const QString& title, const QString& start,
+                               const QString& filter) = 0;
+  /// The file chosen to save into, an empty text when cancelled.
+  virtual QString saveFileName(QWidget* parent, const QString& title, const QString& start,
+                               const QString& filter) = 0;
+  /// The system's warning sound.
+  virtual void beep() = 0;
+};
+
+/// The installed prompter (the modal Qt one until another is installed).
+IPrompter& prompter();
+/// Installs `prompter` (not owned; null restores the modal Qt one).
+void setPrompter(IPrompter* prompter);
+/// Routes the critical messages of the text widgets through the installed prompter.
+void routeCriticalMessages();
+
+/// `prompter().message` with one OK button.
+QMessageBox::StandardButton showMessage(QWidget* parent, EPromptKind kind, const QString& title,
+                                        const QString& text,
+                                        QMessageBox::StandardButtons buttons = QMessageBox::Ok,
+                                        QMessageBox::StandardButton defaultButton = QMessageBox::NoButton);

@@ -1,0 +1,23 @@
+// startup.h: the start of the workbench program: its folder, its command line, the main window.
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class CMainWindow;
+
+/// The knowledge base the command line names: the first argument after the program's that
+/// does not begin with "-"; "-lang", "-tr", "-ce" and "-wd" are skipped with their value,
+/// any other argument beginning with "-" alone. Empty when there is none.
+QString kbFileArgument(const QStringList& arguments);
+/// The folder of the program path `program` with a trailing '/', made absolute; the running
+/// program's own folder when the path names none (a program found through PATH).
+QString programFolderOf(const QString& program);
+
+/// With the application object made: sets the program folder from `arguments`' first entry,
+/// loads the configuration and the keyword dictionary, shows the main window and opens the
+/// knowledge base the arguments name.
+std::unique_ptr<CMainWindow> startWorkbench(const QStringList& arguments);
+/// The program: the application object, `startWorkbench`, the event loop; returns 0.
+int runWorkbench(int argc, char** argv);
