@@ -1,0 +1,462 @@
+// Tests of the documents: knowledge bases opened, saved, closed and dropped; their text
+// encodings; fact bases in their encodings; the recent lists; the questions before discarding.
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMimeData>
+#include <QUrl>
+
+#include "kb/vrlkb.h"
+#include "ui_mainwindow.h"
+#include "utils/varlaneditor/varlaneditor.h"
+#include "workbenchtest.h"
+
+namespace {
+
+const QByteArray kBom("\xEF\xBB\xBF");
+
+/// The files of a folder and their bytes.
+std::map<QString, QByteArray> folderFiles(const QString& folder) {
+  std::map<QString, QByteArray> files;
+  for (const QFileInfo& file : QDir(folder).entryInfoList(QDir::Files)) files[file.fileName()] = wbtest::fileBytes(file.filePath());
+  return files;
+}
+
+/// A description with the modification date taken out, which every save sets to the day's.
+QByteArray withoutModificationDate(QByteArray xml) {
+  const qsizetype start = xml.indexOf("<DATE_MODIFICATION>"), end = xml.indexOf("</DATE_MODIFICATION>");
+  if (start >= 0 && end > start) xml.remove(start, end - start);
+  return xml;
+}
+
+QMdiSubWindow* windowOf(Ui::MainWindow* ui, const QWidget* widget) {
+  for (QMdiSubWindow* window : ui->mdiArea->subWindowList())
+    if (window->widget() == widget) return window;
+  return nullptr;
+}
+
+}  // namespace
+
+class DocumentsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { wbtest::initWorkbenchTests(dir_); }
+  void init();
+  void cleanup() { window_.reset(); }
+
+  void openNamesTheVlBeside_data();
+  void openNamesTheVlBeside();
+  void saveThenReopenKeepsEverything();
+  void saveAsMovesTheBase();
+  void textEncodings_data();
+  void textEncodings();
+  void descriptionWithByteOrderMark();
+  void failedSaveKeepsTheDocumentModified();
+  void questionsBeforeDiscarding();
+  void unreadableAndUnloadableFiles();
+  void droppedFileOpens();
+  void recentKnowledgeBases();
+  void factBaseEncodings_data();
+  void factBaseEncodings();
+  void factBaseEncodingChosen();
+  void factBaseSaveAndClose();
+  void recentFactBases();
+
+ private:
+  /// Copies the description fixture folder "Circuit" (text, description, icons) into the test's folder.
+  QString copyCircuit();
+
+  QTemporaryDir dir_;
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<CMainWindow> window_;
+  Ui::MainWindow* ui_ = nullptr;
+  CVrlKB* kb_ = nullptr;
+};
+
+void DocumentsTest::init() {
+  wbtest::user().reset();
+  wbtest::resetLanguages();
+  folder_ = std::make_unique<QTemporaryDir>();
+  window_ = std::make_unique<CMainWindow>();
+  ui_ = window_->form();
+  kb_ = window_->knowledgeBase();
+}
+
+QString DocumentsTest::copyCircuit() {
+  const QString folder = folder_->filePath(QStringLiteral("circuit"));
+  if (!wbtest::copyFixture(QStringLiteral("kb/folder_fr"), folder)) return QString();
+  return folder;
+}
+
+void DocumentsTest::openNamesTheVlBeside_data() {
+  QTest::addColumn<QString>("named");
+  QTest::addColumn<QString>("file");
+  QTest::addColumn<QString>("name");
+  QTest::newRow("the text") << "Circuit.vl" << "Circuit.vl" << "Circuit";
+  QTest::newRow("the description") << "Circuit.bdc" << "Circuit.vl" << "Circuit";
+  QTest::newRow("no extension") << "Circuit" << "Circuit.vl" << "Circuit";
+  QTest::newRow("extension in capitals") << "CIRCUIT.VL" << "CIRCUIT.vl" << "CIRCUIT";
+  QTest::newRow("another extension") << "Circuit.txt" << "Circuit.txt.vl" << "Circuit.txt";
+}
+
+void DocumentsTest::openNamesTheVlBeside() {
+  QFETCH(QString, named);
+  QFETCH(QString, file);
+  QFETCH(QString, name);
+  const QString folder = copyCircuit();
+  QVERIFY(!folder.isEmpty());
+  const QByteArray text = wbtest::fileBytes(folder + QStringLiteral("/Circuit.vl"));
+  if (file != QLatin1String("Circuit.vl")) QVERIFY(QFile::copy(folder + "/Circuit.vl", folder + u'/' + file));
+  QVERIFY(window_->openKB(folder + u'/' + named));
+  QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_FILE_NAME]), name);
+  QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_DIRECTORY]), folder);
+  QCOMPARE(window_->textEditor()->toPlainText(), QString::fromLatin1(text));
+  if (name == QLatin1String("Circuit")) {
+    QCOMPARE(window_->xmlTextEditor()->toPlainText(),
+             QString::fromUtf8(wbtest::fileBytes(folder + QStringLiteral("/Circuit.bdc"))));
+    QCOMPARE(kb_->name, std::string("Circuit"));
+  } else {
+    QVERIFY(window_->xmlTextEditor()->toPlainText().isEmpty());  // no description beside it
+  }
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QVERIFY(!window_->isKBModified());
+  QCOMPARE(lastKBPath(), folder + u'/' + name);
+}
+
+void DocumentsTest::saveThenReopenKeepsEverything() {
+  const QString folder = copyCircuit();
+  const auto icons = folderFiles(folder + QStringLiteral("/Circuit"));
+  const QByteArray text = wbtest::fileBytes(folder + QStringLiteral("/Circuit.vl"));
+  const QByteArray xml = wbtest::fileBytes(folder + QStringLiteral("/Circuit.bdc"));
+  QVERIFY(window_->openKB(folder + QStringLiteral("/Circuit.vl")));
+  const std::vector<char> pompe = kb_->classes.at("Pompe")->defaultVariant.iconData;
+  QVERIFY(!pompe.empty());
+  window_->xmlKbModified();  // a real save, not a save of nothing
+  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, window_->textEditor()));
+  window_->on_actionSave_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QVERIFY(!window_->isKBModified());
+  QCOMPARE(wbtest::fileBytes(folder + QStringLiteral("/Circuit.vl")), text);
+  QCOMPARE(withoutModificationDate(wbtest::fileBytes(folder + QStringLiteral("/Circuit.bdc"))),
+           withoutModificationDate(xml));
+  QCOMPARE(folderFiles(folder + QStringLiteral("/Circuit")), icons);
+  // Opened again, the base is the same.
+  QVERIFY(window_->openKB(folder + QStringLiteral("/Circuit.bdc")));
+  QCOMPARE(window_->textEditor()->toPlainText(), QString::fromLatin1(text));
+  QCOMPARE(kb_->classes.at("Pompe")->defaultVariant.iconData, pompe);
+  QCOMPARE(kb_->layers.size(), size_t(1));
+  QVERIFY(!kb_->layers[0]->imageData.empty());
+}
+
+void DocumentsTest::saveAsMovesTheBase() {
+  const QString folder = copyCircuit();
+  QVERIFY(window_->openKB(folder + QStringLiteral("/Circuit.vl")));
+  const QString other = folder_->filePath(QStringLiteral("ailleurs"));
+  QVERIFY(QDir().mkpath(other));
+  window_->textEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
+  wbtest::user().files.push_back(other + QStringLiteral("/Reseau.vl"));
+  window_->on_actionSaveAs_triggered();
+  QCOMPARE(wbtest::user().fileDialogs, QStringList{"Enregistrement BdC"});
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QVERIFY(!window_->isKBModified());
+  QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_FILE_NAME]), QStringLiteral("Reseau"));
+  QCOMPARE(windowOf(ui_, window_->textEditor())->windowFilePath(), other + QStringLiteral("/Reseau.vl"));
+  QVERIFY(wbtest::fileBytes(other + QStringLiteral("/Reseau.vl")).endsWith("TYPE Bache ;"));
+  QVERIFY(QFile::exists(other + QStringLiteral("/Reseau.bdc")));
+  QCOMPARE(wbtest::fileBytes(other + QStringLiteral("/Reseau/pompe.ico")),
+           wbtest::fileBytes(folder + QStringLiteral("/Circuit/pompe.ico")));
+  QCOMPARE(lastKBPath(), other + QStringLiteral("/Reseau"));
+  // The old files stay as they were.
+  QVERIFY(!wbtest::fileBytes(folder + QStringLiteral("/Circuit.vl")).contains("TYPE Bache"));
+}
+
+void DocumentsTest::textEncodings_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<int>("encoding");
+  QTest::addColumn<QString>("shown");
+  QTest::newRow("ASCII") << QByteArray("TYPE Vanne ;\n") << 1 << "TYPE Vanne ;\n";
+  QTest::newRow("Latin-1 accents") << QByteArray("(* r\xE9seau *)\nTYPE Vanne ;\n") << 1 << "(* réseau *)\nTYPE Vanne ;\n";
+  QTest::newRow("UTF-8 accents") << QByteArray("(* r\xC3\xA9seau *)\nTYPE Vanne ;\n") << 2 << "(* réseau *)\nTYPE Vanne ;\n";
+  QTest::newRow("UTF-8 with mark") << kBom + QByteArray("(* r\xC3\xA9seau *)\nTYPE Vanne ;\n") << 3
+                                   << "(* réseau *)\nTYPE Vanne ;\n";
+}
+
+void DocumentsTest::textEncodings() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(int, encoding);
+  QFETCH(QString, shown);
+  const QString path = folder_->filePath(QStringLiteral("Enc.vl"));
+  QVERIFY(wbtest::writeFile(path, bytes));
+  QVERIFY(window_->openKB(path));
+  QCOMPARE(window_->textEditor()->toPlainText(), shown);
+  QCOMPARE(kb_->textEncoding, encoding);
+  QCOMPARE(ui_->vlEncComboBox->currentIndex(), encoding == 1 ? 0 : encoding - 1);
+  QVERIFY(kb_->declaredClass("Vanne"));
+  // Saved again in its own encoding, byte for byte.
+  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, window_->textEditor()));
+  window_->on_actionSave_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QCOMPARE(wbtest::fileBytes(path), bytes);
+}
+
+void DocumentsTest::descriptionWithByteOrderMark() {
+  const QString folder = copyCircuit();
+  const QByteArray xml = wbtest::fileBytes(folder + QStringLiteral("/Circuit.bdc"));
+  QVERIFY(wbtest::writeFile(folder + QStringLiteral("/Circuit.bdc"), kBom + xml));
+  QVERIFY(window_->openKB(folder + QStringLiteral("/Circuit.vl")));
+  QCOMPARE(window_->xmlTextEditor()->toPlainText(), QString::fromUtf8(xml));
+  QVERIFY(window_->xmlTextEditor()->toPlainText().contains(QStringLiteral("démonstration")));
+  QCOMPARE(kb_->xmlEncoding, 3);
+}
+
+void DocumentsTest::failedSaveKeepsTheDocumentModified() {
+  const QString folder = copyCircuit();
+  const QByteArray text = wbtest::fileBytes(folder + QStringLiteral("/Circuit.vl"));
+  QVERIFY(window_->openKB(folder + QStringLiteral("/Circuit.vl")));
+  window_->textEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
+  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, window_->textEditor()));
+  // The description cannot be written where it was: nothing is replaced.
+  QVERIFY(QFile::remove(folder + QStringLiteral("/Circuit.bdc")));
+  QVERIFY(QDir().mkpath(folder + QStringLiteral("/Circuit.bdc")));
+  window_->on_actionSave_triggered();
+  QCOMPARE(wbtest::user().messages.size(), size_t(1));
+  QVERIFY(wbtest::user().messages[0].text.startsWith(QStringLiteral("Erreur à l'enregistrement de la BdC\n")));
+  QVERIFY(window_->isKBModified());
+  QVERIFY(windowOf(ui_, window_->textEditor())->isWindowModified());
+  QCOMPARE(wbtest::fileBytes(folder + QStringLiteral("/Circuit.vl")), text);
+  // A save as into a folder that cannot exist fails the same way and keeps the base's own name.
+  wbtest::user().reset();
+  QVERIFY(wbtest::writeFile(folder_->filePath(QStringLiteral("fichier")), "x"));
+  wbtest::user().files.push_back(folder_->filePath(QStringLiteral("fichier/Autre.vl")));
+  window_->on_actionSaveAs_triggered();
+  QCOMPARE(wbtest::user().messages.size(), size_t(1));
+  QVERIFY(window_->isKBModified());
+  QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_FILE_NAME]), QStringLiteral("Circuit"));
+  QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_DIRECTORY]), folder);
+  QCOMPARE(windowOf(ui_, window_->textEditor())->windowFilePath(), folder + QStringLiteral("/Circuit.vl"));
+  // Once the file can be written again, Save writes it.
+  QVERIFY(QDir(folder + QStringLiteral("/Circuit.bdc")).removeRecursively());
+  wbtest::user().reset();
+  window_->on_actionSave_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QVERIFY(!window_->isKBModified());
+  QVERIFY(wbtest::fileBytes(folder + QStringLiteral("/Circuit.vl")).contains("TYPE Bache ;"));
+}
+
+void DocumentsTest::questionsBeforeDiscarding() {
+  const QString folder = copyCircuit();
+  const QString vl = folder + QStringLiteral("/Circuit.vl");
+  const QString kbQuestion = QStringLiteral("Attention: La BdC a été modifiée.\nEtes-vous sûr de vouloir la fermer sans sauvegarder ?");
+  const QString fbQuestion = QStringLiteral("Attention: Certaines bases de faits ont été modifiées.\nEtes-vous sûr de vouloir les fermer sans sauvegarder ?");
+  QVERIFY(window_->openKB(vl));
+  window_->textEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
+  // New, Open and Close ask; Cancel keeps everything.
+  window_->on_actionNew_triggered();
+  QVERIFY(!window_->openKB(vl));
+  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, window_->textEditor()));
+  window_->on_actionClose_triggered();
+  QCOMPARE(wbtest::user().texts(), (QStringList{kbQuestion, kbQuestion, kbQuestion}));
+  QVERIFY(window_->textEditor()->toPlainText().endsWith(QStringLiteral("TYPE Bache ;")));
+  QCOMPARE(ui_->mdiArea->subWindowList().size(), 2);
+  // A modified fact base is asked about first.
+  QVERIFY(window_->on_actionNewFB_triggered());
+  window_->factBases().back()->insertPlainText(QStringLiteral("OBJET v EST_UN Vanne ;"));
+  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, window_->textEditor()));
+  wbtest::user().reset();
+  wbtest::user().answers = {QMessageBox::Ok, QMessageBox::Ok};
+  window_->on_actionClose_triggered();
+  QCOMPARE(wbtest::user().texts(), (QStringList{fbQuestion, kbQuestion}));
+  QVERIFY(ui_->mdiArea->subWindowList().isEmpty());
+  QVERIFY(window_->factBases().empty());
+  QVERIFY(window_->textEditor()->toPlainText().isEmpty());
+  QVERIFY(kb_->classes.empty());
+  // Nothing modified: no question.
+  wbtest::user().reset();
+  QVERIFY(window_->openKB(vl));
+  window_->on_actionNew_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_FILE_NAME]), QString());
+}
+
+void DocumentsTest::unreadableAndUnloadableFiles() {
+  const QString folder = copyCircuit();
+  QVERIFY(window_->openKB(folder + QStringLiteral("/Circuit.vl")));
+  // A file that cannot be read leaves the open base as it was.
+  QVERIFY(!window_->openKB(folder + QStringLiteral("/Absent.vl")));
+  QCOMPARE(wbtest::user().texts(), QStringList{"Erreur: Le fichier Absent.vl est inaccesible"});
+  QCOMPARE(kb_->name, std::string("Circuit"));
+  // A text the reader refuses: the log says where, the base is new and nameless.
+  wbtest::user().reset();
+  QVERIFY(wbtest::writeFile(folder_->filePath(QStringLiteral("Faux.vl")), "TYPE A ;\nTYPE B SORTE_DE A ;\nCONSTANTE c (* ouvert"));
+  QVERIFY(window_->openKB(folder_->filePath(QStringLiteral("Faux.vl"))));
+  QCOMPARE(wbtest::user().messages.size(), size_t(1));
+  QVERIFY2(wbtest::user().messages[0].text.contains(QStringLiteral("(3)")), qPrintable(wbtest::user().messages[0].text));
+  QCOMPARE(kb_->texts[CVrlKB::TEXT_FILE_NAME], std::string());
+  QCOMPARE(CLogManager::instance()->errorCount(), 0);
+}
+
+void DocumentsTest::droppedFileOpens() {
+  const QString folder = copyCircuit();
+  QVERIFY(wbtest::writeFile(folder + QStringLiteral("/notes.txt"), "x"));
+  const auto drop = [&](const QStringList& files) {
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString& file : files) urls << QUrl::fromLocalFile(folder + u'/' + file);
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window_.get(), &enter);
+    QDropEvent event(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(window_.get(), &event);
+    return std::pair{enter.isAccepted(), event.isAccepted()};
+  };
+  QCOMPARE(drop({QStringLiteral("notes.txt")}), std::pair(false, false));
+  QVERIFY(ui_->mdiArea->subWindowList().isEmpty());
+  QCOMPARE(drop({QStringLiteral("Circuit.bdc"), QStringLiteral("notes.txt")}), std::pair(true, true));
+  QCOMPARE(kb_->name, std::string("Circuit"));
+  QCOMPARE(window_->textEditor()->toPlainText(), QString::fromLatin1(wbtest::fileBytes(folder + "/Circuit.vl")));
+}
+
+void DocumentsTest::recentKnowledgeBases() {
+  const QString folder = copyCircuit();
+  QVERIFY(window_->openKB(folder + QStringLiteral("/Circuit.vl")));
+  QVERIFY(wbtest::copyFixture(QStringLiteral("varlanide/arbre"), folder_->filePath(QStringLiteral("arbre"))));
+  QVERIFY(window_->openKB(folder_->filePath(QStringLiteral("arbre/Arbre.vl"))));
+  QMetaObject::invokeMethod(ui_->menuRecents, "aboutToShow");
+  const QList<QAction*> entries = ui_->menuRecents->actions();
+  QVERIFY(entries.size() >= 2);
+  QCOMPARE(entries[0]->text(), folder_->filePath(QStringLiteral("arbre/Arbre")));
+  QCOMPARE(entries[1]->text(), folder + QStringLiteral("/Circuit"));
+  entries[1]->trigger();
+  QCOMPARE(kb_->name, std::string("Circuit"));
+  QCOMPARE(lastKBPath(), folder + QStringLiteral("/Circuit"));
+}
+
+void DocumentsTest::factBaseEncodings_data() {
+  QTest::addColumn<QByteArray>("bytes");
+  QTest::addColumn<int>("index");
+  QTest::newRow("ASCII") << QByteArray("OBJET v EST_UN Vanne ;\n") << 0;
+  QTest::newRow("Latin-1 accents") << QByteArray("OBJET v EST_UN Vanne LIBELLE \"r\xE9seau\" ;\n") << 0;
+  QTest::newRow("Latin-1 capital A tilde") << QByteArray("OBJET v LIBELLE \"\xC3 la\" ;\n") << 0;
+  QTest::newRow("UTF-8 accents") << QByteArray("OBJET v EST_UN Vanne LIBELLE \"r\xC3\xA9seau\" ;\n") << 1;
+  QTest::newRow("UTF-8 with mark") << kBom + QByteArray("OBJET v LIBELLE \"r\xC3\xA9seau\" ;\n") << 2;
+  QTest::newRow("mark on ASCII") << kBom + QByteArray("OBJET v ;\n") << 2;
+  QTest::newRow("CR LF line ends") << QByteArray("OBJET v ;\r\nOBJET w LIBELLE \"\xE9t\xE9\" ;\r\n") << 0;
+  QTest::newRow("empty") << QByteArray() << 0;
+}
+
+void DocumentsTest::factBaseEncodings() {
+  QFETCH(QByteArray, bytes);
+  QFETCH(int, index);
+  QVERIFY(window_->openKB(copyCircuit() + QStringLiteral("/Circuit.vl")));
+  const QString path = folder_->filePath(QStringLiteral("faits.vl"));
+  QVERIFY(wbtest::writeFile(path, bytes));
+  QVERIFY(window_->openFB(path));
+  QCOMPARE(ui_->FBEncComboBox->currentIndex(), index);
+  QVERIFY(!window_->isFBModified(nullptr));
+  QVERIFY(!window_->factBases().back()->toPlainText().contains(QChar(0xFEFF)));
+  // Saved again as it came: same bytes.
+  QVERIFY(QFile::remove(path));
+  window_->on_actionSave_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QCOMPARE(wbtest::fileBytes(path), bytes);
+}
+
+void DocumentsTest::factBaseEncodingChosen() {
+  QVERIFY(window_->openKB(copyCircuit() + QStringLiteral("/Circuit.vl")));
+  const QString path = folder_->filePath(QStringLiteral("faits.vl"));
+  QVERIFY(wbtest::writeFile(path, "OBJET v LIBELLE \"r\xE9seau\" ;\n"));
+  QVERIFY(window_->openFB(path));
+  const std::pair<int, QByteArray> choices[] = {
+      {2, kBom + QByteArray("OBJET v LIBELLE \"r\xC3\xA9seau\" ;\n")},
+      {1, QByteArray("OBJET v LIBELLE \"r\xC3\xA9seau\" ;\n")},
+      {0, QByteArray("OBJET v LIBELLE \"r\xE9seau\" ;\n")}};
+  for (const auto& [index, expected] : choices) {
+    ui_->FBEncComboBox->setCurrentIndex(index);
+    QMetaObject::invokeMethod(ui_->FBEncComboBox, "activated", Q_ARG(int, index));
+    window_->on_actionSave_triggered();
+    QCOMPARE(wbtest::fileBytes(path), expected);
+  }
+}
+
+void DocumentsTest::factBaseSaveAndClose() {
+  QVERIFY(window_->openKB(copyCircuit() + QStringLiteral("/Circuit.vl")));
+  QVERIFY(window_->on_actionNewFB_triggered());
+  CFactsBaseEditor* editor = window_->factBases().back();
+  QMdiSubWindow* window = windowOf(ui_, editor);
+  QCOMPARE(editor->objectName(), QStringLiteral("BdF : "));
+  editor->insertPlainText(QStringLiteral("OBJET v EST_UN Vanne ;"));
+  QVERIFY(window->isWindowModified());
+  // Save of a new fact base asks where.
+  const QString path = folder_->filePath(QStringLiteral("station.vl"));
+  wbtest::user().files.push_back(path);
+  window_->on_actionSave_triggered();
+  QCOMPARE(wbtest::user().fileDialogs, QStringList{"Enregistrement BdF"});
+  QCOMPARE(editor->objectName(), QStringLiteral("BdF : station.vl"));
+  QCOMPARE(window->windowFilePath(), path);
+  QVERIFY(!window->isWindowModified());
+  QCOMPARE(wbtest::fileBytes(path), QByteArray("OBJET v EST_UN Vanne ;"));
+  // A file that cannot be written is reported and the fact base stays modified.
+  editor->insertPlainText(QStringLiteral("\n"));
+  QVERIFY(QFile::remove(path));
+  QVERIFY(QDir().mkpath(path));
+  window_->on_actionSave_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList{QStringLiteral("Erreur: Le fichier %1 est inaccessible").arg(path)});
+  QVERIFY(window_->isFBModified(nullptr));
+  // Opening data.txt reads data.vl beside it.
+  QVERIFY(wbtest::writeFile(folder_->filePath(QStringLiteral("data.vl")), "OBJET w ;"));
+  QVERIFY(window_->openFB(folder_->filePath(QStringLiteral("data.txt"))));
+  QCOMPARE(window_->factBases().back()->toPlainText(), QStringLiteral("OBJET w ;"));
+  QVERIFY(!window_->openFB(folder_->filePath(QStringLiteral("absent.vl"))));
+  QCOMPARE(wbtest::user().texts().last(), QStringLiteral("Erreur: Le fichier absent.vl est inaccesible"));
+  // Closing an unmodified fact base asks nothing; closing a modified one asks.
+  wbtest::user().reset();
+  window_->on_actionClose_triggered();  // the empty window of absent.vl
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  ui_->mdiArea->setActiveSubWindow(window);
+  wbtest::user().answers.push_back(QMessageBox::Ok);
+  window_->on_actionClose_triggered();
+  QCOMPARE(wbtest::user().texts().size(), 1);
+  QCOMPARE(window_->factBases().size(), size_t(1));
+}
+
+void DocumentsTest::recentFactBases() {
+  const QString folder = copyCircuit();
+  QVERIFY(wbtest::copyFixture(QStringLiteral("varlanide/arbre"), folder_->filePath(QStringLiteral("arbre"))));
+  const auto fact = [&](const QString& name) {
+    const QString path = folder_->filePath(name);
+    wbtest::writeFile(path, "OBJET v ;");
+    return path;
+  };
+  QVERIFY(window_->openKB(folder_->filePath(QStringLiteral("arbre/Arbre.vl"))));
+  QVERIFY(window_->openFB(fact(QStringLiteral("a.vl"))));
+  QVERIFY(window_->openFB(fact(QStringLiteral("b.vl"))));
+  QVERIFY(window_->openKB(folder + QStringLiteral("/Circuit.vl")));
+  QVERIFY(window_->openFB(fact(QStringLiteral("c.vl"))));
+  QMetaObject::invokeMethod(ui_->menuRecentsFB, "aboutToShow");
+  QStringList entries;
+  QMenu* others = nullptr;
+  for (QAction* action : ui_->menuRecentsFB->actions()) {
+    if (action->menu()) others = action->menu();
+    else entries << QFileInfo(action->text()).fileName();
+  }
+  QCOMPARE(entries, QStringList{"c.vl"});
+  QVERIFY(others);
+  QCOMPARE(others->title(), QStringLiteral("Autres bases de faits"));
+  // Earlier tests' fact bases are there too: those of this test's folder are a.vl and b.vl.
+  QStringList otherEntries;
+  for (QAction* action : others->actions())
+    if (action->text().startsWith(folder_->path())) otherEntries << QFileInfo(action->text()).fileName();
+  otherEntries.sort();
+  QCOMPARE(otherEntries, (QStringList{"a.vl", "b.vl"}));
+  // An entry of the sub-menu opens its fact base too.
+  const size_t open = window_->factBases().size();
+  others->actions().first()->trigger();
+  QCOMPARE(window_->factBases().size(), open + 1);
+}
+
+QTEST_MAIN(DocumentsTest)
+#include "documents_test.moc"

@@ -1,0 +1,424 @@
+// Tests of the processor runs: verification by the real processor with its diagnostics
+// leading to their lines, instantiation, inheritance and outside programs through a stand-in
+// processor, precompilation, failures, stopping a run, and the scratch folders of the runs.
+#include <QElapsedTimer>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "kb/vrlkb.h"
+#include "ui_mainwindow.h"
+#include "utils/varlaneditor/varlaneditor.h"
+#include "varlanide/processorrun.h"
+#include "workbenchtest.h"
+
+namespace {
+
+/// The stand-in processor: logs its folder and arguments, then acts as STANDIN_MODE says.
+const char* const kStandIn = R"(#!/bin/sh
+{ pwd; for a in "$@"; do printf '%s\n' "$a"; done; } > "$STANDIN_LOG"
+case "$STANDIN_MODE" in
+  instantiate) { cat BdF.vl; printf '\n(* instancie *)\n'; } > Inst.vl ;;
+  inherit) printf 'TYPE Vanne ;\n  (* BdC.vl(4) *)\n  ATTRIBUT etat ;\n'; printf 'BdC.vl(3) : Warning : herite\n' >&2 ;;
+  diagnostics) printf 'BdC.vl(3) : Erreur : message\n' >&2; printf 'x' > Inst.vl; exit 2 ;;
+  crash) kill -SEGV $$ ;;
+  sleep) exec sleep 30 ;;
+  usage) printf 'usage\n'; exit 1 ;;
+esac
+exit 0
+)";
+
+/// An outside program: logs its arguments and whether the file it is given exists.
+const char* const kExternal = R"(#!/bin/sh
+{ for a in "$@"; do printf '%s\n' "$a"; done; [ -f "$2" ] && echo present; } > "$STANDIN_LOG.ext"
+)";
+
+bool writeScript(const QString& path, const char* text) {
+  return wbtest::writeFile(path, text) &&
+         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QMdiSubWindow* windowOf(Ui::MainWindow* ui, const QWidget* widget) {
+  for (QMdiSubWindow* window : ui->mdiArea->subWindowList())
+    if (window->widget() == widget) return window;
+  return nullptr;
+}
+
+/// Double-clicks the line `line` (from 0) of an editor.
+void doubleClickLine(QPlainTextEdit* editor, int line) {
+  QTextCursor cursor(editor->document()->findBlockByNumber(line));
+  QTest::mouseDClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, editor->cursorRect(cursor).center());
+}
+
+int cursorLine(const QPlainTextEdit* editor) { return editor->textCursor().blockNumber() + 1; }
+
+}  // namespace
+
+class RunsTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void init();
+  void cleanup();
+
+  void verificationOfACorrectBase();
+  void diagnosticsLeadToTheirLines();
+  void verificationWithWarnings();
+  void commandLines_data();
+  void commandLines();
+  void eachRunHasItsOwnFolder();
+  void instantiation();
+  void verificationWithAFactBase();
+  void inheritance();
+  void precompilation();
+  void failures_data();
+  void failures();
+  void stoppingARun();
+  void externalCodes();
+
+ private:
+  /// Opens a copy of the valve fixture.
+  void openValve();
+  /// Runs the stand-in processor from now on, in `mode`.
+  void useStandIn(const char* mode);
+  /// The stand-in's last log: its folder, then its arguments.
+  QStringList standInLog() const {
+    return QString::fromUtf8(wbtest::fileBytes(log_)).split(u'\n', Qt::SkipEmptyParts);
+  }
+
+  QTemporaryDir dir_;
+  QString standIn_, log_;
+  std::unique_ptr<QTemporaryDir> folder_;
+  std::unique_ptr<CMainWindow> window_;
+  Ui::MainWindow* ui_ = nullptr;
+};
+
+void RunsTest::initTestCase() {
+  wbtest::initWorkbenchTests(dir_);
+  standIn_ = dir_.filePath(QStringLiteral("standin"));
+  QVERIFY(QDir().mkpath(standIn_));
+  QVERIFY(writeScript(standIn_ + QStringLiteral("/vrlp"), kStandIn));
+  QVERIFY(writeScript(standIn_ + QStringLiteral("/lire"), kExternal));
+  log_ = dir_.filePath(QStringLiteral("standin.log"));
+  qputenv("STANDIN_LOG", QFile::encodeName(log_));
+}
+
+void RunsTest::init() {
+  wbtest::user().reset();
+  wbtest::resetLanguages();
+  setProgramDirectory(QStringLiteral(VRL_BIN_DIR "/"));
+  QFile::remove(log_);
+  folder_ = std::make_unique<QTemporaryDir>();
+  window_ = std::make_unique<CMainWindow>();
+  ui_ = window_->form();
+}
+
+void RunsTest::cleanup() {
+  window_.reset();
+  setProgramDirectory(QStringLiteral(VRL_BIN_DIR "/"));
+}
+
+void RunsTest::openValve() {
+  QVERIFY(wbtest::copyFixture(QStringLiteral("varlanide/runs"), folder_->path()));
+  QVERIFY(window_->openKB(folder_->filePath(QStringLiteral("Vanne.vl"))));
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+}
+
+void RunsTest::useStandIn(const char* mode) {
+  setProgramDirectory(standIn_ + u'/');
+  qputenv("STANDIN_MODE", mode);
+}
+
+void RunsTest::verificationOfACorrectBase() {
+  openValve();
+  ui_->cstPrecTreeWidget->topLevelItem(0)->setText(1, QStringLiteral("2"));
+  ui_->outputPlainTextEdit->setPlainText(QStringLiteral("ancien"));
+  QCOMPARE(window_->runVerification(true), 1);
+  QCOMPARE(wbtest::user().texts(), QStringList{"Vérification: La base de connaissances est correcte"});
+  QCOMPARE(wbtest::user().beeps, 0);
+  QVERIFY(ui_->outputPlainTextEdit->toPlainText().isEmpty());
+  // The scratch copy left the base's name, files and marks as they were.
+  QCOMPARE(fromLatin1(window_->knowledgeBase()->texts[CVrlKB::TEXT_FILE_NAME]), QStringLiteral("Vanne"));
+  QCOMPARE(windowOf(ui_, window_->textEditor())->windowFilePath(), folder_->filePath(QStringLiteral("Vanne.vl")));
+  QVERIFY(!QFile::exists(folder_->filePath(QStringLiteral("BdC.vl"))));
+}
+
+void RunsTest::diagnosticsLeadToTheirLines() {
+  openValve();
+  window_->on_actionVerify_triggered();  // VERSION has no value: the second valve is read
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QCOMPARE(wbtest::user().beeps, 1);
+  const QString output = ui_->outputPlainTextEdit->toPlainText();
+  const QStringList lines = output.split(u'\n');
+  const qsizetype at = lines.indexOf(QRegularExpression(QStringLiteral("^\\s*BdC\\.vl\\(8\\).*")));
+  QVERIFY2(at >= 0, qPrintable(output));
+  doubleClickLine(ui_->outputPlainTextEdit, int(at));
+  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->textEditor());
+  QCOMPARE(cursorLine(window_->textEditor()), 8);
+  QVERIFY(window_->textEditor()->textCursor().selectedText().contains(QStringLiteral("debit")));
+  // A description reference leads to the XML editor; capitals match but are no "vl".
+  const struct {
+    const char* line;
+    bool text;
+    int target;
+  } references[] = {{"BdC.bdc(12) : Erreur", false, 12}, {"BDC.VL(3) : Erreur", false, 3},
+                    {"BdC.vl(2) puis BdC.vl(5)", true, 2}, {"bdc.vl(4)", true, 4},
+                    {"BdC.Vl(6)", false, 6}};
+  for (const auto& reference : references) {
+    window_->on_actionNew_triggered();
+    QVERIFY(window_->openKB(folder_->filePath(QStringLiteral("Vanne.vl"))));
+    window_->xmlTextEditor()->setPlainText(QString(20, u'\n'));
+    ui_->outputPlainTextEdit->setPlainText(QString::fromLatin1(reference.line));
+    QCoreApplication::processEvents();
+    doubleClickLine(ui_->outputPlainTextEdit, 0);
+    CPlainTextEdit* target = reference.text ? static_cast<CPlainTextEdit*>(window_->textEditor()) : window_->xmlTextEditor();
+    QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), target);
+    QCOMPARE(cursorLine(target), reference.target);
+  }
+}
+
+void RunsTest::verificationWithWarnings() {
+  QVERIFY(wbtest::writeFile(folder_->filePath(QStringLiteral("centrale.vl")),
+                            wbtest::fileBytes(QStringLiteral(VRL_SOURCE_DIR "/resources/samples/fr/centrale.vl"))));
+  QVERIFY(window_->openKB(folder_->filePath(QStringLiteral("centrale.vl"))));
+  // Errors only: correct, but it uses GR_NOEUD.
+  window_->on_actionVerify_triggered();
+  QCOMPARE(wbtest::user().texts(),
+           QStringList{"Vérification: La base de connaissances est correcte,\nmais l'emploi de GR_NOEUD et GR_LIEN en Varlan est déconseillé"});
+  // With the warnings, the base counts as not correct.
+  wbtest::user().reset();
+  ui_->actionVerifyP->trigger();
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QCOMPARE(wbtest::user().beeps, 1);
+  QVERIFY(ui_->outputPlainTextEdit->toPlainText().contains(QStringLiteral("Warning")));
+}
+
+void RunsTest::commandLines_data() {
+  QTest::addColumn<QString>("command");
+  QTest::addColumn<bool>("factBase");
+  QTest::addColumn<QString>("version");
+  QTest::addColumn<QStringList>("arguments");
+  QTest::newRow("verify") << "verify" << false << "" << QStringList{"-we3", "-oem0", "BdC.vl"};
+  QTest::newRow("verify with a constant") << "verify" << false << "2"
+                                          << QStringList{"-we3", "-oem0", "BdC.vl", "-D", "VERSION=2"};
+  QTest::newRow("verify +") << "verifyP" << false << "" << QStringList{"-we2", "-oem0", "BdC.vl"};
+  QTest::newRow("instantiate") << "instantiate" << true << "2"
+                               << QStringList{"-we3", "-oem0", "BdC.vl", "-bdf", "BdF.vl", "-WI", "Inst.vl", "-D",
+                                              "VERSION=2"};
+  QTest::newRow("verify a fact base") << "verify" << true << ""
+                                      << QStringList{"-we3", "-oem0", "BdC.vl", "-bdf", "BdF.vl", "-WI", "Inst.vl"};
+  QTest::newRow("inherit") << "inherit" << false << "a b" << QStringList{"-we3", "-oem0", "-wi", "BdC.vl", "-D", "VERSION=a b"};
+}
+
+void RunsTest::commandLines() {
+  QFETCH(QString, command);
+  QFETCH(bool, factBase);
+  QFETCH(QString, version);
+  QFETCH(QStringList, arguments);
+  openValve();
+  useStandIn("instantiate");
+  ui_->cstPrecTreeWidget->topLevelItem(0)->setText(1, version);
+  if (factBase) QVERIFY(window_->on_actionNewFB_triggered());
+  if (command == QLatin1String("verify")) window_->on_actionVerify_triggered();
+  if (command == QLatin1String("verifyP")) ui_->actionVerifyP->trigger();
+  if (command == QLatin1String("instantiate")) window_->on_actionInstanciate_triggered();
+  if (command == QLatin1String("inherit")) window_->on_actionInherit_triggered();
+  const QStringList log = standInLog();
+  QVERIFY(!log.isEmpty());
+  QCOMPARE(log.mid(1), arguments);
+}
+
+void RunsTest::eachRunHasItsOwnFolder() {
+  openValve();
+  useStandIn("instantiate");
+  QVERIFY(wbtest::writeFile(folder_->filePath(QStringLiteral("BdC.vl")), "fichier de l'utilisateur"));
+  QDir::setCurrent(folder_->path());
+  QStringList folders;
+  for (int run = 0; run < 2; ++run) {
+    window_->on_actionInherit_triggered();
+    folders << standInLog().value(0);
+    QVERIFY(folders.last().startsWith(QDir(QDir::tempPath()).canonicalPath()));
+    QVERIFY2(!QFileInfo::exists(folders.last()), qPrintable(folders.last()));  // removed after the run
+  }
+  QVERIFY(folders[0] != folders[1]);
+  QCOMPARE(wbtest::fileBytes(folder_->filePath(QStringLiteral("BdC.vl"))), QByteArray("fichier de l'utilisateur"));
+  QDir::setCurrent(QDir::tempPath());
+}
+
+void RunsTest::instantiation() {
+  openValve();
+  useStandIn("instantiate");
+  QVERIFY(window_->on_actionNewFB_triggered());
+  CFactsBaseEditor* factBase = window_->factBases().back();
+  factBase->insertPlainText(QStringLiteral("OBJET v EST_UN Vanne ;"));
+  window_->on_actionInstanciate_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QWidget* result = ui_->mdiArea->activeSubWindow()->widget();
+  QCOMPARE(result->objectName(), QStringLiteral("Instanciation BdF : "));
+  auto* editor = qobject_cast<CVrlBaseEditor*>(result);
+  QVERIFY(editor);
+  QVERIFY(editor->isReadOnly());
+  QCOMPARE(editor->toPlainText(), QStringLiteral("OBJET v EST_UN Vanne ;\n(* instancie *)\n"));
+  // The scratch copy leaves the fact base's window as it was.
+  QVERIFY(window_->isFBModified(nullptr));
+  QCOMPARE(factBase->objectName(), QStringLiteral("BdF : "));
+  // Diagnostics: no window, the errors are in the output panel; the stale file is never shown.
+  useStandIn("diagnostics");
+  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, factBase));
+  const int windows = int(ui_->mdiArea->subWindowList().size());
+  window_->on_actionInstanciate_triggered();
+  QCOMPARE(wbtest::user().texts(),
+           QStringList{"Vérification: Il existe des erreurs dans la base de connaissances ou la base de faits"});
+  QCOMPARE(ui_->mdiArea->subWindowList().size(), windows);
+  QCOMPARE(ui_->outputPlainTextEdit->toPlainText(), QStringLiteral("BdC.vl(3) : Erreur : message\n"));
+  // The result window closes and goes.
+  windowOf(ui_, result)->close();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QCOMPARE(ui_->mdiArea->subWindowList().size(), windows - 1);
+}
+
+void RunsTest::verificationWithAFactBase() {
+  openValve();
+  useStandIn("instantiate");
+  QVERIFY(window_->on_actionNewFB_triggered());
+  const int windows = int(ui_->mdiArea->subWindowList().size());
+  window_->on_actionVerify_triggered();
+  QCOMPARE(wbtest::user().texts(),
+           QStringList{"Vérification: L'ensemble base de connaissances, base de faits est correct"});
+  QCOMPARE(ui_->mdiArea->subWindowList().size(), windows);
+}
+
+void RunsTest::inheritance() {
+  openValve();
+  useStandIn("inherit");
+  window_->on_actionInherit_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  auto* result = qobject_cast<QPlainTextEdit*>(ui_->mdiArea->activeSubWindow()->widget());
+  QVERIFY(result);
+  QCOMPARE(result->objectName(), QStringLiteral("BdC héritée"));
+  QCOMPARE(result->toPlainText(), QStringLiteral("TYPE Vanne ;\n  (* BdC.vl(4) *)\n  ATTRIBUT etat ;\n"));
+  QCOMPARE(ui_->outputPlainTextEdit->toPlainText(), QStringLiteral("BdC.vl(3) : Warning : herite\n"));
+  // A reference in the inherited text leads to its declaration.
+  doubleClickLine(result, 1);
+  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->textEditor());
+  QCOMPARE(cursorLine(window_->textEditor()), 4);
+}
+
+void RunsTest::precompilation() {
+  openValve();
+  window_->on_actionPrecompile_triggered();
+  auto* result = qobject_cast<QPlainTextEdit*>(ui_->mdiArea->activeSubWindow()->widget());
+  QVERIFY(result);
+  QCOMPARE(result->objectName(), QStringLiteral("BdC précompilée"));
+  QVERIFY(result->toPlainText().contains(QStringLiteral("inconnu")));
+  // The values come from the panel.
+  ui_->cstPrecTreeWidget->topLevelItem(0)->setText(1, QStringLiteral("2"));
+  window_->on_actionPrecompile_triggered();
+  result = qobject_cast<QPlainTextEdit*>(ui_->mdiArea->activeSubWindow()->widget());
+  QVERIFY(!result->toPlainText().contains(QStringLiteral("inconnu")));
+  QVERIFY(result->toPlainText().contains(QStringLiteral("TYPE Vanne")));
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  // A constant whose name is no identifier stops the preprocessor with a message.
+  ui_->cstPrecTreeWidget->topLevelItem(1)->setText(0, QStringLiteral("A B"));
+  ui_->cstPrecTreeWidget->topLevelItem(1)->setText(1, QStringLiteral("1"));
+  const int windows = int(ui_->mdiArea->subWindowList().size());
+  window_->on_actionPrecompile_triggered();
+  QCOMPARE(wbtest::user().messages.size(), size_t(1));
+  QCOMPARE(wbtest::user().messages[0].title, QStringLiteral("Erreur"));
+  QVERIFY(wbtest::user().messages[0].text.contains(QStringLiteral("A B")));
+  QCOMPARE(ui_->mdiArea->subWindowList().size(), windows);
+  QCOMPARE(CLogManager::instance()->errorCount(), 0);
+}
+
+void RunsTest::failures_data() {
+  QTest::addColumn<QString>("mode");
+  QTest::addColumn<QString>("message");
+  QTest::newRow("crash") << "crash" << "Erreur: Le processeur Varlan a échoué (code de sortie 139).\nConsultez le panneau de sortie.";
+  QTest::newRow("usage") << "usage" << "Erreur: Le processeur Varlan a échoué (code de sortie 1).\nConsultez le panneau de sortie.";
+  QTest::newRow("missing program") << "missing" << "Erreur: Erreur au lancement du processeur Varlan.";
+}
+
+void RunsTest::failures() {
+  QFETCH(QString, mode);
+  QFETCH(QString, message);
+  openValve();
+  useStandIn(mode.toLatin1().constData());
+  if (mode == QLatin1String("missing")) setProgramDirectory(folder_->path() + u'/');
+  QCOMPARE(window_->runVerification(true), -1);
+  QCOMPARE(wbtest::user().messages.size(), size_t(1));
+  QVERIFY2(wbtest::user().texts().first().startsWith(message), qPrintable(wbtest::user().texts().first()));
+  if (mode == QLatin1String("usage")) QVERIFY(ui_->outputPlainTextEdit->toPlainText().contains(QStringLiteral("usage")));
+  // Instantiation and inheritance fail the same way, with one message and no window.
+  const int windows = int(ui_->mdiArea->subWindowList().size());
+  QVERIFY(window_->on_actionNewFB_triggered());
+  wbtest::user().reset();
+  window_->on_actionInstanciate_triggered();
+  QCOMPARE(wbtest::user().messages.size(), size_t(1));
+  QVERIFY(wbtest::user().texts().first().startsWith(message));
+  wbtest::user().reset();
+  window_->on_actionInherit_triggered();
+  QCOMPARE(wbtest::user().messages.size(), size_t(1));
+  QCOMPARE(ui_->mdiArea->subWindowList().size(), windows + 1);
+}
+
+void RunsTest::stoppingARun() {
+  openValve();
+  useStandIn("sleep");
+  bool stopped = false;
+  QTimer stopper;
+  QObject::connect(&stopper, &QTimer::timeout, [&] {
+    // The run shows a dialog with which the user stops it; the window stays live meanwhile.
+    if (auto* dialog = window_->findChild<QProgressDialog*>(QLatin1String(CProcessorRun::kDialogName));
+        dialog && dialog->isVisible()) {
+      if (auto* button = dialog->findChild<QPushButton*>()) {
+        button->click();
+        stopped = true;
+      }
+    }
+  });
+  stopper.start(50);
+  QElapsedTimer clock;
+  clock.start();
+  QCOMPARE(window_->runVerification(true), -1);
+  QVERIFY(stopped);
+  QVERIFY(clock.elapsed() < 20000);
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QVERIFY(ui_->outputPlainTextEdit->toPlainText().contains(QStringLiteral("interrompue")));
+}
+
+void RunsTest::externalCodes() {
+  openValve();
+  useStandIn("instantiate");
+  CExternalCode code;
+  code.name = QStringLiteral("Lire");
+  code.executable = standIn_ + QStringLiteral("/lire");
+  code.arguments = QStringLiteral("-i %1 --fin");
+  configuration().externalCodes = {code};
+  QVERIFY(window_->on_actionNewFB_triggered());
+  QMetaObject::invokeMethod(ui_->menuExtCodes, "aboutToShow");
+  QCOMPARE(ui_->menuExtCodes->actions().size(), 1);
+  QCOMPARE(ui_->menuExtCodes->actions().first()->text(), QStringLiteral("Lire"));
+  QFile::remove(log_ + QStringLiteral(".ext"));
+  ui_->menuExtCodes->actions().first()->trigger();
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QTRY_VERIFY(QFile::exists(log_ + QStringLiteral(".ext")));
+  QTRY_COMPARE(QString::fromUtf8(wbtest::fileBytes(log_ + QStringLiteral(".ext"))).split(u'\n').size(), 5);
+  const QStringList arguments = QString::fromUtf8(wbtest::fileBytes(log_ + QStringLiteral(".ext"))).split(u'\n');
+  QCOMPARE(arguments[0], QStringLiteral("-i"));
+  QVERIFY(arguments[1].endsWith(QStringLiteral("/Inst.vl")));
+  QVERIFY(QDir::isAbsolutePath(arguments[1]));
+  QCOMPARE(arguments[2], QStringLiteral("--fin"));
+  QCOMPARE(arguments[3], QStringLiteral("present"));
+  configuration().externalCodes.clear();
+}
+
+QTEST_MAIN(RunsTest)
+#include "runs_test.moc"
