@@ -161,14 +161,7 @@ void CMainWindow::on_menuRecents_aboutToShow() {
   for (const CRecentKB& entry : recentKBList()) ui->menuRecents->addAction(entry.path);
 }
 
-void CMainWindow::dragEnterEvent(QDragEnterEvent* event) {
-  if (droppedKBFile(event->mimeData()).isEmpty()) {
-    event->ignore();
-    return;
-  }
-  event->setDropAction(Qt::CopyAction);
-  event->accept();
-}
+void CMainWindow::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
 
 void CMainWindow::dragMoveEvent(QDragMoveEvent* event) {
   if (droppedKBFile(event->mimeData()).isEmpty()) {

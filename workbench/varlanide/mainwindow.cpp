@@ -289,18 +289,19 @@ void CMainWindow::autoInheritModified() {
 // Identities of the panels' elements: an item carries a number, never an address, so an
 // element destroyed or moved behind a panel's back is never reached through a stale item.
 
+qulonglong CMainWindow::identityOf(CFileElt* element) {
+  if (!element) return 0;
+  const qulonglong id = nextElementId++;
+  elements[id] = element;
+  return id;
+}
+
 void CMainWindow::attachElement(QTreeWidgetItem* item, CFileElt* element) {
-  if (!item) return;
-  const qulonglong id = element ? nextElementId++ : 0;
-  if (element) elements[id] = element;
-  item->setData(0, Qt::UserRole, id);
+  if (item) item->setData(0, Qt::UserRole, identityOf(element));
 }
 
 void CMainWindow::attachElement(QListWidgetItem* item, CFileElt* element) {
-  if (!item) return;
-  const qulonglong id = element ? nextElementId++ : 0;
-  if (element) elements[id] = element;
-  item->setData(Qt::UserRole, id);
+  if (item) item->setData(Qt::UserRole, identityOf(element));
 }
 
 CFileElt* CMainWindow::elementOf(const QTreeWidgetItem* item) const {

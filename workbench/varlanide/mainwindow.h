@@ -270,6 +270,8 @@ class CMainWindow : public QMainWindow {
   int runVerification(bool show, bool withWarnings);
   /// Moves an editor to `line` and activates its window.
   void goToLine(CPlainTextEdit* editor, int line);
+  /// A new identity number for `element` (0 for none).
+  qulonglong identityOf(CFileElt* element);
   /// The element behind an identity number, when the knowledge base still holds it.
   CFileElt* resolveElement(qulonglong id) const;
   /// Forgets every identity number.

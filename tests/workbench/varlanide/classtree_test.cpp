@@ -42,9 +42,6 @@ QImage iconImage(const QTreeWidgetItem* item) {
   return icon.isNull() ? QImage() : icon.pixmap(32, 32).toImage();
 }
 
-/// The number of the line of the text editor's cursor, from 1.
-int cursorLine(const QPlainTextEdit* editor) { return editor->textCursor().blockNumber() + 1; }
-
 }  // namespace
 
 class ClassTreeTest : public QObject {
@@ -246,10 +243,10 @@ void ClassTreeTest::windowCommands() {
   window.on_classesTreeView_doubleClicked();
   QCOMPARE(ui->mdiArea->activeSubWindow()->widget(), window.textEditor());
   QVERIFY(window.textEditor()->textCursor().selectedText().contains(QStringLiteral("propage")));
-  const int propage = cursorLine(window.textEditor());
+  const int propage = wbtest::cursorLine(window.textEditor());
   ui->classesTreeView->setCurrentItem(findItem(ui->classesTreeView, QStringLiteral("Variables")));
   window.on_classesTreeView_doubleClicked();
-  QCOMPARE(cursorLine(window.textEditor()), propage);
+  QCOMPARE(wbtest::cursorLine(window.textEditor()), propage);
   ui->paletteListWidget->setCurrentItem(findItem(ui->paletteListWidget, QStringLiteral("Noeud")));
   window.show();
   window.activateWindow();

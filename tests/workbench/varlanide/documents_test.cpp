@@ -32,21 +32,16 @@ QByteArray withoutModificationDate(QByteArray xml) {
   return xml;
 }
 
-QMdiSubWindow* windowOf(Ui::MainWindow* ui, const QWidget* widget) {
-  for (QMdiSubWindow* window : ui->mdiArea->subWindowList())
-    if (window->widget() == widget) return window;
-  return nullptr;
-}
 
 }  // namespace
 
-class DocumentsTest : public QObject {
+class DocumentsTest : public wbtest::CWindowTest {
   Q_OBJECT
 
  private slots:
   void initTestCase() { wbtest::initWorkbenchTests(dir_); }
   void init();
-  void cleanup() { window_.reset(); }
+  void cleanup() { dropWindow(); }
 
   void openNamesTheVlBeside_data();
   void openNamesTheVlBeside();
@@ -70,20 +65,10 @@ class DocumentsTest : public QObject {
   /// Copies the description fixture folder "Circuit" (text, description, icons) into the test's folder.
   QString copyCircuit();
 
-  QTemporaryDir dir_;
-  std::unique_ptr<QTemporaryDir> folder_;
-  std::unique_ptr<CMainWindow> window_;
-  Ui::MainWindow* ui_ = nullptr;
-  CVrlKB* kb_ = nullptr;
 };
 
 void DocumentsTest::init() {
-  wbtest::user().reset();
-  wbtest::resetLanguages();
-  folder_ = std::make_unique<QTemporaryDir>();
-  window_ = std::make_unique<CMainWindow>();
-  ui_ = window_->form();
-  kb_ = window_->knowledgeBase();
+  newWindow();
 }
 
 QString DocumentsTest::copyCircuit() {
@@ -136,7 +121,7 @@ void DocumentsTest::saveThenReopenKeepsEverything() {
   const std::vector<char> pompe = kb_->classes.at("Pompe")->defaultVariant.iconData;
   QVERIFY(!pompe.empty());
   window_->xmlKbModified();  // a real save, not a save of nothing
-  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, window_->textEditor()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->textEditor()));
   window_->on_actionSave_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
   QVERIFY(!window_->isKBModified());
@@ -164,7 +149,7 @@ void DocumentsTest::saveAsMovesTheBase() {
   QCOMPARE(wbtest::user().texts(), QStringList());
   QVERIFY(!window_->isKBModified());
   QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_FILE_NAME]), QStringLiteral("Reseau"));
-  QCOMPARE(windowOf(ui_, window_->textEditor())->windowFilePath(), other + QStringLiteral("/Reseau.vl"));
+  QCOMPARE(wbtest::windowOf(ui_, window_->textEditor())->windowFilePath(), other + QStringLiteral("/Reseau.vl"));
   QVERIFY(wbtest::fileBytes(other + QStringLiteral("/Reseau.vl")).endsWith("TYPE Bache ;"));
   QVERIFY(QFile::exists(other + QStringLiteral("/Reseau.bdc")));
   QCOMPARE(wbtest::fileBytes(other + QStringLiteral("/Reseau/pompe.ico")),
@@ -197,7 +182,7 @@ void DocumentsTest::textEncodings() {
   QCOMPARE(ui_->vlEncComboBox->currentIndex(), encoding == 1 ? 0 : encoding - 1);
   QVERIFY(kb_->declaredClass("Vanne"));
   // Saved again in its own encoding, byte for byte.
-  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, window_->textEditor()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->textEditor()));
   window_->on_actionSave_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
   QCOMPARE(wbtest::fileBytes(path), bytes);
@@ -218,7 +203,7 @@ void DocumentsTest::failedSaveKeepsTheDocumentModified() {
   const QByteArray text = wbtest::fileBytes(folder + QStringLiteral("/Circuit.vl"));
   QVERIFY(window_->openKB(folder + QStringLiteral("/Circuit.vl")));
   window_->textEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
-  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, window_->textEditor()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->textEditor()));
   // The description cannot be written where it was: nothing is replaced.
   QVERIFY(QFile::remove(folder + QStringLiteral("/Circuit.bdc")));
   QVERIFY(QDir().mkpath(folder + QStringLiteral("/Circuit.bdc")));
@@ -226,7 +211,7 @@ void DocumentsTest::failedSaveKeepsTheDocumentModified() {
   QCOMPARE(wbtest::user().messages.size(), size_t(1));
   QVERIFY(wbtest::user().messages[0].text.startsWith(QStringLiteral("Erreur à l'enregistrement de la BdC\n")));
   QVERIFY(window_->isKBModified());
-  QVERIFY(windowOf(ui_, window_->textEditor())->isWindowModified());
+  QVERIFY(wbtest::windowOf(ui_, window_->textEditor())->isWindowModified());
   QCOMPARE(wbtest::fileBytes(folder + QStringLiteral("/Circuit.vl")), text);
   // A save as into a folder that cannot exist fails the same way and keeps the base's own name.
   wbtest::user().reset();
@@ -237,7 +222,7 @@ void DocumentsTest::failedSaveKeepsTheDocumentModified() {
   QVERIFY(window_->isKBModified());
   QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_FILE_NAME]), QStringLiteral("Circuit"));
   QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_DIRECTORY]), folder);
-  QCOMPARE(windowOf(ui_, window_->textEditor())->windowFilePath(), folder + QStringLiteral("/Circuit.vl"));
+  QCOMPARE(wbtest::windowOf(ui_, window_->textEditor())->windowFilePath(), folder + QStringLiteral("/Circuit.vl"));
   // Once the file can be written again, Save writes it.
   QVERIFY(QDir(folder + QStringLiteral("/Circuit.bdc")).removeRecursively());
   wbtest::user().reset();
@@ -257,7 +242,7 @@ void DocumentsTest::questionsBeforeDiscarding() {
   // New, Open and Close ask; Cancel keeps everything.
   window_->on_actionNew_triggered();
   QVERIFY(!window_->openKB(vl));
-  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, window_->textEditor()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->textEditor()));
   window_->on_actionClose_triggered();
   QCOMPARE(wbtest::user().texts(), (QStringList{kbQuestion, kbQuestion, kbQuestion}));
   QVERIFY(window_->textEditor()->toPlainText().endsWith(QStringLiteral("TYPE Bache ;")));
@@ -265,7 +250,7 @@ void DocumentsTest::questionsBeforeDiscarding() {
   // A modified fact base is asked about first.
   QVERIFY(window_->on_actionNewFB_triggered());
   window_->factBases().back()->insertPlainText(QStringLiteral("OBJET v EST_UN Vanne ;"));
-  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, window_->textEditor()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->textEditor()));
   wbtest::user().reset();
   wbtest::user().answers = {QMessageBox::Ok, QMessageBox::Ok};
   window_->on_actionClose_triggered();
@@ -386,7 +371,7 @@ void DocumentsTest::factBaseSaveAndClose() {
   QVERIFY(window_->openKB(copyCircuit() + QStringLiteral("/Circuit.vl")));
   QVERIFY(window_->on_actionNewFB_triggered());
   CFactsBaseEditor* editor = window_->factBases().back();
-  QMdiSubWindow* window = windowOf(ui_, editor);
+  QMdiSubWindow* window = wbtest::windowOf(ui_, editor);
   QCOMPARE(editor->objectName(), QStringLiteral("BdF : "));
   editor->insertPlainText(QStringLiteral("OBJET v EST_UN Vanne ;"));
   QVERIFY(window->isWindowModified());

@@ -43,11 +43,6 @@ bool writeScript(const QString& path, const char* text) {
          QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-QMdiSubWindow* windowOf(Ui::MainWindow* ui, const QWidget* widget) {
-  for (QMdiSubWindow* window : ui->mdiArea->subWindowList())
-    if (window->widget() == widget) return window;
-  return nullptr;
-}
 
 /// Double-clicks the line `line` (from 0) of an editor.
 void doubleClickLine(QPlainTextEdit* editor, int line) {
@@ -55,11 +50,10 @@ void doubleClickLine(QPlainTextEdit* editor, int line) {
   QTest::mouseDClick(editor->viewport(), Qt::LeftButton, Qt::NoModifier, editor->cursorRect(cursor).center());
 }
 
-int cursorLine(const QPlainTextEdit* editor) { return editor->textCursor().blockNumber() + 1; }
 
 }  // namespace
 
-class RunsTest : public QObject {
+class RunsTest : public wbtest::CWindowTest {
   Q_OBJECT
 
  private slots:
@@ -92,11 +86,7 @@ class RunsTest : public QObject {
     return QString::fromUtf8(wbtest::fileBytes(log_)).split(u'\n', Qt::SkipEmptyParts);
   }
 
-  QTemporaryDir dir_;
-  QString standIn_, log_;
-  std::unique_ptr<QTemporaryDir> folder_;
-  std::unique_ptr<CMainWindow> window_;
-  Ui::MainWindow* ui_ = nullptr;
+  QString standIn_, log_;  ///< The stand-in's folder and log.
 };
 
 void RunsTest::initTestCase() {
@@ -110,17 +100,13 @@ void RunsTest::initTestCase() {
 }
 
 void RunsTest::init() {
-  wbtest::user().reset();
-  wbtest::resetLanguages();
   setProgramDirectory(QStringLiteral(VRL_BIN_DIR "/"));
   QFile::remove(log_);
-  folder_ = std::make_unique<QTemporaryDir>();
-  window_ = std::make_unique<CMainWindow>();
-  ui_ = window_->form();
+  newWindow();
 }
 
 void RunsTest::cleanup() {
-  window_.reset();
+  dropWindow();
   setProgramDirectory(QStringLiteral(VRL_BIN_DIR "/"));
 }
 
@@ -147,7 +133,7 @@ void RunsTest::verificationOfACorrectBase() {
   QVERIFY(ui_->outputPlainTextEdit->toPlainText().isEmpty());
   // The scratch copy left the base's name, files and marks as they were.
   QCOMPARE(fromLatin1(window_->knowledgeBase()->texts[CVrlKB::TEXT_FILE_NAME]), QStringLiteral("Vanne"));
-  QCOMPARE(windowOf(ui_, window_->textEditor())->windowFilePath(), folder_->filePath(QStringLiteral("Vanne.vl")));
+  QCOMPARE(wbtest::windowOf(ui_, window_->textEditor())->windowFilePath(), folder_->filePath(QStringLiteral("Vanne.vl")));
   QVERIFY(!QFile::exists(folder_->filePath(QStringLiteral("BdC.vl"))));
 }
 
@@ -162,7 +148,7 @@ void RunsTest::diagnosticsLeadToTheirLines() {
   QVERIFY2(at >= 0, qPrintable(output));
   doubleClickLine(ui_->outputPlainTextEdit, int(at));
   QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->textEditor());
-  QCOMPARE(cursorLine(window_->textEditor()), 8);
+  QCOMPARE(wbtest::cursorLine(window_->textEditor()), 8);
   QVERIFY(window_->textEditor()->textCursor().selectedText().contains(QStringLiteral("debit")));
   // A description reference leads to the XML editor; capitals match but are no "vl".
   const struct {
@@ -181,7 +167,7 @@ void RunsTest::diagnosticsLeadToTheirLines() {
     doubleClickLine(ui_->outputPlainTextEdit, 0);
     CPlainTextEdit* target = reference.text ? static_cast<CPlainTextEdit*>(window_->textEditor()) : window_->xmlTextEditor();
     QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), target);
-    QCOMPARE(cursorLine(target), reference.target);
+    QCOMPARE(wbtest::cursorLine(target), reference.target);
   }
 }
 
@@ -272,7 +258,7 @@ void RunsTest::instantiation() {
   QCOMPARE(factBase->objectName(), QStringLiteral("BdF : "));
   // Diagnostics: no window, the errors are in the output panel; the stale file is never shown.
   useStandIn("diagnostics");
-  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, factBase));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, factBase));
   const int windows = int(ui_->mdiArea->subWindowList().size());
   window_->on_actionInstanciate_triggered();
   QCOMPARE(wbtest::user().texts(),
@@ -280,7 +266,7 @@ void RunsTest::instantiation() {
   QCOMPARE(ui_->mdiArea->subWindowList().size(), windows);
   QCOMPARE(ui_->outputPlainTextEdit->toPlainText(), QStringLiteral("BdC.vl(3) : Erreur : message\n"));
   // The result window closes and goes.
-  windowOf(ui_, result)->close();
+  wbtest::windowOf(ui_, result)->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCOMPARE(ui_->mdiArea->subWindowList().size(), windows - 1);
 }
@@ -309,7 +295,7 @@ void RunsTest::inheritance() {
   // A reference in the inherited text leads to its declaration.
   doubleClickLine(result, 1);
   QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->textEditor());
-  QCOMPARE(cursorLine(window_->textEditor()), 4);
+  QCOMPARE(wbtest::cursorLine(window_->textEditor()), 4);
 }
 
 void RunsTest::precompilation() {

@@ -28,11 +28,6 @@ QStringList windowEntries(Ui::MainWindow* ui) {
   return entries;
 }
 
-QMdiSubWindow* windowOf(Ui::MainWindow* ui, const QWidget* widget) {
-  for (QMdiSubWindow* window : ui->mdiArea->subWindowList())
-    if (window->widget() == widget) return window;
-  return nullptr;
-}
 
 /// The foreground colour given to the first character of `word` in the editor's first block.
 QColor colourOf(const QPlainTextEdit* editor, const QString& word) {
@@ -45,13 +40,13 @@ QColor colourOf(const QPlainTextEdit* editor, const QString& word) {
 
 }  // namespace
 
-class ShellTest : public QObject {
+class ShellTest : public wbtest::CWindowTest {
   Q_OBJECT
 
  private slots:
   void initTestCase() { wbtest::initWorkbenchTests(dir_); }
   void init();
-  void cleanup() { window_.reset(); }
+  void cleanup() { dropWindow(); }
 
   void windowsMenuListsTheDocuments();
   void knowledgeBaseWindowsCannotBeClosed();
@@ -69,19 +64,11 @@ class ShellTest : public QObject {
   /// Opens a copy of the tree fixture.
   void openBase();
 
-  QTemporaryDir dir_;
-  std::unique_ptr<QTemporaryDir> folder_;
-  std::unique_ptr<CMainWindow> window_;
-  Ui::MainWindow* ui_ = nullptr;
 };
 
 void ShellTest::init() {
-  wbtest::user().reset();
-  wbtest::resetLanguages();
   configuration().tabbedDocuments = false;
-  folder_ = std::make_unique<QTemporaryDir>();
-  window_ = std::make_unique<CMainWindow>();
-  ui_ = window_->form();
+  newWindow();
 }
 
 void ShellTest::openBase() {
@@ -109,7 +96,7 @@ void ShellTest::windowsMenuListsTheDocuments() {
 
 void ShellTest::knowledgeBaseWindowsCannotBeClosed() {
   openBase();
-  QMdiSubWindow* text = windowOf(ui_, window_->textEditor());
+  QMdiSubWindow* text = wbtest::windowOf(ui_, window_->textEditor());
   QVERIFY(!text->close());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCOMPARE(ui_->mdiArea->subWindowList().size(), 2);
@@ -144,10 +131,10 @@ void ShellTest::activationEnablesTheFactBaseCommands() {
   QCOMPARE(ui_->FBEncComboBox->currentIndex(), 0);
   QVERIFY(ui_->actionVerify->isEnabled());
   // Back on the fact base, its encoding shows again.
-  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, window_->factBases().back()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->factBases().back()));
   QCOMPARE(ui_->FBEncComboBox->currentIndex(), 2);
   window_->on_actionClose_triggered();  // the fact base
-  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, window_->textEditor()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->textEditor()));
   window_->on_actionClose_triggered();  // the knowledge base
   QVERIFY(ui_->mdiArea->subWindowList().isEmpty());
   QVERIFY(!ui_->actionNewFB->isEnabled());
@@ -156,8 +143,8 @@ void ShellTest::activationEnablesTheFactBaseCommands() {
 
 void ShellTest::marksAndFilePaths() {
   window_->on_actionNew_triggered();
-  QMdiSubWindow* text = windowOf(ui_, window_->textEditor());
-  QMdiSubWindow* xml = windowOf(ui_, window_->xmlTextEditor());
+  QMdiSubWindow* text = wbtest::windowOf(ui_, window_->textEditor());
+  QMdiSubWindow* xml = wbtest::windowOf(ui_, window_->xmlTextEditor());
   QCOMPARE(text->windowFilePath(), QStringLiteral("Nouveau.vl"));
   QCOMPARE(xml->windowFilePath(), QStringLiteral("Nouveau.bdc"));
   openBase();
@@ -194,7 +181,7 @@ void ShellTest::restoredSubWindowSize() {
   window_->resize(1000, 700);
   openBase();
   QCoreApplication::processEvents();
-  auto* text = static_cast<CMdiSubWindow*>(windowOf(ui_, window_->textEditor()));
+  auto* text = static_cast<CMdiSubWindow*>(wbtest::windowOf(ui_, window_->textEditor()));
   text->showNormal();
   const QSize area = ui_->mdiArea->size();
   QCOMPARE(text->sizeHint(), QSize(qRound(area.width() * 0.9), qRound(area.height() * 0.9)));
@@ -213,7 +200,7 @@ void ShellTest::copyAndFindTargets() {
   window_->on_actionPaste_triggered();
   QCOMPARE(window_->xmlTextEditor()->toPlainText(), xml);
   // With the text window current, they act on the text.
-  ui_->mdiArea->setActiveSubWindow(windowOf(ui_, window_->textEditor()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->textEditor()));
   QApplication::clipboard()->setText(QStringLiteral("TYPE Colle ;"));
   window_->textEditor()->moveCursor(QTextCursor::End);
   window_->on_actionPaste_triggered();

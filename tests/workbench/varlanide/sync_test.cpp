@@ -60,13 +60,13 @@ QString bareXml(CVrlKB& kb) {
 
 }  // namespace
 
-class SyncTest : public QObject {
+class SyncTest : public wbtest::CWindowTest {
   Q_OBJECT
 
  private slots:
   void initTestCase() { wbtest::initWorkbenchTests(dir_); }
   void init();
-  void cleanup() { window_.reset(); }
+  void cleanup() { dropWindow(); }
 
   void refreshFillsThePanels();
   void applyWithoutChangesKeepsTheDescription();
@@ -81,34 +81,13 @@ class SyncTest : public QObject {
   void newBaseGetsTheProgramsQzmFiles();
 
  private:
-  /// Opens a copy of the fixture: Circuit.vl with the description kb_fr.bdc (or kb_en.bdc).
-  void openCircuit(bool english = false);
 
-  QTemporaryDir dir_;
-  std::unique_ptr<QTemporaryDir> folder_;
-  std::unique_ptr<CMainWindow> window_;
-  Ui::MainWindow* ui_ = nullptr;
-  CVrlKB* kb_ = nullptr;
 };
 
 void SyncTest::init() {
-  wbtest::user().reset();
-  wbtest::resetLanguages();
-  folder_ = std::make_unique<QTemporaryDir>();
-  window_ = std::make_unique<CMainWindow>();
-  ui_ = window_->form();
-  kb_ = window_->knowledgeBase();
+  newWindow();
 }
 
-void SyncTest::openCircuit(bool english) {
-  const QString base = folder_->filePath(QStringLiteral("Circuit"));
-  QVERIFY(QFile::copy(QStringLiteral(VRL_TEST_DATA "/workbench/varlanide/circuit/Circuit.vl"), base + ".vl"));
-  QVERIFY(QFile::copy(QStringLiteral(VRL_TEST_DATA "/workbench/kb/kb_%1.bdc").arg(english ? "en" : "fr"),
-                      base + ".bdc"));
-  QVERIFY(window_->openKB(base + ".vl"));
-  QCOMPARE(wbtest::user().texts(), QStringList());
-  QVERIFY(!window_->isKBModified());
-}
 
 void SyncTest::refreshFillsThePanels() {
   openCircuit();

@@ -4,12 +4,18 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMessageBox>
+#include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
+#include <memory>
 #include <vector>
 
+#include "kb/vrlkb.h"
+#include "ui_mainwindow.h"
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
@@ -128,5 +134,47 @@ inline bool writeFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
+
+/// The sub-window of the MDI area that holds `widget`, or null.
+inline QMdiSubWindow* windowOf(Ui::MainWindow* ui, const QWidget* widget) {
+  for (QMdiSubWindow* window : ui->mdiArea->subWindowList())
+    if (window->widget() == widget) return window;
+  return nullptr;
+}
+
+/// The line of an editor's cursor, from 1.
+inline int cursorLine(const QPlainTextEdit* editor) { return editor->textCursor().blockNumber() + 1; }
+
+/// Base of the test classes whose test functions each get a main window and a folder.
+class CWindowTest : public QObject {
+ protected:
+  /// From init(): the scripted user and the languages start afresh with a new window and folder.
+  void newWindow() {
+    user().reset();
+    resetLanguages();
+    folder_ = std::make_unique<QTemporaryDir>();
+    window_ = std::make_unique<CMainWindow>();
+    ui_ = window_->form();
+    kb_ = window_->knowledgeBase();
+  }
+  /// From cleanup().
+  void dropWindow() { window_.reset(); }
+  /// Opens a copy of the water circuit: its text with the description kb_fr.bdc or kb_en.bdc.
+  void openCircuit(bool english = false) {
+    const QString base = folder_->filePath(QStringLiteral("Circuit"));
+    QVERIFY(QFile::copy(QStringLiteral(VRL_TEST_DATA "/workbench/varlanide/circuit/Circuit.vl"), base + ".vl"));
+    QVERIFY(QFile::copy(QStringLiteral(VRL_TEST_DATA "/workbench/kb/kb_%1.bdc").arg(english ? "en" : "fr"),
+                        base + ".bdc"));
+    QVERIFY(window_->openKB(base + ".vl"));
+    QCOMPARE(user().texts(), QStringList());
+    QVERIFY(!window_->isKBModified());
+  }
+
+  QTemporaryDir dir_;                       ///< The configuration's folders.
+  std::unique_ptr<QTemporaryDir> folder_;   ///< The test function's files.
+  std::unique_ptr<CMainWindow> window_;     ///< The test function's window.
+  Ui::MainWindow* ui_ = nullptr;            ///< Its form.
+  CVrlKB* kb_ = nullptr;                    ///< Its knowledge base.
+};
 
 }  // namespace wbtest

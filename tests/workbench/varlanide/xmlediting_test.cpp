@@ -13,7 +13,7 @@
 #include "varlanide/schemavalidator.h"
 #include "workbenchtest.h"
 
-class XmlEditingTest : public QObject {
+class XmlEditingTest : public wbtest::CWindowTest {
   Q_OBJECT
 
  private slots:
@@ -33,40 +33,20 @@ class XmlEditingTest : public QObject {
   void messageHandler();
 
  private:
-  /// Opens a copy of the water circuit with its French or English description.
-  void openCircuit(bool english);
   /// Puts `text` in place of `from` in the XML editor, as typed.
   void editXml(const QString& from, const QString& text);
 
-  QTemporaryDir dir_;
-  std::unique_ptr<QTemporaryDir> folder_;
-  std::unique_ptr<CMainWindow> window_;
-  Ui::MainWindow* ui_ = nullptr;
-  CVrlKB* kb_ = nullptr;
 };
 
 void XmlEditingTest::init() {
-  wbtest::user().reset();
-  wbtest::resetLanguages();
-  folder_ = std::make_unique<QTemporaryDir>();
-  window_ = std::make_unique<CMainWindow>();
-  ui_ = window_->form();
-  kb_ = window_->knowledgeBase();
+  newWindow();
 }
 
 void XmlEditingTest::cleanup() {
-  window_.reset();
+  dropWindow();
   setProgramDirectory(QStringLiteral(VRL_BIN_DIR "/"));
 }
 
-void XmlEditingTest::openCircuit(bool english) {
-  const QString base = folder_->filePath(QStringLiteral("Circuit"));
-  QVERIFY(QFile::copy(QStringLiteral(VRL_TEST_DATA "/workbench/varlanide/circuit/Circuit.vl"), base + ".vl"));
-  QVERIFY(QFile::copy(QStringLiteral(VRL_TEST_DATA "/workbench/kb/kb_%1.bdc").arg(english ? "en" : "fr"),
-                      base + ".bdc"));
-  QVERIFY(window_->openKB(base + ".vl"));
-  QCOMPARE(wbtest::user().texts(), QStringList());
-}
 
 void XmlEditingTest::editXml(const QString& from, const QString& text) {
   QPlainTextEdit* xml = window_->xmlTextEditor();
