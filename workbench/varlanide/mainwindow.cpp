@@ -209,14 +209,14 @@ CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(new Ui::MainWindow), kb(ne
 
 CMainWindow::~CMainWindow() {
   ui->mdiArea->blockSignals(true);
-  // The editors are children of the MDI area or of their sub-windows; the sub-windows let
-  // go of them when destroyed, so they are destroyed here, before the form.
+  // The fact-base and result editors go with their sub-windows; the knowledge base's two
+  // editors are handed back by theirs and destroyed here, before the form.
   for (QMdiSubWindow* window : ui->mdiArea->subWindowList()) delete window;
-  for (CFactsBaseEditor* editor : factBaseEditors) delete editor;
-  factBaseEditors.clear();
+  while (!factBaseEditors.empty()) delete factBaseEditors.back();  // each leaves the list as it goes
   delete kbTextEditor;
   delete xmlEditor;
   forgetAllElements();
+  if (!externalRunFolder.isEmpty()) QDir(externalRunFolder).removeRecursively();
   delete ui;
   delete kb;
 }
