@@ -70,6 +70,7 @@ class RunsTest : public wbtest::CWindowTest {
   void instantiation();
   void verificationWithAFactBase();
   void inheritance();
+  void inheritanceByTheProcessor();
   void precompilation();
   void failures_data();
   void failures();
@@ -296,6 +297,19 @@ void RunsTest::inheritance() {
   doubleClickLine(result, 1);
   QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->textEditor());
   QCOMPARE(wbtest::cursorLine(window_->textEditor()), 4);
+}
+
+void RunsTest::inheritanceByTheProcessor() {
+  openValve();
+  ui_->cstPrecTreeWidget->topLevelItem(0)->setText(1, QStringLiteral("2"));
+  window_->on_actionInherit_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  auto* result = qobject_cast<QPlainTextEdit*>(ui_->mdiArea->activeSubWindow()->widget());
+  QVERIFY(result);
+  QCOMPARE(result->objectName(), QStringLiteral("BdC héritée"));
+  QVERIFY2(result->toPlainText().contains(QStringLiteral("TYPE Vanne")), qPrintable(result->toPlainText()));
+  QVERIFY(!result->toPlainText().contains(QStringLiteral("debit")));
+  QVERIFY(ui_->outputPlainTextEdit->toPlainText().isEmpty());
 }
 
 void RunsTest::precompilation() {
