@@ -219,6 +219,15 @@ int VOP_WITH_TWO_EXPRS::combine_count(const VRL1_EXPRESSION&, VRL1_VERIF_ENVIRON
 }
 void VOP_WITH_TWO_EXPRS::before_right_operand(const VRL1_EXPRESSION&, VRL1_VERIF_ENVIRONNEMENT&) const {}
 
+namespace {
+// The domain a message names for operands of domains `l` and `r` combined into `combined`:
+// an enumerated combination is named by the enumerated operand's own symbols.
+int named_domain(int l, int r, int combined) {
+  if (combined < D_SYMBOL) return combined;
+  return l >= D_SYMBOL ? l : r;
+}
+}  // namespace
+
 int VOP_BINARY_COMPUTATION::check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int l,
                                           int r) const {
   const VRL1_DOMAIN_TAB& domains = env.domains();
@@ -233,7 +242,7 @@ int VOP_BINARY_COMPUTATION::check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVI
       errors += report(VER_ID(VER_domain_incompatible_with_operator), none.c_str(), text_of(env, empty).c_str());
     }
   } else if (!typed_operator(c)) {
-    std::string common = domain_name(env, domains.common_domain(l, r));
+    std::string common = domain_name(env, named_domain(l, r, domains.common_domain(l, r)));
     errors += report(VER_ID(VER_domain_incompatible_with_operator), common.c_str(), text_of(env, node).c_str());
   } else {
     g = domains.compatible_domain(l, r);
@@ -259,8 +268,8 @@ int VOP_BINARY_COMPUTATION::check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVI
       errors += VRL1_EXPRESSION::convert_domain(node.first, env, l, g);
       errors += VRL1_EXPRESSION::convert_domain(node.second, env, r, g);
     } else {
-      errors += report(VER_ID(VER_domain_incompatible_with_operator), domain_name(env, wanted).c_str(),
-                       text_of(env, node).c_str());
+      errors += report(VER_ID(VER_domain_incompatible_with_operator),
+                       domain_name(env, named_domain(l, r, wanted)).c_str(), text_of(env, node).c_str());
     }
   }
   // Comparisons and connectives stay boolean; a refused computation is erroneous.

@@ -6,6 +6,7 @@
 // the order-0 reader and expression parsing set their flags between those and the start.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 
@@ -38,6 +39,11 @@ void scan_set_order0(bool on);
 /// Makes ALORS / THEN open the action conditions; cleared only by a start with no input.
 void scan_set_action_mode(bool on);
 
+/// Line markers that name `path`, the source as the preprocessor was given it, name the text by
+/// the name it was started with (null: markers keep the names they give). Kept until the next
+/// call or a start with no input.
+void scan_set_source_path(const char* path);
+
 /// Sets the language (0, 1 French, 2 English). For 1 or 2, the reporter's catalogue and the
 /// catalogue language slot take it while they are 0, and the reserved-word pool
 /// (`reserved_word_pool`) is refilled in it when it holds another language.
@@ -57,6 +63,13 @@ void scan_set_error();
 void scan_start_file(std::FILE* file, const char* name);
 /// Starts scanning a private copy of `text` (null ends the current scan); the line starts at 0.
 void scan_start_text(const char* text, const char* name);
+/// Starts scanning `size` bytes of `buffer` in place, NUL bytes included; `buffer[size]` and
+/// `buffer[size + 1]` must be NUL bytes, and the buffer must stay alive and untouched by
+/// others until the scan ends. The line starts at 0.
+void scan_start_buffer(char* buffer, std::size_t size, const char* name);
+/// Lets go of the caller's buffer: the scan ends (no further token), its file name and line
+/// stay readable.
+void scan_release_buffer();
 /// The code of the next token (0 at the end of the input or after an error that ends the scan).
 int scan_next_token(TOKEN_VALUE* value);
 /// Text of the token last read (the empty text before the first and at the end of the input).

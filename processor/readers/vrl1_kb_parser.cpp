@@ -104,19 +104,27 @@ bool VRL1_KB_PARSER::report_not_allowed(const char* keyword_id) {
 // Reading a file.
 
 bool VRL1_KB_PARSER::parse_file(const char* path, const char* text) {
-  ERROR_MANAGER& reporter = main_reporter();
   std::unique_ptr<std::FILE, FILE_CLOSER> file;
   if (text == nullptr) {
     file.reset(path ? std::fopen(path, "r") : nullptr);
     if (!file) {
-      reporter.report("ALL_error_in_open_file", path ? path : "null");
+      main_reporter().report("ALL_error_in_open_file", path ? path : "null");
       return false;
     }
   }
+  return read(path, [&] { return text ? parse_text(text, path) : parse_stream(file.get(), path); });
+}
+
+bool VRL1_KB_PARSER::parse_file(const char* path, std::string& text) {
+  return read(path, [&] { return parse_buffer(text, path); });
+}
+
+bool VRL1_KB_PARSER::read(const char* path, const std::function<bool()>& parse) {
+  ERROR_MANAGER& reporter = main_reporter();
   const int depth = reporter.context_depth();
   const std::uint32_t errors = reporter.error_count();
   reporter.push_context(path, 1, "VER_in_scanning_control");
-  bool parsed = text ? parse_text(text, path) : parse_stream(file.get(), path);
+  bool parsed = parse();
   drop_all();
   reporter.pop_contexts_to(depth);
   // A level-6 report anywhere in the read fails it, whoever made it.

@@ -4,7 +4,9 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <string>
 
 #include "readers/vrl1_parser.h"
 
@@ -37,6 +39,8 @@ class VRL1_KB_PARSER : public VRL1_PARSER {
   /// text in messages. True when the read met no error. A failed read still leaves every
   /// type under the root type and marks the model failed.
   virtual bool parse_file(const char* path, const char* text);
+  /// The same for the whole of `text`, NUL bytes included, read in place.
+  bool parse_file(const char* path, std::string& text);
 
   bool make_solve_system(std::uint32_t name) override;
   bool set_caused_action(NODE_NUMBER expression) override;
@@ -140,6 +144,8 @@ class VRL1_KB_PARSER : public VRL1_PARSER {
   VRL1_MODEL& model() const { return model_; }
 
  private:
+  /// Runs `parse` inside the read's context and handles a failed read (see parse_file).
+  bool read(const char* path, const std::function<bool()>& parse);
   // An element being read, with the context depth to go back to when it is dropped.
   template <class T>
   struct CURRENT {

@@ -8,16 +8,25 @@
 #include "utils/message_catalogue.h"
 #include "utils/process_globals.h"
 
-bool VRL1_PARSER::parse_text(const char* text, const char* file) { return parse(nullptr, text, file); }
+bool VRL1_PARSER::parse_text(const char* text, const char* file) { return parse(nullptr, text, nullptr, file); }
+
+bool VRL1_PARSER::parse_buffer(std::string& text, const char* file) {
+  const std::size_t size = text.size();
+  text.append(2, '\0');
+  const bool parsed = parse(nullptr, nullptr, &text, file);
+  scan_release_buffer();  // the scan must not outlive the buffer
+  text.resize(size);
+  return parsed;
+}
 
 bool VRL1_PARSER::parse_stream(std::FILE* stream, const char* file) {
   if (stream == nullptr) return false;
-  bool parsed = parse(stream, nullptr, file);
+  bool parsed = parse(stream, nullptr, nullptr, file);
   if (!parsed) keyword_catalogue().language = scan_language();
   return parsed;
 }
 
-bool VRL1_PARSER::parse(std::FILE* stream, const char* text, const char* file) {
+bool VRL1_PARSER::parse(std::FILE* stream, const char* text, std::string* buffer, const char* file) {
   ORDER1_STATE& grammar = order1_state();
   grammar.mode = PARSE_KNOWLEDGE_BASE;
   scan_set_reporter(&main_reporter());
@@ -30,8 +39,11 @@ bool VRL1_PARSER::parse(std::FILE* stream, const char* text, const char* file) {
   scan_set_language(keyword_catalogue().language);
   if (stream != nullptr)
     scan_start_file(stream, file);
+  else if (buffer != nullptr)
+    scan_start_buffer(buffer->data(), buffer->size() - 2, file);
   else
     scan_start_text(text != nullptr ? text : "", file);
+  scan_set_source_path(source_path_.empty() ? nullptr : source_path_.c_str());
   int result = order1_parse();
   return result == 0 && !scan_error() && success_;
 }

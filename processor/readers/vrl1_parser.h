@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "expressions/vrl1_operator.h"
 #include "utils/dyntab.h"
@@ -79,6 +80,12 @@ class VRL1_PARSER {
   virtual bool parse_text(const char* text, const char* file);
   /// The same for an open text file.
   virtual bool parse_stream(std::FILE* stream, const char* file);
+  /// The same for the whole of `text`, NUL bytes included, scanned in place (two NUL bytes
+  /// are appended for the scan and removed afterwards).
+  bool parse_buffer(std::string& text, const char* file);
+  /// The source as the preprocessor was given it: its line markers name the text by `file`
+  /// (empty: markers keep their names). Applies to the next reads.
+  void set_source_path(const char* path) { source_path_ = path ? path : ""; }
 
   // The grammar's calls; each returns true when it reported an error. The base does nothing.
 #define PARSER_ACTION(name, signature) \
@@ -97,9 +104,10 @@ class VRL1_PARSER {
 
  private:
   /// Shared steps of parse_text and parse_stream around the start of the scan.
-  bool parse(std::FILE* stream, const char* text, const char* file);
+  bool parse(std::FILE* stream, const char* text, std::string* buffer, const char* file);
 
   SYMBOL_POOL& names_;          ///< Pool of every name, label and text read.
   VRL1_EXPRESSION_TAB& table_;  ///< Table of every expression read.
   bool success_ = false;        ///< Set at the start of a read, cleared by set_failed.
+  std::string source_path_;     ///< Source named by the preprocessor's markers; empty none.
 };

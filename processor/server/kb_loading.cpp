@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <sstream>
 #include <string>
 
 #include "expressions/function_names.h"
@@ -41,19 +40,23 @@ bool api_load_knowledge_base(VRL1_MODEL& model, const char* text_path, const cha
   const std::uint32_t errors = reporter.error_count();
   XML_PARSER checker(&reporter);
   bool ok = checker.check_file(path.c_str());
-  std::ostringstream text;
+  // The preprocessed text is held once, and read in place.
+  std::string text;
   if (ok) {
     PRECOMP_OPTIONS options;
     for (unsigned int k = 1; k <= model.constants.count(); ++k) {
       const VRL1_PRECOMP_CST* constant = model.constants.at(k);
       options.define(model.names.text_or_empty(constant->name), model.names.text_or_empty(constant->value));
     }
-    ok = precompile_to_stream(&reporter, path.c_str(), true, text, options);
+    ok = precompile_to_text(&reporter, path.c_str(), true, text, options);
   }
   if (ok) {
     VRL1_KB_PARSER parser(model);
-    ok = parser.parse_file(parse_name.c_str(), text.str().c_str());
+    // Positions in the file itself carry the parse name, whatever path the markers give.
+    parser.set_source_path(preprocessor_source_name(path.c_str()).c_str());
+    ok = parser.parse_file(parse_name.c_str(), text);
   }
+  std::string().swap(text);
   if (!ok) {
     reporter.report("XML_BDC_loading_error", path.c_str());
   } else if (!model.verify()) {

@@ -51,6 +51,10 @@ void print_cpu_time(std::clock_t start) {
 int vrlp_main(int argc, char** argv) {
   MESSAGE_HANDLER handler;
   handler.set_program_dir(program_directory());
+  ERROR_MANAGER& reporter = main_reporter();
+  // An error reported while the command line is applied ("-lang", "-debug", "-we", "-D") is a
+  // command-line error: nothing is loaded and the exit code says so.
+  const std::uint32_t errors_before_line = reporter.error_count();
   VRLP_COMMAND_LINE line = read_command_line(argc, argv, handler);
   int exit_code = 0;
   const std::clock_t start = std::clock();
@@ -70,14 +74,15 @@ int vrlp_main(int argc, char** argv) {
     if (line.debug) handler.set_debug(line.debug);
     if (line.message_level) handler.set_error_level(line.message_level);
     auto model = std::make_unique<VRL1_MODEL>();
-    ERROR_MANAGER& reporter = main_reporter();
     const std::uint32_t errors = reporter.error_count();
     for (const std::string& definition : line.definitions) {
       const std::size_t equal = definition.find('=');
       if (equal == std::string::npos) continue;
       api_set_precomp_constant(*model, definition.substr(0, equal).c_str(), definition.c_str() + equal + 1);
     }
-    if (line.kb_file == nullptr) {
+    if (reporter.error_count() != errors_before_line) {
+      exit_code = EXIT_COMMAND_LINE;
+    } else if (line.kb_file == nullptr) {
       if (line.printing) {
         handler.print(2, "MH_MIX_BATCH_INTERACTIV");
       } else {

@@ -151,12 +151,11 @@ void ERROR_MANAGER::write_text(KIND kind, int level, const char* keyword, const 
   auto console = [this, convert](const char* text) { return convert ? console_text(text) : std::string(text); };
 
   std::string indent;
-  BLOCTAB_ITER<CONTEXT> it(contexts_);
-  while (it.next()) {
-    const CONTEXT* context = it.current();
+  for (std::size_t k = 0; k < depth_; ++k) {
+    const CONTEXT& context = contexts_[k];
     std::string line;
-    if (context->line != 0) line = context->file + "(" + std::to_string(context->line) + ") : ";
-    line += context->text;
+    if (context.line != 0) line = context.file + "(" + std::to_string(context.line) + ") : ";
+    line += context.in_language(catalogue_->language);
     line += '\n';
     *output_ << prefix << indent << console(line.c_str());
     std::size_t room = INDENT_SIZE - 1 - indent.size();
@@ -178,49 +177,66 @@ void ERROR_MANAGER::write_xml(KIND kind, int level, const char* keyword, const c
   element.add_child("LABEL", label.c_str());
   if (level > 2) {
     element.add_child("CRITICITY", level >= 6 ? "FATAL" : "MAJOR");
-    BLOCTAB_ITER<CONTEXT> it(contexts_);
-    while (it.next()) {
-      const CONTEXT* context = it.current();
+    for (std::size_t k = 0; k < depth_; ++k) {
+      const CONTEXT& context = contexts_[k];
       XML_NODE* item = element.add_child("ERROR_ITEM", nullptr);
-      if (!context->file.empty()) item->add_child("FILENAME", context->file.c_str());
-      if (context->line != 0) item->add_child_int("LINE", context->line);
-      item->add_child("TEXT_ERROR", context->text);
+      if (!context.file.empty()) item->add_child("FILENAME", context.file.c_str());
+      if (context.line != 0) item->add_child_int("LINE", context.line);
+      item->add_child("TEXT_ERROR", context.in_language(catalogue_->language).c_str());
     }
   }
   answer_->add_copy(element);
 }
 
 ERROR_MANAGER::CONTEXT* ERROR_MANAGER::push_raw(const char* file, int line, const char* text) {
-  CONTEXT* context = contexts_.new_slot();
-  context->file = file ? file : "";
+  // Slots are kept when popped: a push reuses one and its texts' storage.
+  if (depth_ == contexts_.size()) contexts_.emplace_back();
+  CONTEXT* context = &contexts_[depth_++];
+  context->file.assign(file ? file : "");
   context->line = line;
-  copy_bounded(context->text, sizeof context->text, text);
+  char bounded[CONTEXT_TEXT_SIZE];
+  copy_bounded(bounded, sizeof bounded, text);
+  context->text.assign(bounded);
+  context->english.clear();
+  context->bilingual = false;
   return context;
 }
 
 int ERROR_MANAGER::push_formatted(bool inherit, const char* file, int line, std::uint32_t id, ...) {
   std::string inherited_file;
-  if (inherit && !file && contexts_.count() > 0) {
-    const CONTEXT* enclosing = contexts_.at(contexts_.count());
-    inherited_file = enclosing->file;
-    line = enclosing->line;
+  if (inherit && !file && depth_ > 0) {
+    const CONTEXT& enclosing = contexts_[depth_ - 1];
+    inherited_file = enclosing.file;
+    line = enclosing.line;
     file = inherited_file.c_str();
   }
   CONTEXT* context = push_raw(file, line, "");
+  const ERROR_MESSAGE* message = messages_.lookup(id);
+  char text[CONTEXT_TEXT_SIZE];
   va_list args;
   va_start(args, id);
-  std::vsnprintf(context->text, sizeof context->text, format(id), args);
+  va_list english;
+  va_copy(english, args);
+  std::vsnprintf(text, sizeof text, text_in_language(*message, catalogue_->language), args);
+  context->text.assign(text);
+  if (catalogue_->language == 0) {
+    std::vsnprintf(text, sizeof text, text_in_language(*message, 2), english);
+    context->english.assign(text);
+    context->bilingual = true;
+  }
+  va_end(english);
   va_end(args);
   return context_depth() - 1;
 }
 
 int ERROR_MANAGER::pop_context() {
-  if (contexts_.count() > 0) contexts_.remove_at(contexts_.count());
+  if (depth_ > 0) --depth_;
   return context_depth();
 }
 
 void ERROR_MANAGER::pop_contexts_to(int depth) {
-  while (context_depth() > (depth < 0 ? 0 : depth)) pop_context();
+  const std::size_t keep = depth < 0 ? 0 : static_cast<std::size_t>(depth);
+  if (depth_ > keep) depth_ = keep;
 }
 
 void ERROR_MANAGER::set_warning_prefix(const char* text) { copy_bounded(warning_prefix_, PREFIX_SIZE, text); }

@@ -6,8 +6,8 @@
 #include <iosfwd>
 #include <string>
 #include <type_traits>
+#include <vector>
 
-#include "utils/bloctab.h"
 #include "utils/message_catalogue.h"
 #include "utils/symbol_pool.h"
 
@@ -118,7 +118,7 @@ class ERROR_MANAGER {
   /// Removes contexts until at most `depth` remain.
   void pop_contexts_to(int depth);
   /// Number of contexts pushed.
-  int context_depth() const { return static_cast<int>(contexts_.count()); }
+  int context_depth() const { return static_cast<int>(depth_); }
 
   /// Prefixes of every output line of warnings and of information, and the
   /// indent added per context; at most 4 characters are kept.
@@ -151,11 +151,17 @@ class ERROR_MANAGER {
   const char* format(std::uint32_t id, int* level = nullptr) const;
 
  private:
-  /// One error context.
+  /// One error context. A context pushed while the language is still undetermined
+  /// keeps its English text too, so that it is printed in the language of the
+  /// messages under it once the text being read has decided it.
   struct CONTEXT {
-    std::string file;                   ///< File name, empty when none.
-    std::int32_t line = 0;              ///< Line, 0 when none.
-    char text[CONTEXT_TEXT_SIZE] = {};  ///< Formatted context text.
+    std::string file;     ///< File name, empty when none.
+    std::int32_t line = 0;  ///< Line, 0 when none.
+    std::string text;     ///< Formatted context text (French while undetermined).
+    std::string english;  ///< The English text, when `bilingual`.
+    bool bilingual = false;  ///< Pushed while the language was undetermined.
+    /// The text in the language `language` now in force.
+    const std::string& in_language(int language) const { return bilingual && language == 2 ? english : text; }
   };
   enum KIND { KEYWORD, PLAIN };
   friend class ERROR_CONTEXT;
@@ -170,7 +176,8 @@ class ERROR_MANAGER {
 
   DISPLAY_CATALOGUE* catalogue_;           ///< Language and severity keywords; not owned.
   CORRESP_TAB<ERROR_MESSAGE> messages_;    ///< Message formats by id.
-  BLOCTAB<CONTEXT> contexts_{4};           ///< Context stack, innermost last.
+  std::vector<CONTEXT> contexts_;          ///< Context slots, innermost last; reused.
+  std::size_t depth_ = 0;                  ///< Contexts in use: the first `depth_` slots.
   int threshold_ = 1;                      ///< Lowest level output.
   char error_prefix_[PREFIX_SIZE] = {};    ///< Starts each line of an error.
   char warning_prefix_[PREFIX_SIZE] = {};  ///< Starts each line of a warning.

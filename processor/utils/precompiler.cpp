@@ -44,14 +44,14 @@ off_t file_size(const std::string& path) {
 }
 
 // A private directory of one run with the preprocessed text "cpp.tmp" and the diagnostics
-// "cpp_out.tmp"; removed at the end unless a failure keeps it for the user to read.
+// "cpp_out.tmp"; always removed at the end: a failure reports the diagnostics first.
 class PRECOMP_WORK_DIR {
  public:
   PRECOMP_WORK_DIR() = default;
   PRECOMP_WORK_DIR(const PRECOMP_WORK_DIR&) = delete;
   PRECOMP_WORK_DIR& operator=(const PRECOMP_WORK_DIR&) = delete;
   ~PRECOMP_WORK_DIR() {
-    if (directory_.empty() || keep_) return;
+    if (directory_.empty()) return;
     ::unlink(output_path().c_str());
     ::unlink(diagnostics_path().c_str());
     ::rmdir(directory_.c_str());
@@ -71,12 +71,34 @@ class PRECOMP_WORK_DIR {
   }
 
   std::string output_path() const { return directory_ + "/cpp.tmp"; }
-  std::string diagnostics_path() const { return directory_ + "/cpp_out.tmp"; }
-  void keep() { keep_ = true; }
+  std::string diagnostics_path() const { return directory_ + "/" + DIAGNOSTICS; }
+
+  /// Reports RPG_error_in_precompiling naming the diagnostics file, whose text follows the
+  /// name (the directory goes with this object).
+  void report_failure(ERROR_MANAGER* reporter) const {
+    if (!reporter) return;
+    std::string details = DIAGNOSTICS;
+    std::string text;
+    const int in = ::open(diagnostics_path().c_str(), O_RDONLY | O_CLOEXEC);
+    if (in >= 0) {
+      char buffer[4096];
+      ssize_t n;
+      while (text.size() < ERROR_MANAGER::MESSAGE_SIZE && ((n = ::read(in, buffer, sizeof buffer)) > 0 ||
+                                                            (n < 0 && errno == EINTR)))
+        if (n > 0) text.append(buffer, static_cast<std::size_t>(n));
+      ::close(in);
+    }
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
+    for (char& c : text)
+      if (c == '\0') c = ' ';
+    if (!text.empty()) details += " :\n" + text;
+    reporter->report("RPG_error_in_precompiling", details.c_str());
+  }
+
+  static constexpr const char* DIAGNOSTICS = "cpp_out.tmp";  ///< Name of the diagnostics file.
 
  private:
   std::string directory_;  ///< Empty until created.
-  bool keep_ = false;      ///< Set when a report names a file in it.
 };
 
 // Puts the file `from` at `to`, replacing `to` in one step; across file systems through a
@@ -167,34 +189,33 @@ bool precompile_file(ERROR_MANAGER* reporter, const char* source, const char* ou
   runner.close_handles();
   const bool produced = file_size(work.output_path()) > 0 || file_size(source) == 0;
   if (code != 0 || !produced) {
-    work.keep();
-    if (reporter)
-      reporter->report("RPG_error_in_precompiling", work.diagnostics_path().c_str());
+    work.report_failure(reporter);
     return false;
   }
   if (!move_file(work.output_path(), output)) {
-    work.keep();
-    if (reporter)
-      reporter->report("RPG_error_in_renaming_file", work.output_path().c_str(),
-                       output);
+    if (reporter) reporter->report("RPG_error_in_renaming_file", work.output_path().c_str(), output);
     return false;
   }
   return true;
 }
 
-bool precompile_to_stream(ERROR_MANAGER* reporter, const char* source, bool source_is_file,
-                          std::ostream& out, const PRECOMP_OPTIONS& options) {
+bool precompile_to_text(ERROR_MANAGER* reporter, const char* source, bool source_is_file, std::string& out,
+                        const PRECOMP_OPTIONS& options) {
+  out.clear();
   const std::string program = preprocessor_program();
   PROGRAM_RUNNER runner(program.c_str(), reporter);
   PROGRAM_ARGS args;
   if (!preprocessor_arguments(reporter, options, args)) return false;
   if (source_is_file) {
     const std::string path = source ? source_argument(source) : std::string();
-    if (path.empty() || file_kind(path.c_str()) < 1) {
+    // An empty knowledge-base file is refused like a missing one.
+    if (path.empty() || file_kind(path.c_str()) < 1 || file_size(path) <= 0) {
       if (reporter) reporter->report("ALL_error_in_open_file", source ? source : "null");
       return false;
     }
     args.push_back(path);
+    // The preprocessed text is about as long as the source: one allocation in most cases.
+    out.reserve(static_cast<std::size_t>(file_size(path)) + 4096);
   } else if (!runner.attach_stream(nullptr, PROGRAM_RUNNER::STREAM_INPUT)) {
     return false;
   }
@@ -215,9 +236,9 @@ bool precompile_to_stream(ERROR_MANAGER* reporter, const char* source, bool sour
   if (started) {
     for (;;) {
       const bool was_running = runner.is_running();
-      const std::string chunk = runner.read_output_text(false);
-      out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-      if (chunk.empty()) {
+      const std::size_t before = out.size();
+      runner.take_output(out);
+      if (out.size() == before) {
         if (!was_running) break;
         runner.wait_for_activity(-1);
       }
@@ -225,10 +246,18 @@ bool precompile_to_stream(ERROR_MANAGER* reporter, const char* source, bool sour
     complete = runner.wait(-1) == 0 && complete;
   }
   if (!complete) {
-    work.keep();
-    if (reporter)
-      reporter->report("RPG_error_in_precompiling", work.diagnostics_path().c_str());
+    work.report_failure(reporter);
     return false;
   }
   return true;
 }
+
+bool precompile_to_stream(ERROR_MANAGER* reporter, const char* source, bool source_is_file,
+                          std::ostream& out, const PRECOMP_OPTIONS& options) {
+  std::string text;
+  const bool done = precompile_to_text(reporter, source, source_is_file, text, options);
+  out.write(text.data(), static_cast<std::streamsize>(text.size()));  // what came, also on a failure
+  return done;
+}
+
+std::string preprocessor_source_name(const char* source) { return source ? source_argument(source) : std::string(); }

@@ -43,13 +43,20 @@ bool preprocessor_arguments(ERROR_MANAGER* reporter, const PRECOMP_OPTIONS& opti
 
 /// Preprocesses the file `source` into `output` (which may be the source itself). False
 /// without a report when the source does not exist; false after `RPG_error_in_precompiling`
-/// (naming the kept diagnostics file) when the preprocessor fails, or after
+/// (with the preprocessor's diagnostics) when the preprocessor fails, or after
 /// `RPG_error_in_renaming_file` when the result cannot be put at `output`.
 bool precompile_file(ERROR_MANAGER* reporter, const char* source, const char* output,
                      const PRECOMP_OPTIONS& options);
 
-/// Preprocesses a file (`source_is_file`) or the text `source` and copies the result to
-/// `out`. False after `ALL_error_in_open_file` for a source file that is not a regular file,
-/// after `RPG_error_in_precompiling` when the preprocessor cannot start or fails.
+/// Preprocesses a file (`source_is_file`) or the text `source` into `out` (replaced; NUL
+/// bytes kept; on a failure, what the preprocessor wrote before it failed). False after `ALL_error_in_open_file` for a source file that is not a regular
+/// file or is empty, after `RPG_error_in_precompiling` (the preprocessor's diagnostics after
+/// the name of their file) when the preprocessor cannot start or fails. The run's private
+/// folder is removed in every case.
+bool precompile_to_text(ERROR_MANAGER* reporter, const char* source, bool source_is_file, std::string& out,
+                        const PRECOMP_OPTIONS& options);
+/// The same, the result copied to `out`.
 bool precompile_to_stream(ERROR_MANAGER* reporter, const char* source, bool source_is_file,
                           std::ostream& out, const PRECOMP_OPTIONS& options);
+/// The source path as the preprocessor is given it (and names it in its line markers).
+std::string preprocessor_source_name(const char* source);

@@ -376,6 +376,12 @@ std::string PROGRAM_RUNNER::read_output_text(bool error_only) {
   return text;
 }
 
+void PROGRAM_RUNNER::take_output(std::string& out) {
+  if (parent_fd_[STREAM_OUTPUT] >= 0 && !pipe_ended_[STREAM_OUTPUT]) drain(STREAM_OUTPUT);
+  out += drained_[STREAM_OUTPUT];
+  drained_[STREAM_OUTPUT].clear();
+}
+
 char* PROGRAM_RUNNER::read_output(bool error_only) {
   const int first = error_only ? STREAM_ERROR : STREAM_OUTPUT;
   if (parent_fd_[first] < 0 && drained_[first].empty()) return nullptr;

@@ -70,6 +70,9 @@ class PROGRAM_RUNNER {
   char* read_output(bool error_only);
   /// The same bytes as a string (NUL bytes kept); empty when the pipe asked for is not open.
   std::string read_output_text(bool error_only);
+  /// Appends the text waiting in the output pipe, with what was drained before, to `out`
+  /// (NUL bytes kept). Never waits for the child.
+  void take_output(std::string& out);
 
   /// Waits up to `timeout_ms` (-1 without limit) until a pipe has data or ends, or the child
   /// ends, and drains what came into the buffers.

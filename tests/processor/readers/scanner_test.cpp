@@ -243,6 +243,52 @@ TEST_F(ScannerTest, FilesAndLongTokens) {
   EXPECT_EQ(console.str(), "");
 }
 
+// Buffers scanned in place keep their NUL bytes: each is reported at its own line, in and out
+// of tokens, and left out of the values; scanning goes on after it.
+TEST_F(ScannerTest, NulBytesAreReportedWhereTheyStand) {
+  messages_catalogue.language = 2;
+  using namespace std::string_literals;
+  std::string text = "a\0b\n\"s\0t\nu\" 'p\0q' |m\0n|\n(* c\0 *) z"s;
+  const std::size_t size = text.size();
+  text.append(2, '\0');
+  scan_start_buffer(text.data(), size, "kb.vl");
+  EXPECT_EQ(tokens(true), "0:$a 0:$b 1:\"st\nu\" 2:'pq' 2:$|mn| 3:$z");
+  EXPECT_EQ(console.str(),
+            "kb.vl(0) : Syntax error. A NUL byte is in the text.\n"
+            "kb.vl(1) : Syntax error. A NUL byte is in the text.\n"
+            "kb.vl(2) : Syntax error. A NUL byte is in the text.\n"
+            "kb.vl(2) : Syntax error. A NUL byte is in the text.\n"
+            "kb.vl(3) : Syntax error. A NUL byte is in the text.\n");
+  EXPECT_TRUE(scan_error());
+  scan_release_buffer();
+  EXPECT_EQ(scan_line(), 3);  // still readable once the buffer is let go
+  EXPECT_STREQ(names.text(scan_file()), "kb.vl");
+}
+
+// A marker near the largest line: the count stops at 2147483647 instead of wrapping.
+TEST_F(ScannerTest, LinesStopAtTheLargestLine) {
+  scan_start_text("# 2147483646 \"kb.vl\"\na\nb\n\"s\n\" c\n(*\n*) d", "kb.vl");
+  EXPECT_EQ(tokens(true), "2147483646:$a 2147483647:$b 2147483647:\"s\n\" 2147483647:$c 2147483647:$d");
+  EXPECT_EQ(console.str(), "");
+}
+
+// Markers naming the preprocessed source give the name the scan started with; other files
+// (included ones) keep theirs.
+TEST_F(ScannerTest, MarkersOfTheSourceGiveTheStartName) {
+  scan_start_text("# 1 \"dir/KB.VL\"\na\n# 1 \"inc.vl\" 1\nb\n# 3 \"dir/KB.VL\" 2\nc", "KB.vl");
+  scan_set_source_path("dir/KB.VL");
+  std::vector<std::string> seen;
+  TOKEN_VALUE value;
+  for (int code; (code = scan_next_token(&value)) != 0;)
+    seen.push_back(std::string(names.text(value.file)) + ":" + std::to_string(value.line) + ":" +
+                   describe(code, value));
+  EXPECT_EQ(seen, (std::vector<std::string>{"KB.vl:1:$a", "inc.vl:1:$b", "KB.vl:3:$c"}));
+  scan_start_text(nullptr, nullptr);  // the end of a scan forgets the source
+  scan_start_text("# 1 \"dir/KB.VL\"\na", "KB.vl");
+  ASSERT_EQ(scan_next_token(&value), VRL_TOKEN::ID);
+  EXPECT_STREQ(names.text(value.file), "dir/KB.VL");
+}
+
 // Each scanner message, with its file and line, in both languages.
 struct MESSAGE_CASE {
   const char* title;

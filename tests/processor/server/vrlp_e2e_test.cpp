@@ -5,9 +5,14 @@
 // folder (`vrlp ARGS 2>err`) and checked by hand against the messages of the reader.
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <string>
 #include <vector>
 
+#include "../test_names.h"
 #include "vrlp_run.h"
 
 namespace {
@@ -50,14 +55,14 @@ const E2E_CASE KB_CASES[] = {
      "Erreur  : Erreur a la lecture de la BDC unknown_law.vl.\n"},
     {"cardinality 5 up to 3 refused, 5 up to infinity accepted",
      {"cardinal.vl"}, 2,
-     "cardinal.vl(1) : Lors de la verification de la syntaxe,\n"
+     "cardinal.vl(1) : During the control of syntax,\n"
      " cardinal.vl(1) : In the class Bus,\n"
      "  cardinal.vl(3) : In the interface feeders,\n"
      "   Error   : The minimal value 5 is over the maximal value 3\n"
      "Error   : Error during the loading of the knowledge base cardinal.vl.\n"},
     {"'=' on an attribute of a type, accepted on a system object",
      {"type_value.vl"}, 2,
-     "type_value.vl(1) : Lors de la verification de la syntaxe,\n"
+     "type_value.vl(1) : During the control of syntax,\n"
      " type_value.vl(1) : In the class Battery,\n"
      "  type_value.vl(4) : In the attribute voltage,\n"
      "   Error   : The slot '=' is prohibited in class defintion.\n"
@@ -78,20 +83,20 @@ const E2E_CASE KB_CASES[] = {
      "Error   : Error during the loading of the knowledge base object.vl.\n"},
     {"section guard: CONFIGURATION, VALUES, '=' and the ends of both sections",
      {"configuration.vl"}, 2,
-     "configuration.vl(1) : Lors de la verification de la syntaxe,\n"
+     "configuration.vl(1) : During the control of syntax,\n"
      " Error   : CONFIGURATION is prohibited in the model configuration.vl(4)\n"
-     "configuration.vl(1) : Lors de la verification de la syntaxe,\n"
+     "configuration.vl(1) : During the control of syntax,\n"
      " Error   : VALUES is prohibited in the model configuration.vl(5)\n"
-     "configuration.vl(1) : Lors de la verification de la syntaxe,\n"
+     "configuration.vl(1) : During the control of syntax,\n"
      " Error   : = is prohibited in the model configuration.vl(6)\n"
-     "configuration.vl(1) : Lors de la verification de la syntaxe,\n"
+     "configuration.vl(1) : During the control of syntax,\n"
      " Error   :  is prohibited in the model configuration.vl(7)\n"
-     "configuration.vl(1) : Lors de la verification de la syntaxe,\n"
+     "configuration.vl(1) : During the control of syntax,\n"
      " Error   :  is prohibited in the model configuration.vl(7)\n"
      "Error   : Error during the loading of the knowledge base configuration.vl.\n"},
     {"nameless rules get generated names",
      {"nameless_rule.vl"}, 2,
-     "nameless_rule.vl(1) : Lors de la verification de la syntaxe,\n"
+     "nameless_rule.vl(1) : During the control of syntax,\n"
      " nameless_rule.vl(3) : In the class Pump,\n"
      "  nameless_rule.vl(8) : In the interaction rule xx2,\n"
      "   Error   : The step balance is not defined in STEPS_ORDER.\n"
@@ -129,9 +134,143 @@ const E2E_CASE KB_CASES[] = {
      "Erreur  : Le fichier 'absent.vl' n'existe pas.\n"
      "Erreur  : Erreur a la lecture de la BDC absent.vl.\n"},
     {"not a .vl file", {"notes.txt"}, 2, "Erreur  : Le fichier 'notes.txt' n'a pas une extension .vl.\n"},
+    // One name per file: the file name without its directory, with the extension ".vl".
+    {"file in a folder: named without the folder",
+     {"sub/nested.vl"}, 2,
+     "nested.vl(1) : Lors de la verification de la syntaxe,\n"
+     " nested.vl(4) : Dans le type Pompe,\n"
+     "  nested.vl(5) : Dans l'attribut debit,\n"
+     "   nested.vl(5) : Erreur sur ';'. parse error.\n"
+     "nested.vl(1) : Lors de la verification de la syntaxe,\n"
+     " nested.vl(4) : Dans le type Pompe,\n"
+     "  nested.vl(5) : Dans l'attribut debit,\n"
+     "   nested.vl(5) : Fin de fichier dans une parenthese.\n"
+     "Erreur  : Erreur a la lecture de la BDC sub/nested.vl.\n"},
+    {"file in a folder with a capital extension, English",
+     {"sub/NESTED_EN.VL"}, 2,
+     "NESTED_EN.vl(1) : During the control of syntax,\n"
+     " NESTED_EN.vl(4) : In the class Pump,\n"
+     "  NESTED_EN.vl(5) : In the attribute flow,\n"
+     "   NESTED_EN.vl(5) : Error on ';'. parse error.\n"
+     "NESTED_EN.vl(1) : During the control of syntax,\n"
+     " NESTED_EN.vl(4) : In the class Pump,\n"
+     "  NESTED_EN.vl(5) : In the attribute flow,\n"
+     "   NESTED_EN.vl(5) : end of file during parenthesis.\n"
+     "Error   : Error during the loading of the knowledge base sub/NESTED_EN.VL.\n"},
+    {"capital extension: one name in every line",
+     {"CAPITALS.VL"}, 2,
+     "CAPITALS.vl(1) : Lors de la verification de la syntaxe,\n"
+     " CAPITALS.vl(1) : Dans le type Moteur,\n"
+     "  CAPITALS.vl(2) : Dans l'attribut vitesse,\n"
+     "   CAPITALS.vl(2) : Erreur sur ';'. parse error.\n"
+     "Erreur  : Erreur a la lecture de la BDC CAPITALS.VL.\n"},
+    // The domain named in a domain message is the operand's own, not the first of the base.
+    {"enumerated operand of a comparison names its own domain",
+     {"domain.vl"}, 2,
+     "domain.vl(3) : Lors de la verification du type Interrupteur,\n"
+     " domain.vl(6) : Lors de la verification de la regle d'interaction test,\n"
+     "  domain.vl(6) : L'expression SI de test est incorrecte,\n"
+     "   Erreur  : Domaine 'ouvert' 'ferme' incompatible avec l'operateur dans l'expression position < 'ferme'.\n"
+     "Erreur  : Erreur pendant la verification de la BDC.\n"},
+    {"enumerated operand of a comparison names its own domain, English",
+     {"domain_en.vl"}, 2,
+     "domain_en.vl(3) : During the control of the class Switch,\n"
+     " domain_en.vl(6) : During the control of the interaction rule check,\n"
+     "  domain_en.vl(6) : The expression IF of check is unsuitable\n"
+     "   Error   : The domain 'open' 'closed' is unsuitable with the operator in the expression position < "
+     "'closed'.\n"
+     "Error   : Error during the control of the knowledge base.\n"},
+    {"empty file", {"empty.vl"}, 2,
+     "Erreur  : Ouverture du fichier empty.vl impossible.\n"
+     "Erreur  : Erreur a la lecture de la BDC empty.vl.\n"},
+    {"empty file, English", {"-lang", "en", "empty.vl"}, 2,
+     "\tInfo    : Current language successfully set\n"
+     "Error   : Can't open file empty.vl\n"
+     "Error   : Error during the loading of the knowledge base empty.vl.\n"},
+    // nul.vl holds a NUL byte inside a string (line 2) and one alone (line 4).
+    {"NUL bytes reported at their lines",
+     {"nul.vl"}, 2,
+     "nul.vl(1) : Lors de la verification de la syntaxe,\n"
+     " nul.vl(1) : Dans le type Pompe,\n"
+     "  nul.vl(2) : Erreur de syntaxe. Octet nul dans le texte.\n"
+     "nul.vl(1) : Lors de la verification de la syntaxe,\n"
+     " nul.vl(1) : Dans le type Pompe,\n"
+     "  nul.vl(4) : Erreur de syntaxe. Octet nul dans le texte.\n"
+     "Erreur  : Erreur a la lecture de la BDC nul.vl.\n"},
+    {"NUL bytes reported at their lines, English",
+     {"nul_en.vl"}, 2,
+     "nul_en.vl(1) : During the control of syntax,\n"
+     " nul_en.vl(1) : In the class Pump,\n"
+     "  nul_en.vl(2) : Syntax error. A NUL byte is in the text.\n"
+     "nul_en.vl(1) : During the control of syntax,\n"
+     " nul_en.vl(1) : In the class Pump,\n"
+     "  nul_en.vl(4) : Syntax error. A NUL byte is in the text.\n"
+     "Error   : Error during the loading of the knowledge base nul_en.vl.\n"},
+    // A line marker just below the largest line: the count stops there.
+    {"line numbers stop at the largest line",
+     {"last_line.vl"}, 2,
+     "last_line.vl(1) : Lors de la verification de la syntaxe,\n"
+     " lignes.vl(2147483646) : Dans le type Vanne,\n"
+     "  lignes.vl(2147483647) : Dans l'attribut a,\n"
+     "   Erreur  : Le nom de cette variable 'a' est deja defini en lignes.vl(2147483647)\n"
+     "Erreur  : Erreur a la lecture de la BDC last_line.vl.\n"},
+    {"line numbers stop at the largest line, English",
+     {"last_line_en.vl"}, 2,
+     "last_line_en.vl(1) : During the control of syntax,\n"
+     " lines.vl(2147483646) : In the class Valve,\n"
+     "  lines.vl(2147483647) : In the attribute a,\n"
+     "   Error   : The variable 'a' name has already been defined in lines.vl(2147483647).\n"
+     "Error   : Error during the loading of the knowledge base last_line_en.vl.\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, VrlpOnKnowledgeBases, ::testing::ValuesIn(KB_CASES));
+INSTANTIATE_TEST_SUITE_P(Cases, VrlpOnKnowledgeBases, ::testing::ValuesIn(KB_CASES), NAMED_BY_WHAT());
+
+// Names in `folder`, "." and ".." left out.
+std::vector<std::string> folder_entries(const std::string& folder) {
+  std::vector<std::string> names;
+  if (DIR* dir = opendir(folder.c_str())) {
+    while (const dirent* entry = readdir(dir))
+      if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..") names.push_back(entry->d_name);
+    closedir(dir);
+  }
+  return names;
+}
+
+// A failed preprocessing reports the preprocessor's diagnostics and leaves no work folder
+// behind (a stand-in preprocessor writes a fixed diagnostic and fails).
+TEST(VrlpPreprocessing, FailureShowsTheDiagnosticsAndLeavesNoFolder) {
+  char folder[] = "/tmp/vrlp_tmpdir_XXXXXX";
+  ASSERT_NE(mkdtemp(folder), nullptr);
+  const std::string stand_in = std::string(VRL_TEST_DATA) + "/utils/runner/failing_cpp.sh";
+  const struct {
+    std::vector<std::string> args;
+    const char* err;
+  } cases[] = {
+      {{"cpp_error.vl"},
+       "Erreur  : Erreur lors de la precompilation ; pour plus de pr\xC3\xA9" "cision cf. cpp_out.tmp :\n"
+       "fatal: stand-in failure\n"
+       "Erreur  : Erreur a la lecture de la BDC cpp_error.vl.\n"},
+      {{"-lang", "en", "cpp_error_en.vl"},
+       "\tInfo    : Current language successfully set\n"
+       "Error   : Precompiler error ; more details in cpp_out.tmp :\n"
+       "fatal: stand-in failure\n"
+       "Error   : Error during the loading of the knowledge base cpp_error_en.vl.\n"},
+  };
+  for (const auto& c : cases) {
+    VRLP_RUN run = run_vrlp(E2E, c.args, {{"TMPDIR", folder}, {"VARLAN_CPP", stand_in}});
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(folder_entries(folder), std::vector<std::string>{});
+  }
+  // The real preprocessor on an #error line: its diagnostic is shown, no folder stays.
+  VRLP_RUN run = run_vrlp(E2E, {"cpp_error.vl"}, {{"TMPDIR", folder}});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("cpp_out.tmp :\ncpp_error.vl:2:2: error: #error configuration inconnue\n"),
+            std::string::npos)
+      << run.err;
+  EXPECT_EQ(folder_entries(folder), std::vector<std::string>{});
+  rmdir(folder);
+}
 
 // The samples read and verify without error ("-we3" shows errors only).
 TEST(VrlpSamples, ReadWithoutError) {
@@ -182,11 +321,29 @@ const COMMAND_LINE_CASE COMMAND_LINE_CASES[] = {
      "L'option -w n'est pas encore disponible dans ce processeur.\n"},
     {"no knowledge base: the server mode is not available yet", {}, 1, false,
      "Le mode serveur n'est pas encore disponible : donner un fichier BdC.\n"},
-    {"an unknown language changes nothing", {"-lang", "de", "precompiled.vl"}, 0, false,
-     "Erreur  : Parametre de langue errone\n"
-     "\tInfo    : La BDC a ete chargee et verifiee avec succes : 'precompiled.vl'\n"},
+    // A value refused while the command line is applied is a command-line error: nothing is
+    // loaded, no success is printed, the exit code is 1.
+    {"an unknown language: nothing is loaded", {"-lang", "de", "precompiled.vl"}, 1, false,
+     "Erreur  : Parametre de langue errone\n"},
+    {"an unknown language word", {"-lang", "English", "precompiled.vl"}, 1, false,
+     "Erreur  : Parametre de langue errone\n"},
+    {"a message level out of range", {"-we4", "precompiled.vl"}, 1, false,
+     "Erreur  : Parametre de niveau d'affichage des message errone\n"},
+    {"a message level out of range, English", {"-lang", "en", "-we4", "precompiled.vl"}, 1, false,
+     "\tInfo    : Current language successfully set\n"
+     "Error   : Error in message printing level parameter\n"},
+    {"a negative debug level", {"-debug", "-3", "precompiled.vl"}, 1, false,
+     "Erreur  : Parametre de niveau de debogage errone\n"},
+    {"a negative debug level, English", {"-lang", "en", "-debug", "-3", "precompiled.vl"}, 1, false,
+     "\tInfo    : Current language successfully set\n"
+     "Error   : Error in debug parameter\n"},
+    {"a definition without a name", {"-D", "=3", "precompiled.vl"}, 1, false,
+     "Erreur  : La chaine de caracteres \"\" n'est pas un identificateur VARLAN\n"},
+    {"a definition without a name, English", {"-lang", "en", "-D", "=3", "precompiled.vl"}, 1, false,
+     "\tInfo    : Current language successfully set\n"
+     "Error   : The string \"\" isn't a VARLAN ID\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, VrlpCommandLine, ::testing::ValuesIn(COMMAND_LINE_CASES));
+INSTANTIATE_TEST_SUITE_P(Cases, VrlpCommandLine, ::testing::ValuesIn(COMMAND_LINE_CASES), NAMED_BY_WHAT());
 
 }  // namespace

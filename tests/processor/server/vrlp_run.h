@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "scratch_dir.h"
@@ -27,8 +28,13 @@ inline std::string read_whole(const std::string& path) {
   return text.str();
 }
 
-/// Runs VRL_BIN_DIR/vrlp with `args` in `directory`, without MMI_SIMU, stdin closed.
-inline VRLP_RUN run_vrlp(const std::string& directory, const std::vector<std::string>& args) {
+/// Environment variables set for one run, as {name, value}.
+using VRLP_ENVIRONMENT = std::vector<std::pair<std::string, std::string>>;
+
+/// Runs VRL_BIN_DIR/vrlp with `args` in `directory`, without MMI_SIMU, stdin closed, with the
+/// variables of `environment` set.
+inline VRLP_RUN run_vrlp(const std::string& directory, const std::vector<std::string>& args,
+                         const VRLP_ENVIRONMENT& environment = {}) {
   const SCRATCH_DIR folder("vrlp_run");
   VRLP_RUN run;
   const std::string out_path = folder.file("out"), err_path = folder.file("err");
@@ -44,6 +50,7 @@ inline VRLP_RUN run_vrlp(const std::string& directory, const std::vector<std::st
     dup2(err, 2);
     unsetenv("MMI_SIMU");
     unsetenv("MMI_Simu");
+    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv{const_cast<char*>("vrlp")};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);

@@ -87,6 +87,35 @@ TEST(ErrorManager, ExampleAtAPosition) {
   EXPECT_EQ(fr.out.str(), "kb.vl(7) : \nErreur  : Ouverture du fichier x.vl impossible.\n");
 }
 
+// A context pushed before the language is decided follows the language of the messages
+// under it, on the console and in an answer; one pushed afterwards keeps its own.
+TEST(ErrorManager, ContextsFollowTheLanguageDecidedLater) {
+  for (int decided : {1, 2}) {
+    Reporter r(0);
+    r.manager.push_context("kb.vl", 1, "VER_in_scanning_control");
+    r.catalogue.language = decided;
+    r.manager.push_context("kb.vl", 3, "ALL_in_the_type", "T");
+    r.manager.report("VER_no_type_defined");
+    XML_NODE answer("ANSWER");
+    r.manager.set_answer_element(&answer);
+    r.manager.report("VER_no_type_defined");
+    std::ostringstream xml;
+    answer.write(xml, 0);
+    if (decided == 2) {
+      EXPECT_EQ(r.out.str(),
+                "kb.vl(1) : During the control of syntax,\nkb.vl(3) : In the class T,\n"
+                "Error   : No class in the model. You must define one class at least.\n");
+      EXPECT_NE(xml.str().find("<TEXT_ERROR>During the control of syntax,</TEXT_ERROR>"), std::string::npos);
+    } else {
+      EXPECT_EQ(r.out.str(),
+                "kb.vl(1) : Lors de la verification de la syntaxe,\nkb.vl(3) : Dans le type T,\n"
+                "Erreur  : Aucun type n'est defini dans le modele.\n");
+      EXPECT_NE(xml.str().find("<TEXT_ERROR>Lors de la verification de la syntaxe,</TEXT_ERROR>"),
+                std::string::npos);
+    }
+  }
+}
+
 struct LevelCase {
   int level;
   int threshold;

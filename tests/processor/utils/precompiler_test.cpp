@@ -25,14 +25,6 @@ bool exists(const std::string& path) {
   return ::stat(path.c_str(), &info) == 0;
 }
 
-// Removes the work directory that a failed run kept for its diagnostics.
-void remove_kept_directory(const std::string& diagnostics) {
-  const std::string directory = diagnostics.substr(0, diagnostics.rfind('/'));
-  std::remove((directory + "/cpp_out.tmp").c_str());
-  std::remove((directory + "/cpp.tmp").c_str());
-  ::rmdir(directory.c_str());
-}
-
 // Sets VARLAN_CPP for the life of the guard.
 class PREPROCESSOR_SETTING {
  public:
@@ -53,14 +45,13 @@ class PrecompilerTest : public ::testing::Test {
     return out.str();
   }
 
-  // The diagnostics path named by a precompiling error, empty when none was reported.
+  // What a precompiling error gives after "more details in ": the name of the diagnostics
+  // file and their text; empty when no such error was reported.
   std::string reported_diagnostics() const {
     const std::string head = "Error   : Precompiler error ; more details in ";
     const std::string text = console.str();
     const size_t at = text.find(head);
-    if (at == std::string::npos) return "";
-    const size_t from = at + head.size();
-    return text.substr(from, text.find('\n', from) - from);
+    return at == std::string::npos ? "" : text.substr(at + head.size());
   }
 
   DISPLAY_CATALOGUE catalogue;
@@ -101,9 +92,8 @@ TEST_F(PrecompilerTest, RejectedSourceIsReportedWithItsDiagnostics) {
   preprocess("ATTRIBUT a;\n#error no such configuration\n", PRECOMP_OPTIONS(), &ok);
   EXPECT_FALSE(ok);
   const std::string diagnostics = reported_diagnostics();
-  ASSERT_FALSE(diagnostics.empty()) << console.str();
-  EXPECT_NE(read_file(diagnostics).find("no such configuration"), std::string::npos);
-  remove_kept_directory(diagnostics);
+  EXPECT_EQ(diagnostics.rfind("cpp_out.tmp :\n", 0), 0u) << console.str();
+  EXPECT_NE(diagnostics.find("#error no such configuration"), std::string::npos) << console.str();
 }
 
 TEST_F(PrecompilerTest, FailedRunIsAFailureWhateverItWrote) {
@@ -111,10 +101,7 @@ TEST_F(PrecompilerTest, FailedRunIsAFailureWhateverItWrote) {
   bool ok = true;
   EXPECT_EQ(preprocess("ATTRIBUT a;\n", PRECOMP_OPTIONS(), &ok), "ATTRIBUT cut\n");
   EXPECT_FALSE(ok);
-  const std::string diagnostics = reported_diagnostics();
-  ASSERT_FALSE(diagnostics.empty()) << console.str();
-  EXPECT_EQ(read_file(diagnostics), "fatal: stand-in failure\n");
-  remove_kept_directory(diagnostics);
+  EXPECT_EQ(reported_diagnostics(), "cpp_out.tmp :\nfatal: stand-in failure\n");
 }
 
 TEST_F(PrecompilerTest, HostileValueStaysOneArgumentAndRunsNothing) {
@@ -156,8 +143,7 @@ TEST_F(PrecompilerTest, PreprocessorThatCannotStartIsReported) {
   preprocess("A\n", PRECOMP_OPTIONS(), &ok);
   EXPECT_FALSE(ok);
   EXPECT_NE(console.str().find("System error : No such file or directory\n"), std::string::npos);
-  ASSERT_FALSE(reported_diagnostics().empty());
-  remove_kept_directory(reported_diagnostics());
+  EXPECT_EQ(reported_diagnostics(), "cpp_out.tmp\n");  // nothing was written there
 }
 
 TEST_F(PrecompilerTest, FileSourceToStream) {
@@ -196,10 +182,7 @@ TEST_F(PrecompilerTest, FileToFile) {
   write_file(output, "kept");
   EXPECT_FALSE(precompile_file(&reporter, source.c_str(), output.c_str(), PRECOMP_OPTIONS()));
   EXPECT_EQ(read_file(output), "kept");
-  const std::string diagnostics = reported_diagnostics();
-  ASSERT_FALSE(diagnostics.empty()) << console.str();
-  EXPECT_NE(read_file(diagnostics).find("vrlp_missing_include.h"), std::string::npos);
-  remove_kept_directory(diagnostics);
+  EXPECT_NE(reported_diagnostics().find("vrlp_missing_include.h"), std::string::npos) << console.str();
 }
 
 }  // namespace
