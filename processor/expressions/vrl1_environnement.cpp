@@ -150,8 +150,10 @@ int VRL1_ENVIRONNEMENT::check_od_type(std::uint32_t message, std::uint32_t name,
     report = !current_algorithm_->types.contains(type_name);
   } else {
     report = current_algorithm_->types.contains(type_name);
-    for (unsigned int k = 1; !report && type && k <= type->ancestors.count(); ++k)
-      report = current_algorithm_->types.contains(*type->ancestors.at(k));
+    if (!report && type)
+      type->ancestors.for_each([&](std::uint32_t ancestor) {
+        report = report || current_algorithm_->types.contains(ancestor);
+      });
   }
   if (!report) return 0;
   // A warning is reported but is no error.

@@ -2,10 +2,13 @@
 // text and XML forms.
 #include "model/vrl1_type.h"
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <set>
 #include <string>
+#include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "expressions/binding_context.h"
@@ -25,19 +28,19 @@ std::unique_ptr<ERROR_CONTEXT> inheritance_context(const VRL1_TYPE& type, const 
                                          "VER_in_inheritance_resolving", pool.text_or_empty(type.name));
 }
 
-// Adds the ancestors of resolved parent `parent` to `type`, and `type` to the
-// descendants and children of the types concerned.
+// Adds the ancestors of resolved parent `parent` to `type`, then the parent itself, and
+// `type` to the parent's children. The first parent taken gives its list whole, shared.
 void take_resolved_parent(VRL1_TYPE& type, VRL1_TYPE& parent, VRL1_TYPE_TAB& types) {
-  for (unsigned int k = 1; k <= parent.ancestors.count(); ++k) {
-    const std::uint32_t ancestor = *parent.ancestors.at(k);
-    if (!type.ancestors.add(ancestor)) continue;
-    if (VRL1_TYPE* above = types.find_by_name(ancestor)) above->descendants.add(type.name);
-  }
-  type.ancestors.add(parent.name);
-  if (!parent.children.contains(type.name)) {
-    parent.children.add(type.name);
-    parent.descendants.add(type.name);
-  }
+  // A resolved parent is not among its own ancestors: after the first parent, which the
+  // type takes whole, the parent's name is new.
+  const bool first = type.ancestors.count() == 0;
+  type.ancestors.share(parent.ancestors);
+  if (first && parent.name != type.name)
+    type.ancestors.append_new(parent.name);
+  else
+    type.ancestors.add(parent.name);
+  parent.children.add(type.name);
+  type.taken_parents.push_back({parent.name, types.next_take_serial()});
 }
 
 }  // namespace
@@ -57,7 +60,8 @@ int VRL1_TYPE::set_parent_types(const VRL1_NAME_LIST& names, const SYMBOL_POOL& 
   for (unsigned int k = 1; k <= names.count(); ++k)
     if (!ancestors.add(*names.at(k)))
       errors += main_reporter().report("SCAN_name_used_twice_warning", pool.text_or_empty(*names.at(k)));
-  parents = ancestors;
+  parents.clear();
+  ancestors.for_each([this](std::uint32_t parent) { parents.add(parent); });
   return errors;
 }
 
@@ -83,6 +87,7 @@ int VRL1_TYPE::resolve_inheritance(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool
     FRAME frame{type, 1, 0, nullptr, nullptr};
     frame.context = inheritance_context(*type, pool);
     type->ancestors.clear();
+    type->taken_parents.clear();
     frames.push_back(std::move(frame));
   };
   auto loop_report = [&](FRAME& frame) {
@@ -165,7 +170,6 @@ int VRL1_TYPE::inherit_contents(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool, c
     whole.parents = type.parents;
     whole.ancestors = type.ancestors;
     whole.children = type.children;
-    whole.descendants = type.descendants;
     for (unsigned int k = 1; k <= type.parents.count(); ++k) {
       const std::uint32_t parent_name = *type.parents.at(k);
       const VRL1_TYPE* parent = types.find_by_name(parent_name);
@@ -268,15 +272,22 @@ int VRL1_TYPE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
   return errors;
 }
 
-void VRL1_TYPE::write_related_classes_xml(XML_NODE& node, const SYMBOL_POOL& pool, int selector) const {
+void VRL1_TYPE::write_related_classes_xml(XML_NODE& node, const SYMBOL_POOL& pool, int selector,
+                                          const VRL1_TYPE_TAB& types) const {
   if (selector == 0) {
     XML_NODE* element = node.add_child("CLASS", pool.text_or_empty(name));
     if (description) element->add_child("DESCRIPTION", pool.text_or_empty(description));
     return;
   }
-  const VRL_HNAME_TAB& names = selector == 1 ? parents : selector >= 2 ? ancestors : selector == -1 ? children
-                                                                                                    : descendants;
-  for (unsigned int k = 1; k <= names.count(); ++k) node.add_child("CLASS", pool.text_or_empty(*names.at(k)));
+  auto add = [&](std::uint32_t related) { node.add_child("CLASS", pool.text_or_empty(related)); };
+  if (selector >= 2) {
+    ancestors.for_each(add);
+  } else if (selector <= -2) {
+    for (std::uint32_t descendant : types.descendants_of(*this)) add(descendant);
+  } else {
+    const VRL_HNAME_TAB& names = selector == 1 ? parents : children;
+    for (unsigned int k = 1; k <= names.count(); ++k) add(*names.at(k));
+  }
 }
 
 void VRL1_TYPE::write_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env) const {
@@ -364,4 +375,36 @@ VRL1_TYPE* VRL1_TYPE_TAB::find_by_name(std::uint32_t name) const {
   static VRL1_TYPE probe;
   probe.name = name;
   return find(probe);
+}
+
+std::vector<std::uint32_t> VRL1_TYPE_TAB::descendants_of(const VRL1_TYPE& type) const {
+  // The descendants are the types reached through the children. Each came to descend from
+  // `type` when it took its first parent that was `type` or one of them.
+  std::unordered_set<std::uint32_t> reached{type.name};
+  std::vector<const VRL1_TYPE*> found;
+  std::vector<const VRL1_TYPE*> pending{&type};
+  while (!pending.empty()) {
+    const VRL1_TYPE* above = pending.back();
+    pending.pop_back();
+    for (unsigned int k = 1; k <= above->children.count(); ++k) {
+      const std::uint32_t child = *above->children.at(k);
+      if (!reached.insert(child).second) continue;
+      if (const VRL1_TYPE* below = find_by_name(child)) {
+        found.push_back(below);
+        pending.push_back(below);
+      }
+    }
+  }
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> ordered;  // {serial, name}
+  for (const VRL1_TYPE* below : found) {
+    std::uint32_t first = 0;
+    for (const VRL1_TYPE::TAKEN_PARENT& taken : below->taken_parents)
+      if (reached.count(taken.name) && (first == 0 || taken.serial < first)) first = taken.serial;
+    if (first != 0) ordered.emplace_back(first, below->name);
+  }
+  std::sort(ordered.begin(), ordered.end());
+  std::vector<std::uint32_t> names;
+  names.reserve(ordered.size());
+  for (const auto& entry : ordered) names.push_back(entry.second);
+  return names;
 }

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <iosfwd>
 
+#include <vector>
+
+#include "model/vrl_ancestor_list.h"
 #include "model/vrl_hname_tab.h"
 #include "model/vrl_typobj.h"
 
@@ -62,8 +65,9 @@ class VRL1_TYPE : public VRL_TYPOBJ {
                             const VRL1_DOMAIN_TAB& domains);
 
   /// Lists the type (selector 0), its parents (1), ancestors (2+), children (-1) or
-  /// descendants (-2-) as CLASS elements under `node`.
-  void write_related_classes_xml(XML_NODE& node, const SYMBOL_POOL& pool, int selector) const;
+  /// descendants (-2-, found in `types`) as CLASS elements under `node`.
+  void write_related_classes_xml(XML_NODE& node, const SYMBOL_POOL& pool, int selector,
+                                 const VRL1_TYPE_TAB& types) const;
   /// The CLASS element of the XML knowledge base.
   void write_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env) const;
   /// The default graphic description of the skeleton of an XML knowledge base, in the
@@ -74,10 +78,18 @@ class VRL1_TYPE : public VRL_TYPOBJ {
   std::ostream& write_text(std::ostream& stream, const VRL1_TYPE_TAB& types, const VRL1_DOMAIN_TAB& domains,
                            const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& expressions) const;
 
-  VRL_HNAME_TAB parents;      ///< Direct parents, in declaration order.
-  VRL_HNAME_TAB ancestors;    ///< Declared parents until resolution, then all ancestors.
-  VRL_HNAME_TAB children;     ///< Direct children.
-  VRL_HNAME_TAB descendants;  ///< All descendants.
+  /// A parent whose ancestors the type took while its inheritance was resolved, and when.
+  struct TAKEN_PARENT {
+    std::uint32_t name = 0;    ///< The parent.
+    std::uint32_t serial = 0;  ///< Order of the taking among all types of the table.
+  };
+
+  VRL_HNAME_TAB parents;        ///< Direct parents, in declaration order.
+  VRL_ANCESTOR_LIST ancestors;  ///< Declared parents until resolution, then all ancestors.
+  VRL_HNAME_TAB children;       ///< Direct children.
+  /// The parents taken by the last resolution; the descendants of a type follow from them
+  /// (`VRL1_TYPE_TAB::descendants_of`).
+  std::vector<TAKEN_PARENT> taken_parents;
   VRL1_INTERFACE_TAB interfaces;  ///< Interface declarations, 19 buckets.
   std::int32_t state = READ;      ///< Phase reached.
   std::int32_t graphic_kind = 0;  ///< 0 none, 1 link, 2 node.
@@ -91,6 +103,14 @@ class VRL1_TYPE_TAB : public HTABLE<VRL1_TYPE> {
   VRL1_TYPE_TAB() : HTABLE<VRL1_TYPE>(211, 211, &BY_NAME<VRL1_TYPE>::equal, &BY_NAME<VRL1_TYPE>::hash) {}
   VRL1_TYPE* find_by_name(std::uint32_t name) const;
   VRL1_TYPE* find_name(std::uint32_t name) const { return find_by_name(name); }
+  /// The descendants of `type`: every type that took it, or one of its descendants, as a
+  /// parent, in the order in which each of them first came to descend from it.
+  std::vector<std::uint32_t> descendants_of(const VRL1_TYPE& type) const;
+  /// The next number of the order in which types take their parents.
+  std::uint32_t next_take_serial() { return ++take_serial_; }
+
+ private:
+  std::uint32_t take_serial_ = 0;  ///< Last number given by next_take_serial.
 };
 
 #endif

@@ -18,11 +18,17 @@ struct HTABLE_NODE {
   std::uint32_t linked = 0;          ///< 1 once linked into its chain.
 };
 
-/// A chained hash table with a fixed bucket count and caller-given hash and
-/// equality callbacks. Nodes are numbered densely from 1 in insertion order;
-/// a removal moves the last node into the freed number. Equal elements may
-/// be inserted: the latest shadows the earlier ones. Keys are passed as
-/// element-shaped records with their key fields filled.
+/// A chained hash table with a bucket count given at construction and caller-given
+/// hash and equality callbacks. Nodes are numbered densely from 1 in insertion order;
+/// a removal moves the last node into the freed number. Equal elements may be
+/// inserted: the latest shadows the earlier ones. Keys are passed as element-shaped
+/// records with their key fields filled.
+///
+/// The chains are spread over at least the given bucket count: when the table holds
+/// more than twice as many nodes as chains, the chains are spread over four times as
+/// many, so that lookups stay short however large the table grows. Nothing observable
+/// depends on that spread: iteration is in node order, and equal elements (which share
+/// a hash) keep their order in their chain.
 template <class T, class I = unsigned int>
 class HTABLE {
  public:
@@ -33,6 +39,7 @@ class HTABLE {
   HTABLE(I bucket_count, I node_block_size, EQUAL_FN equal = nullptr, HASH_FN hash = nullptr)
       : nodes_(node_block_size < 10 ? 10 : node_block_size),
         bucket_count_(bucket_count ? bucket_count : 1),
+        slots_(bucket_count_),
         hash_(hash ? hash : &default_hash),
         equal_(equal ? equal : &default_equal) {}
   HTABLE(const HTABLE& other) : nodes_(10) { copy_from(other); }
@@ -54,11 +61,12 @@ class HTABLE {
     node->hash = hash_(&node->element);
     node->linked = 1;
     node->previous = nullptr;
-    if (!buckets_) buckets_ = new NODE*[bucket_count_]();
-    NODE*& head = buckets_[node->hash % bucket_count_];
+    if (!buckets_) buckets_ = new NODE*[slots_]();
+    NODE*& head = buckets_[node->hash % slots_];
     node->next = head;
     if (head) head->previous = node;
     head = node;
+    if (nodes_.count() / 2 > slots_ && slots_ < (1u << 28)) spread(slots_ * 4);
     return node->number;
   }
 
@@ -66,7 +74,7 @@ class HTABLE {
   NODE* find_node(const T& key) const {
     if (!buckets_) return nullptr;
     std::uint32_t h = hash_(&key);
-    for (NODE* node = buckets_[h % bucket_count_]; node; node = node->next)
+    for (NODE* node = buckets_[h % slots_]; node; node = node->next)
       if (node->hash == h && equal_(&node->element, &key)) return node;
     return nullptr;
   }
@@ -100,7 +108,7 @@ class HTABLE {
       if (node->previous)
         node->previous->next = node;
       else if (node->linked)
-        buckets_[node->hash % bucket_count_] = node;
+        buckets_[node->hash % slots_] = node;
       if (node->next) node->next->previous = node;
     }
   }
@@ -113,13 +121,13 @@ class HTABLE {
     NODE* node = node_of(element);
     if (!node) return;
     std::uint32_t h = hash_(&node->element);
-    if (h % bucket_count_ == node->hash % bucket_count_) {
+    if (h % slots_ == node->hash % slots_) {
       node->hash = h;
       return;
     }
     unlink(node);
     node->hash = h;
-    NODE*& head = buckets_[h % bucket_count_];
+    NODE*& head = buckets_[h % slots_];
     node->next = head;
     if (head) head->previous = node;
     head = node;
@@ -129,6 +137,7 @@ class HTABLE {
   void clear() {
     delete[] buckets_;
     buckets_ = nullptr;
+    slots_ = bucket_count_;
     nodes_.clear();
   }
 
@@ -136,24 +145,28 @@ class HTABLE {
   void copy_from(const HTABLE& other) {
     if (this == &other) return;
     bucket_count_ = other.bucket_count_;
+    slots_ = other.slots_;
     hash_ = other.hash_;
     equal_ = other.equal_;
     nodes_.copy_from(other.nodes_);
     delete[] buckets_;
     buckets_ = nullptr;
     if (!other.buckets_) return;
-    buckets_ = new NODE*[bucket_count_]();
+    buckets_ = new NODE*[slots_]();
     for (I k = 1; k <= nodes_.count(); ++k) {
       const NODE* source = other.nodes_.at(k);
       NODE* node = nodes_.at(k);
       node->previous = source->previous ? nodes_.at(source->previous->number) : nullptr;
       node->next = source->next ? nodes_.at(source->next->number) : nullptr;
-      if (!node->previous && node->linked) buckets_[node->hash % bucket_count_] = node;
+      if (!node->previous && node->linked) buckets_[node->hash % slots_] = node;
     }
   }
 
   I count() const { return nodes_.count(); }
+  /// The bucket count given at construction.
   I bucket_count() const { return bucket_count_; }
+  /// The number of chains the nodes are spread over now (at least `bucket_count`).
+  I chain_count() const { return slots_; }
   bool has_buckets() const { return buckets_ != nullptr; }
   /// The node table, walked with a `BLOCTAB_ITER` in number order.
   const BLOCTAB<NODE, I>& nodes() const { return nodes_; }
@@ -178,25 +191,49 @@ class HTABLE {
   // Node holding `element`: looked up through its chain, so that a foreign
   // address is never taken for a node.
   NODE* node_of(const T* element) const {
-    for (NODE* node = buckets_[hash_(element) % bucket_count_]; node; node = node->next)
+    for (NODE* node = buckets_[hash_(element) % slots_]; node; node = node->next)
       if (&node->element == element) return node;
     for (I k = 1; k <= nodes_.count(); ++k)
       if (&nodes_.at(k)->element == element) return const_cast<NODE*>(nodes_.at(k));
     return nullptr;
   }
 
+  // Spreads the chains over `count` chains. Each old chain is walked from its tail and
+  // its nodes pushed at the head of their new chains, so that nodes that were in one
+  // chain (all equal elements are) keep their order.
+  void spread(I count) {
+    NODE** spread_buckets = new NODE*[count]();
+    for (I b = 0; b < slots_; ++b) {
+      NODE* tail = buckets_[b];
+      while (tail && tail->next) tail = tail->next;
+      for (NODE* node = tail; node;) {
+        NODE* previous = node->previous;
+        NODE*& head = spread_buckets[node->hash % count];
+        node->previous = nullptr;
+        node->next = head;
+        if (head) head->previous = node;
+        head = node;
+        node = previous;
+      }
+    }
+    delete[] buckets_;
+    buckets_ = spread_buckets;
+    slots_ = count;
+  }
+
   void unlink(NODE* node) {
     if (node->previous)
       node->previous->next = node->next;
-    else if (node->linked && buckets_[node->hash % bucket_count_] == node)
-      buckets_[node->hash % bucket_count_] = node->next;
+    else if (node->linked && buckets_[node->hash % slots_] == node)
+      buckets_[node->hash % slots_] = node->next;
     if (node->next) node->next->previous = node->previous;
     node->next = node->previous = nullptr;
   }
 
   NODE** buckets_ = nullptr;  ///< Chain heads; null until the first insert.
   BLOCTAB<NODE, I> nodes_;    ///< The nodes, numbered from 1.
-  I bucket_count_ = 1;        ///< Fixed at construction.
+  I bucket_count_ = 1;        ///< Given at construction.
+  I slots_ = 1;               ///< Chains in `buckets_`: the bucket count, grown with the nodes.
   HASH_FN hash_ = nullptr;    ///< Element to hash.
   EQUAL_FN equal_ = nullptr;  ///< (element, key) to equality.
 };

@@ -36,14 +36,75 @@ std::uint32_t SYMBOL_POOL::hash(const char* text) {
   return h;
 }
 
+std::uint32_t SYMBOL_POOL::mixed_hash(const char* text, std::uint32_t size) {
+  std::uint32_t h = 2166136261u;  // FNV-1a, then a final mix
+  for (std::uint32_t k = 0; k < size; ++k) h = (h ^ static_cast<unsigned char>(text[k])) * 16777619u;
+  h ^= h >> 16;
+  h *= 0x85EBCA6Bu;
+  h ^= h >> 13;
+  return h;
+}
+
 void SYMBOL_POOL::release() {
   delete[] buffer_;
   delete[] buckets_;
   delete[] items_;
+  delete[] slots_;
   buffer_ = nullptr;
   buckets_ = nullptr;
   items_ = nullptr;
+  slots_ = nullptr;
   capacity_ = length_ = item_capacity_ = item_count_ = 0;
+  slot_mask_ = slot_used_ = 0;
+}
+
+std::uint32_t SYMBOL_POOL::probe(const char* text, std::uint32_t size, std::uint32_t mixed) const {
+  for (std::uint32_t s = mixed & slot_mask_;; s = (s + 1) & slot_mask_) {
+    const SLOT& slot = slots_[s];
+    if (slot.item == 0) return s;
+    if (slot.mixed == mixed && slot.length == size &&
+        std::memcmp(buffer_ + items_[slot.item - 1].handle - 1, text, size) == 0)
+      return s;
+  }
+}
+
+void SYMBOL_POOL::index_item(std::uint32_t item, std::uint32_t size) {
+  if (std::uint64_t(slot_used_ + 1) * 4 > std::uint64_t(slot_mask_ + 1) * 3 || !slots_) {
+    // Four slots per three items at most: grow by doubling and place every item again.
+    const std::uint32_t count = slots_ ? (slot_mask_ + 1) * 2 : 64;
+    SLOT* old = slots_;
+    const std::uint32_t old_count = slots_ ? slot_mask_ + 1 : 0;
+    slots_ = new SLOT[count]();
+    slot_mask_ = count - 1;
+    for (std::uint32_t s = 0; s < old_count; ++s) {
+      if (old[s].item == 0) continue;
+      std::uint32_t t = old[s].mixed & slot_mask_;
+      while (slots_[t].item != 0) t = (t + 1) & slot_mask_;
+      slots_[t] = old[s];
+    }
+    delete[] old;
+  }
+  const char* text = buffer_ + items_[item - 1].handle - 1;
+  const std::uint32_t mixed = mixed_hash(text, size);
+  SLOT& slot = slots_[probe(text, size, mixed)];
+  if (slot.item == 0) ++slot_used_;
+  slot = SLOT{mixed, item, size};
+}
+
+void SYMBOL_POOL::unindex(const char* text, std::uint32_t size) {
+  std::uint32_t s = probe(text, size, mixed_hash(text, size));
+  if (slots_[s].item == 0) return;
+  // Backward-shift deletion keeps every probe sequence unbroken.
+  slots_[s] = SLOT{};
+  --slot_used_;
+  for (std::uint32_t t = (s + 1) & slot_mask_; slots_[t].item != 0; t = (t + 1) & slot_mask_) {
+    const std::uint32_t home = slots_[t].mixed & slot_mask_;
+    const bool stays = s <= t ? (home > s && home <= t) : (home > s || home <= t);
+    if (stays) continue;
+    slots_[s] = slots_[t];
+    slots_[t] = SLOT{};
+    s = t;
+  }
 }
 
 void SYMBOL_POOL::initialise() {
@@ -96,6 +157,7 @@ void SYMBOL_POOL::link(std::uint32_t handle, std::uint32_t bucket) {
   item.handle = handle;
   item.next = buckets_[bucket];
   buckets_[bucket] = item_count_;
+  index_item(item_count_, static_cast<std::uint32_t>(std::strlen(buffer_ + handle - 1)));
 }
 
 std::uint32_t SYMBOL_POOL::add_new(const char* text, std::uint32_t spare) {
@@ -108,16 +170,11 @@ std::uint32_t SYMBOL_POOL::add_new(const char* text, std::uint32_t spare) {
 }
 
 std::uint32_t SYMBOL_POOL::lookup(const char* text, std::uint32_t size, std::uint32_t* item) const {
-  if (!buckets_) return 0;
-  std::uint32_t bucket = hash(text) % bucket_count_;
-  for (std::uint32_t k = buckets_[bucket]; k; k = items_[k - 1].next) {
-    const char* candidate = buffer_ + items_[k - 1].handle - 1;
-    if (std::strlen(candidate) == size && std::memcmp(candidate, text, size) == 0) {
-      if (item) *item = k;
-      return items_[k - 1].handle;
-    }
-  }
-  return 0;
+  if (!buckets_ || !slots_) return 0;
+  const SLOT& slot = slots_[probe(text, size, mixed_hash(text, size))];
+  if (slot.item == 0) return 0;
+  if (item) *item = slot.item;
+  return items_[slot.item - 1].handle;
 }
 
 std::uint32_t SYMBOL_POOL::find(const char* text) const {
@@ -152,6 +209,8 @@ bool SYMBOL_POOL::rename(const char* old_text, const char* new_text) {
   std::uint32_t end = start + old_size + 1;
   while (end < length_ && buffer_[end] == '\0') ++end;
   if (replacement.size() + 1 > end - start) return false;
+  const std::string previous(buffer_ + start, old_size);
+  unindex(previous.c_str(), old_size);
   std::memcpy(buffer_ + start, replacement.data(), replacement.size());
   std::memset(buffer_ + start + replacement.size(), 0, end - start - replacement.size());
 
@@ -162,6 +221,13 @@ bool SYMBOL_POOL::rename(const char* old_text, const char* new_text) {
   std::uint32_t new_bucket = hash(replacement.c_str()) % bucket_count_;
   items_[item - 1].next = buckets_[new_bucket];
   buckets_[new_bucket] = item;
+  index_item(item, static_cast<std::uint32_t>(replacement.size()));
+  // An earlier equal text that the renamed one shadowed is found again, as in its chain.
+  for (std::uint32_t k = buckets_[old_bucket]; k; k = items_[k - 1].next)
+    if (previous == buffer_ + items_[k - 1].handle - 1) {
+      index_item(k, old_size);
+      break;
+    }
   return true;
 }
 

@@ -10,6 +10,11 @@ class BINFILE;
 /// buffer, with a chained hash index over them. A handle is 1 + the offset of
 /// a text in the buffer (0 = no text, 1 = the empty text), so it stays valid
 /// when the buffer grows and when the pool is saved and loaded back.
+///
+/// Beside the chains (whose bucket count is part of the saved form) a second
+/// index, open-addressed and grown with the pool, holds each text's length and
+/// a well-mixed hash: lookups go through it and take the same item the chains
+/// would give, so that interning stays fast in pools of any size.
 class SYMBOL_POOL {
  public:
   static constexpr std::uint32_t BUCKET_COUNT = 1013;  ///< Buckets of every pool.
@@ -67,6 +72,12 @@ class SYMBOL_POOL {
     std::uint32_t next;    ///< Number of the next item of the chain, 0 ends it.
     std::uint32_t handle;  ///< Handle of the item's text.
   };
+  /// One slot of the lookup index; item 0 marks an empty slot.
+  struct SLOT {
+    std::uint32_t mixed = 0;   ///< `mixed_hash` of the text.
+    std::uint32_t item = 0;    ///< Number of the item found for the text.
+    std::uint32_t length = 0;  ///< Length of the text.
+  };
 
   void initialise();
   void release();
@@ -74,6 +85,16 @@ class SYMBOL_POOL {
   void link(std::uint32_t handle, std::uint32_t bucket);
   std::uint32_t lookup(const char* text, std::uint32_t size, std::uint32_t* item) const;
   bool rebuild_index();
+  /// Hash of `size` bytes of `text` for the lookup index.
+  static std::uint32_t mixed_hash(const char* text, std::uint32_t size);
+  /// Slot of the text of `size` bytes with `mixed` hash, or of the empty slot that ends
+  /// its probe sequence.
+  std::uint32_t probe(const char* text, std::uint32_t size, std::uint32_t mixed) const;
+  /// Makes `item` the one found for its text (a later equal text shadows an earlier).
+  void index_item(std::uint32_t item, std::uint32_t size);
+  /// Forgets the slot of the text of `size` bytes at `handle`; the chains then name the
+  /// item found for it, if any is left.
+  void unindex(const char* text, std::uint32_t size);
 
   std::uint32_t capacity_ = 0;      ///< Bytes allocated for the buffer.
   std::uint32_t length_ = 0;        ///< Bytes used in the buffer.
@@ -83,6 +104,9 @@ class SYMBOL_POOL {
   std::uint32_t item_capacity_ = 0;
   std::uint32_t item_count_ = 0;
   ITEM* items_ = nullptr;           ///< Item k at items_[k - 1].
+  SLOT* slots_ = nullptr;           ///< Lookup index, a power of two of slots.
+  std::uint32_t slot_mask_ = 0;     ///< Slot count - 1.
+  std::uint32_t slot_used_ = 0;     ///< Slots holding an item.
 };
 
 /// The process-wide pool of message ids, keyword ids and other interned ids;

@@ -21,6 +21,18 @@ class TYPOBJ_FIXTURE : public ElementTest {
     for (unsigned int k = 1; k <= set.count(); ++k) result.push_back(text(*set.at(k)));
     return result;
   }
+  LINES texts(const VRL_ANCESTOR_LIST& list) {
+    LINES result;
+    list.for_each([&](std::uint32_t handle) { result.push_back(text(handle)); });
+    for (unsigned int k = 1; k <= list.count(); ++k)
+      EXPECT_EQ(text(*list.at(k)), result.at(k - 1)) << "at(" << k << ") and for_each disagree";
+    return result;
+  }
+  LINES texts(const std::vector<std::uint32_t>& list) {
+    LINES result;
+    for (std::uint32_t handle : list) result.push_back(text(handle));
+    return result;
+  }
 
   /// Adds a type declared at `line` with `parents` (none: no SORTE_DE clause).
   VRL1_TYPE* add_type(const char* type_name, int line, const std::vector<const char*>& parents = {}) {

@@ -70,7 +70,9 @@ TEST_F(TypeTest, ResolutionFillsAncestorsChildrenAndDescendants) {
   EXPECT_EQ(texts(type_named("D")->ancestors), (LINES{"A", "B", "C"}));
   EXPECT_EQ(texts(type_named("D")->parents), (LINES{"A", "C"}));
   EXPECT_EQ(texts(type_named("A")->children), (LINES{"B", "D"}));
-  EXPECT_EQ(texts(type_named("A")->descendants), (LINES{"B", "C", "D"}));
+  EXPECT_EQ(texts(model.types.descendants_of(*type_named("A"))), (LINES{"B", "C", "D"}));
+  EXPECT_EQ(texts(model.types.descendants_of(*type_named("B"))), (LINES{"C", "D"}));
+  EXPECT_EQ(texts(model.types.descendants_of(*type_named("D"))), LINES{});
   EXPECT_TRUE(type_named("D")->is_kind_of(name("B")));
   EXPECT_FALSE(type_named("B")->is_kind_of(name("C")));
   EXPECT_EQ(english.labels(), LINES{});
@@ -450,7 +452,7 @@ TEST_F(TypeForms, XmlFormAndRelatedClasses) {
   VRL1_VERIF_ENVIRONNEMENT env(model);
   XML_NODE root("BDC");
   type_named("PUMP")->write_xml(root, env);
-  type_named("VARLAN")->write_related_classes_xml(root, model.names, -2);
+  type_named("VARLAN")->write_related_classes_xml(root, model.names, -2, model.types);
   std::ostringstream out;
   root.write(out, 0);
   // Inherited variables are left out, and so is a failure left with its name alone.
@@ -473,8 +475,8 @@ TEST_F(TypeForms, XmlFormAndRelatedClasses) {
             "\t<CLASS>PUMP</CLASS>\n"
             "</BDC>\n");
   XML_NODE listing("ANSWER");
-  type_named("PUMP")->write_related_classes_xml(listing, model.names, 0);
-  type_named("PUMP")->write_related_classes_xml(listing, model.names, 2);
+  type_named("PUMP")->write_related_classes_xml(listing, model.names, 0, model.types);
+  type_named("PUMP")->write_related_classes_xml(listing, model.names, 2, model.types);
   ASSERT_EQ(listing.child_count(), 3u);
   EXPECT_STREQ(listing.child_at(1)->value(), "PUMP");
   EXPECT_STREQ(listing.child_at(1)->child_text("DESCRIPTION"), "A pump");

@@ -9,6 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -345,5 +347,52 @@ const COMMAND_LINE_CASE COMMAND_LINE_CASES[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, VrlpCommandLine, ::testing::ValuesIn(COMMAND_LINE_CASES), NAMED_BY_WHAT());
+
+// A private folder holding generated knowledge bases, removed at the end.
+class GeneratedKnowledgeBases : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    char name[] = "/tmp/vrlp_generated_XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    folder = name;
+  }
+  void TearDown() override {
+    for (const std::string& file : folder_entries(folder)) std::remove((folder + "/" + file).c_str());
+    rmdir(folder.c_str());
+  }
+  void write(const std::string& file, const std::string& text) {
+    std::ofstream(folder + "/" + file, std::ios::binary) << text;
+  }
+  std::string folder;
+};
+
+// Chains of 20,000 types, each extending the one before, load and verify in both languages
+// and in a time that grows about linearly with the chain.
+TEST_F(GeneratedKnowledgeBases, LongInheritanceChainsVerify) {
+  const struct {
+    const char* file;
+    const char* type;
+    const char* extends;
+    const char* success;
+  } languages[] = {
+      {"chain.vl", "TYPE", "SORTE_DE", "\tInfo    : La BDC a ete chargee et verifiee avec succes : 'chain.vl'\n"},
+      {"chain_en.vl", "CLASS", "EXTENDS", "\tInfo    : Knowledge base successfully loaded and verified : 'chain_en.vl'\n"},
+  };
+  for (const auto& language : languages) {
+    // The root's attribute is inherited all the way down.
+    std::string text = language.type[0] == 'C' ? "CLASS T0 ;\n  ATTRIBUTE a DOMAIN INTEGER ;\n"
+                                               : "TYPE T0 ;\n  ATTRIBUT a DOMAINE ENTIER ;\n";
+    for (int k = 1; k <= 20000; ++k)
+      text += std::string(language.type) + " T" + std::to_string(k) + " " + language.extends + " T" +
+              std::to_string(k - 1) + " ;\n";
+    write(language.file, text);
+    const auto start = std::chrono::steady_clock::now();
+    VRLP_RUN run = run_vrlp(folder, {language.file});
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    EXPECT_EQ(run.exit_code, 0) << language.file;
+    EXPECT_EQ(run.err, language.success);
+    EXPECT_LT(seconds, 60.0) << language.file;  // a quadratic resolution takes hours
+  }
+}
 
 }  // namespace

@@ -109,3 +109,25 @@ TEST(HtableCode, BehavesAsHtable) {
   table.insert({7, 1});
   EXPECT_EQ(table.find(ENTRY{7, 0})->value, 1);
 }
+
+// However many elements a table holds, lookups find each one, the latest of equal elements
+// first, and the bucket count stays the one given; removals and copies keep working once the
+// chains were spread.
+TEST(Htable, LargeTablesSpreadTheirChainsAndKeepShadowing) {
+  TABLE table = make_table(7);
+  const std::uint32_t n = 20000;
+  for (std::uint32_t k = 0; k < n; ++k) table.insert({k * 7, static_cast<int>(k)});  // all in bucket 0 of 7
+  for (std::uint32_t k = 0; k < n; k += 2) table.insert({k * 7, -static_cast<int>(k)});
+  EXPECT_EQ(table.bucket_count(), 7u);
+  EXPECT_GT(table.chain_count(), n / 4);
+  for (std::uint32_t k = 0; k < n; ++k)
+    ASSERT_EQ(table.find(ENTRY{k * 7, 0})->value, k % 2 ? static_cast<int>(k) : -static_cast<int>(k)) << k;
+  table.remove(table.find(ENTRY{0, 0}));  // the shadowing duplicate goes, the first shows
+  EXPECT_EQ(table.find(ENTRY{0, 0})->value, 0);
+  const TABLE copy(table);
+  EXPECT_EQ(walk(copy), walk(table));
+  for (std::uint32_t k = 2; k < n; k += 2) ASSERT_EQ(copy.find(ENTRY{k * 7, 0})->value, -static_cast<int>(k)) << k;
+  table.clear();
+  EXPECT_EQ(table.chain_count(), 7u);
+  EXPECT_EQ(table.find(ENTRY{7, 0}), nullptr);
+}

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "utils/binfile.h"
 #include "test_files.h"
@@ -61,6 +62,23 @@ TEST(SymbolPool, InternIsStableAndAddNewShadows) {
   EXPECT_EQ(pool.find("abc"), again);
   EXPECT_EQ(pool.find("abd"), 0u);
   EXPECT_STREQ(pool.text(abc), "abc");
+}
+
+// Pools of many texts alike but for their first characters (the chain hash only sees the
+// last eight) find every text; a text added again still shadows the first, also once renamed.
+TEST(SymbolPool, LargePoolsFindEveryText) {
+  SYMBOL_POOL pool;
+  std::vector<std::uint32_t> handles;
+  for (int k = 0; k < 50000; ++k) handles.push_back(pool.intern((std::to_string(k) + "_same_ending").c_str()));
+  for (int k = 0; k < 50000; ++k) ASSERT_EQ(pool.find((std::to_string(k) + "_same_ending").c_str()), handles[k]) << k;
+  EXPECT_EQ(pool.find("50000_same_ending"), 0u);
+  EXPECT_EQ(pool.intern("7_same_ending"), handles[7]);
+  const std::uint32_t again = pool.add_new("7_same_ending", 4);
+  EXPECT_EQ(pool.find("7_same_ending"), again);
+  ASSERT_TRUE(pool.rename("7_same_ending", "7_other"));  // the newer entry changes
+  EXPECT_EQ(pool.find("7_other"), again);
+  EXPECT_EQ(pool.find("7_same_ending"), handles[7]);  // the first shows again
+  EXPECT_EQ(pool.item_count(), 50002u);
 }
 
 TEST(SymbolPool, HandlesSurviveGrowth) {

@@ -1,0 +1,84 @@
+// vrl_ancestor_list_test.cpp: ancestor lists that share their first names with another list.
+#include "model/vrl_ancestor_list.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+std::vector<std::uint32_t> names_of(const VRL_ANCESTOR_LIST& list) {
+  std::vector<std::uint32_t> names;
+  list.for_each([&](std::uint32_t name) { names.push_back(name); });
+  for (unsigned int k = 1; k <= list.count(); ++k) EXPECT_EQ(*list.at(k), names.at(k - 1)) << k;
+  return names;
+}
+
+}  // namespace
+
+// A shared list reads as a copy: the same names in the same order; each list grows on its own.
+TEST(AncestorList, SharedNamesReadAsACopy) {
+  VRL_ANCESTOR_LIST root, middle, low, other;
+  EXPECT_TRUE(root.add(1));
+  EXPECT_FALSE(root.add(1));
+  middle.share(root);
+  middle.append_new(10);
+  low.share(middle);
+  EXPECT_TRUE(low.add(20));
+  EXPECT_FALSE(low.add(10));
+  other.share(middle);
+  other.add(30);
+  root.add(2);  // after the sharing: the sharers keep what they took
+  EXPECT_EQ(names_of(root), (std::vector<std::uint32_t>{1, 2}));
+  EXPECT_EQ(names_of(middle), (std::vector<std::uint32_t>{1, 10}));
+  EXPECT_EQ(names_of(low), (std::vector<std::uint32_t>{1, 10, 20}));
+  EXPECT_EQ(names_of(other), (std::vector<std::uint32_t>{1, 10, 30}));
+  EXPECT_TRUE(low.contains(1));
+  EXPECT_FALSE(low.contains(2));
+  EXPECT_FALSE(low.contains(30));
+  // A list that is not empty takes the names one by one, without repeating any.
+  VRL_ANCESTOR_LIST mixed;
+  mixed.add(10);
+  mixed.share(low);
+  EXPECT_EQ(names_of(mixed), (std::vector<std::uint32_t>{10, 1, 20}));
+  // A copy shares as well and stays apart.
+  VRL_ANCESTOR_LIST copy = low;
+  copy.add(40);
+  EXPECT_EQ(low.count(), 3u);
+  EXPECT_EQ(names_of(copy), (std::vector<std::uint32_t>{1, 10, 20, 40}));
+  low.clear();
+  EXPECT_EQ(low.count(), 0u);
+  EXPECT_EQ(names_of(copy), (std::vector<std::uint32_t>{1, 10, 20, 40}));
+}
+
+// Large parts are searched through their index.
+TEST(AncestorList, LargePartsAreFound) {
+  VRL_ANCESTOR_LIST many, below;
+  for (std::uint32_t name = 1000; name > 0; --name) many.add(name * 3);
+  below.share(many);
+  below.add(1);
+  for (std::uint32_t name = 1; name <= 1000; ++name) {
+    ASSERT_TRUE(below.contains(name * 3)) << name;
+    ASSERT_FALSE(below.contains(name * 3 + 1)) << name;
+  }
+  EXPECT_EQ(*below.at(1), 3000u);
+  EXPECT_EQ(*below.at(1001), 1u);
+}
+
+// A chain of lists, each sharing the one above, holds one name per list and goes away
+// without recursion however long it is.
+TEST(AncestorList, LongChainsShareAndGoAway) {
+  const std::uint32_t depth = 200000;
+  auto chain = std::make_unique<std::vector<VRL_ANCESTOR_LIST>>(depth);
+  for (std::uint32_t k = 1; k < depth; ++k) {
+    (*chain)[k].share((*chain)[k - 1]);
+    (*chain)[k].append_new(k);
+  }
+  EXPECT_EQ((*chain)[depth - 1].count(), depth - 1);
+  EXPECT_TRUE((*chain)[depth - 1].contains(1));
+  EXPECT_EQ(*(*chain)[depth - 1].at(depth - 1), depth - 1);
+  // Released from the top down: the last list holds the whole chain alone at the end.
+  for (std::uint32_t k = 0; k + 1 < depth; ++k) (*chain)[k].clear();
+  chain.reset();
+}
