@@ -99,6 +99,7 @@ class VOP_SYMBOL_ACCESS : public VOP_GEN_SYMBOL_ACCESS {
 class VOP_SYMBOL_AND_EXPR : public VRL1_OPERATOR {
  public:
   using VRL1_OPERATOR::VRL1_OPERATOR;
+  unsigned int sub_node_words() const override { return 2; }
   /// Instantiates the expression and keeps the name.
   int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   NODE_NUMBER relocate_into(const VRL1_EXPRESSION& node, const VRL1_EXPRESSION_TAB& source,

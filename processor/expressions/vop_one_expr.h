@@ -11,6 +11,7 @@
 class VOP_WITH_ONE_EXPR : public VRL1_OPERATOR {
  public:
   using VRL1_OPERATOR::VRL1_OPERATOR;
+  unsigned int sub_node_words() const override { return 1; }
   /// Instantiates the operand and rebuilds the node over it.
   int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   /// The operand's coefficients, each taken through this operator.

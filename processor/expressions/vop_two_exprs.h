@@ -10,6 +10,7 @@
 class VOP_WITH_TWO_EXPRS : public VRL1_OPERATOR {
  public:
   using VRL1_OPERATOR::VRL1_OPERATOR;
+  unsigned int sub_node_words() const override { return 3; }
   /// Instantiates both operands and rebuilds the node over them.
   int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   /// Both operands' coefficients combined term by term.

@@ -1,6 +1,7 @@
 // vrl1_expression.cpp: expression nodes and the hash-consed expression table.
 #include "expressions/vrl1_expression.h"
 
+#include <algorithm>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -127,12 +128,26 @@ bool VRL1_EXPRESSION_TAB::equal_nodes(const VRL1_EXPRESSION* node, const VRL1_EX
 }
 
 const VRL1_EXPRESSION* VRL1_EXPRESSION_TAB::intern(const VRL1_EXPRESSION& value) {
-  return &node(intern_number(value));
+  const NODE_NUMBER number = intern_number(value);
+  return number ? &node(number) : nullptr;
 }
 
 NODE_NUMBER VRL1_EXPRESSION_TAB::intern_number(const VRL1_EXPRESSION& value) {
   if (NODE* found = find_node(value)) return found->number;
-  return insert(value);
+  std::uint32_t below = 0;
+  if (const VRL1_OPERATOR* op = value.oper()) {
+    const unsigned int words = op->sub_node_words();
+    if ((words & 1) && value.first) below = depth(value.first);
+    if ((words & 2) && value.second) below = std::max(below, depth(value.second));
+  }
+  if (depth_limit_ != 0 && below + 1 > depth_limit_) {
+    ++depth_refusals_;
+    return 0;
+  }
+  const NODE_NUMBER number = insert(value);
+  if (depths_.size() <= number) depths_.resize(number + 1, 0);
+  depths_[number] = below + 1;
+  return number;
 }
 
 NODE_NUMBER VRL1_EXPRESSION_TAB::find_number(const VRL1_EXPRESSION& value) const {
@@ -170,6 +185,7 @@ std::uint32_t VRL1_EXPRESSION_TAB::release_to_mark() {
     remove(at(count()));
     ++removed;
   }
+  depths_.resize(count() + 1);
   mark_ = 0;
   return removed;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <vector>
 
 #include "expressions/vrl1_operator.h"
 #include "utils/dyntab.h"
@@ -114,10 +115,22 @@ class VRL1_EXPRESSION_TAB : public HTABLE<VRL1_EXPRESSION, unsigned int> {
   /// (`expression_statistics`).
   ~VRL1_EXPRESSION_TAB() override;
 
-  /// The stored node equal to `value`, inserted when absent.
+  /// Deepest nesting a text may give an expression: deeper ones are refused while a
+  /// depth limit is set (see set_depth_limit).
+  static constexpr std::uint32_t MAX_READ_DEPTH = 10000;
+
+  /// The stored node equal to `value`, inserted when absent; null when refused for its depth.
   const VRL1_EXPRESSION* intern(const VRL1_EXPRESSION& value);
-  /// The number of the stored node equal to `value`, inserted when absent.
+  /// The number of the stored node equal to `value`, inserted when absent; 0 when a depth
+  /// limit is set and the node would be nested deeper (the refusal is counted).
   NODE_NUMBER intern_number(const VRL1_EXPRESSION& value);
+  /// Nesting depth of node `number`: 1 for a node without sub-nodes.
+  std::uint32_t depth(NODE_NUMBER number) const { return number < depths_.size() ? depths_[number] : 0; }
+  /// Refuses new nodes deeper than `limit` (0: no limit), as readers do with MAX_READ_DEPTH.
+  void set_depth_limit(std::uint32_t limit) { depth_limit_ = limit; }
+  std::uint32_t depth_limit() const { return depth_limit_; }
+  /// Number of nodes refused for their depth so far.
+  std::uint32_t depth_refusals() const { return depth_refusals_; }
   /// The number of the stored node equal to `value`, 0 when absent.
   NODE_NUMBER find_number(const VRL1_EXPRESSION& value) const;
   /// The number of `node` when it is a node of this table, else 0.
@@ -158,6 +171,9 @@ class VRL1_EXPRESSION_TAB : public HTABLE<VRL1_EXPRESSION, unsigned int> {
   static bool equal_nodes(const VRL1_EXPRESSION* node, const VRL1_EXPRESSION* key);
 
   NODE_NUMBER mark_ = 0;  ///< Creation mark, a node number (0 none).
+  std::vector<std::uint32_t> depths_{0};  ///< Depth of each node by number (entry 0 unused).
+  std::uint32_t depth_limit_ = 0;         ///< Deepest node accepted, 0 for any.
+  std::uint32_t depth_refusals_ = 0;      ///< Nodes refused for their depth.
 };
 
 #endif

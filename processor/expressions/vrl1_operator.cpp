@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "expressions/vrl1_expression.h"
+#include "utils/error_manager.h"
+#include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
 
 namespace {
@@ -41,6 +43,7 @@ constexpr std::array<OPERATOR_TRAITS, OPI_END> build_catalogue() {
 #define CARDINALITY(id, max, min)          \
   rows[OPI_##id].max_cardinality = max;    \
   rows[OPI_##id].min_cardinality = min;
+#define ACTION(id) rows[OPI_##id].action = true;
 #include "expressions/operator_catalogue.def"
   return rows;
 }
@@ -117,7 +120,12 @@ bool VRL1_OPERATOR::refers_to_model(const VRL1_EXPRESSION&, const VRL1_EXPRESSIO
 
 // VRL1_OPERATOR::instantiate is defined with the instantiation of every family
 // (expression_instantiation.cpp).
-int VRL1_OPERATOR::execute(const VRL1_EXPRESSION&, VRL0_INST_ENVIRONNEMENT&) const { return 0; }
+int VRL1_OPERATOR::execute(const VRL1_EXPRESSION&, VRL0_INST_ENVIRONNEMENT&) const {
+  // An operator that is no action does nothing. An action whose class does not run it yet
+  // says so: it never passes for an action that succeeded.
+  if (!traits().action) return 0;
+  return main_reporter().report("ALL_operation_not_available", "execute", traits().class_name) ? 1 : 0;
+}
 int VRL1_OPERATOR::declare_aliases(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&, NODE_NUMBER& k) const {
   k = 0;
   return 0;

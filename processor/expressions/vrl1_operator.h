@@ -74,6 +74,7 @@ struct OPERATOR_TRAITS {
   bool absorbs_both_sides = true;
   int max_cardinality = 0;
   int min_cardinality = 0;
+  bool action = false;                ///< Run by `execute` as an action of a DO algorithm.
 };
 
 /// Catalogue row of an operator index (1..OPERATOR_COUNT).
@@ -105,6 +106,9 @@ class VRL1_OPERATOR {
   /// Interned id of the operator's keyword; the same reference on every call.
   virtual const SYMBOL_ID& keyword() const;
   /// Number of the equivalent node interned in `target`, sub-nodes relocated.
+  /// Which words of a node are sub-nodes of the same table: bit 1 the first, bit 2 the
+  /// second; the other words hold payload.
+  virtual unsigned int sub_node_words() const { return 0; }
   virtual NODE_NUMBER relocate_into(const VRL1_EXPRESSION& node, const VRL1_EXPRESSION_TAB& source,
                                     VRL1_EXPRESSION_TAB& target) const;
   /// The order-0 interface an interface access denotes; null otherwise.

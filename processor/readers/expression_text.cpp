@@ -46,7 +46,7 @@ NODE_NUMBER VRL1_EXPRESSION_TAB::parse_text(const char* text, SYMBOL_POOL& names
   } else {
     scan_start_text(text, nullptr);
   }
-  if (order1_parse() != 0 || scan_error()) grammar.result = 0;
+  if (order1_read() != 0 || scan_error()) grammar.result = 0;
   grammar.formula = false;
   scan_start_text(nullptr, nullptr);
 

@@ -44,7 +44,7 @@ bool VRL1_PARSER::parse(std::FILE* stream, const char* text, std::string* buffer
   else
     scan_start_text(text != nullptr ? text : "", file);
   scan_set_source_path(source_path_.empty() ? nullptr : source_path_.c_str());
-  int result = order1_parse();
+  int result = order1_read();
   return result == 0 && !scan_error() && success_;
 }
 

@@ -1,4 +1,41 @@
-// main.cpp: the processor vrlp.
+// main.cpp: the processor vrlp. The work runs on a thread of its own with a large stack:
+// expressions may be nested up to ten thousand levels deep, and every walk over one (reading,
+// verification, printing) goes one call deeper per level. The main thread only waits.
+#include <pthread.h>
+
+#include <cstddef>
+
 #include "server/vrlp_main.h"
 
-int main(int argc, char** argv) { return vrlp_main(argc, argv); }
+namespace {
+
+// Room for ten thousand levels of the deepest walk, with the larger frames of a build with
+// address checks; only the pages used are ever committed.
+constexpr std::size_t WORK_STACK_BYTES = std::size_t(512) << 20;
+
+struct WORK {
+  int argc;
+  char** argv;
+  int exit_code;
+};
+
+void* run(void* data) {
+  WORK* work = static_cast<WORK*>(data);
+  work->exit_code = vrlp_main(work->argc, work->argv);
+  return nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  WORK work{argc, argv, 0};
+  pthread_attr_t attributes;
+  pthread_t worker;
+  const bool started = pthread_attr_init(&attributes) == 0 &&
+                       pthread_attr_setstacksize(&attributes, WORK_STACK_BYTES) == 0 &&
+                       pthread_create(&worker, &attributes, &run, &work) == 0;
+  pthread_attr_destroy(&attributes);
+  if (!started) return vrlp_main(argc, argv);  // the usual stack, rather than nothing
+  pthread_join(worker, nullptr);
+  return work.exit_code;
+}

@@ -1,16 +1,15 @@
-// process_globals.cpp: the one start-up unit. C++ orders static initialisation only within
-// a file, so every process-wide object is a member of one object, built in member order
-// before any other static object of the program (init_priority) and destroyed in reverse
-// order after all of them. Where an object registers rows into another, the other comes first.
+// process_globals.cpp: the foundation's start-up unit. C++ orders static initialisation only
+// within a file, so every process-wide object of the foundation and of the libraries above it
+// that need no library of their own is a member of one object, built in member order before
+// any other static object of the program (init_priority) and destroyed in reverse order after
+// all of them. Where an object registers rows into another, the other comes first. The
+// order-0 library's objects follow in its own start-up unit (order0/order0_globals.cpp).
 #include "utils/process_globals.h"
 
 #include <cmath>
 #include <cstdlib>
 #include <iostream>
 
-#include "order0/kiss_rng.h"
-#include "order0/vrl0_messages.h"
-#include "order0/vrl_simulation.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
 #include "utils/message_tables.h"
@@ -22,12 +21,9 @@ namespace {
 const DISPLAY_ROW NO_DISPLAY_ROWS[] = {{nullptr, nullptr, nullptr}};
 
 struct PROCESS_GLOBALS {
-  VRL_SIMULATION simulation;
-  DYNTAB<SIMULATION_TARGET> simulation_targets;
   SYMBOL_POOL xml_pool;
   // ldexp is exact; exp(log(2) * -32) is one unit off in the last place.
   const double two_power_minus_32 = std::ldexp(1.0, -32);
-  KISS_RNG random_generator{-1};
   // The binding context of the environments takes its place here.
   const bool expression_statistics = std::getenv("VARLAN_HINFO") != nullptr;
   DISPLAY_CATALOGUE keyword_catalogue{LANGUAGE_KEYWORD_TABLE};
@@ -42,21 +38,14 @@ struct PROCESS_GLOBALS {
   // tables of connection-rule words take their places here.
   std::ofstream evaluation_print_stream;
   SYMBOL_POOL reserved_word_pool;
-  // The order-0 reader's tables take their place here.
-  DISPLAY_CATALOGUE order0_keyword_catalogue{ORDER0_KEYWORD_TABLE};
-  DISPLAY_CATALOGUE order0_catalogue{ORDER0_KEYWORD_TABLE};
-  ERROR_MANAGER order0_reporter{&order0_catalogue, VRL0_MESSAGE_TABLE, &std::cerr};
 };
 
 PROCESS_GLOBALS globals __attribute__((init_priority(200)));
 
 }  // namespace
 
-VRL_SIMULATION& vrl_simulation() { return globals.simulation; }
-DYNTAB<SIMULATION_TARGET>& simulation_targets() { return globals.simulation_targets; }
 SYMBOL_POOL& xml_pool() { return globals.xml_pool; }
 double two_power_minus_32() { return globals.two_power_minus_32; }
-KISS_RNG& random_generator() { return globals.random_generator; }
 bool expression_statistics() { return globals.expression_statistics; }
 DISPLAY_CATALOGUE& keyword_catalogue() { return globals.keyword_catalogue; }
 DISPLAY_CATALOGUE& main_catalogue() { return globals.main_catalogue; }
@@ -68,6 +57,3 @@ std::uint32_t id_op_name_else() { return globals.id_op_name_else; }
 std::uint32_t id_op_name_formula() { return globals.id_op_name_formula; }
 std::ofstream& evaluation_print_stream() { return globals.evaluation_print_stream; }
 SYMBOL_POOL& reserved_word_pool() { return globals.reserved_word_pool; }
-DISPLAY_CATALOGUE& order0_keyword_catalogue() { return globals.order0_keyword_catalogue; }
-DISPLAY_CATALOGUE& order0_catalogue() { return globals.order0_catalogue; }
-ERROR_MANAGER& order0_reporter() { return globals.order0_reporter; }

@@ -1,27 +1,22 @@
 // process_globals.h: the processor's process-wide objects. All of them are created in one
 // fixed order before main runs and destroyed in reverse order after it returns (see
 // process_globals.cpp); the accessors may be called from any code, also during start-up.
+// The order-0 library's objects (simulation, random generator, order-0 reporter) are made
+// by that library after these: they are declared in order0/order0_globals.h.
 #pragma once
 
 #include <cstdint>
 #include <fstream>
 
-#include "utils/dyntab.h"
+#include "order0/order0_globals.h"
 
 class DISPLAY_CATALOGUE;
 class ERROR_MANAGER;
-class KISS_RNG;
 class SYMBOL_POOL;
-class VRL_SIMULATION;
-struct SIMULATION_TARGET;
 
-VRL_SIMULATION& vrl_simulation();  ///< The step-by-step simulation.
-/// Target table of the loaded simulation model; empty until a model is loaded.
-DYNTAB<SIMULATION_TARGET>& simulation_targets();
 // xml_pool(), the pool of the XML trees, is declared with them in xml_node.h.
 /// 2^-32, exactly, turning 32-bit integers into uniform reals.
 double two_power_minus_32();
-KISS_RNG& random_generator();      ///< The order-0 random generator (seed -1).
 /// True when VARLAN_HINFO was in the environment at start-up: expression tables print
 /// their statistics when destroyed. Read once.
 bool expression_statistics();
@@ -36,6 +31,3 @@ std::uint32_t id_op_name_else();
 std::uint32_t id_op_name_formula();
 std::ofstream& evaluation_print_stream();     ///< Printer stream of the evaluation model.
 SYMBOL_POOL& reserved_word_pool();            ///< Reserved words of the current language.
-DISPLAY_CATALOGUE& order0_keyword_catalogue();  ///< Keywords of the order-0 language.
-DISPLAY_CATALOGUE& order0_catalogue();          ///< Texts of the order-0 reporter.
-ERROR_MANAGER& order0_reporter();  ///< Reports of the order-0 reader, engine and simulation.

@@ -26,6 +26,42 @@ inline std::string readable_test_name(std::string_view text) {
   return name.empty() ? "Empty" : name;
 }
 
+/// The same for a C text; "Null" for none.
+inline std::string readable_test_name(const char* text) {
+  return text ? readable_test_name(std::string_view(text)) : "Null";
+}
+
+/// `readable_test_name` of a text in which operators and punctuation count as words:
+/// "a < b" gives "ALtB", "x ?= (1, 2)" gives "XIfOpen1Comma2Close".
+inline std::string spelled_test_name(std::string_view text) {
+  static const struct {
+    std::string_view symbol;
+    const char* word;
+  } WORDS[] = {{"<--", " Assign "}, {"**", " Power "}, {"?=", " If "}, {"<>", " Ne "}, {"<=", " Le "},
+               {">=", " Ge "},      {"::", " In "},    {"<", " Lt "},   {">", " Gt "},   {"=", " Eq "},
+               {"+", " Plus "},     {"-", " Minus "},  {"*", " Times "}, {"/", " Div "}, {"%", " Mod "},
+               {"(", " Open "},     {")", " Close "},  {",", " Comma "}, {";", " End "}, {"?", " Unknown "},
+               {"'", " Quote "},    {"\"", " Text "}, {"|", " Bar "},   {".", " Dot "}};
+  std::string words;
+  for (std::size_t k = 0; k < text.size();) {
+    bool matched = false;
+    for (const auto& entry : WORDS)
+      if (text.substr(k, entry.symbol.size()) == entry.symbol) {
+        words += entry.word;
+        k += entry.symbol.size();
+        matched = true;
+        break;
+      }
+    if (!matched) words += text[k++];
+  }
+  return readable_test_name(words);
+}
+
+/// The language of a case as a word: 1 French, 2 English, anything else Undecided.
+inline std::string language_test_name(int language) {
+  return language == 1 ? "French" : language == 2 ? "English" : "Undecided";
+}
+
 /// Name generator of INSTANTIATE_TEST_SUITE_P for cases described by a text member `what`.
 struct NAMED_BY_WHAT {
   template <class CASE>

@@ -32,6 +32,7 @@ struct PARSE_VALUE : TOKEN_VALUE {
 
 #include "expressions/function_names.h"
 #include "expressions/operators.h"
+#include "expressions/vrl1_expression.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
@@ -808,8 +809,26 @@ assign
 namespace {
 
 /* The next token; "?" outside a formula is a syntax error that starts error recovery. */
+/* Reports the first expression of a statement refused for its depth, at the scanner's
+   position (the reduction that refused it has just read the token there). */
+void report_depth_refusals() {
+  if (!state.table || state.table->depth_refusals() == state.depth_refusals) return;
+  state.depth_refusals = state.table->depth_refusals();
+  if (state.depth_reported) return;
+  state.depth_reported = true;
+  const int limit = static_cast<int>(VRL1_EXPRESSION_TAB::MAX_READ_DEPTH);
+  if (scan_file() != 0)
+    main_reporter().report_plain("SCAN_expression_too_deep", state.names->text_or_empty(scan_file()), scan_line(),
+                                 limit);
+  else
+    main_reporter().report_plain("SCAN_expression_too_deep_expr", limit);
+  scan_set_error();
+}
+
 int order1_lex() {
+  report_depth_refusals();
   int code = scan_next_token(&order1_lval);
+  if (code == FIN) state.depth_reported = false;
   if (code == POINTINT && !state.formula) {
     order1_error("syntax error");
     return ORDER1_error;
@@ -856,6 +875,18 @@ static int yyreport_syntax_error(const yypcontext_t* context) {
 }
 
 ORDER1_STATE& order1_state() { return state; }
+
+int order1_read() {
+  VRL1_EXPRESSION_TAB& nodes = *state.table;
+  const std::uint32_t limit = nodes.depth_limit();
+  nodes.set_depth_limit(VRL1_EXPRESSION_TAB::MAX_READ_DEPTH);
+  state.depth_refusals = nodes.depth_refusals();
+  state.depth_reported = false;
+  const int result = order1_parse();
+  report_depth_refusals();
+  nodes.set_depth_limit(limit);
+  return result;
+}
 
 int order1_error(const char* message) {
   ERROR_MANAGER& reporter = main_reporter();

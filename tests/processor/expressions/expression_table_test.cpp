@@ -103,6 +103,36 @@ TEST(ExpressionTable, ReleaseToMark) {
   EXPECT_EQ(table.intern_number(integer_node(109)), 13u);
 }
 
+// Depths follow the sub-node words of each operator family; a depth limit refuses deeper
+// nodes (counted) and leaves the others alone; the statistics keep the bucket count asked
+// for, however many nodes the table holds.
+TEST(ExpressionTable, DepthOfNodesAndTheReadingLimit) {
+  VRL1_EXPRESSION_TAB table;
+  EXPECT_EQ(table.depth(CN_INT1), 1u);
+  EXPECT_EQ(table.depth(CN_CONV1), 2u);  // a conversion of node 5
+  NODE_NUMBER sum = CN_INT1;
+  for (int k = 0; k < 20; ++k) sum = OP_GEN_PLUS.make_node(table, sum, CN_INT1);
+  EXPECT_EQ(table.depth(sum), 21u);
+  const NODE_NUMBER qualifier = OP_OBJECT_ACCESS.make_word_node(table, 77);
+  const NODE_NUMBER variable = OP_VARIABLE_ACCESS.make_node(table, 5, qualifier);  // name, then a sub-node
+  EXPECT_EQ(table.depth(variable), 2u);
+  table.set_depth_limit(21);
+  EXPECT_EQ(OP_GEN_PLUS.make_node(table, sum, CN_INT1), 0u);
+  EXPECT_EQ(table.intern(VRL1_EXPRESSION{OPI_GEN_MINUS, sum, CN_INT1}), nullptr);
+  EXPECT_EQ(table.depth_refusals(), 2u);
+  EXPECT_NE(OP_GEN_PLUS.make_node(table, CN_INT1, CN_INT1), 0u);
+  EXPECT_EQ(OP_GEN_PLUS.make_node(table, CN_INT0, sum), 0u);  // either side counts
+  table.set_depth_limit(0);
+  EXPECT_EQ(table.depth(OP_GEN_PLUS.make_node(table, sum, CN_INT1)), 22u);
+
+  VRL1_EXPRESSION_TAB large;
+  for (std::uint32_t k = 0; k < 30000; ++k) large.intern_number(integer_node(static_cast<std::int32_t>(k) + 2));
+  EXPECT_EQ(large.bucket_count(), 5003u);
+  EXPECT_GT(large.chain_count(), 5003u);
+  for (std::uint32_t k = 0; k < 30000; ++k)
+    ASSERT_EQ(large.find_number(integer_node(static_cast<std::int32_t>(k) + 2)), k + 9) << k;
+}
+
 TEST(ExpressionTable, RelocateRenumbersSubNodes) {
   VRL1_EXPRESSION_TAB source(11), target(11);
   target.intern_number(integer_node(77));  // shifts the target's numbering

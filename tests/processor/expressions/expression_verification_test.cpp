@@ -12,6 +12,7 @@
 #include "model/vrl1_model.h"
 #include "readers/order1_test_support.h"
 #include "report_capture.h"
+#include "../test_names.h"
 
 namespace {
 
@@ -175,7 +176,10 @@ const VERIFY_CASE VERIFY_CASES[] = {
      "the expression DIST of RAND_POINT has not enought parameters : 3 instead of 4.",
      "L'expression LOI de RAND_POINT n'a pas assez de paramètres : 3 au lieu de 4 attendus."},
 };
-INSTANTIATE_TEST_SUITE_P(Expressions, VerifyCases, testing::ValuesIn(VERIFY_CASES));
+INSTANTIATE_TEST_SUITE_P(Expressions, VerifyCases, testing::ValuesIn(VERIFY_CASES),
+                         [](const auto& info) {
+                           return spelled_test_name(info.param.text) + "Mode" + std::to_string(info.param.mode);
+                         });
 
 TEST_F(Verification, SameNodeWhenVerifiedTwice) {
   REPORT_CAPTURE capture;

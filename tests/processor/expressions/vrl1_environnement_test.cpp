@@ -293,3 +293,40 @@ TEST_F(Environment, BoundObjectsAndRenamedValues) {
 }
 
 }  // namespace
+
+namespace {
+
+// Running an action that no class runs yet is reported and counted as a failure, in both
+// languages; running an operator that is no action does nothing and succeeds.
+TEST(ActionExecution, ActionsNotRunYetFailLoudly) {
+  VRL1_MODEL model;
+  VRL0_INST_ENVIRONNEMENT env(model, false);
+  const VRL1_OPERATOR* actions[] = {&OP_WRITE,  &OP_STOP,   &OP_TRANSFERT_TO,  &OP_DESTROY,
+                                    &OP_ACTION_SEPARATION, &OP_FOR_ALL, &OP_CREATE, &OP_ASSIGNATION,
+                                    &OP_NAME,   &OP_INTERFACE_ADD,      &OP_INTERFACE_DEL, &OP_RESOLVE_SYSTEM};
+  for (int language : {1, 2}) {
+    REPORT_CAPTURE capture(language);
+    for (const VRL1_OPERATOR* action : actions) {
+      const VRL1_EXPRESSION node{action->index(), 0, 0};
+      EXPECT_EQ(node.execute(env), 1) << action->traits().class_name;
+    }
+    const std::vector<std::string> labels = capture.labels();
+    ASSERT_EQ(labels.size(), std::size(actions));
+    EXPECT_EQ(labels.front(), language == 1
+                                  ? "L'operation execute de VOP_WRITE n'est pas encore disponible dans ce processeur."
+                                  : "The operation execute of VOP_WRITE is not available in this processor yet.");
+    EXPECT_EQ(labels.back(), language == 1 ? "L'operation execute de VOP_RESOLVE_SYSTEM n'est pas encore disponible "
+                                             "dans ce processeur."
+                                           : "The operation execute of VOP_RESOLVE_SYSTEM is not available in this "
+                                             "processor yet.");
+  }
+  REPORT_CAPTURE capture(2);
+  const VRL1_OPERATOR* others[] = {&OP_INTEGER_PLUS, &OP_INTEGER_ACCESS, &OP_BOOLEAN_AND};
+  for (const VRL1_OPERATOR* other : others) {
+    const VRL1_EXPRESSION node{other->index(), 0, 0};
+    EXPECT_EQ(node.execute(env), 0) << other->traits().class_name;
+  }
+  EXPECT_EQ(capture.labels(), std::vector<std::string>{});
+}
+
+}  // namespace

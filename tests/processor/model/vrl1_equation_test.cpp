@@ -6,6 +6,7 @@
 #include "expressions/vrl1_environnement.h"
 #include "model/vrl1_equation.h"
 #include "utils/xml_node.h"
+#include "../test_names.h"
 
 namespace {
 
@@ -136,7 +137,11 @@ INSTANTIATE_TEST_SUITE_P(
         TEXT_CASE{ENGLISH, true,
                   "\t  |flow balance|\n\t\tKIND LINEAR\n\t\tEQUATION_SYSTEM HYDRAULICS\n\t\tLABEL \"Balance\""
                   "\n\t\tIF ON\n\t\tFORMULA FLOW = ((2.5 * LEVEL) + 3);\n"},
-        TEXT_CASE{ENGLISH, false, "\n\t\tKIND LINEAR\n\t\tEQUATION_SYSTEM \n\t\tFORMULA FLOW = ((2.5 * LEVEL) + 3);\n"}));
+        TEXT_CASE{ENGLISH, false, "\n\t\tKIND LINEAR\n\t\tEQUATION_SYSTEM \n\t\tFORMULA FLOW = ((2.5 * LEVEL) + 3);\n"}),
+                         [](const auto& info) {
+                           return language_test_name(info.param.language) +
+                                  (info.param.named_with_condition ? "NamedWithCondition" : "Plain");
+                         });
 
 TEST_F(EquationTest, NothingIsPrintedWithoutFormula) {
   VRL1_EQUATION element = equation("E1");

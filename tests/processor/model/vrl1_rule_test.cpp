@@ -10,6 +10,7 @@
 #include "model/vrl1_rule.h"
 #include "expressions/expression_printing.h"
 #include "utils/xml_node.h"
+#include "../test_names.h"
 
 namespace {
 
@@ -303,7 +304,11 @@ INSTANTIATE_TEST_SUITE_P(
                         "\t\tELSE X <-- FALSE;\n"},
         INTER_TEXT_CASE{ENGLISH, 1, true,
                         "\t  START\n\t\tLABEL \"Start\"\n\t\tGROUP G1\n\t\tSTEP |S 1|\n\t\tIF ON\n"
-                        "\t\tTHEN X <-- TRUE\n\t\tELSE X <-- FALSE;\n"}));
+                        "\t\tTHEN X <-- TRUE\n\t\tELSE X <-- FALSE;\n"}),
+                         [](const auto& info) {
+                           return language_test_name(info.param.language) + "Flags" + std::to_string(info.param.flag) +
+                                  (info.param.with_stage ? "WithStage" : "");
+                         });
 
 TEST_F(RuleTest, InteractionRuleWithNothingToDoIsNotPrinted) {
   VRL1_INTER_RULE rule = inter("R1");

@@ -6,6 +6,7 @@
 #include "expressions/vrl1_environnement.h"
 #include "model/vrl1_stage.h"
 #include "utils/xml_node.h"
+#include "../test_names.h"
 
 namespace {
 
@@ -69,7 +70,8 @@ TEST_P(StageDuplicate, DuplicateNameIsReportedAndTheStageStillNumbered) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, StageDuplicate,
                          testing::Values(DUPLICATE_CASE{FRENCH, "L'etape B est definie deux fois a des niveaux differents"},
-                                         DUPLICATE_CASE{ENGLISH, "The step B is defined twice at different stages."}));
+                                         DUPLICATE_CASE{ENGLISH, "The step B is defined twice at different stages."}),
+                         [](const auto& info) { return language_test_name(info.param.language); });
 
 TEST_F(StageTest, MacroStagesAreCheckedAgainstModelAndMacroFile) {
   REPORT_CAPTURE capture(ENGLISH);
@@ -109,7 +111,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(LINE_CASE{ENGLISH, false, "\tS1, |2nd stage| LABEL \"Start up\";\n"},
                     LINE_CASE{FRENCH, false, "\tS1, |2nd stage| LIBELLE \"Start up\";\n"},
                     LINE_CASE{ENGLISH, true, "\tS1, |2nd stage| LABEL \"Start up\" CONDITION TRUE;\n"},
-                    LINE_CASE{FRENCH, true, "\tS1, |2nd stage| LIBELLE \"Start up\" CONDITION VRAI;\n"}));
+                    LINE_CASE{FRENCH, true, "\tS1, |2nd stage| LIBELLE \"Start up\" CONDITION VRAI;\n"}),
+                         [](const auto& info) {
+                           return language_test_name(info.param.language) +
+                                  (info.param.with_condition ? "WithCondition" : "WithoutCondition");
+                         });
 
 TEST_F(StageTest, StagesInXmlFlatAndDetailed) {
   REPORT_CAPTURE capture(ENGLISH);
@@ -152,7 +158,8 @@ TEST_P(GroupDuplicate, SecondDeclarationIsAWarningAndDropped) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, GroupDuplicate,
                          testing::Values(DUPLICATE_CASE{FRENCH, "Ce nom 'G1' a deja ete cite dans l'enumeration."},
-                                         DUPLICATE_CASE{ENGLISH, "The name 'G1' has already been used."}));
+                                         DUPLICATE_CASE{ENGLISH, "The name 'G1' has already been used."}),
+                         [](const auto& info) { return language_test_name(info.param.language); });
 
 TEST_F(StageTest, GroupsAndSystemsInXml) {
   model.add_group(name("G1"), name("One"));

@@ -9,6 +9,7 @@
 #include "model/vrl1_object.h"
 #include "model/vrl1_transition.h"
 #include "utils/xml_node.h"
+#include "../test_names.h"
 
 namespace {
 
@@ -213,7 +214,10 @@ INSTANTIATE_TEST_SUITE_P(
                               "\n\t\t  REPARATION R1\n\t\t  REPARE F1 |F 2|\n\t\t  LIBELLE \"Fix\"\n\t\t  LOI EXP (0.25)\n"
                               "\t\t  PROVOQUE X <-- VRAI"},
                     TEXT_CASE{ENGLISH, 1,
-                              "\n\t\t  REPAIR R1\n\t\t  LABEL \"Fix\"\n\t\t  DIST EXP (0.25)\n\t\t  INDUCING X <-- TRUE"}));
+                              "\n\t\t  REPAIR R1\n\t\t  LABEL \"Fix\"\n\t\t  DIST EXP (0.25)\n\t\t  INDUCING X <-- TRUE"}),
+                         [](const auto& info) {
+                           return language_test_name(info.param.language) + "Flags" + std::to_string(info.param.flag);
+                         });
 
 TEST_F(TransitionTest, XmlForm) {
   REPORT_CAPTURE capture(FRENCH);

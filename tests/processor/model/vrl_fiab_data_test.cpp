@@ -8,6 +8,7 @@
 #include "expressions/vrl1_environnement.h"
 #include "model/vrl_fiab_data.h"
 #include "utils/xml_node.h"
+#include "../test_names.h"
 
 namespace {
 
@@ -230,7 +231,11 @@ INSTANTIATE_TEST_SUITE_P(
                    "\n\t\tRELIABILITY_DATA\n\t\t  GROUP G1 |G 2|\n\t\t  IF ON\n\t\t  DEFAULT_MODEL MODEL_GLM "
                    "\n\t\tMODEL_REPLACED REPLACES OLD_FAILURE"
                    "\n\t\t  MODEL_GLM\n\t\t\tGAMMA 0.5\n\t\t\tLAMBDA 0.25\n\t\t\tMU 0"
-                   "\n\t\t  MODEL_GLMT\n\t\t\tGAMMA 1\n\t\t\tLAMBDA 2\n\t\t\tMT 3"}));
+                   "\n\t\t  MODEL_GLMT\n\t\t\tGAMMA 1\n\t\t\tLAMBDA 2\n\t\t\tMT 3"}),
+                         [](const auto& info) {
+                           return language_test_name(info.param.language) +
+                                  (info.param.two_entries ? "TwoEntries" : "OneEntry");
+                         });
 
 struct MODEL_FORM_CASE {
   const char* what;
@@ -266,7 +271,8 @@ INSTANTIATE_TEST_SUITE_P(
         MODEL_FORM_CASE{"default of two", ENGLISH, WB, {GLM, WB}, true,
                         "(*REPLACED BY OLD*)\n\t\tMODEL_WB(ON,LEAK,2,0,0,GROUP G1 G2)\n"},
         MODEL_FORM_CASE{"two without default", ENGLISH, 0, {GLM, WB}, false, "\n"},
-        MODEL_FORM_CASE{"no entry", FRENCH, 0, {}, false, "\n"}));
+        MODEL_FORM_CASE{"no entry", FRENCH, 0, {}, false, "\n"}),
+                         [](const auto& info) { return language_test_name(info.param.language) + readable_test_name(info.param.what); });
 
 TEST_F(FiabTest, XmlFormBySelectedParts) {
   VRL_FIAB_DATA element = data();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "order1_test_support.h"
+#include "../test_names.h"
 
 namespace {
 
@@ -123,7 +124,25 @@ const STRUCTURE_CASE STRUCTURE_CASES[] = {
     {"a + b(c)", 1, "GEN_PLUS(a, b[obj:c])"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Parse, ExpressionStructure, ::testing::ValuesIn(STRUCTURE_CASES));
+INSTANTIATE_TEST_SUITE_P(Parse, ExpressionStructure, ::testing::ValuesIn(STRUCTURE_CASES),
+                         [](const auto& info) {
+                           return spelled_test_name(info.param.text) + "Mode" + std::to_string(info.param.mode);
+                         });
+
+// A text nested deeper than the reading limit gives no node and one message, in the
+// language of the messages; one just below it parses.
+TEST_F(ExpressionTextTest, DeepTextsAreRefused) {
+  std::string text = "1";
+  for (int k = 1; k < 10000; ++k) text += " + 1";
+  EXPECT_NE(table.parse_text(text.c_str(), names, 1), 0u);
+  EXPECT_EQ(output.text(), "");
+  const NODE_NUMBER before = table.count();
+  text += " + 1";
+  EXPECT_EQ(table.parse_text(text.c_str(), names, 1), 0u);
+  EXPECT_EQ(output.text(), "Expression trop profonde : plus de 10000 niveaux d'imbrication.\n");
+  EXPECT_EQ(table.count(), before);  // the nodes of the failed parse are gone
+  EXPECT_EQ(table.depth_limit(), 0u);  // the limit holds only while a text is read
+}
 
 TEST_F(ExpressionTextTest, SameTextSameNode) {
   NODE_NUMBER first = table.parse_text("a > 1 ET b", names, 1);

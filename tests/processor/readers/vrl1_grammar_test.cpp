@@ -8,6 +8,7 @@
 
 #include "order1_test_support.h"
 #include "readers/vrl1_parser.h"
+#include "../test_names.h"
 
 namespace {
 
@@ -189,7 +190,8 @@ const CALLS_CASE CALLS_CASES[] = {
      "end_interaction_rule\nend_type\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Declarations, Vrl1GrammarCalls, ::testing::ValuesIn(CALLS_CASES));
+INSTANTIATE_TEST_SUITE_P(Declarations, Vrl1GrammarCalls, ::testing::ValuesIn(CALLS_CASES),
+                         NAMED_BY_WHAT());
 
 TEST_F(Vrl1GrammarTest, ErrorMessagesNameTheFileLineTokenAndExpectedTerminals) {
   EXPECT_FALSE(read("TYPE t ;\nATTRIBUT\n  x DOMAINE ;\n"));

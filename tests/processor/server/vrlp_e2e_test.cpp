@@ -395,4 +395,58 @@ TEST_F(GeneratedKnowledgeBases, LongInheritanceChainsVerify) {
   }
 }
 
+// `terms` terms joined by `separator`.
+std::string joined(const char* term, const char* separator, int terms) {
+  std::string text = term;
+  for (int k = 1; k < terms; ++k) (text += separator) += term;
+  return text;
+}
+
+// An expression nested deeper than ten thousand levels is refused where it stands, in both
+// languages; the reading goes on with the next statement.
+TEST_F(GeneratedKnowledgeBases, DeepExpressionsAreRefusedWithAMessage) {
+  write("deep.vl", "TYPE Pompe ;\n  CONSTANTE c DOMAINE ENTIER PAR_DEFAUT " + joined("1", " + ", 200000) +
+                       " ;\n  ATTRIBUT a DOMAINE ENTIER PAR_DEFAUT 1 + ;\n");
+  write("deep_en.vl", "CLASS Pump ;\n  CONSTANT c DOMAIN INTEGER DEFAULT " + joined("1", " + ", 200000) + " ;\n");
+  VRLP_RUN run = run_vrlp(folder, {"deep.vl"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err,
+            "deep.vl(1) : Lors de la verification de la syntaxe,\n"
+            " deep.vl(1) : Dans le type Pompe,\n"
+            "  deep.vl(2) : Dans la constante c,\n"
+            "   deep.vl(2) : Expression trop profonde : plus de 10000 niveaux d'imbrication.\n"
+            "deep.vl(1) : Lors de la verification de la syntaxe,\n"
+            " deep.vl(1) : Dans le type Pompe,\n"
+            "  deep.vl(3) : Dans l'attribut a,\n"
+            "   deep.vl(3) : Erreur sur ';'. parse error.\n"
+            "Erreur  : Erreur a la lecture de la BDC deep.vl.\n");
+  run = run_vrlp(folder, {"deep_en.vl"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_EQ(run.err,
+            "deep_en.vl(1) : During the control of syntax,\n"
+            " deep_en.vl(1) : In the class Pump,\n"
+            "  deep_en.vl(2) : In the constant c,\n"
+            "   deep_en.vl(2) : Expression nested too deeply: more than 10000 levels.\n"
+            "Error   : Error during the loading of the knowledge base deep_en.vl.\n");
+}
+
+// Just below the bound every walk copes: sums, lists of alternatives and of function
+// arguments are verified, and an erroneous one is printed in its message.
+TEST_F(GeneratedKnowledgeBases, ExpressionsJustBelowTheBoundAreVerified) {
+  const int terms = 9990;
+  write("sum.vl", "TYPE Pompe ;\n  CONSTANTE c DOMAINE ENTIER PAR_DEFAUT " + joined("1", " + ", terms) + " ;\n");
+  write("choice.vl", "TYPE Pompe ;\n  CONSTANTE c DOMAINE ENTIER PAR_DEFAUT 2 ?= (" + joined("1", ", ", terms) + ") ;\n");
+  write("arguments.vl", "TYPE Pompe ;\n  CONSTANTE c DOMAINE ENTIER PAR_DEFAUT MAX(" + joined("1", ", ", terms) + ") ;\n");
+  write("wrong.vl", "CLASS Pump ;\n  CONSTANT c DOMAIN INTEGER DEFAULT MAX(" + joined("1", ", ", terms) + ", 'z') ;\n");
+  for (const char* file : {"sum.vl", "choice.vl", "arguments.vl"}) {
+    VRLP_RUN run = run_vrlp(folder, {file});
+    EXPECT_EQ(run.exit_code, 0) << file << run.err.substr(0, 500);
+  }
+  VRLP_RUN run = run_vrlp(folder, {"wrong.vl"});
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_NE(run.err.find("The domain 'z' is unsuitable with the operator in the expression MAX(1, 1, 1"), std::string::npos) << run.err.substr(0, 500);
+  const std::string last = "Error   : Error during the control of the knowledge base.\n";
+  EXPECT_EQ(run.err.substr(run.err.size() - last.size()), last);
+}
+
 }  // namespace

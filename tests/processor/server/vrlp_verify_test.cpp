@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vrlp_run.h"
+#include "../test_names.h"
 
 namespace {
 
@@ -43,6 +44,7 @@ const VERIFY_CASE CASES[] = {
     {"unused_group_we2.err", {"-lang", "en", "-we2", "unused_group.vl"}, 0},
     {"unused_group_we3.err", {"-lang", "en", "-we3", "unused_group.vl"}, 0},
 };
-INSTANTIATE_TEST_SUITE_P(KnowledgeBases, VrlpVerifies, ::testing::ValuesIn(CASES));
+INSTANTIATE_TEST_SUITE_P(KnowledgeBases, VrlpVerifies, ::testing::ValuesIn(CASES),
+                         [](const auto& info) { return readable_test_name(info.param.golden); });
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "utils/error_manager.h"
 #include "utils/message_tables.h"
 #include "utils/xml_node.h"
+#include "../test_names.h"
 
 namespace {
 
@@ -141,7 +142,11 @@ INSTANTIATE_TEST_SUITE_P(Levels, ReportLevels,
                          ::testing::Values(LevelCase{1, 1, false, 0, 0, "m\n"}, LevelCase{2, 1, false, 0, 0, "m\n"},
                                            LevelCase{3, 1, false, 0, 1, "m\n"}, LevelCase{5, 1, false, 0, 1, "m\n"},
                                            LevelCase{6, 1, true, 1, 0, "m\n"}, LevelCase{3, 6, false, 0, 0, ""},
-                                           LevelCase{6, 7, true, 0, 0, ""}, LevelCase{1, 0, false, 0, 0, "m\n"}));
+                                           LevelCase{6, 7, true, 0, 0, ""}, LevelCase{1, 0, false, 0, 0, "m\n"}),
+                         [](const auto& info) {
+                           return "Level" + std::to_string(info.param.level) + "Threshold" +
+                                  std::to_string(info.param.threshold);
+                         });
 
 TEST(ErrorManager, KeywordAndPrefixBySeverity) {
   Reporter r(2);

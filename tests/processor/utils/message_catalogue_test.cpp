@@ -4,6 +4,7 @@
 #include "utils/message_catalogue.h"
 #include "utils/message_tables.h"
 #include "utils/symbol_pool.h"
+#include "../test_names.h"
 
 namespace {
 
@@ -30,7 +31,11 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(NullTextCase{nullptr, nullptr, "Undefined message", "Undefined message"},
                       NullTextCase{"Texte", nullptr, "Texte", "Texte"},
                       NullTextCase{nullptr, "Text", "Undefined message", "Text"},
-                      NullTextCase{"Texte", "Text", "Texte", "Text"}));
+                      NullTextCase{"Texte", "Text", "Texte", "Text"}),
+                         [](const auto& info) {
+                           return std::string(info.param.french ? "French" : "NoFrench") +
+                                  (info.param.english ? "English" : "NoEnglish");
+                         });
 
 TEST(DisplayCatalogue, LanguageIndexChoosesTheText) {
   const DISPLAY_ROW rows[] = {{"TEST_display_language", "oui", "yes"}, {nullptr, nullptr, nullptr}};
@@ -77,7 +82,11 @@ INSTANTIATE_TEST_SUITE_P(
                       MatchCase{0, "FORMULA", true, 0}, MatchCase{1, "FORMULE", true, 1},
                       MatchCase{1, "FORMULA", true, 0}, MatchCase{2, "FORMULA", true, 2},
                       MatchCase{2, "FORMULE", true, 0}, MatchCase{2, "formule", false, 0},
-                      MatchCase{2, "FORMULE ", false, 0}, MatchCase{1, nullptr, false, 0}));
+                      MatchCase{2, "FORMULE ", false, 0}, MatchCase{1, nullptr, false, 0}),
+                         [](const auto& info) {
+                           return language_test_name(info.param.language) + readable_test_name(info.param.word) +
+                                  (info.param.current_only ? "CurrentOnly" : "");
+                         });
 
 TEST(MatchWord, SameTextInBothLanguagesIsFrench) {
   DISPLAY_CATALOGUE catalogue(LANGUAGE_KEYWORD_TABLE);
@@ -127,6 +136,7 @@ INSTANTIATE_TEST_SUITE_P(
                       KeywordCase{"INST_default_stage_keyword", "etape_par_defaut", "default_step"},
                       KeywordCase{"INST_API_defined_element", "El\xE9ment cr\xE9\xE9 par API", "API defined element"},
                       KeywordCase{"GR_ft_generation_name_keyword", "G\xE9n\xE9ration d'arbre", "Fault tree generation"},
-                      KeywordCase{"INST_op_at_least_keyword", "AU_MOINS", "AT_LEAST"}));
+                      KeywordCase{"INST_op_at_least_keyword", "AU_MOINS", "AT_LEAST"}),
+                         [](const auto& info) { return readable_test_name(info.param.id); });
 
 }  // namespace
