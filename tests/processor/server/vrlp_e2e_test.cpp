@@ -241,8 +241,8 @@ std::vector<std::string> folder_entries(const std::string& folder) {
 // A failed preprocessing reports the preprocessor's diagnostics and leaves no work folder
 // behind (a stand-in preprocessor writes a fixed diagnostic and fails).
 TEST(VrlpPreprocessing, FailureShowsTheDiagnosticsAndLeavesNoFolder) {
-  char folder[] = "/tmp/vrlp_tmpdir_XXXXXX";
-  ASSERT_NE(mkdtemp(folder), nullptr);
+  const SCRATCH_DIR scratch("vrlp_tmpdir");
+  const std::string& folder = scratch.path();
   const std::string stand_in = std::string(VRL_TEST_DATA) + "/utils/runner/failing_cpp.sh";
   const struct {
     std::vector<std::string> args;
@@ -271,7 +271,6 @@ TEST(VrlpPreprocessing, FailureShowsTheDiagnosticsAndLeavesNoFolder) {
             std::string::npos)
       << run.err;
   EXPECT_EQ(folder_entries(folder), std::vector<std::string>{});
-  rmdir(folder);
 }
 
 // The samples read and verify without error ("-we3" shows errors only).
@@ -351,19 +350,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, VrlpCommandLine, ::testing::ValuesIn(COMMAND_LIN
 // A private folder holding generated knowledge bases, removed at the end.
 class GeneratedKnowledgeBases : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char name[] = "/tmp/vrlp_generated_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    folder = name;
-  }
-  void TearDown() override {
-    for (const std::string& file : folder_entries(folder)) std::remove((folder + "/" + file).c_str());
-    rmdir(folder.c_str());
-  }
   void write(const std::string& file, const std::string& text) {
-    std::ofstream(folder + "/" + file, std::ios::binary) << text;
+    std::ofstream(scratch.file(file), std::ios::binary) << text;
   }
-  std::string folder;
+  const SCRATCH_DIR scratch{"vrlp_generated"};
+  const std::string& folder = scratch.path();
 };
 
 // Chains of 20,000 types, each extending the one before, load and verify in both languages
