@@ -271,7 +271,8 @@ void PARSE_EXPR_TAB::convert_operand_to(PARSE_OPERAND& operand, int target) {
   conversion.domain = target;
   conversion.first = operand;
   conversion.line = operand.line;
-  conversion.depth = 1 + (operand.kind == PK_SUB_EXPRESSION && contains(operand.node()) ? node(operand.node()).depth : 0);
+  // Conversions are not counted: the depth bound is on what the text wrote.
+  conversion.depth = operand.kind == PK_SUB_EXPRESSION && contains(operand.node()) ? node(operand.node()).depth : 0;
   std::uint32_t number = nodes_.append(conversion);
   PARSE_OPERAND converted = PARSE_OPERAND::sub_expression(number, operand.line);
   converted.domain = target;
@@ -548,7 +549,7 @@ bool PARSE_EXPR_TAB::to_domain(std::uint32_t number, int target) {
       old.domain = target;
       old.first = operand;
       old.second = PARSE_OPERAND();
-      old.depth = moved.depth + 1;
+      old.depth = moved.depth;
       return true;
     }
     case OD_SYMBOL:

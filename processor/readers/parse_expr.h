@@ -21,7 +21,8 @@ constexpr int PD_UNKNOWN = 0;
 constexpr int PD_FAILED = -1;
 
 /// Deepest expression the reader accepts: deeper nodes are refused where they are built,
-/// so that every walk over an expression stays within the program's stack.
+/// so that every walk over an expression (at most twice as deep with the conversions that
+/// typing inserts) stays within the program's stack.
 constexpr std::uint32_t MAX_EXPRESSION_DEPTH = 10000;
 
 /// Operand kinds of parse-time nodes (0: an absent operand).
@@ -68,7 +69,7 @@ struct PARSE_EXPR {
   PARSE_OPERAND first;
   PARSE_OPERAND second;
   std::int32_t line = 0;
-  std::uint32_t depth = 1;           ///< Levels of nodes down to its deepest leaf.
+  std::uint32_t depth = 1;           ///< Levels of nodes down to its deepest leaf, conversions not counted.
 };
 
 /// The order-0 table of a reader: attribute names come from the reader's objects.
