@@ -95,6 +95,14 @@ void write_head(BINFILE& file, const RIR_RULE_HEAD& head) {
 
 }  // namespace
 
+std::pair<std::uint32_t, std::uint32_t> COMPILED_EXPR_TAB::attribute_names(std::uint32_t object,
+                                                                           std::uint32_t attribute) const {
+  if (object == 0 || object > model_->objects.size()) return {0, 0};
+  const RIR_OBJECT& found = model_->objects[object - 1];
+  if (attribute == 0 || attribute > found.attributes.size()) return {found.name, 0};
+  return {found.name, found.attributes[attribute - 1].name};
+}
+
 void RIR_SECTION::begin(BINFILE& file) {
   std::streamoff position = file.write_position();
   start = position < 0 ? 0 : static_cast<std::uint64_t>(position);
@@ -266,7 +274,7 @@ void COMPILED_MODEL::write_section(BINFILE& file, int k) const {
 
 void COMPILED_MODEL::clear() {
   if (pool_ == &own_pool_) pool_->clear(false);
-  expressions = VRL_EXPR_TAB(pool_);
+  expressions.clear();
   systems.clear();
   equations.clear();
   simulation_data.clear();

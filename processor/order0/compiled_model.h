@@ -165,13 +165,27 @@ struct RIR_GROUP {  ///< Section 10.
   bool operator==(const RIR_GROUP&) const = default;
 };
 
+class COMPILED_MODEL;
+
+/// The expression table of a compiled model: attribute references are named after the
+/// model's objects and attributes.
+class COMPILED_EXPR_TAB : public VRL_EXPR_TAB {
+ public:
+  COMPILED_EXPR_TAB(const SYMBOL_POOL* pool, const COMPILED_MODEL* model) : VRL_EXPR_TAB(pool), model_(model) {}
+  std::pair<std::uint32_t, std::uint32_t> attribute_names(std::uint32_t object,
+                                                          std::uint32_t attribute) const override;
+
+ private:
+  const COMPILED_MODEL* model_;  ///< The model the table belongs to.
+};
+
 /// The whole content of a compiled model file. Sections 4 and 12 belong to the simulation
 /// and are kept as their bytes.
 class COMPILED_MODEL {
  public:
   /// An empty model naming things in `names` (not owned), or in a pool of its own.
   explicit COMPILED_MODEL(SYMBOL_POOL* names = nullptr)
-      : pool_(names != nullptr ? names : &own_pool_), expressions(pool_) {}
+      : pool_(names != nullptr ? names : &own_pool_), expressions(pool_, this) {}
   COMPILED_MODEL(const COMPILED_MODEL&) = delete;
   COMPILED_MODEL& operator=(const COMPILED_MODEL&) = delete;
   virtual ~COMPILED_MODEL() = default;
@@ -206,7 +220,7 @@ class COMPILED_MODEL {
   SYMBOL_POOL* pool_;
 
  public:
-  VRL_EXPR_TAB expressions;                  ///< Section 1, with the actions of section 3.
+  COMPILED_EXPR_TAB expressions;             ///< Section 1, with the actions of section 3.
   std::vector<RIR_SYSTEM> systems;           ///< Section 2.
   std::vector<RIR_EQUATION> equations;       ///< Section 2.
   std::vector<std::uint8_t> simulation_data; ///< Section 4, as its bytes.

@@ -135,6 +135,11 @@ class VRL_EXPR_TAB : public BASE_EXPR_TAB {
 
   /// Appends a node; its number.
   std::uint32_t add(const VRL_EXPR& node) { return nodes_.push_back(node); }
+  /// Removes every node and action.
+  void clear() {
+    nodes_.set_capacity(0);
+    actions_.set_capacity(0);
+  }
   std::uint32_t count() const { return nodes_.count(); }
   bool contains(std::uint32_t number) const { return number >= 1 && number <= nodes_.count(); }
   /// Node `number` (1-based, within the table).

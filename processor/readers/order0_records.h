@@ -32,6 +32,7 @@ struct PARSE_ATTRIBUTE {
   std::uint8_t reinitialised = 0; ///< The value is a reinitialisation value.
   std::uint8_t written = 0;       ///< Assigned by an action or an equation unknown.
   std::uint8_t mutable_flag = 0;
+  std::uint8_t checked = 0;       ///< A constant or law parameter whose value passed its check.
   PARSE_LIST symbols;             ///< Symbol handles of a symbol domain.
   std::int32_t line = 0;
 };
@@ -98,23 +99,21 @@ struct PARSE_TRANSITION {
   DYNTAB<PARSE_CONSEQUENT> consequents;
 };
 
-struct PARSE_OCC_RULE {
+/// What occurrence and interaction rules have in common.
+struct PARSE_RULE_HEAD {
   std::uint32_t name = 0;
-  std::uint32_t object = 0;
+  std::uint32_t object = 0;       ///< Name of the rule's object.
   std::uint32_t label = 0;
   std::int32_t line = 0;
-  std::uint32_t group_set = 0;
+  std::uint32_t group_set = 0;    ///< 0 until a group facet or the default set.
   std::uint32_t condition = 0;
+};
+
+struct PARSE_OCC_RULE : PARSE_RULE_HEAD {
   BLOCTAB<PARSE_TRANSITION> transitions{10};
 };
 
-struct PARSE_INTER_RULE {
-  std::uint32_t name = 0;
-  std::uint32_t object = 0;
-  std::uint32_t label = 0;
-  std::int32_t line = 0;
-  std::uint32_t group_set = 0;
-  std::uint32_t condition = 0;
+struct PARSE_INTER_RULE : PARSE_RULE_HEAD {
   PARSE_LIST steps;
   DYNTAB<PARSE_CONSEQUENT> then_list;
   DYNTAB<PARSE_CONSEQUENT> else_list;

@@ -244,6 +244,14 @@ int PARSE_EXPR_TAB::type_node(std::uint32_t number) {
   return domain;
 }
 
+int PARSE_EXPR_TAB::operand_domain_under(int operation, PARSE_OPERAND& operand) {
+  int saved = current_operation_;
+  current_operation_ = operation;
+  int domain = operand_domain(operand);
+  current_operation_ = saved;
+  return domain;
+}
+
 int PARSE_EXPR_TAB::operand_domain(PARSE_OPERAND& operand) {
   if (operand.domain > 0) return operand.domain;
   switch (operand.kind) {
@@ -280,10 +288,7 @@ void PARSE_EXPR_TAB::convert_operand_to(PARSE_OPERAND& operand, int target) {
 }
 
 int PARSE_EXPR_TAB::type_unary(PARSE_EXPR& e, const TYPED_CODES& codes) {
-  int saved = current_operation_;
-  current_operation_ = e.code;
-  int domain = operand_domain(e.first);
-  current_operation_ = saved;
+  int domain = operand_domain_under(e.code, e.first);
   if (domain == PD_FAILED) return PD_FAILED;
   if (domain == PD_UNKNOWN) {
     order0_internal_check("parse_expr", 502, "incorrect_domain");
@@ -415,11 +420,8 @@ void PARSE_EXPR_TAB::convert_list_to(PARSE_OPERAND& operand, int target) {
 int PARSE_EXPR_TAB::type_choice(PARSE_EXPR& e) {
   ORDER0_CONTEXT context("SCAN_in_verifying_operator", or_empty(operator_infix_text(103)));
   std::uint32_t errors = reporter().error_count();
-  int saved = current_operation_;
-  current_operation_ = 103;
-  int test = operand_domain(e.first);
-  int list = operand_domain(e.second);
-  current_operation_ = saved;
+  int test = operand_domain_under(103, e.first);
+  int list = operand_domain_under(103, e.second);
   if ((test != OD_BOOLEAN && test != OD_INTEGER) || list <= 0) {
     if (reporter().error_count() == errors) reporter().report("VER_if_operands", e.line);
     return PD_FAILED;
@@ -433,11 +435,8 @@ int PARSE_EXPR_TAB::type_choice(PARSE_EXPR& e) {
 int PARSE_EXPR_TAB::type_at_least(PARSE_EXPR& e) {
   ORDER0_CONTEXT context("SCAN_in_verifying_operator", or_empty(operator_infix_text(99)));
   std::uint32_t errors = reporter().error_count();
-  int saved = current_operation_;
-  current_operation_ = 99;
-  int count = operand_domain(e.first);
-  int list = operand_domain(e.second);
-  current_operation_ = saved;
+  int count = operand_domain_under(99, e.first);
+  int list = operand_domain_under(99, e.second);
   if (count != OD_INTEGER || (list != OD_BOOLEAN && list != OD_INTEGER)) {
     if (reporter().error_count() == errors) reporter().report("VER_at_least_operands", e.line);
     return PD_FAILED;
@@ -450,10 +449,7 @@ int PARSE_EXPR_TAB::type_at_least(PARSE_EXPR& e) {
 int PARSE_EXPR_TAB::type_min_max(PARSE_EXPR& e) {
   ORDER0_CONTEXT context("SCAN_in_verifying_operator", or_empty(operator_function_text(e.code)));
   bool listed = e.first.kind == PK_SUB_EXPRESSION && contains(e.first.node()) && node(e.first.node()).code == 100;
-  int saved = current_operation_;
-  current_operation_ = e.code;
-  int domain = operand_domain(e.first);
-  current_operation_ = saved;
+  int domain = operand_domain_under(e.code, e.first);
   if (domain <= 0) return PD_FAILED;
   if (listed) {
     // The list became a nest of typed minimum or maximum nodes: this node is its top.
@@ -480,10 +476,7 @@ int PARSE_EXPR_TAB::operand_value_count(const PARSE_OPERAND& operand) const {
 
 int PARSE_EXPR_TAB::type_random_law(PARSE_EXPR& e) {
   ORDER0_CONTEXT context("SCAN_in_verifying_operator", or_empty(operator_function_text(e.code)));
-  int saved = current_operation_;
-  current_operation_ = e.code;
-  int domain = operand_domain(e.first);
-  current_operation_ = saved;
+  int domain = operand_domain_under(e.code, e.first);
   if (domain == PD_FAILED) return PD_FAILED;
   if (is_symbol(domain) || domain == PD_UNKNOWN) {
     reporter().report("VER_rdn_fct_operands", e.line);
@@ -503,10 +496,7 @@ int PARSE_EXPR_TAB::type_random_law(PARSE_EXPR& e) {
 }
 
 int PARSE_EXPR_TAB::type_rounding(PARSE_EXPR& e) {
-  int saved = current_operation_;
-  current_operation_ = e.code;
-  int domain = operand_domain(e.first);
-  current_operation_ = saved;
+  int domain = operand_domain_under(e.code, e.first);
   if (domain == PD_FAILED) return PD_FAILED;
   if (domain != OD_INTEGER && domain != OD_REAL) {
     reporter().report("VER_not_numeric_operand", e.line, or_empty(operator_function_text(e.code)));

@@ -149,6 +149,8 @@ class PARSE_EXPR_TAB : public BASE_EXPR_TAB {
   struct TYPED_CODES;
   int type_node(std::uint32_t number);
   int operand_domain(PARSE_OPERAND& operand);
+  /// `operand_domain` with `operation` as the current operation.
+  int operand_domain_under(int operation, PARSE_OPERAND& operand);
   int type_unary(PARSE_EXPR& node, const TYPED_CODES& codes);
   int type_binary(PARSE_EXPR& node, const TYPED_CODES& codes);
   int type_list(PARSE_EXPR& node);
