@@ -8,8 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "order0/compiled_model.h"
+#include "readers/parse_param.h"
+#include "report_capture.h"
 #include "scratch_dir.h"
 #include "server/vrlp_run.h"
+#include "utils/binfile.h"
 
 namespace {
 
@@ -344,6 +348,148 @@ TEST(Order0Reader, SavingIntoAMissingFolderIsReported) {
   VRLP_RUN run = run_built_program("vrl0_compile", dir.folder(), {"text.vl", "no/model.rir"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err, "Error   : The file no/model.rir can't be open.\n");
+}
+
+std::string words(std::initializer_list<std::uint32_t> values) {
+  std::string bytes;
+  for (std::uint32_t value : values)
+    for (int i = 0; i < 4; ++i) bytes += static_cast<char>((value >> (8 * i)) & 0xFF);
+  return bytes;
+}
+
+std::uint32_t word_at(const std::string& bytes, std::size_t offset) {
+  std::uint32_t value = 0;
+  for (int i = 3; i >= 0; --i) value = (value << 8) | static_cast<unsigned char>(bytes[offset + i]);
+  return value;
+}
+
+// The whole file of the smallest model, section by section.
+TEST(Order0Save, TheBytesOfTheSmallestModel) {
+  SCRATCH_DIR dir;
+  write_bytes(dir.path("text.vl"), "OBJET o ;\n");
+  ASSERT_EQ(run_built_program("vrl0_compile", dir.folder(), {"text.vl", "model.rir"}).exit_code, 0);
+  std::string pool = std::string("\0SANS_NOM", 9) + std::string(16, '\0') + "TOUT" + std::string(11, '\0') +
+                     std::string("text.vl\0o\0", 10);
+  ASSERT_EQ(pool.size(), 50u);
+  std::string expected =
+      words({3, 2, 2, 14,                              // header
+             128, 0, 232, 4, 128, 8, 176, 4, 0, 0,     // sections 0 to 4: (offset, length)
+             136, 4, 140, 24, 164, 4, 168, 4, 172, 4,  // 5 to 9
+             180, 36, 216, 16, 0, 0, 236, 58}) +       // 10 to 13
+      words({0, 0}) +                                  // 2: no system, no equation
+      words({0}) +                                     // 5: no type
+      words({1, 49, 0, 0, 0, 0}) +                     // 6: object "o", no type, attribute, interface
+      words({0}) + words({0}) + words({0}) +           // 7, 8, 9: no step, rule
+      words({0}) +                                     // 3: no action
+      words({2, 2, 0, 1, 1, 26, 0, 1, 1}) +            // 10: SANS_NOM and TOUT, both in set 1
+      words({1, 2, 1, 2}) +                            // 11: the default set {1, 2}
+      words({0}) +                                     // 1: no expression
+      words({50}) + pool + words({1013});              // 13: the pool
+  EXPECT_EQ(read_bytes(dir.path("model.rir")), expected);
+}
+
+// A model with something in every section, against its golden file, read back and written
+// again to the same bytes. VRL_UPDATE_GOLDEN=1 rewrites the golden file after a checked change.
+TEST(Order0Save, GoldenModelAndRoundTrip) {
+  SCRATCH_DIR dir;
+  write_bytes(dir.path("small_model.vl"), read_bytes(std::string(VRL_TEST_DATA) + "/order0/small_model.vl"));
+  ASSERT_EQ(run_built_program("vrl0_compile", dir.folder(), {"small_model.vl", "model.rir"}).exit_code, 0);
+  std::string bytes = read_bytes(dir.path("model.rir"));
+  std::string golden_path = std::string(VRL_TEST_DATA) + "/order0/small_model.rir";
+  if (std::getenv("VRL_UPDATE_GOLDEN")) write_bytes(golden_path, bytes);
+  EXPECT_EQ(bytes, read_bytes(golden_path));
+
+  // Sections follow each other in the reader's order, without gaps, to the end of the file;
+  // 4 and 12 stay (0, 0).
+  std::uint32_t next = RIR_HEADER_SIZE;
+  for (int k : COMPILED_MODEL::READER_ORDER) {
+    EXPECT_EQ(word_at(bytes, 16 + 8 * k), next) << k;
+    next += word_at(bytes, 20 + 8 * k);
+  }
+  EXPECT_EQ(next, bytes.size());
+  for (int k : {4, 12}) EXPECT_EQ(word_at(bytes, 16 + 8 * k) + word_at(bytes, 20 + 8 * k), 0u) << k;
+
+  COMPILED_MODEL model;
+  ASSERT_TRUE(model.read(dir.path("model.rir").c_str())) << model.refusal();
+  std::string again = dir.path("again.rir");
+  {
+    BINFILE file;
+    ASSERT_NE(file.open(again, std::ios::out | std::ios::binary | std::ios::trunc), nullptr);
+    ASSERT_TRUE(model.write(file, COMPILED_MODEL::READER_ORDER));
+  }
+  EXPECT_EQ(read_bytes(again), bytes);
+}
+
+// The model read back is the one the reading context holds.
+TEST(Order0Save, TheSavedModelIsTheCheckedOne) {
+  SCRATCH_DIR dir;
+  std::string text = dir.path("small_model.vl");
+  write_bytes(text, read_bytes(std::string(VRL_TEST_DATA) + "/order0/small_model.vl"));
+  ORDER0_REPORT_CAPTURE reports(1);
+  PARSE_PARAM reading(1);
+  ASSERT_TRUE(reading.parse_file(text.c_str()));
+  ASSERT_TRUE(reading.write_compiled_model(dir.path("model.rir").c_str()));
+  COMPILED_MODEL saved;
+  ASSERT_TRUE(saved.read(dir.path("model.rir").c_str())) << saved.refusal();
+  COMPILED_MODEL held(&reading.names);
+  reading.fill_compiled_model(held);
+  EXPECT_EQ(saved.objects, held.objects);
+  EXPECT_EQ(saved.named_lists, held.named_lists);
+  EXPECT_EQ(saved.stages, held.stages);
+  EXPECT_EQ(saved.systems, held.systems);
+  EXPECT_EQ(saved.equations, held.equations);
+  EXPECT_EQ(saved.inter_rules, held.inter_rules);
+  EXPECT_EQ(saved.occ_rules, held.occ_rules);
+  EXPECT_EQ(saved.groups, held.groups);
+  EXPECT_EQ(saved.group_sets, held.group_sets);
+  EXPECT_TRUE(saved.expressions.actions().equals(held.expressions.actions()));
+  ASSERT_EQ(saved.expressions.count(), held.expressions.count());
+  for (std::uint32_t k = 1; k <= saved.expressions.count(); ++k) EXPECT_EQ(saved.expressions.node(k), held.expressions.node(k));
+  EXPECT_EQ(saved.pool().length(), reading.names.length());
+  EXPECT_TRUE(saved.simulation_data.empty());
+  EXPECT_EQ(reports.labels(), std::vector<std::string>{});
+}
+
+// Only the first transition's law goes to the file, after failures moved behind the others.
+TEST(Order0Save, AnOccurrenceRuleCarriesTheLawOfItsFirstTransition) {
+  SCRATCH_DIR dir;
+  std::string text = dir.path("text.vl");
+  write_bytes(text, "OBJET o ;\nOCCURRENCE d IL_PEUT_SE_PRODUIRE DEFAILLANCE t1 LOI INS(0.5) OU_BIEN TRANSITION t2 "
+                    "LOI INS(0.5) ;\n");
+  PARSE_PARAM reading(1);
+  ASSERT_TRUE(reading.parse_file(text.c_str()));
+  reading.occurrence_rules.at(1).transitions.at(1)->law = 2;  // t2 now first
+  COMPILED_MODEL held(&reading.names);
+  reading.fill_compiled_model(held);
+  ASSERT_EQ(held.occ_rules.size(), 1u);
+  EXPECT_EQ(held.occ_rules[0].law, 2);
+  EXPECT_EQ(held.occ_rules[0].alternatives[0].name, reading.names.find("t2"));
+}
+
+TEST(Order0Save, FailedSavesLeaveTheOldFileOrNothing) {
+  SCRATCH_DIR dir;
+  std::string text = dir.path("text.vl");
+  std::string model = dir.path("model.rir");
+  ORDER0_REPORT_CAPTURE reports(2);
+  {
+    PARSE_PARAM empty(1);
+    write_bytes(text, "");
+    ASSERT_TRUE(empty.parse_file(text.c_str()));
+    EXPECT_FALSE(empty.write_compiled_model(model.c_str()));
+  }
+  EXPECT_FALSE(std::filesystem::exists(model));
+  write_bytes(model, "old");
+  write_bytes(text, "OBJECT o ;\n");
+  PARSE_PARAM reading(1);
+  ASSERT_TRUE(reading.parse_file(text.c_str()));
+  EXPECT_FALSE(reading.write_compiled_model(dir.path("missing/model.rir").c_str()));
+  EXPECT_TRUE(reading.write_compiled_model(model.c_str()));
+  EXPECT_EQ(read_bytes(model).substr(0, 4), words({3}));
+  EXPECT_EQ(reports.labels(), (std::vector<std::string>{"Le mod\xe8le est vide.",
+                                                         "The file " + dir.path("missing/model.rir") + " can't be open."}));
+  std::set<std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(dir.folder())) files.insert(entry.path().filename());
+  EXPECT_EQ(files, (std::set<std::string>{"model.rir", "text.vl"}));
 }
 
 }  // namespace
