@@ -220,6 +220,12 @@ int PARSE_EXPR_TAB::type_node(std::uint32_t number) {
   // Deeper nodes were refused where they were built; a walk would not fit the stack.
   if (e.depth > MAX_EXPRESSION_DEPTH) return e.domain = PD_FAILED;
   int domain = PD_FAILED;
+  if (e.code >= OC_FIRST_GENERIC && e.code != 120 && e.code != 121 && e.first.kind == PK_ABSENT) {
+    // A function name written without its operand.
+    const char* text = operator_function_text(e.code);
+    reporter().report("VER_error_nb_operands", e.line, or_empty(text ? text : operator_text(e.code)), 1);
+    return e.domain = PD_FAILED;
+  }
   switch (e.code) {
     case OC_FIRST_GENERIC:
       domain = operand_domain(e.first);

@@ -297,6 +297,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "text.vl(6) : Pendant la verification de l'equation e2\n"
                 "Erreur  : Ligne 6 : L'attribut ou la constante c(o) est inconnu\n",
                 ""},
+        FIXTURE{"a_function_name_without_its_operand",
+                "OBJET o ;\nATTRIBUT a = SIN DOMAINE REEL ;\n b = MIN DOMAINE REEL ;\n", {}, 1,
+                "text.vl(1) : Pendant la verification de l'objet o\n"
+                "Erreur  : Ligne 2 : le nombre d'operandes de SIN n'est pas correct : attendu 1\n"
+                "text.vl(1) : Pendant la verification de l'objet o\n"
+                "Erreur  : Ligne 3 : le nombre d'operandes de MIN n'est pas correct : attendu 1\n",
+                ""},
         FIXTURE{"a_type_without_paragraph_gets_a_record", "OBJET o EST_UN Machine ;\n", {}, 0, "",
                 "object 1 o type Machine\ntype Machine\n" + FRENCH_GROUPS},
         FIXTURE{"a_constant_refers_to_a_missing_attribute", "OBJET o ;\nCONSTANTE c = zz DOMAINE ENTIER ;\n", {}, 1,
