@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "compiled_model_compare.h"
 #include "scratch_dir.h"
 #include "utils/binfile.h"
 
@@ -133,19 +134,9 @@ TEST_F(Builder, TheInstantiationWritesEverySectionInItsOrder) {
 
   COMPILED_MODEL read;
   ASSERT_TRUE(read.read(dir.path("model.rir").c_str())) << read.refusal();
-  EXPECT_EQ(read.objects, builder.objects);
-  EXPECT_EQ(read.stages, builder.stages);
-  EXPECT_EQ(read.inter_rules, builder.inter_rules);
-  EXPECT_EQ(read.occ_rules, builder.occ_rules);
-  EXPECT_EQ(read.groups, builder.groups);
-  EXPECT_EQ(read.group_sets, builder.group_sets);
-  EXPECT_EQ(read.systems, builder.systems);
-  EXPECT_EQ(read.equations, builder.equations);
+  expect_same_sections(read, builder);
   EXPECT_EQ(read.simulation_data, (std::vector<std::uint8_t>{0, 0, 0, 0}));
   EXPECT_EQ(read.simulation_records, (std::vector<std::uint8_t>{0, 0, 0, 0}));
-  ASSERT_EQ(read.expressions.count(), builder.expressions.count());
-  for (std::uint32_t k = 1; k <= read.expressions.count(); ++k) EXPECT_EQ(read.expressions.node(k), builder.expressions.node(k));
-  EXPECT_TRUE(read.expressions.actions().equals(builder.expressions.actions()));
   EXPECT_STREQ(read.pool().text(read.objects[0].description), "a pump");
   EXPECT_EQ(read.expressions.text(read.stages[0].condition), "b(o)");
 }

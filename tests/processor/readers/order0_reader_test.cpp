@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "compiled_model_compare.h"
 #include "order0/compiled_model.h"
 #include "readers/parse_param.h"
 #include "report_capture.h"
@@ -440,18 +441,7 @@ TEST(Order0Save, TheSavedModelIsTheCheckedOne) {
   ASSERT_TRUE(saved.read(dir.path("model.rir").c_str())) << saved.refusal();
   COMPILED_MODEL held(&reading.names);
   reading.fill_compiled_model(held);
-  EXPECT_EQ(saved.objects, held.objects);
-  EXPECT_EQ(saved.named_lists, held.named_lists);
-  EXPECT_EQ(saved.stages, held.stages);
-  EXPECT_EQ(saved.systems, held.systems);
-  EXPECT_EQ(saved.equations, held.equations);
-  EXPECT_EQ(saved.inter_rules, held.inter_rules);
-  EXPECT_EQ(saved.occ_rules, held.occ_rules);
-  EXPECT_EQ(saved.groups, held.groups);
-  EXPECT_EQ(saved.group_sets, held.group_sets);
-  EXPECT_TRUE(saved.expressions.actions().equals(held.expressions.actions()));
-  ASSERT_EQ(saved.expressions.count(), held.expressions.count());
-  for (std::uint32_t k = 1; k <= saved.expressions.count(); ++k) EXPECT_EQ(saved.expressions.node(k), held.expressions.node(k));
+  expect_same_sections(saved, held);
   EXPECT_EQ(saved.pool().length(), reading.names.length());
   EXPECT_TRUE(saved.simulation_data.empty());
   EXPECT_EQ(reports.labels(), std::vector<std::string>{});
