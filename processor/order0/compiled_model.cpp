@@ -503,6 +503,7 @@ bool COMPILED_MODEL::check_references() {
     return within(object, objects.size()) && within(attribute, objects[object - 1].attributes.size());
   };
 
+  std::vector<std::uint32_t> depth(nodes + 1, 0);
   for (std::uint32_t k = 1; k <= nodes; ++k) {
     const VRL_EXPR& node = expressions.node(k);
     int operands = operator_operand_count(node.code);
@@ -515,7 +516,9 @@ bool COMPILED_MODEL::check_references() {
                   : o.kind == OK_ATTRIBUTE ? attribute_of(o.word1, o.word2)
                                            : within(o.word1, k - 1);
       if (!good) return refuse("expression node " + std::to_string(k) + " refers to nothing");
+      if (o.kind == OK_SUB_EXPRESSION) depth[k] = std::max(depth[k], depth[o.word1]);
     }
+    if (++depth[k] > MAX_COMPILED_DEPTH) return refuse("expression node " + std::to_string(k) + " is nested too deeply");
   }
   const std::size_t action_count = expressions.actions().count();
   for (const VRL_ACTION& action : expressions.actions()) {

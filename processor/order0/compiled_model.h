@@ -37,6 +37,9 @@ enum RIR_SECTION_NUMBER : int {
 };
 
 constexpr std::uint32_t RIR_HEADER_SIZE = 128;  ///< Bytes of the header.
+/// Deepest expression a compiled model may hold: the order-0 reader's 10,000 levels with a
+/// conversion at each level, and the top one. Walks over loaded expressions rely on it.
+constexpr std::uint32_t MAX_COMPILED_DEPTH = 20001;
 
 /// Where one section began in the stream being written, and its length.
 struct RIR_SECTION {
@@ -207,6 +210,8 @@ class COMPILED_MODEL {
   /// checked against the file before it is used: a short, damaged or hostile file is
   /// refused (false, `refusal` says why) and the model is left empty. The header must
   /// start with 3, 2, 2; the section count is not read. The pool is replaced by the file's.
+  /// Sub-expressions refer to earlier nodes only and no expression is deeper than
+  /// MAX_COMPILED_DEPTH, so walks over the loaded nodes end and fit the stack.
   bool read(const char* path);
   /// Empties every section, and the pool when it is the model's own.
   void clear();

@@ -5,6 +5,7 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "utils/binfile.h"
 #include "utils/symbol_pool.h"
@@ -13,6 +14,98 @@ namespace {
 
 const char* pool_text(const SYMBOL_POOL* pool, std::uint32_t handle) {
   return pool != nullptr ? pool->text_or_empty(handle) : "";
+}
+
+
+// Prints the operands that hold no node: constants and attribute references.
+void print_leaf(std::ostream& stream, const VRL_OPERAND& operand, int domain, const BASE_EXPR_TAB& table,
+                          const SYMBOL_POOL* pool) {
+  switch (operand.kind) {
+    case OK_CONSTANT:
+      operand.print_constant(stream, domain, pool);
+      break;
+    case OK_ATTRIBUTE:
+    case OK_RESOLVED_ATTRIBUTE: {
+      std::uint32_t object = operand.kind == OK_ATTRIBUTE ? operand.word1 : operand.word2 % 65536;
+      std::uint32_t attribute = operand.kind == OK_ATTRIBUTE ? operand.word2 : operand.word2 / 65536;
+      auto names = table.attribute_names(object, attribute);
+      stream << pool_text(pool, names.second) << '(' << pool_text(pool, names.first) << ')';
+      break;
+    }
+    case OK_NAMED_ATTRIBUTE:
+      stream << pool_text(pool, operand.word2) << '(' << pool_text(pool, operand.word1) << ')';
+      break;
+    default:
+      break;
+  }
+}
+
+/// One piece of printing work: a text, an operand in a domain, or a node.
+struct PRINT_STEP {
+  enum KIND { TEXT, OPERAND, NODE } kind = TEXT;
+  const char* text = "";
+  VRL_OPERAND operand;
+  int domain = 0;
+  VRL_EXPR node;
+  bool top = false;
+
+  static PRINT_STEP of_text(const char* text) { return {TEXT, text ? text : "", {}, 0, {}, false}; }
+  static PRINT_STEP of_operand(const VRL_OPERAND& operand, int domain) { return {OPERAND, "", operand, domain, {}, false}; }
+  static PRINT_STEP of_node(const VRL_EXPR& node, bool top) { return {NODE, "", {}, 0, node, top}; }
+};
+
+/// The pieces of `node`, in printing order.
+void expand(const VRL_EXPR& node, bool top, std::vector<PRINT_STEP>& out) {
+  const char* function = node.function_text();
+  const char* infix = node.infix_text();
+  int operand_domain = node.operand_domain();
+  auto text = [&out](const char* piece) { out.push_back(PRINT_STEP::of_text(piece)); };
+  switch (node.arity()) {
+    case 0:
+      text(" ");
+      text(function);
+      text(" ");
+      break;
+    case 1: {
+      bool open = function != nullptr && node.parenthesized();
+      if (function != nullptr) {
+        text(function);
+        text(open ? "(" : " ");
+      }
+      out.push_back(PRINT_STEP::of_operand(node.first, operand_domain));
+      if (open) text(")");
+      break;
+    }
+    case 3:
+      if (!top) text("(");
+      out.push_back(PRINT_STEP::of_operand(node.first, operand_domain));
+      text(" ");
+      text(infix);
+      text("(");
+      out.push_back(PRINT_STEP::of_operand(node.second, node.result_domain()));
+      text(")");
+      if (!top) text(")");
+      break;
+    default: {
+      bool bare = top && function == nullptr;
+      bool open = !bare && node.parenthesized();
+      if (function != nullptr) text(function);
+      if (open)
+        text("(");
+      else if (!bare)
+        text(" ");
+      out.push_back(PRINT_STEP::of_operand(node.first, operand_domain));
+      text(" ");
+      text(infix);
+      text(" ");
+      bool listed = node.code == OC_AT_LEAST || node.code == 99;
+      if (listed) text("(");
+      out.push_back(PRINT_STEP::of_operand(node.second, operand_domain));
+      if (listed) text(")");
+      if (open) text(")");
+      break;
+    }
+  }
 }
 
 }  // namespace
@@ -32,28 +125,10 @@ double VRL_OPERAND::real() const {
 
 void VRL_OPERAND::print(std::ostream& stream, int domain, const BASE_EXPR_TAB& table,
                         const SYMBOL_POOL* pool) const {
-  switch (kind) {
-    case OK_CONSTANT:
-      print_constant(stream, domain, pool);
-      break;
-    case OK_ATTRIBUTE:
-    case OK_RESOLVED_ATTRIBUTE: {
-      std::uint32_t object = kind == OK_ATTRIBUTE ? word1 : word2 % 65536;
-      std::uint32_t attribute = kind == OK_ATTRIBUTE ? word2 : word2 / 65536;
-      auto names = table.attribute_names(object, attribute);
-      stream << pool_text(pool, names.second) << '(' << pool_text(pool, names.first) << ')';
-      break;
-    }
-    case OK_SUB_EXPRESSION:
-    case OK_RESOLVED_NODE:
-      table.print_number(stream, word1, false);
-      break;
-    case OK_NAMED_ATTRIBUTE:
-      stream << pool_text(pool, word2) << '(' << pool_text(pool, word1) << ')';
-      break;
-    default:
-      break;
-  }
+  if (kind == OK_SUB_EXPRESSION || kind == OK_RESOLVED_NODE)
+    table.print_number(stream, word1, false);
+  else
+    print_leaf(stream, *this, domain, table, pool);
 }
 
 void VRL_OPERAND::print_constant(std::ostream& stream, int domain, const SYMBOL_POOL* pool) const {
@@ -137,50 +212,36 @@ void VRL_EXPR_TAB::print_number(std::ostream& stream, std::uint32_t number, bool
   if (contains(number)) print_node(stream, node(number), top);
 }
 
+bool VRL_EXPR_TAB::node_view(std::uint32_t number, VRL_EXPR& out) const {
+  if (!contains(number)) return false;
+  out = node(number);
+  return true;
+}
+
 void VRL_EXPR_TAB::print_node(std::ostream& stream, const VRL_EXPR& node, bool top) const {
   print_order0_node(stream, node, top, *this, pool_);
 }
 
+// Printing keeps its own stack of work, so that deep expressions cannot exhaust the
+// program's stack.
 void print_order0_node(std::ostream& stream, const VRL_EXPR& node, bool top, const BASE_EXPR_TAB& table,
                        const SYMBOL_POOL* pool) {
-  const char* function = node.function_text();
-  const char* infix = node.infix_text();
-  int operand_domain = node.operand_domain();
-  switch (node.arity()) {
-    case 0:
-      stream << ' ' << (function ? function : "") << ' ';
-      break;
-    case 1: {
-      bool open = function != nullptr && node.parenthesized();
-      if (function != nullptr) stream << function << (open ? "(" : " ");
-      node.first.print(stream, operand_domain, table, pool);
-      if (open) stream << ')';
-      break;
-    }
-    case 3:
-      if (!top) stream << '(';
-      node.first.print(stream, operand_domain, table, pool);
-      stream << ' ' << (infix ? infix : "") << '(';
-      node.second.print(stream, node.result_domain(), table, pool);
-      stream << ')';
-      if (!top) stream << ')';
-      break;
-    default: {
-      bool bare = top && function == nullptr;
-      bool open = !bare && node.parenthesized();
-      if (function != nullptr) stream << function;
-      if (open)
-        stream << '(';
-      else if (!bare)
-        stream << ' ';
-      node.first.print(stream, operand_domain, table, pool);
-      stream << ' ' << (infix ? infix : "") << ' ';
-      bool listed = node.code == OC_AT_LEAST || node.code == 99;
-      if (listed) stream << '(';
-      node.second.print(stream, operand_domain, table, pool);
-      if (listed) stream << ')';
-      if (open) stream << ')';
-      break;
+  std::vector<PRINT_STEP> work{PRINT_STEP::of_node(node, top)};
+  std::vector<PRINT_STEP> pieces;
+  while (!work.empty()) {
+    PRINT_STEP step = work.back();
+    work.pop_back();
+    if (step.kind == PRINT_STEP::TEXT) {
+      stream << step.text;
+    } else if (step.kind == PRINT_STEP::NODE) {
+      pieces.clear();
+      expand(step.node, step.top, pieces);
+      work.insert(work.end(), pieces.rbegin(), pieces.rend());
+    } else if (step.operand.kind == OK_SUB_EXPRESSION || step.operand.kind == OK_RESOLVED_NODE) {
+      VRL_EXPR sub;
+      if (table.node_view(step.operand.word1, sub)) work.push_back(PRINT_STEP::of_node(sub, false));
+    } else {
+      print_leaf(stream, step.operand, step.domain, table, pool);
     }
   }
   stream.flush();

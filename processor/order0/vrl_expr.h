@@ -114,6 +114,8 @@ class BASE_EXPR_TAB {
   virtual void print_node(std::ostream& stream, const VRL_EXPR& node, bool top) const = 0;
   /// Writes node number `number`; nothing for a number outside the table.
   virtual void print_number(std::ostream& stream, std::uint32_t number, bool top) const = 0;
+  /// Node `number` as an order-0 node (what printing shows); false outside the table.
+  virtual bool node_view(std::uint32_t number, VRL_EXPR& node) const = 0;
 };
 
 /// Writes `node` as order-0 text (operands through `table` and `pool`), then flushes.
@@ -132,6 +134,7 @@ class VRL_EXPR_TAB : public BASE_EXPR_TAB {
                                                           std::uint32_t attribute) const override;
   void print_node(std::ostream& stream, const VRL_EXPR& node, bool top) const override;
   void print_number(std::ostream& stream, std::uint32_t number, bool top) const override;
+  bool node_view(std::uint32_t number, VRL_EXPR& node) const override;
 
   /// Appends a node; its number.
   std::uint32_t add(const VRL_EXPR& node) { return nodes_.push_back(node); }

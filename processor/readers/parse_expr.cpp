@@ -167,6 +167,12 @@ void PARSE_EXPR_TAB::print_number(std::ostream& stream, std::uint32_t number, bo
   if (contains(number)) print_node(stream, view(node(number)), top);
 }
 
+bool PARSE_EXPR_TAB::node_view(std::uint32_t number, VRL_EXPR& out) const {
+  if (!contains(number)) return false;
+  out = view(node(number));
+  return true;
+}
+
 std::string PARSE_EXPR_TAB::text(std::uint32_t number) const {
   std::ostringstream stream;
   print_number(stream, number, true);

@@ -97,6 +97,7 @@ class PARSE_EXPR_TAB : public BASE_EXPR_TAB {
   void print_node(std::ostream& stream, const VRL_EXPR& node, bool top) const override;
   /// Writes parse-time node `number` as order-0 text.
   void print_number(std::ostream& stream, std::uint32_t number, bool top) const override;
+  bool node_view(std::uint32_t number, VRL_EXPR& node) const override;
   /// The order-0 operand of a parse-time operand.
   virtual VRL_OPERAND convert_operand(PARSE_VRL_EXPR_TAB& table, const PARSE_OPERAND& operand);
   /// Not supported: prints the internal check "cannot_duplicate_operand", returns a copy.

@@ -266,6 +266,27 @@ TEST_F(DamagedFiles, ReferencesToNothingAreRefused) {
   }
 }
 
+TEST_F(DamagedFiles, ExpressionsDeeperThanTheLimitAreRefused) {
+  for (std::uint32_t depth : {MAX_COMPILED_DEPTH, MAX_COMPILED_DEPTH + 1}) {
+    SYMBOL_POOL pool;
+    COMPILED_MODEL_BUILDER chain(pool);
+    chain.add_object(pool.intern("o"), 0, 0);
+    chain.expressions.add(VRL_EXPR(OC_REAL_OPERAND, VRL_OPERAND::real_constant(1.0)));
+    for (std::uint32_t k = 1; k < depth; ++k) chain.expressions.add(VRL_EXPR(40, VRL_OPERAND::sub_expression(k)));
+    chain.objects[0].attributes.push_back({pool.intern("a"), 0, depth, RIR_ATTRIBUTE::make_flags(0, 0, OD_REAL, 4, 0), {}});
+    BINFILE file;
+    ASSERT_NE(file.open(dir.path("deep.rir"), std::ios::out | std::ios::binary | std::ios::trunc), nullptr);
+    ASSERT_TRUE(chain.write(file));
+    file.close();
+    COMPILED_MODEL read;
+    EXPECT_EQ(read.read(dir.path("deep.rir").c_str()), depth == MAX_COMPILED_DEPTH) << depth;
+    // Printing the deepest expression fits the stack.
+    if (depth == MAX_COMPILED_DEPTH) {
+      EXPECT_EQ(read.expressions.text(depth).size(), 3 * (depth - 1) + 1);
+    }
+  }
+}
+
 TEST_F(DamagedFiles, NoSingleByteChangeCrashesTheLoader) {
   const std::string good = written();
   for (std::size_t at = 0; at < good.size(); ++at) {
