@@ -22,6 +22,8 @@ struct CODE_CASE {
   const char* infix_word;
 };
 
+void PrintTo(const CODE_CASE& c, std::ostream* out) { *out << "code " << c.code; }
+
 class OperationRows : public testing::TestWithParam<CODE_CASE> {};
 
 TEST_P(OperationRows, Columns) {
@@ -96,6 +98,8 @@ struct NAME_CASE {
   int code;
 };
 
+void PrintTo(const NAME_CASE& c, std::ostream* out) { *out << c.language << ' ' << c.text; }
+
 class FunctionNames : public testing::TestWithParam<NAME_CASE> {};
 
 TEST_P(FunctionNames, FindsTheFirstGenericCode) {
@@ -132,6 +136,8 @@ struct LAW_CASE {
   const char* text;
   int law;
 };
+
+void PrintTo(const LAW_CASE& c, std::ostream* out) { *out << c.language << ' ' << c.text; }
 
 class LawNames : public testing::TestWithParam<LAW_CASE> {};
 

@@ -117,6 +117,8 @@ struct TYPING_CASE {
   LINES english;      ///< Reports, English.
 };
 
+void PrintTo(const TYPING_CASE& c, std::ostream* out) { *out << c.name; }
+
 class Typing : public testing::TestWithParam<TYPING_CASE> {};
 
 TEST_P(Typing, CodesConversionsAndMessages) {
@@ -256,6 +258,8 @@ struct FOLD_CASE {
   const char* folded;  ///< The top node after folding.
   LINES english;       ///< Math reports.
 };
+
+void PrintTo(const FOLD_CASE& c, std::ostream* out) { *out << c.name; }
 
 class Folding : public testing::TestWithParam<FOLD_CASE> {};
 
