@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compiled_model_compare.h"
+#include "file_bytes.h"
 #include "scratch_dir.h"
 #include "utils/binfile.h"
 
@@ -56,7 +57,7 @@ class Builder : public testing::Test {
   std::uint32_t id(const char* text) { return names.intern(text); }
 
   std::string written() {
-    std::string path = dir.path("model.rir");
+    std::string path = dir.file("model.rir");
     BINFILE file;
     EXPECT_NE(file.open(path, std::ios::out | std::ios::binary | std::ios::trunc), nullptr);
     EXPECT_TRUE(builder.write(file));
@@ -133,7 +134,7 @@ TEST_F(Builder, TheInstantiationWritesEverySectionInItsOrder) {
   EXPECT_EQ(next, bytes.size());
 
   COMPILED_MODEL read;
-  ASSERT_TRUE(read.read(dir.path("model.rir").c_str())) << read.refusal();
+  ASSERT_TRUE(read.read(dir.file("model.rir").c_str())) << read.refusal();
   expect_same_sections(read, builder);
   EXPECT_EQ(read.simulation_data, (std::vector<std::uint8_t>{0, 0, 0, 0}));
   EXPECT_EQ(read.simulation_records, (std::vector<std::uint8_t>{0, 0, 0, 0}));
@@ -152,17 +153,17 @@ TEST(CompiledModel, AModelWithoutExpressionsHasAFourByteSectionOne) {
   COMPILED_MODEL_BUILDER builder(names);
   builder.init_groups(names.intern("TOUT"), names.intern("SANS_NOM"));
   BINFILE file;
-  ASSERT_NE(file.open(dir.path("m.rir"), std::ios::out | std::ios::binary | std::ios::trunc), nullptr);
+  ASSERT_NE(file.open(dir.file("m.rir"), std::ios::out | std::ios::binary | std::ios::trunc), nullptr);
   ASSERT_TRUE(builder.write(file));
   file.close();
-  std::string bytes = read_bytes(dir.path("m.rir"));
+  std::string bytes = read_bytes(dir.file("m.rir"));
   EXPECT_EQ(word_at(bytes, 20 + 8 * 1), 4);
   EXPECT_EQ(word_at(bytes, word_at(bytes, 16 + 8 * 1)), 0);
   // A section count other than 14 is not read: the file still loads.
   put_word(bytes, 12, 99);
-  write_bytes(dir.path("m.rir"), bytes);
+  write_bytes(dir.file("m.rir"), bytes);
   COMPILED_MODEL read;
-  EXPECT_TRUE(read.read(dir.path("m.rir").c_str())) << read.refusal();
+  EXPECT_TRUE(read.read(dir.file("m.rir").c_str())) << read.refusal();
   EXPECT_EQ(read.groups.size(), 2u);
 }
 
@@ -171,9 +172,9 @@ class DamagedFiles : public Builder {
  protected:
   void expect_refused(const std::string& bytes, const char* what) {
     SCOPED_TRACE(what);
-    write_bytes(dir.path("damaged.rir"), bytes);
+    write_bytes(dir.file("damaged.rir"), bytes);
     COMPILED_MODEL read;
-    EXPECT_FALSE(read.read(dir.path("damaged.rir").c_str()));
+    EXPECT_FALSE(read.read(dir.file("damaged.rir").c_str()));
     EXPECT_FALSE(read.refusal().empty());
     EXPECT_TRUE(read.objects.empty());
     EXPECT_EQ(read.expressions.count(), 0u);
@@ -185,7 +186,7 @@ TEST_F(DamagedFiles, EveryTruncationIsRefused) {
   for (std::size_t size = 0; size < bytes.size(); ++size)
     expect_refused(bytes.substr(0, size), ("cut at " + std::to_string(size)).c_str());
   COMPILED_MODEL read;
-  EXPECT_FALSE(read.read(dir.path("nothing.rir").c_str()));
+  EXPECT_FALSE(read.read(dir.file("nothing.rir").c_str()));
 }
 
 TEST_F(DamagedFiles, HostileHeadersAndCounts) {
@@ -259,10 +260,10 @@ TEST_F(DamagedFiles, ReferencesToNothingAreRefused) {
     damaged.expressions.actions() = builder.expressions.actions();
     c.damage(damaged);
     BINFILE file;
-    ASSERT_NE(file.open(dir.path("damaged.rir"), std::ios::out | std::ios::binary | std::ios::trunc), nullptr);
+    ASSERT_NE(file.open(dir.file("damaged.rir"), std::ios::out | std::ios::binary | std::ios::trunc), nullptr);
     damaged.write(file);
     file.close();
-    expect_refused(read_bytes(dir.path("damaged.rir")), c.what);
+    expect_refused(read_bytes(dir.file("damaged.rir")), c.what);
   }
 }
 
@@ -275,11 +276,11 @@ TEST_F(DamagedFiles, ExpressionsDeeperThanTheLimitAreRefused) {
     for (std::uint32_t k = 1; k < depth; ++k) chain.expressions.add(VRL_EXPR(40, VRL_OPERAND::sub_expression(k)));
     chain.objects[0].attributes.push_back({pool.intern("a"), 0, depth, RIR_ATTRIBUTE::make_flags(0, 0, OD_REAL, 4, 0), {}});
     BINFILE file;
-    ASSERT_NE(file.open(dir.path("deep.rir"), std::ios::out | std::ios::binary | std::ios::trunc), nullptr);
+    ASSERT_NE(file.open(dir.file("deep.rir"), std::ios::out | std::ios::binary | std::ios::trunc), nullptr);
     ASSERT_TRUE(chain.write(file));
     file.close();
     COMPILED_MODEL read;
-    EXPECT_EQ(read.read(dir.path("deep.rir").c_str()), depth == MAX_COMPILED_DEPTH) << depth;
+    EXPECT_EQ(read.read(dir.file("deep.rir").c_str()), depth == MAX_COMPILED_DEPTH) << depth;
     // Printing the deepest expression fits the stack.
     if (depth == MAX_COMPILED_DEPTH) {
       EXPECT_EQ(read.expressions.text(depth).size(), 3 * (depth - 1) + 1);
@@ -293,9 +294,9 @@ TEST_F(DamagedFiles, NoSingleByteChangeCrashesTheLoader) {
     for (unsigned char value : {0x00, 0x7F, 0xFF}) {
       std::string bytes = good;
       bytes[at] = static_cast<char>(value);
-      write_bytes(dir.path("changed.rir"), bytes);
+      write_bytes(dir.file("changed.rir"), bytes);
       COMPILED_MODEL read;
-      if (!read.read(dir.path("changed.rir").c_str())) {
+      if (!read.read(dir.file("changed.rir").c_str())) {
         EXPECT_FALSE(read.refusal().empty());
         EXPECT_TRUE(read.objects.empty());
       }

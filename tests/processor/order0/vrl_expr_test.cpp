@@ -8,6 +8,7 @@
 #include <string>
 
 #include "report_capture.h"
+#include "file_bytes.h"
 #include "scratch_dir.h"
 #include "utils/binfile.h"
 #include "utils/symbol_pool.h"
@@ -106,7 +107,7 @@ TEST(Order0Operands, Differs) {
 
 TEST(Order0File, NodesTakeTwoElevenOrTwentyBytesAndReadBack) {
   SCRATCH_DIR dir;
-  std::string path = dir.path("nodes.bin");
+  std::string path = dir.file("nodes.bin");
   VRL_EXPR_TAB written;
   written.add(VRL_EXPR(65));
   written.add(VRL_EXPR(31, VRL_OPERAND::sub_expression(1)));
@@ -152,7 +153,7 @@ TEST(Order0File, DamagedNodesAreRefused) {
   };
   for (const CASE& c : cases) {
     SCOPED_TRACE(c.name);
-    std::string path = dir.path("damaged.bin");
+    std::string path = dir.file("damaged.bin");
     write_bytes(path, c.bytes);
     BINFILE file;
     ASSERT_NE(file.open(path, std::ios::in | std::ios::binary), nullptr);

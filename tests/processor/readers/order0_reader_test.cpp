@@ -12,6 +12,7 @@
 #include "order0/compiled_model.h"
 #include "readers/parse_param.h"
 #include "report_capture.h"
+#include "file_bytes.h"
 #include "scratch_dir.h"
 #include "server/vrlp_run.h"
 #include "utils/binfile.h"
@@ -37,16 +38,16 @@ class Order0Reader : public testing::TestWithParam<FIXTURE> {};
 TEST_P(Order0Reader, MessagesAndSavedModel) {
   const FIXTURE& f = GetParam();
   SCRATCH_DIR dir;
-  write_bytes(dir.path("text.vl"), f.text);
+  write_bytes(dir.file("text.vl"), f.text);
   std::vector<std::string> args = f.options;
   args.insert(args.end(), {"-dump", "text.vl", "model.rir"});
-  VRLP_RUN run = run_built_program("vrl0_compile", dir.folder(), args);
+  VRLP_RUN run = run_built_program("vrl0_compile", dir.path(), args);
   EXPECT_EQ(run.exit_code, f.exit_code);
   EXPECT_EQ(run.err, f.err);
   EXPECT_EQ(run.out, f.out);
   // A refused text leaves no compiled model; no file written aside stays.
   std::set<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.folder())) files.insert(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files.insert(entry.path().filename());
   std::set<std::string> expected{"text.vl"};
   if (f.exit_code == 0) expected.insert("model.rir");
   EXPECT_EQ(files, expected);
@@ -345,15 +346,15 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Order0Reader, AnUnreadableTextIsReported) {
   SCRATCH_DIR dir;
-  VRLP_RUN run = run_built_program("vrl0_compile", dir.folder(), {"missing.vl", "model.rir"});
+  VRLP_RUN run = run_built_program("vrl0_compile", dir.path(), {"missing.vl", "model.rir"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err, "Erreur  : Ouverture du fichier missing.vl impossible.\n");
 }
 
 TEST(Order0Reader, SavingIntoAMissingFolderIsReported) {
   SCRATCH_DIR dir;
-  write_bytes(dir.path("text.vl"), "OBJECT o ;\n");
-  VRLP_RUN run = run_built_program("vrl0_compile", dir.folder(), {"text.vl", "no/model.rir"});
+  write_bytes(dir.file("text.vl"), "OBJECT o ;\n");
+  VRLP_RUN run = run_built_program("vrl0_compile", dir.path(), {"text.vl", "no/model.rir"});
   EXPECT_EQ(run.exit_code, 1);
   EXPECT_EQ(run.err, "Error   : The file no/model.rir can't be open.\n");
 }
@@ -374,8 +375,8 @@ std::uint32_t word_at(const std::string& bytes, std::size_t offset) {
 // The whole file of the smallest model, section by section.
 TEST(Order0Save, TheBytesOfTheSmallestModel) {
   SCRATCH_DIR dir;
-  write_bytes(dir.path("text.vl"), "OBJET o ;\n");
-  ASSERT_EQ(run_built_program("vrl0_compile", dir.folder(), {"text.vl", "model.rir"}).exit_code, 0);
+  write_bytes(dir.file("text.vl"), "OBJET o ;\n");
+  ASSERT_EQ(run_built_program("vrl0_compile", dir.path(), {"text.vl", "model.rir"}).exit_code, 0);
   std::string pool = std::string("\0SANS_NOM", 9) + std::string(16, '\0') + "TOUT" + std::string(11, '\0') +
                      std::string("text.vl\0o\0", 10);
   ASSERT_EQ(pool.size(), 50u);
@@ -393,16 +394,16 @@ TEST(Order0Save, TheBytesOfTheSmallestModel) {
       words({1, 2, 1, 2}) +                            // 11: the default set {1, 2}
       words({0}) +                                     // 1: no expression
       words({50}) + pool + words({1013});              // 13: the pool
-  EXPECT_EQ(read_bytes(dir.path("model.rir")), expected);
+  EXPECT_EQ(read_bytes(dir.file("model.rir")), expected);
 }
 
 // A model with something in every section, against its golden file, read back and written
 // again to the same bytes. VRL_UPDATE_GOLDEN=1 rewrites the golden file after a checked change.
 TEST(Order0Save, GoldenModelAndRoundTrip) {
   SCRATCH_DIR dir;
-  write_bytes(dir.path("small_model.vl"), read_bytes(std::string(VRL_TEST_DATA) + "/order0/small_model.vl"));
-  ASSERT_EQ(run_built_program("vrl0_compile", dir.folder(), {"small_model.vl", "model.rir"}).exit_code, 0);
-  std::string bytes = read_bytes(dir.path("model.rir"));
+  write_bytes(dir.file("small_model.vl"), read_bytes(std::string(VRL_TEST_DATA) + "/order0/small_model.vl"));
+  ASSERT_EQ(run_built_program("vrl0_compile", dir.path(), {"small_model.vl", "model.rir"}).exit_code, 0);
+  std::string bytes = read_bytes(dir.file("model.rir"));
   std::string golden_path = std::string(VRL_TEST_DATA) + "/order0/small_model.rir";
   if (std::getenv("VRL_UPDATE_GOLDEN")) write_bytes(golden_path, bytes);
   EXPECT_EQ(bytes, read_bytes(golden_path));
@@ -418,8 +419,8 @@ TEST(Order0Save, GoldenModelAndRoundTrip) {
   for (int k : {4, 12}) EXPECT_EQ(word_at(bytes, 16 + 8 * k) + word_at(bytes, 20 + 8 * k), 0u) << k;
 
   COMPILED_MODEL model;
-  ASSERT_TRUE(model.read(dir.path("model.rir").c_str())) << model.refusal();
-  std::string again = dir.path("again.rir");
+  ASSERT_TRUE(model.read(dir.file("model.rir").c_str())) << model.refusal();
+  std::string again = dir.file("again.rir");
   {
     BINFILE file;
     ASSERT_NE(file.open(again, std::ios::out | std::ios::binary | std::ios::trunc), nullptr);
@@ -431,14 +432,14 @@ TEST(Order0Save, GoldenModelAndRoundTrip) {
 // The model read back is the one the reading context holds.
 TEST(Order0Save, TheSavedModelIsTheCheckedOne) {
   SCRATCH_DIR dir;
-  std::string text = dir.path("small_model.vl");
+  std::string text = dir.file("small_model.vl");
   write_bytes(text, read_bytes(std::string(VRL_TEST_DATA) + "/order0/small_model.vl"));
   ORDER0_REPORT_CAPTURE reports(1);
   PARSE_PARAM reading(1);
   ASSERT_TRUE(reading.parse_file(text.c_str()));
-  ASSERT_TRUE(reading.write_compiled_model(dir.path("model.rir").c_str()));
+  ASSERT_TRUE(reading.write_compiled_model(dir.file("model.rir").c_str()));
   COMPILED_MODEL saved;
-  ASSERT_TRUE(saved.read(dir.path("model.rir").c_str())) << saved.refusal();
+  ASSERT_TRUE(saved.read(dir.file("model.rir").c_str())) << saved.refusal();
   COMPILED_MODEL held(&reading.names);
   reading.fill_compiled_model(held);
   expect_same_sections(saved, held);
@@ -450,7 +451,7 @@ TEST(Order0Save, TheSavedModelIsTheCheckedOne) {
 // Only the first transition's law goes to the file, after failures moved behind the others.
 TEST(Order0Save, AnOccurrenceRuleCarriesTheLawOfItsFirstTransition) {
   SCRATCH_DIR dir;
-  std::string text = dir.path("text.vl");
+  std::string text = dir.file("text.vl");
   write_bytes(text, "OBJET o ;\nOCCURRENCE d IL_PEUT_SE_PRODUIRE DEFAILLANCE t1 LOI INS(0.5) OU_BIEN TRANSITION t2 "
                     "LOI INS(0.5) ;\n");
   PARSE_PARAM reading(1);
@@ -465,8 +466,8 @@ TEST(Order0Save, AnOccurrenceRuleCarriesTheLawOfItsFirstTransition) {
 
 TEST(Order0Save, FailedSavesLeaveTheOldFileOrNothing) {
   SCRATCH_DIR dir;
-  std::string text = dir.path("text.vl");
-  std::string model = dir.path("model.rir");
+  std::string text = dir.file("text.vl");
+  std::string model = dir.file("model.rir");
   ORDER0_REPORT_CAPTURE reports(2);
   {
     PARSE_PARAM empty(1);
@@ -479,13 +480,13 @@ TEST(Order0Save, FailedSavesLeaveTheOldFileOrNothing) {
   write_bytes(text, "OBJECT o ;\n");
   PARSE_PARAM reading(1);
   ASSERT_TRUE(reading.parse_file(text.c_str()));
-  EXPECT_FALSE(reading.write_compiled_model(dir.path("missing/model.rir").c_str()));
+  EXPECT_FALSE(reading.write_compiled_model(dir.file("missing/model.rir").c_str()));
   EXPECT_TRUE(reading.write_compiled_model(model.c_str()));
   EXPECT_EQ(read_bytes(model).substr(0, 4), words({3}));
   EXPECT_EQ(reports.labels(), (std::vector<std::string>{"Le mod\xe8le est vide.",
-                                                         "The file " + dir.path("missing/model.rir") + " can't be open."}));
+                                                         "The file " + dir.file("missing/model.rir") + " can't be open."}));
   std::set<std::string> files;
-  for (const auto& entry : std::filesystem::directory_iterator(dir.folder())) files.insert(entry.path().filename());
+  for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files.insert(entry.path().filename());
   EXPECT_EQ(files, (std::set<std::string>{"model.rir", "text.vl"}));
 }
 
