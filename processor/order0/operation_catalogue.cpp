@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "order0/order0_globals.h"
 #include "utils/message_catalogue.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"

@@ -2,6 +2,7 @@
 #ifndef VRLP_READERS_ORDER0_CONTEXT_H
 #define VRLP_READERS_ORDER0_CONTEXT_H
 
+#include "order0/order0_globals.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 

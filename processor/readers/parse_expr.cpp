@@ -1,5 +1,6 @@
 // parse_expr.cpp: building, typing, converting and printing the expressions of an
 // order-0 text. Folding is in parse_fold.cpp.
+#include "order0/order0_globals.h"
 #include "readers/parse_expr.h"
 
 #include <algorithm>
@@ -197,8 +198,13 @@ PARSE_OPERAND PARSE_EXPR_TAB::make_node(int code, const PARSE_OPERAND& first, co
   built.line = line_or_current(line);
   built.depth = 1 + std::max(depth_of(first), depth_of(second));
   std::uint32_t number = nodes_.append(built);
-  if (built.depth == MAX_EXPRESSION_DEPTH + 1)
-    reporter().report("SCAN_expression_too_deep", built.line, static_cast<int>(MAX_EXPRESSION_DEPTH));
+  if (built.depth == MAX_EXPRESSION_DEPTH + 1) {
+    const int limit = static_cast<int>(MAX_EXPRESSION_DEPTH);
+    if (scan_file() != 0)
+      reporter().report_plain("SCAN_expression_too_deep", pool_->text_or_empty(scan_file()), built.line, limit);
+    else
+      reporter().report_plain("SCAN_expression_too_deep_expr", limit);
+  }
   return PARSE_OPERAND::sub_expression(number, built.line);
 }
 

@@ -105,7 +105,8 @@ class PARSE_EXPR_TAB : public BASE_EXPR_TAB {
 
   // Building, for the grammar.
   /// Appends a node {code, domain of the code, operands, line}; a sub-expression operand on it.
-  /// A node nested deeper than MAX_EXPRESSION_DEPTH reports SCAN_expression_too_deep once.
+  /// A node nested deeper than MAX_EXPRESSION_DEPTH reports SCAN_expression_too_deep once (with
+  /// the scanner's file and the node's line while a text is read).
   PARSE_OPERAND make_node(int code, const PARSE_OPERAND& first, const PARSE_OPERAND& second, std::int32_t line);
   PARSE_OPERAND make_node(int code, const PARSE_OPERAND& first, std::int32_t line) {
     return make_node(code, first, PARSE_OPERAND(), line);
@@ -180,7 +181,7 @@ class PARSE_EXPR_TAB : public BASE_EXPR_TAB {
   PARSE_VRL_EXPR_TAB order0_;
 };
 
-/// The order-0 reader's messages (74 rows, then the reader's own), null-id-ended.
+/// The order-0 reader's messages (74 rows, then three of the reader's own), null-id-ended.
 extern const ERROR_ROW ORDER0_READER_MESSAGES[];
 /// Adds the reader's messages to the order-0 reporter (a second time changes nothing).
 void register_order0_reader_messages();

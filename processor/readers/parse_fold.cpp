@@ -2,6 +2,7 @@
 // arithmetic of the shared numeric kernels.
 #include <cmath>
 
+#include "order0/order0_globals.h"
 #include "readers/parse_expr.h"
 #include "utils/error_manager.h"
 #include "utils/numeric_kernels.h"

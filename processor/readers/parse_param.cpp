@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <cstdio>
 
+#include "order0/order0_globals.h"
 #include "readers/Vrl0yacc/order0_grammar.h"
 #include "readers/order0_context.h"
 #include "readers/scanner.h"

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "order0/compiled_model.h"
+#include "order0/order0_globals.h"
 #include "readers/parse_param.h"
 #include "utils/binfile.h"
 #include "utils/error_manager.h"

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "order0/order0_globals.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
 #include "utils/process_globals.h"

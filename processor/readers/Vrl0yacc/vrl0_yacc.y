@@ -10,6 +10,7 @@
 %code requires {
 #include <cstdint>
 
+#include "order0/order0_globals.h"
 #include "readers/Vrl0yacc/order0_grammar.h"
 #include "readers/parse_expr.h"
 #include "readers/scanner.h"

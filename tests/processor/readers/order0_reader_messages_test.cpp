@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "order0/order0_globals.h"
 #include "readers/parse_expr.h"
 #include "report_capture.h"
 
@@ -42,12 +43,13 @@ TEST(Order0ReaderMessages, RowsLevelsAndBytes) {
       EXPECT_EQ(row->level, 6);
     }
   }
-  // The table's 74 rows in their order, then the reader's own two.
-  ASSERT_EQ(order.size(), 76u);
+  // The table's 74 rows in their order, then the reader's own three.
+  ASSERT_EQ(order.size(), 77u);
   EXPECT_EQ(order.front(), "SCAN_in_parsing");
   EXPECT_EQ(order[73], "SCAN_while_verifying_const_init");
   EXPECT_EQ(order[74], "VER_rdn_fct_operands");
   EXPECT_EQ(order[75], "SCAN_expression_too_deep");
+  EXPECT_EQ(order[76], "SCAN_expression_too_deep_expr");
   EXPECT_EQ(warnings, (std::set<std::string>{"SCAN_system_declared_twice", "SCAN_skiped_equation",
                                              "SCAN_old_step_declaration", "VER_already_init"}));
 }

@@ -188,7 +188,7 @@ INSTANTIATE_TEST_SUITE_P(
                 }(),
                 {}, 1,
                 "text.vl(1) : Pendant la lecture de l'objet o\n"
-                "Erreur  : Ligne 2 : Expression trop profonde (plus de 10000 niveaux imbriques)\n",
+                "text.vl(2) : Expression trop profonde : plus de 10000 niveaux d'imbrication.\n",
                 ""},
         FIXTURE{"english_keywords_give_english_messages",
                 "STEPS_ORDER s ;\nSYSTEM_NAMES S ; S ;\nOBJECT o IS_A Pump ;\nATTRIBUTE x DOMAIN REAL ; n DOMAIN INTEGER ;\n"

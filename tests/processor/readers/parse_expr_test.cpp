@@ -413,7 +413,7 @@ TEST(Depth, DeepExpressionsAreRefusedWhereTheyAreBuiltAndTheLimitFits) {
   deeper = e.n(87, deeper, e.I(1));
   std::uint32_t refused = e.table.expression_number(deeper);
   EXPECT_FALSE(e.table.check(refused, &e.objects.at(1)));
-  EXPECT_EQ(reports.labels(), (LINES{"Line 1 : expression nested too deeply (more than 10000 levels)"}));
+  EXPECT_EQ(reports.labels(), (LINES{"Expression nested too deeply: more than 10000 levels."}));
 }
 
 }  // namespace

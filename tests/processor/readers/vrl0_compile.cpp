@@ -11,6 +11,7 @@
 #include <string>
 
 #include "order0/compiled_model.h"
+#include "order0/order0_globals.h"
 #include "readers/parse_param.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
