@@ -18,12 +18,14 @@ class VOP_ACCESS : public VRL1_OPERATOR {
 class VOP_PARAM_ACCESS : public VOP_ACCESS {
  public:
   using VOP_ACCESS::VOP_ACCESS;
+  int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
 };
 
 /// Boolean constant (payload 0 or 1).
 class VOP_BOOLEAN_ACCESS : public VOP_ACCESS {
  public:
   using VOP_ACCESS::VOP_ACCESS;
+  int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
   bool evaluate_boolean(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, bool& value,
                         NODE_NUMBER& residual) const override;
 };
@@ -32,6 +34,7 @@ class VOP_BOOLEAN_ACCESS : public VOP_ACCESS {
 class VOP_INTEGER_ACCESS : public VOP_ACCESS {
  public:
   using VOP_ACCESS::VOP_ACCESS;
+  int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
   bool evaluate_integer(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::int32_t& value,
                         NODE_NUMBER& residual) const override;
 };
@@ -40,6 +43,7 @@ class VOP_INTEGER_ACCESS : public VOP_ACCESS {
 class VOP_REAL_ACCESS : public VOP_ACCESS {
  public:
   using VOP_ACCESS::VOP_ACCESS;
+  int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
   bool evaluate_real(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,
                      NODE_NUMBER& residual) const override;
 };
@@ -48,6 +52,7 @@ class VOP_REAL_ACCESS : public VOP_ACCESS {
 class VOP_RESOLVE_SYSTEM : public VOP_ACCESS {
  public:
   using VOP_ACCESS::VOP_ACCESS;
+  int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
 };
 
 /// Accesses whose payload is a name id; they evaluate to it as a symbol.
@@ -92,6 +97,7 @@ class VOP_TYPE_ACCESS : public VOP_GEN_SYMBOL_ACCESS {
 class VOP_SYMBOL_ACCESS : public VOP_GEN_SYMBOL_ACCESS {
  public:
   using VOP_GEN_SYMBOL_ACCESS::VOP_GEN_SYMBOL_ACCESS;
+  int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
   int domain(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
 };
 
@@ -143,6 +149,7 @@ class VOP_UNRESOLVED_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
 class VOP_VARIABLE_ACCESS : public VOP_SYMBOL_AND_EXPR_ACCESS {
  public:
   using VOP_SYMBOL_AND_EXPR_ACCESS::VOP_SYMBOL_AND_EXPR_ACCESS;
+  int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
   /// The access with its owner explicit, a parameter access in reliability models, or
   /// the replacement of a replaced failure.
   int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;

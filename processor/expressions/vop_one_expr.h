@@ -154,6 +154,7 @@ class VOP_CARDINAL : public VOP_UNARY_COMPUTATION {
 class VOP_REAL_RND_FCT : public VOP_UNARY_COMPUTATION {
  public:
   constexpr VOP_REAL_RND_FCT(OPERATOR_INDEX index, std::uint32_t law) : VOP_UNARY_COMPUTATION(index), law_(law) {}
+  int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
   std::uint32_t law() const { return law_; }
   /// The instance of law `law` (0-13); null for any other number.
   static const VOP_REAL_RND_FCT* of_law(std::uint32_t law);
@@ -194,10 +195,12 @@ class VOP_ZEROARY_COMPUTATION : public VOP_UNARY_COMPUTATION {
 class VOP_RAND : public VOP_ZEROARY_COMPUTATION {
  public:
   using VOP_ZEROARY_COMPUTATION::VOP_ZEROARY_COMPUTATION;
+  int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
 };
 class VOP_DATE : public VOP_ZEROARY_COMPUTATION {
  public:
   using VOP_ZEROARY_COMPUTATION::VOP_ZEROARY_COMPUTATION;
+  int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
 };
 
 /// Real functions with an integer result.
@@ -302,6 +305,7 @@ class VOP_REAL_ABS : public VOP_GEN_ABS {
 class VOP_GEN_MIN_MAX : public VOP_UNARY_COMPUTATION {
  public:
   using VOP_UNARY_COMPUTATION::VOP_UNARY_COMPUTATION;
+  int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
   bool evaluate_integer(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::int32_t& value,
                         NODE_NUMBER& residual) const override;
   bool evaluate_real(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, double& value,

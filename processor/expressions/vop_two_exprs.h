@@ -87,6 +87,7 @@ class VOP_VERIFYING : public VOP_WITH_TWO_EXPRS {
 class VOP_ASSIGNATION : public VOP_WITH_TWO_EXPRS {
  public:
   using VOP_WITH_TWO_EXPRS::VOP_WITH_TWO_EXPRS;
+  int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
   int instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
   bool evaluate_boolean(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, bool& value,
                         NODE_NUMBER& residual) const override;
@@ -104,6 +105,7 @@ class VOP_ASSIGNATION : public VOP_WITH_TWO_EXPRS {
 class VOP_GEN_IF : public VOP_WITH_TWO_EXPRS {
  public:
   using VOP_WITH_TWO_EXPRS::VOP_WITH_TWO_EXPRS;
+  int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
   bool evaluate_boolean(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, bool& value,
                         NODE_NUMBER& residual) const override;
   bool evaluate_integer(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::int32_t& value,
@@ -395,11 +397,13 @@ class VOP_FREE_SEPARATION : public VOP_SEPARATION {
 class VOP_BOOL_SEPARATION : public VOP_SEPARATION {
  public:
   using VOP_SEPARATION::VOP_SEPARATION;
+  int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
   const VOP_WITH_TWO_EXPRS* typed_operator(int& domain) const override;
 };
 class VOP_ACTION_SEPARATION : public VOP_SEPARATION {
  public:
   using VOP_SEPARATION::VOP_SEPARATION;
+  int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
   int check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
 };
 
@@ -414,6 +418,7 @@ class VOP_PREFIXED : public VOP_WITH_TWO_EXPRS {
 class VOP_WITHIN : public VOP_PREFIXED {
  public:
   using VOP_PREFIXED::VOP_PREFIXED;
+  int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
   bool evaluate_boolean(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, bool& value,
                         NODE_NUMBER& residual) const override;
   int check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;

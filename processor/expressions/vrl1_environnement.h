@@ -9,8 +9,10 @@
 #include "expressions/vrl1_operator.h"
 #include "model/file_read_elt.h"
 #include "utils/bloctab.h"
+#include "utils/dyntab.h"
 
 class SYMBOL_POOL;
+class COMPILED_MODEL_BUILDER;
 class VRL1_MODEL;
 class VRL1_TYPE;
 class VRL1_TYPE_TAB;
@@ -240,6 +242,11 @@ class VRL0_INST_ENVIRONNEMENT : public VRL1_ENVIRONNEMENT {
   /// Position (1-based) of the term of unknown `node`, appended when absent.
   unsigned int register_unknown(NODE_NUMBER node);
   BLOCTAB<VRL0_UNKNOWN>& unknowns() { return unknowns_; }
+
+  // Compilation into the order-0 model.
+  COMPILED_MODEL_BUILDER* compiled_model = nullptr;   ///< The model being filled; not owned.
+  std::uint32_t compile_counter = 0;                  ///< Free for the compiling element.
+  DYNTAB<std::uint32_t>* action_positions = nullptr;  ///< Receives the compiled actions' numbers.
 
  protected:
   /// Value of alias entry `k`'s condition for the current values: 1 true, 0 false,

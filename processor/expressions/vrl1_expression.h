@@ -76,6 +76,14 @@ struct VRL1_EXPRESSION {
     return oper()->linear_coefficients(*this, env, top_level);
   }
 
+  // Compilation into the order-0 model of the environment.
+  /// Number of the compiled record that represents the node (a plain value is wrapped in a
+  /// record of its domain); 0 when the node cannot be compiled (reported).
+  std::uint32_t compile(VRL0_INST_ENVIRONNEMENT& env) const;
+  /// For a variable access, possibly wrapped in unknown accesses: the compiled object's
+  /// number and the variable's index in it; 0 and 0 for any other node.
+  void attribute_reference(VRL0_INST_ENVIRONNEMENT& env, std::uint32_t& object, std::uint32_t& variable) const;
+
   // Domain checks of verification.
   /// Verifies node `number` into `out` and converts it to `expected`; the error count.
   static int verify_in_domain(NODE_NUMBER number, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out, int expected);

@@ -94,9 +94,6 @@ std::uint32_t VRL1_OPERATOR::object_of(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMEN
 int VRL1_OPERATOR::arity() const { return traits().arity; }
 int VRL1_OPERATOR::opcode() const { return traits().opcode; }
 
-int VRL1_OPERATOR::compile(const VRL1_EXPRESSION&, VRL0_INST_ENVIRONNEMENT&, VRL_OPERAND&) const {
-  return D_NONE;  // Compilation comes with the compiled order-0 model.
-}
 
 bool VRL1_OPERATOR::reduce_list(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&, NODE_NUMBER value,
                                 NODE_NUMBER& out) const {

@@ -124,7 +124,8 @@ class VRL1_OPERATOR {
   /// Order-0 operation code of a typed operator; -1 otherwise.
   virtual int opcode() const;
   /// Compiles the node into the compiled model of `env`: 0 when a record was made
-  /// (`out` refers to it), else the domain of the plain operand `out` holds.
+  /// (`out` refers to it) or an action was compiled, else the domain of the plain operand
+  /// `out` holds; -1 (reported) when the node cannot be compiled.
   virtual int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const;
   /// Replaces a separated list by its evaluated elements (known ones as constant nodes);
   /// true when every element is known. Default: `out` = `value`, false.

@@ -3,5 +3,5 @@
 
 #include "utils/message_rows.h"
 
-/// The 41 rows of vrl0_messages.def, ended by a null id.
+/// The rows of vrl0_messages.def, ended by a null id.
 extern const ERROR_ROW VRL0_MESSAGE_TABLE[];

@@ -1,34 +1,37 @@
-// report_capture.h: collects what the main reporter reports during a test, in a chosen
-// language, as the message lines of an XML answer.
+// report_capture.h: collects what a reporter reports during a test, in a chosen language,
+// as the message lines of an XML answer.
 #ifndef VRL_TESTS_PROCESSOR_REPORT_CAPTURE_H
 #define VRL_TESTS_PROCESSOR_REPORT_CAPTURE_H
 
 #include <string>
 #include <vector>
 
+#include "order0/order0_globals.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
 #include "utils/process_globals.h"
 #include "utils/xml_node.h"
 
-/// While alive, main-reporter reports go to an answer element and the main and keyword
-/// catalogues use `language` (1 French, 2 English).
-class REPORT_CAPTURE {
+/// While alive, the reports of `reporter` go to an answer element and its display
+/// catalogue and the keyword catalogue use `language` (1 French, 2 English).
+class REPORTER_CAPTURE {
  public:
-  explicit REPORT_CAPTURE(int language = 2)
-      : saved_answer_(main_reporter().answer_element()),
-        saved_main_(main_catalogue().language),
-        saved_keywords_(keyword_catalogue().language) {
-    main_reporter().set_answer_element(&answer_);
-    main_catalogue().language = language;
-    keyword_catalogue().language = language;
+  REPORTER_CAPTURE(ERROR_MANAGER& reporter, DISPLAY_CATALOGUE& keywords, int language)
+      : reporter_(reporter),
+        keywords_(keywords),
+        saved_answer_(reporter.answer_element()),
+        saved_display_(reporter.catalogue()->language),
+        saved_keywords_(keywords.language) {
+    reporter_.set_answer_element(&answer_);
+    reporter_.catalogue()->language = language;
+    keywords_.language = language;
   }
-  REPORT_CAPTURE(const REPORT_CAPTURE&) = delete;
-  REPORT_CAPTURE& operator=(const REPORT_CAPTURE&) = delete;
-  ~REPORT_CAPTURE() {
-    main_reporter().set_answer_element(saved_answer_);
-    main_catalogue().language = saved_main_;
-    keyword_catalogue().language = saved_keywords_;
+  REPORTER_CAPTURE(const REPORTER_CAPTURE&) = delete;
+  REPORTER_CAPTURE& operator=(const REPORTER_CAPTURE&) = delete;
+  ~REPORTER_CAPTURE() {
+    reporter_.set_answer_element(saved_answer_);
+    reporter_.catalogue()->language = saved_display_;
+    keywords_.language = saved_keywords_;
   }
 
   /// The message of every report so far, in order, without its level keyword.
@@ -52,10 +55,25 @@ class REPORT_CAPTURE {
   }
 
  private:
+  ERROR_MANAGER& reporter_;
+  DISPLAY_CATALOGUE& keywords_;
   XML_NODE answer_{"ANSWER"};
   XML_NODE* saved_answer_;
-  int saved_main_;
+  int saved_display_;
   int saved_keywords_;
+};
+
+/// Main-reporter reports, with the main and keyword catalogues in `language`.
+class REPORT_CAPTURE : public REPORTER_CAPTURE {
+ public:
+  explicit REPORT_CAPTURE(int language = 2) : REPORTER_CAPTURE(main_reporter(), keyword_catalogue(), language) {}
+};
+
+/// Order-0 reporter reports, with the order-0 display and keyword catalogues in `language`.
+class ORDER0_REPORT_CAPTURE : public REPORTER_CAPTURE {
+ public:
+  explicit ORDER0_REPORT_CAPTURE(int language = 2)
+      : REPORTER_CAPTURE(order0_reporter(), order0_keyword_catalogue(), language) {}
 };
 
 #endif

@@ -31,14 +31,14 @@ inline std::string read_whole(const std::string& path) {
 /// Environment variables set for one run, as {name, value}.
 using VRLP_ENVIRONMENT = std::vector<std::pair<std::string, std::string>>;
 
-/// Runs VRL_BIN_DIR/vrlp with `args` in `directory`, without MMI_SIMU, stdin closed, with the
-/// variables of `environment` set.
-inline VRLP_RUN run_vrlp(const std::string& directory, const std::vector<std::string>& args,
-                         const VRLP_ENVIRONMENT& environment = {}) {
+/// Runs the built program VRL_BIN_DIR/`name` with `args` in `directory`, without MMI_SIMU,
+/// stdin closed, with the variables of `environment` set.
+inline VRLP_RUN run_built_program(const std::string& name, const std::string& directory,
+                                  const std::vector<std::string>& args, const VRLP_ENVIRONMENT& environment = {}) {
   const SCRATCH_DIR folder("vrlp_run");
   VRLP_RUN run;
   const std::string out_path = folder.file("out"), err_path = folder.file("err");
-  const std::string program = std::string(VRL_BIN_DIR) + "/vrlp";
+  const std::string program = std::string(VRL_BIN_DIR) + "/" + name;
   pid_t pid = fork();
   if (pid == 0) {
     int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
@@ -50,8 +50,8 @@ inline VRLP_RUN run_vrlp(const std::string& directory, const std::vector<std::st
     dup2(err, 2);
     unsetenv("MMI_SIMU");
     unsetenv("MMI_Simu");
-    for (const auto& [name, value] : environment) setenv(name.c_str(), value.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>("vrlp")};
+    for (const auto& [variable, value] : environment) setenv(variable.c_str(), value.c_str(), 1);
+    std::vector<char*> argv{const_cast<char*>(name.c_str())};
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     execv(program.c_str(), argv.data());
@@ -62,4 +62,11 @@ inline VRLP_RUN run_vrlp(const std::string& directory, const std::vector<std::st
   run.out = read_whole(out_path);
   run.err = read_whole(err_path);
   return run;
+}
+
+/// Runs VRL_BIN_DIR/vrlp with `args` in `directory`, without MMI_SIMU, stdin closed, with the
+/// variables of `environment` set.
+inline VRLP_RUN run_vrlp(const std::string& directory, const std::vector<std::string>& args,
+                         const VRLP_ENVIRONMENT& environment = {}) {
+  return run_built_program("vrlp", directory, args, environment);
 }

@@ -52,9 +52,9 @@ TEST(MainMessageTable, RowsPerPrefix) {
   for (const ERROR_ROW* r = MAIN_MESSAGE_TABLE; r->id; ++r)
     ++per_prefix[std::string(r->id, std::strchr(r->id, '_'))];
   const std::map<std::string, int> want{{"XML", 23}, {"SCAN", 58},  {"CONFIG", 12}, {"VER", 202},
-                                        {"INST", 31}, {"ALL", 39}, {"OD", 8}};
+                                        {"INST", 34}, {"ALL", 39}, {"OD", 8}};
   EXPECT_EQ(per_prefix, want);
-  EXPECT_EQ(row_count(MAIN_MESSAGE_TABLE), 373u);
+  EXPECT_EQ(row_count(MAIN_MESSAGE_TABLE), 376u);
 }
 
 TEST(MainMessageTable, IdsUniqueLevelsValidTextsLatin1) {

@@ -1,0 +1,79 @@
+// compiled_model_builder.h: the compiled model the instantiation fills, with the name
+// lookups that the compilation of expressions, actions and rules needs.
+#ifndef VRLP_ORDER0_COMPILED_MODEL_BUILDER_H
+#define VRLP_ORDER0_COMPILED_MODEL_BUILDER_H
+
+#include <cstdint>
+#include <unordered_map>
+
+#include "order0/compiled_model.h"
+
+class BINFILE;
+
+/// A compiled model under construction, naming things in the knowledge base's pool. Objects,
+/// attributes, systems and groups are found by name (the first of a name); records keep
+/// their order of addition, which gives their numbers.
+class COMPILED_MODEL_BUILDER : public COMPILED_MODEL {
+ public:
+  explicit COMPILED_MODEL_BUILDER(SYMBOL_POOL& names);
+
+  // Objects and their attributes.
+  /// Appends an object {name, type name, description} and makes it current; its number.
+  std::uint32_t add_object(std::uint32_t name, std::uint32_t type, std::uint32_t description);
+  /// Number of the first object named `name`, 0 when none.
+  std::uint32_t object_number(std::uint32_t name) const;
+  std::uint32_t current_object() const { return current_object_; }
+  /// Makes object `number` current (0 for none); false when there is no such object.
+  bool set_current_object(std::uint32_t number);
+  /// Appends an attribute to object `object`; its index in the object, 0 when there is no
+  /// such object.
+  std::uint32_t add_attribute(std::uint32_t object, const RIR_ATTRIBUTE& attribute);
+  /// Index of the first attribute named `name` of object `object`, 0 when none.
+  std::uint32_t attribute_index(std::uint32_t object, std::uint32_t name) const;
+  /// The attribute `index` of object `object`, null when there is none.
+  RIR_ATTRIBUTE* attribute(std::uint32_t object, std::uint32_t index);
+  /// Marks the attribute as assigned by an action (it becomes part of the state).
+  void mark_assigned(std::uint32_t object, std::uint32_t index);
+
+  // Equation systems.
+  /// Appends a system {name, label}; its number.
+  std::uint32_t add_system(std::uint32_t name, std::uint32_t label);
+  /// Number of the first system named `name`, 0 when none.
+  std::uint32_t system_number(std::uint32_t name) const;
+
+  // Groups and group sets.
+  /// Empties groups and sets, adds group 1 named `second` and group 2 named `first`, then
+  /// the set {1, 2} as set 1.
+  void init_groups(std::uint32_t first, std::uint32_t second);
+  /// Appends a group {name, label, no set}; its number.
+  std::uint32_t add_group(std::uint32_t name, std::uint32_t label);
+  /// Number of the first group named `name`, 0 when none.
+  std::uint32_t group_number(std::uint32_t name) const;
+  /// Inserts the number of the group named `name` into the ascending set `set`; false
+  /// when there is no such group or the set holds it already.
+  bool add_group_to_set(RIR_LIST& set, std::uint32_t name) const;
+  /// Number of the set equal to `set` (the empty set is set 1); a new set is appended and
+  /// its number added to the set list of each of its groups.
+  std::uint32_t find_or_add_set(const RIR_LIST& set);
+
+  // Stages.
+  /// Number of the first stage whose names hold `name`, 0 when none.
+  std::uint32_t find_list_containing(std::uint32_t name) const;
+  std::uint32_t default_stage = 0;  ///< Number of the default stage, 0 none.
+
+  /// Writes the whole file in the instantiation's order (sections 4, 5 and 12 a single 0);
+  /// true when no error was reported on the main reporter meanwhile and the stream held.
+  bool write(BINFILE& file);
+
+ private:
+  static std::uint64_t attribute_key(std::uint32_t object, std::uint32_t name) {
+    return (static_cast<std::uint64_t>(object) << 32) | name;
+  }
+
+  std::uint32_t current_object_ = 0;
+  std::unordered_map<std::uint32_t, std::uint32_t> object_by_name_;     ///< First object of a name.
+  std::unordered_map<std::uint64_t, std::uint32_t> attribute_by_name_;  ///< First attribute of a name.
+  std::unordered_map<std::uint32_t, std::uint32_t> system_by_name_;     ///< First system of a name.
+};
+
+#endif
