@@ -10,6 +10,7 @@
 #include "utils/configuration.h"
 #include "utils/logmanager.h"
 #include "utils/varlaneditor/varlaneditor.h"
+#include "varlanide/eltdialogs/eltdispatcher.h"
 #include "varlanide/prompts.h"
 
 void CMainWindow::modifyVrlElt(const QString& text, int kind) {
@@ -20,10 +21,12 @@ void CMainWindow::modifyVrlElt(const QString& text, int kind) {
 }
 
 bool CMainWindow::editDeclaration(const QString& text, int kind) {
-  // No element kind has its dialog in this version.
-  (void)text;
-  (void)kind;
-  return false;
+  if (!eltDispatcher) eltDispatcher = std::make_unique<CEltDispatcher>(kb, this);
+  QString written;
+  int writtenKind = kind;
+  const CEltDispatcher::Result result = eltDispatcher->edit(text, kind, &written, &writtenKind);
+  if (result == CEltDispatcher::Accepted) kbTextEditor->replaceElementText(written, writtenKind);
+  return result != CEltDispatcher::NoDialog;
 }
 
 void CMainWindow::goToLine(CPlainTextEdit* editor, int line) {

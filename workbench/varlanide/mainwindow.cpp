@@ -18,6 +18,7 @@
 #include "utils/sysutils.h"
 #include "utils/varlaneditor/itemdelegate.h"
 #include "utils/varlaneditor/varlaneditor.h"
+#include "varlanide/eltdialogs/eltdispatcher.h"
 #include "varlanide/prompts.h"
 
 namespace {

@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+class CEltDispatcher;
 class CFactsBaseEditor;
 class CFileElt;
 class CPlainTextEdit;
@@ -289,6 +290,7 @@ class CMainWindow : public QMainWindow {
   CVarlanEditor* kbTextEditor;                     ///< The knowledge base's Varlan text.
   CPlainTextEdit* xmlEditor;                       ///< The knowledge base's XML description.
   QPointer<QDialog> dialogs[DLG_COUNT];            ///< Kept dialogs, children of the window.
+  std::unique_ptr<CEltDispatcher> eltDispatcher;   ///< The text's element dialogs, made on first use.
   std::vector<std::pair<QAction*, const char*>> actionRegistry;  ///< Context-menu actions.
   std::map<qulonglong, CFileElt*> elements;        ///< Identity numbers of the panels' elements.
   qulonglong nextElementId = 1;                    ///< Next identity number.

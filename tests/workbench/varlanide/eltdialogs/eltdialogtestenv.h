@@ -4,6 +4,8 @@
 // real `vrlp` that verifies the result.
 #pragma once
 
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QListWidget>
@@ -11,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
+#include <functional>
 
 #include <memory>
 
@@ -64,6 +68,41 @@ inline std::unique_ptr<CVrlKB> knowledgeBase(const QString& text) {
   return kb;
 }
 
+/// Runs `vrlp -we3 -oem0` on a knowledge-base text in a private folder: its standard error
+/// (empty for a correct knowledge base), with the exit code appended when it is not 0.
+inline QString verifyKbText(const QString& text) {
+  QTemporaryDir dir;
+  if (!dir.isValid()) return QStringLiteral("no temporary folder");
+  QFile file(dir.filePath(QStringLiteral("BdC.vl")));
+  if (!file.open(QIODevice::WriteOnly) || file.write(text.toLatin1()) < 0) return QStringLiteral("cannot write BdC.vl");
+  file.close();
+  QProcess vrlp;
+  vrlp.setWorkingDirectory(dir.path());
+  vrlp.start(QStringLiteral(VRL_BIN_DIR "/vrlp"), {QStringLiteral("-we3"), QStringLiteral("-oem0"), QStringLiteral("BdC.vl")});
+  if (!vrlp.waitForFinished(60000)) return QStringLiteral("vrlp did not end");
+  QString result = QString::fromLatin1(vrlp.readAllStandardError());
+  if (vrlp.exitCode() != 0) result += QStringLiteral("exit code %1").arg(vrlp.exitCode());
+  return result;
+}
+
+/// The visible dialog, if any.
+inline QDialog* shownDialog() {
+  for (QWidget* widget : QApplication::topLevelWidgets())
+    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) return dialog;
+  return nullptr;
+}
+
+/// Answers the next dialog shown (a modal run) with `answer`; a dialog still open after it
+/// is rejected, so that nothing waits for a person.
+inline void answerNextDialog(const std::function<void(QDialog*)>& answer) {
+  QTimer::singleShot(0, [answer] {
+    QDialog* dialog = shownDialog();
+    QVERIFY2(dialog, "no dialog shown");
+    answer(dialog);
+    if (dialog->isVisible()) dialog->reject();
+  });
+}
+
 /// A knowledge-base text in the Varlan editor, edited declaration by declaration as the
 /// main window does it.
 class CKbText {
@@ -100,24 +139,8 @@ class CKbText {
   /// Writes a declaration in place of the one requested.
   void replace(const QString& text, int kind) { editor.replaceElementText(text, kind); }
 
-  /// Runs `vrlp -we3 -oem0` on the text in a private folder: its standard error (empty for
-  /// a correct knowledge base), with the exit code appended when it is not 0.
-  QString verify() const {
-    QTemporaryDir dir;
-    if (!dir.isValid()) return QStringLiteral("no temporary folder");
-    QFile file(dir.filePath(QStringLiteral("BdC.vl")));
-    if (!file.open(QIODevice::WriteOnly) || file.write(editor.toPlainText().toLatin1()) < 0)
-      return QStringLiteral("cannot write BdC.vl");
-    file.close();
-    QProcess vrlp;
-    vrlp.setWorkingDirectory(dir.path());
-    vrlp.start(QStringLiteral(VRL_BIN_DIR "/vrlp"), {QStringLiteral("-we3"), QStringLiteral("-oem0"),
-                                                   QStringLiteral("BdC.vl")});
-    if (!vrlp.waitForFinished(60000)) return QStringLiteral("vrlp did not end");
-    QString result = QString::fromLatin1(vrlp.readAllStandardError());
-    if (vrlp.exitCode() != 0) result += QStringLiteral("exit code %1").arg(vrlp.exitCode());
-    return result;
-  }
+  /// `verifyKbText` on the editor's text.
+  QString verify() const { return verifyKbText(editor.toPlainText()); }
 
   CVarlanEditor editor;
   QString taken;  ///< The text of the last modify request.

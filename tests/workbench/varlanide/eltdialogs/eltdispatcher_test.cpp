@@ -18,23 +18,6 @@
 
 namespace {
 
-/// The visible dialog, if any.
-QDialog* shownDialog() {
-  for (QWidget* widget : QApplication::topLevelWidgets())
-    if (auto* dialog = qobject_cast<QDialog*>(widget); dialog && dialog->isVisible()) return dialog;
-  return nullptr;
-}
-
-/// Answers the next dialog shown with `answer`; a dialog still open after it is rejected.
-void answerNextDialog(const std::function<void(QDialog*)>& answer) {
-  QTimer::singleShot(0, [answer] {
-    QDialog* dialog = shownDialog();
-    QVERIFY2(dialog, "no dialog shown");
-    answer(dialog);
-    if (dialog->isVisible()) dialog->reject();
-  });
-}
-
 /// A knowledge-base text as the editor writes its declarations back.
 const QString kBase = QStringLiteral(
     "NOMS_DES_GROUPES\n"
