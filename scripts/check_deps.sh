@@ -31,6 +31,7 @@ UNTESTED_PROGRAMS=(xdg-open)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'echo "check_deps: stopped by a failing command at line $LINENO" >&2' ERR
 failed=0
 fail() { echo "check_deps: $*" >&2; failed=1; }
 
@@ -116,7 +117,7 @@ done
 
 # Regular files outside the tree, the build and the temporary folders, their paths made absolute.
 temp=$(realpath -m -- "${TMPDIR:-/tmp}")
-while IFS= read -r path; do [ -f "$path" ] && printf '%s\n' "$path"; done < <(sort -u "$work/named") |
+while IFS= read -r path; do if [ -f "$path" ]; then printf '%s\n' "$path"; fi; done < <(sort -u "$work/named") |
   xargs -d '\n' -r realpath -s -m -- |
   awk -v root="$root/" -v build="$build/" -v temp="$temp/" '
     {for (i = 1; i <= 6; i++) if (index($0, prefix[i]) == 1) next; print}
