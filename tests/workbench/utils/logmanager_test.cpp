@@ -4,7 +4,7 @@
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
-#include "test_names.h"
+#include "processor/test_names.h"
 
 #include <vector>
 
@@ -65,7 +65,7 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"popping an empty stack does nothing", {{'o', "", -1}, {'e', "x"}}, "x\n", 1},
         LogCase{"a context pushed after writing shows once",
                 {{'p', "A"}, {'i', "m"}, {'p', "B"}, {'i', "n"}, {'i', "o"}}, "A\n\tm\n\tB\n\t\tn\n\t\to\n", 0}),
-    [](const auto& info) { return testName(info.param.what); });
+    [](const auto& info) { return readable_test_name(info.param.what); });
 
 TEST_F(LogTest, ResultsAndDepths) {
   EXPECT_EQ(log->pushContext("A"), 1);

@@ -6,7 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
-#include "test_names.h"
+#include "processor/test_names.h"
 
 #include <fstream>
 #include <sstream>
@@ -120,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CR LF kept by a stream", "<a v=\"1\r\n2\">x\r\ny</a>", "a@1[v=1\r\n2]'x\r\ny'", "", 0},
         ReadCase{"nesting past the limit", nested(CXMLParser::kMaxDepth + 1), "",
                  "f.xml(1) Elements nested too deeply\n", 0}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return testName(info.param.what); });
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return readable_test_name(info.param.what); });
 
 TEST_F(XmlTest, NestingAtTheLimitIsRead) {
   CXMLParser parser;
