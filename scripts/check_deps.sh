@@ -31,6 +31,7 @@ UNTESTED_PROGRAMS=(xdg-open)
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+trap 'echo "check_deps: stopped by a failing command at line $LINENO" >&2' ERR
 failed=0
 fail() { echo "check_deps: $*" >&2; failed=1; }
 

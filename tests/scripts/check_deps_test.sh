@@ -11,6 +11,7 @@ trap 'rm -rf "$work"' EXIT
 drop="" add="" record="" want_exit=0 want=""
 case $case in
   full_list_passes) want="all installed by scripts/deps.sh" ;;
+  recorded_folder_is_passed_over) record="lib /var/lib/dpkg" want="all installed by scripts/deps.sh" ;;
   header_package_missing) drop=libfl-dev want_exit=1
     want="package libfl-dev is used but not installed by scripts/deps.sh (nor pulled in by its packages): /usr/include/FlexLexer.h" ;;
   recorded_program_package_missing) drop=libxml2-utils record="exe /usr/bin/xmllint" want_exit=1

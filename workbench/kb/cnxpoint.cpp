@@ -71,6 +71,7 @@ bool CCnxPoint::writeXml(CXMLNode* parent, bool omitInherited) {
     element = parent->addElement(xmlTag(kind < 0 ? "POINT_DEPART" : "POINT_ARRIVEE"));
   } else {
     element = parent->addElement(xmlTag("POINT_CONNEXION"));
+    writeKeptComments(element, xmlTag("NOM"));
     if (!name.empty()) addText(element, "NOM", translateValueForSave(name));
     if (!inheritedFrom.empty()) {
       addText(element, "HERITE_DU_TYPE", translateWordForSave(inheritedFrom));

@@ -3,8 +3,12 @@
 #include "kb/fileelt.h"
 
 #include "kb/savetranslation.h"
+#include "utils/configuration.h"
 #include "utils/keywordtable.h"
+#include "utils/logmanager.h"
 #include "utils/xmldocument.h"
+
+#include <cstdio>
 
 namespace {
 
@@ -23,9 +27,61 @@ std::string commentKey(const QString& tag) {
 QString xmlTag(const char* frenchTag) { return xmlTagTable().translate(frenchTag); }
 QString xmlValue(const char* frenchValue) { return xmlValueTable().translate(frenchValue); }
 
-std::string toLatin1(const QString& text) { return text.toLatin1().toStdString(); }
+namespace {
+
+/// Opens and closes the form of a character that Latin-1 cannot hold: two C1 control bytes
+/// (CSI and ST), which no Latin-1 text holds, around the code point in hexadecimal.
+constexpr char kWideOpen = '\x9B';
+constexpr char kWideClose = '\x9C';
+
+/// The value of an upper-case hexadecimal digit, or -1.
+int hexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+}  // namespace
+
+std::string toLatin1(const QString& text) {
+  std::string out;
+  out.reserve(size_t(text.size()));
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    char32_t c = text[i].unicode();
+    if (c <= 0xFF && c != char32_t(static_cast<unsigned char>(kWideOpen))) {
+      out += char(c);
+      continue;
+    }
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+      c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%X", unsigned(c));
+    out += kWideOpen;
+    out += digits;
+    out += kWideClose;
+  }
+  return out;
+}
+
 QString fromLatin1(const std::string& text) {
-  return QString::fromLatin1(text.data(), qsizetype(text.size()));
+  QString out;
+  out.reserve(qsizetype(text.size()));
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == kWideOpen) {
+      // At most six digits: the code point of a character is below 0x110000.
+      char32_t c = 0;
+      size_t end = i + 1;
+      for (int digit; end < text.size() && end - i <= 6 && (digit = hexDigit(text[end])) >= 0; ++end)
+        c = c * 16 + char32_t(digit);
+      if (end > i + 1 && end < text.size() && text[end] == kWideClose && c <= 0x10FFFF) {
+        out += c <= 0xFFFF ? QString(QChar(char16_t(c))) : QString::fromUcs4(&c, 1);
+        i = end;
+        continue;
+      }
+    }
+    out += QChar(char16_t(static_cast<unsigned char>(text[i])));
+  }
+  return out;
 }
 
 // A '-' followed by '-', '~' or the end of the text gets a '~' after it, so that the
@@ -71,32 +127,39 @@ void CFileEltXML::readPlace(CXMLNode* node) {
   fileName = toLatin1(node->document()->fileName());
 }
 
-void CFileEltXML::keepComments(CXMLNode* node) {
+void CFileEltXML::keepComments(CXMLNode* node, std::initializer_list<QString> writtenTags) {
+  // Comments in front of any other child, or after the last one, are kept here but no writer
+  // gives them back: the log says so, once a place.
+  auto keep = [&](const std::string& key, const QString& tag, std::vector<std::string>& run) {
+    auto& kept = xmlComments[key];
+    kept.insert(kept.end(), run.begin(), run.end());
+    run.clear();
+    for (const QString& written : writtenTags)
+      if (!tag.isEmpty() && commentKey(written) == key) return;
+    const QString where = tag.isEmpty() ? QStringLiteral("</%1>").arg(node->name()) : QStringLiteral("<%1>").arg(tag);
+    CLogManager::instance()->warning(messageText(
+        QString::fromUtf8("Ligne %1 : un commentaire devant %2 dans <%3> n'est pas r\u00e9\u00e9crit")
+            .arg(QString::number(node->line()), where, node->name()),
+        QStringLiteral("Line %1: a comment in front of %2 in <%3> is not written back")
+            .arg(QString::number(node->line()), where, node->name())));
+  };
   std::vector<std::string> run;
   CXMLChildIterator it(node);
   while (it.next()) {
     CXMLNode* child = it.current();
-    if (child->name().isEmpty()) {
+    if (child->name().isEmpty())
       run.push_back(toLatin1(child->value(QString(), false)));
-      continue;
-    }
-    if (!run.empty()) {
-      auto& kept = xmlComments[commentKey(child->name())];
-      kept.insert(kept.end(), run.begin(), run.end());
-      run.clear();
-    }
+    else if (!run.empty())
+      keep(commentKey(child->name()), child->name(), run);
   }
-  if (!run.empty()) {
-    auto& kept = xmlComments[""];
-    kept.insert(kept.end(), run.begin(), run.end());
-  }
+  if (!run.empty()) keep("", QString(), run);
 }
 
 bool CFileEltXML::readNameElements(CXMLNode* node, const char* nameTag) {
   readPlace(node);
   name = toLatin1(node->childValue(nameTagOf(nameTag), node->name()));
   description = toLatin1(node->childValue(xmlTag("DESCRIPTION"), QString()));
-  keepComments(node);
+  keepComments(node, {nameTagOf(nameTag), xmlTag("DESCRIPTION")});
   return true;
 }
 
@@ -111,7 +174,7 @@ bool CFileEltXML::readNameAndCommentDescription(CXMLNode* node, const char* name
   readPlace(node);
   const QString tag = nameTagOf(nameTag);
   name = toLatin1(node->childValue(tag, node->name()));
-  keepComments(node);
+  keepComments(node, {tag});
   auto entry = xmlComments.find(commentKey(tag));
   if (description.empty() && entry != xmlComments.end()) {
     std::vector<std::string>& kept = entry->second;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -54,7 +55,10 @@ class CFileEltXML : public CFileElt {
 
  private:
   void readPlace(CXMLNode* node);
-  void keepComments(CXMLNode* node);
+  /// Keeps the comments of `node` by the tag of the child they stand in front of; those a
+  /// writer does not give back (in front of other tags than `writtenTags`, or after the last
+  /// child) are reported in the log.
+  void keepComments(CXMLNode* node, std::initializer_list<QString> writtenTags);
   const std::string& nameForSave(bool wordName) const;
 };
 
@@ -80,8 +84,9 @@ QString xmlTag(const char* frenchTag);
 /// The XML value table's form of a French value, in its current language.
 QString xmlValue(const char* frenchValue);
 
-/// Element texts are Latin-1 bytes; the XML tree holds QStrings. A character outside
-/// Latin-1 becomes '?'.
+/// Element texts are Latin-1 bytes; the XML tree and the dialogs hold QStrings. A character
+/// Latin-1 cannot hold (and the C1 control CSI) is held as CSI, its code point in upper-case
+/// hexadecimal, and ST (bytes 9B and 9C), so the two conversions give every character back.
 std::string toLatin1(const QString& text);
 QString fromLatin1(const std::string& text);
 

@@ -125,20 +125,14 @@ void CKBParser::lineMarker(const char* text, size_t length) {
 const char* CKBParser::keep(std::string text) { return texts_.insert(std::move(text)).first->c_str(); }
 
 void CKBParser::reportCharacter(unsigned char c) {
-  QString message;
-  const QString character = QString(QChar(c));
-  CLogManager::instance()->error(*formatString(&message, "Pas de règle de lecture en %s(%d) pour %s",
-                                               fromLatin1(fileName_).toUtf8().constData(), line_,
-                                               character.toUtf8().constData()));
+  CLogManager::instance()->error(QStringLiteral("Pas de règle de lecture en %1(%2) pour %3")
+                                     .arg(fromLatin1(fileName_), QString::number(line_), QString(QChar(c))));
 }
 
 void CKBParser::reportOpenComment() {
-  QString message;
-  const QByteArray format = messageText(QStringLiteral("Fin de fichier dans un commentaire ouvert en %s(%d)"),
-                                        QStringLiteral("End of file in a comment opened in %s(%d)"))
-                                .toUtf8();
-  CLogManager::instance()->error(
-      *formatString(&message, format.constData(), fromLatin1(fileName_).toUtf8().constData(), commentLine_));
+  CLogManager::instance()->error(messageText(QStringLiteral("Fin de fichier dans un commentaire ouvert en %1(%2)"),
+                                             QStringLiteral("End of file in a comment opened in %1(%2)"))
+                                     .arg(fromLatin1(fileName_), QString::number(commentLine_)));
 }
 
 CVrlCharact* CKBParser::currentMember() const {

@@ -1,6 +1,7 @@
 // precompiler.cpp: the preprocessor as a child process, fed and drained through pipes.
 #include "kb/precompiler.h"
 
+#include "kb/fileelt.h"
 #include "utils/configuration.h"
 #include "utils/logmanager.h"
 #include "utils/processrunner.h"
@@ -78,18 +79,16 @@ void setPrecompilerProgram(const QString& path) { configuredProgram() = path; }
 bool runPrecompiler(const char* input, bool isFile, const CPrecompDefinitions& definitions,
                     std::ostream& out) {
   CLogManager* log = CLogManager::instance();
-  QString message;
   QStringList arguments{QStringLiteral("-traditional"), QStringLiteral("-undef"),
                         QStringLiteral("-nostdinc")};
   for (const auto& [name, value] : definitions) {
     if (!isIdentifier(name)) {
       log->error(messageText(QStringLiteral("Le nom de constante de précompilation '%1' n'est pas un identificateur"),
                              QStringLiteral("The precompilation constant name '%1' is not an identifier"))
-                     .arg(QString::fromLatin1(name.c_str())));
+                     .arg(fromLatin1(name)));
       return false;
     }
-    arguments << QStringLiteral("-D") + QString::fromLatin1(name.c_str()) + u'=' +
-                     QString::fromLatin1(value.c_str());
+    arguments << QStringLiteral("-D") + fromLatin1(name) + u'=' + fromLatin1(value);
   }
 
   const char* text = input ? input : "";
@@ -99,12 +98,9 @@ bool runPrecompiler(const char* input, bool isFile, const CPrecompDefinitions& d
     const int kind = pathKind(file);
     if (kind != 1) {
       const int error = kind == -1 ? errno : kind == 2 ? EISDIR : EINVAL;
-      log->error(*formatString(
-          &message, messageText(QStringLiteral("Le fichier %s est inaccessible\n%s"),
-                                QStringLiteral("The %s file is inaccessible\n%s"))
-                        .toUtf8()
-                        .constData(),
-          file.toUtf8().constData(), systemErrorText(error).toUtf8().constData()));
+      log->error(messageText(QStringLiteral("Le fichier %1 est inaccessible\n%2"),
+                             QStringLiteral("The %1 file is inaccessible\n%2"))
+                     .arg(file, systemErrorText(error)));
       return false;
     }
     arguments << file;
@@ -130,12 +126,9 @@ bool runPrecompiler(const char* input, bool isFile, const CPrecompDefinitions& d
     if (!wholeInput && code == 0)
       diagnosticText = messageText(QStringLiteral("le texte n'a pas été lu en entier"),
                                    QStringLiteral("the text was not read whole"));
-    log->error(*formatString(
-        &message, messageText(QStringLiteral("Echec du préprocesseur %s (code %d) :\n%s"),
-                              QStringLiteral("The preprocessor %s failed (code %d):\n%s"))
-                      .toUtf8()
-                      .constData(),
-        program.toUtf8().constData(), code, diagnosticText.toUtf8().constData()));
+    log->error(messageText(QStringLiteral("Echec du préprocesseur %1 (code %2) :\n%3"),
+                           QStringLiteral("The preprocessor %1 failed (code %2):\n%3"))
+                   .arg(program, QString::number(code), diagnosticText));
     return false;
   }
   const std::string preprocessed = result.str();

@@ -2,6 +2,7 @@
 #include "kb/vrlclass.h"
 
 #include <algorithm>
+#include <set>
 #include <utility>
 
 #include "kb/bdcxml.h"
@@ -34,26 +35,63 @@ void CVrlClass::clearXmlData() {
   inPalette = false;
 }
 
+// Each ancestor once, a class reached again through a later path moving to the end: that is
+// the last occurrence of each class in the list of the parents followed by the ancestors of
+// each parent in order. Read backwards, that list keeps the first occurrences, which a walk
+// over the parents from the last one finds once each: every class is walked once, however
+// many paths reach it, and the walk keeps its own stack, however deep the inheritance.
 std::vector<CVrlClass*> CVrlClass::ancestors() const {
-  std::vector<CVrlClass*> result = parents;
-  for (const CVrlClass* parent : parents) {
-    for (CVrlClass* a : parent->ancestors()) {
-      auto found = std::find(result.begin(), result.end(), a);
-      if (found != result.end()) result.erase(found);
-      result.push_back(a);
+  struct Frame {
+    const CVrlClass* cls;
+    size_t parentsLeft;  ///< Parents still to walk, from the last one.
+  };
+  std::vector<CVrlClass*> reversed;
+  std::set<const CVrlClass*> walked{this}, listed;
+  std::vector<Frame> stack{{this, parents.size()}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.parentsLeft > 0) {
+      const CVrlClass* parent = top.cls->parents[--top.parentsLeft];
+      if (walked.insert(parent).second) stack.push_back({parent, parent->parents.size()});
+      continue;
     }
+    const CVrlClass* done = top.cls;
+    stack.pop_back();
+    for (size_t i = done->parents.size(); i-- > 0;)
+      if (listed.insert(done->parents[i]).second) reversed.push_back(done->parents[i]);
   }
-  return result;
+  return std::vector<CVrlClass*>(reversed.rbegin(), reversed.rend());
 }
 
+// The members of later parents replace those of earlier ones, the type's own replace all:
+// the types are applied in the order of their last visit by a walk that goes through the
+// parents in order and then the type itself, which is the reverse of a walk that visits the
+// type first and its parents from the last one, each type once.
 std::map<std::string, CVrlCharact*> CVrlClass::allMembers(int kindMask) {
+  struct Frame {
+    CVrlClass* cls;
+    size_t parentsLeft;  ///< Parents still to visit, from the last one.
+  };
+  std::vector<CVrlClass*> visited{this};
+  std::set<const CVrlClass*> seen{this};
+  std::vector<Frame> stack{{this, parents.size()}};
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    if (top.parentsLeft == 0) {
+      stack.pop_back();
+      continue;
+    }
+    CVrlClass* parent = top.cls->parents[--top.parentsLeft];
+    if (!seen.insert(parent).second) continue;
+    visited.push_back(parent);
+    stack.push_back({parent, parent->parents.size()});
+  }
   std::map<std::string, CVrlCharact*> result;
-  for (CVrlClass* parent : parents)
-    for (const auto& [memberName, member] : parent->allMembers(kindMask))
-      result[memberName] = member;
-  for (auto& [memberKind, list] : members) {
-    if (kindMask != 0 && (memberKind & kindMask) == 0) continue;
-    for (CVrlCharact& member : list) result[member.name] = &member;
+  for (auto cls = visited.rbegin(); cls != visited.rend(); ++cls) {
+    for (auto& [memberKind, list] : (*cls)->members) {
+      if (kindMask != 0 && (memberKind & kindMask) == 0) continue;
+      for (CVrlCharact& member : list) result[member.name] = &member;
+    }
   }
   return result;
 }
@@ -141,8 +179,10 @@ bool CVrlClass::writeXml(CXMLNode* parent, bool omitInherited) {
   writeNameElements(element, "NOM", true);
   if (reportExclusion != 255)
     element->setAttribute(xmlTag("RAPPORT"), xmlValue(reportExclusion != 0 ? "FAUX" : "VRAI"));
-  // With a name and a description, the description goes behind the abbreviation.
-  CXMLNode* moved = element->count() == 2 ? element->takeAt(1) : nullptr;
+  // With a name and a description and no kept comment, the description goes behind the
+  // abbreviation; a comment kept in front of the name stays there.
+  CXMLNode* moved =
+      element->count() == 2 && element->at(1)->name() == xmlTag("DESCRIPTION") ? element->takeAt(1) : nullptr;
   for (const auto& [characteristic, mode] : characteristicReports) {
     CXMLNode* info = element->addElement(xmlTag("INFO_CARACTERISTIQUE"));
     info->setAttribute(xmlTag("NOM"), fromLatin1(translateWordForSave(characteristic)));

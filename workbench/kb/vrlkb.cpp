@@ -133,20 +133,35 @@ CVrlClass* CVrlKB::findOrCreateClass(const char* name, const char* sourceFile, i
 
 bool CVrlKB::linkInheritance() {
   // 1. A new declaration close to where a vanished class was declared renames it: the
-  // class keeps its identity and its description, and takes what the text now says.
+  // class keeps its identity and its description, and takes what the text now says. The
+  // vanished classes are found by their former line: the scan costs no more than the
+  // classes within the distance.
+  std::map<int, std::set<std::string>> vanished;  // former line -> names
+  for (const auto& [className, cls] : classes)
+    if (cls->textLine < 0 && cls->textLine != kUndeclaredLine) vanished[-cls->textLine].insert(className);
+  std::set<const CVrlClass*> dropped;
   for (auto& [newName, fresh] : newClasses) {
     const int freshLine = fresh->textLine;
-    ClassMap::iterator candidate = classes.end();
-    for (auto it = classes.begin(); it != classes.end(); ++it) {
-      const int oldLine = it->second->textLine;
-      if (oldLine < 0 && std::abs(freshLine - std::abs(oldLine)) < kAdoptionDistance) candidate = it;
+    // The last candidate in name order among the vanished classes within the distance.
+    const std::string* candidateName = nullptr;
+    int candidateLine = 0;
+    for (auto at = vanished.upper_bound(freshLine - kAdoptionDistance);
+         at != vanished.end() && at->first < freshLine + kAdoptionDistance; ++at) {
+      if (!candidateName || *at->second.rbegin() > *candidateName) {
+        candidateName = &*at->second.rbegin();
+        candidateLine = at->first;
+      }
     }
-    if (candidate == classes.end()) {
+    if (!candidateName) {
       auto& slot = classes[newName];
       if (slot) forgetClass(slot.get());
       slot = std::move(fresh);
       continue;
     }
+    const ClassMap::iterator candidate = classes.find(*candidateName);
+    std::set<std::string>& names = vanished[candidateLine];
+    names.erase(*candidateName);
+    if (names.empty()) vanished.erase(candidateLine);
     std::unique_ptr<CVrlClass> adopted = std::move(candidate->second);
     classes.erase(candidate);
     adopted->name = fresh->name;
@@ -156,14 +171,17 @@ bool CVrlKB::linkInheritance() {
     adopted->sourceFile = fresh->sourceFile;
     if (!fresh->textDescription.empty()) adopted->textDescription = fresh->textDescription;
     adopted->children.clear();
+    dropped.insert(fresh.get());
     auto& slot = classes[newName];
     if (slot) forgetClass(slot.get());
     slot = std::move(adopted);
   }
 
-  // 2. The declarations that adopted a class are dropped.
-  for (auto& [newName, fresh] : newClasses)
-    if (fresh) forgetClass(fresh.get());
+  // 2. The declarations that adopted a class are dropped; links are rebuilt below, so only
+  // the lists that outlive the linking forget them.
+  auto isDropped = [&](const CVrlClass* cls) { return dropped.count(cls) != 0; };
+  std::erase_if(xmlClasses, isDropped);
+  std::erase_if(rootClass.children, isDropped);
   newClasses.clear();
 
   // 3-4. Links from the parent names; a class without a declared parent hangs under the root.
@@ -194,25 +212,37 @@ bool CVrlKB::linkInheritance() {
   setXmlClassOrder(described);
 
   // 6. Loops: from the root, then from every class out of its reach, in name order.
-  std::set<CVrlClass*> path;
   std::set<CVrlClass*> unvisited;
   for (auto& [className, cls] : classes) unvisited.insert(cls.get());
-  bool loop = checkInheritanceLoops(&rootClass, path, unvisited);
+  bool loop = checkInheritanceLoops(&rootClass, unvisited);
   for (auto& [className, cls] : classes) {
     if (unvisited.count(cls.get()) == 0) continue;
-    if (checkInheritanceLoops(cls.get(), path, unvisited)) loop = true;
+    if (checkInheritanceLoops(cls.get(), unvisited)) loop = true;
     if (cls->parents.empty()) rootClass.children.push_back(cls.get());
   }
   return !loop;
 }
 
-bool CVrlKB::checkInheritanceLoops(CVrlClass* cls, std::set<CVrlClass*>& path,
-                                   std::set<CVrlClass*>& unvisited) {
-  path.insert(cls);
-  unvisited.erase(cls);
+bool CVrlKB::checkInheritanceLoops(CVrlClass* start, std::set<CVrlClass*>& unvisited) {
+  // Depth first with a stack of its own: an inheritance thousands of levels deep is walked
+  // like a shallow one. A class is walked once; a link back to a class on the path is cut.
+  struct Frame {
+    CVrlClass* cls;
+    size_t next;  ///< The next child to look at.
+  };
+  std::set<CVrlClass*> path{start};
+  std::vector<Frame> stack{{start, 0}};
+  unvisited.erase(start);
   bool loop = false;
-  for (size_t i = 0; i < cls->children.size();) {
-    CVrlClass* child = cls->children[i];
+  while (!stack.empty()) {
+    Frame& top = stack.back();
+    CVrlClass* cls = top.cls;
+    if (top.next >= cls->children.size()) {
+      path.erase(cls);
+      stack.pop_back();
+      continue;
+    }
+    CVrlClass* child = cls->children[top.next];
     if (path.count(child) != 0) {
       const QString childName = fromLatin1(child->name);
       const QString parentName = fromLatin1(cls->name);
@@ -222,14 +252,16 @@ bool CVrlKB::checkInheritanceLoops(CVrlClass* cls, std::set<CVrlClass*>& path,
           QString("Inheritance loop: class '%1' is a child and parent of class '%2'")
               .arg(childName, parentName)));
       removeFirst(child->parents, cls);
-      cls->children.erase(cls->children.begin() + std::ptrdiff_t(i));
+      cls->children.erase(cls->children.begin() + std::ptrdiff_t(top.next));
       loop = true;
-      continue;
+      continue;  // the child that moved into its place comes next
     }
-    if (unvisited.count(child) != 0 && checkInheritanceLoops(child, path, unvisited)) loop = true;
-    ++i;
+    ++top.next;
+    if (unvisited.erase(child) != 0) {
+      path.insert(child);
+      stack.push_back({child, 0});
+    }
   }
-  path.erase(cls);
   return loop;
 }
 
@@ -272,17 +304,24 @@ void CVrlKB::setXmlClassOrder(const std::vector<CVrlClass*>& order) {
 
 void CVrlKB::updateXmlClassOrder(CVrlClass* cls) {
   if (!cls) return;
-  auto found = std::find(xmlClasses.begin(), xmlClasses.end(), cls);
+  // A listed class holds its index, unless the list was emptied since (a text import).
+  const bool atItsPlace = cls->xmlOrder >= 0 && size_t(cls->xmlOrder) < xmlClasses.size() &&
+                          xmlClasses[size_t(cls->xmlOrder)] == cls;
+  auto found = atItsPlace ? xmlClasses.begin() + cls->xmlOrder : std::find(xmlClasses.begin(), xmlClasses.end(), cls);
   if (cls->kind == 0) {
-    if (found != xmlClasses.end()) xmlClasses.erase(found);
+    if (found == xmlClasses.end()) return;
+    // The classes behind keep their `xmlOrder`: the list is no longer in step until the next
+    // reordering, as the knowledge base's callers expect.
+    xmlClasses.erase(found);
     return;
   }
   if (found != xmlClasses.end()) return;
   const int key = orderKey(cls);
   auto place = std::lower_bound(xmlClasses.begin(), xmlClasses.end(), key,
                                 [](const CVrlClass* c, int k) { return orderKey(c) < k; });
+  const size_t from = size_t(place - xmlClasses.begin());
   xmlClasses.insert(place, cls);
-  for (size_t i = 0; i < xmlClasses.size(); ++i)
+  for (size_t i = from; i < xmlClasses.size(); ++i)
     if (xmlClasses[i]) xmlClasses[i]->xmlOrder = int(i);
 }
 

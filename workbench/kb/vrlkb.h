@@ -62,6 +62,10 @@ class CVrlKB : public CFileEltXML {
 
   using ClassMap = std::map<std::string, std::unique_ptr<CVrlClass>>;
 
+  /// `textLine` of a class that only the description names: no text has declared it. It is
+  /// kept and written back like a class the text no longer declares, but never adopted.
+  static constexpr int kUndeclaredLine = -2147483647;
+
   CVrlKB();
   ~CVrlKB() override;
   CVrlKB(const CVrlKB&) = delete;
@@ -101,7 +105,10 @@ class CVrlKB : public CFileEltXML {
   /// Loads the knowledge-base folder `directory` (Latin-1) of the files `fileName`.vl and
   /// `fileName`.bdc: precompiles `text`, or the .vl file when `text` is null, reads its
   /// skeleton, then the .bdc when there is one, then the icons and symbols of the icon
-  /// folder. False at the first failure, with a logged message; what was read stays.
+  /// folder. A text that cannot be precompiled or read (an inheritance loop, say) does not
+  /// stop the load: the description and images are still read, so that a save keeps them;
+  /// the answer is then false, with a logged message. A description that cannot be read
+  /// ends the load with false; what was read stays.
   bool load(const char* directory, const char* fileName, const char* text);
   /// Saves the folder: the .vl from `text` (bytes already in `textEncoding`), the .bdc when
   /// `withXml`, the icons and symbols when `mode` is not 0 (negative: existing ones kept).
@@ -139,10 +146,16 @@ class CVrlKB : public CFileEltXML {
   /// Builds the .bdc tree in `document`; false when an element cannot be written.
   bool buildXml(CXMLDocument& document);
   /// Writes the .bdc (no XML declaration when `bare`), then lets every written element
-  /// take its output line. False, writing nothing, when the tree cannot be built.
+  /// take its output line. False, writing nothing, when the tree cannot be built or holds a
+  /// character XML cannot hold (reported in the log).
   bool writeXml(std::ostream& out, bool bare);
   /// Reads a parsed .bdc into the knowledge base and sets the language of the XML tag and
-  /// value tables to that of the document. False at the first element that cannot be read.
+  /// value tables to that of the document. False at the first element that cannot be read
+  /// (or that lacks a required value, reported in the log). A TYPE element for a type the
+  /// text does not declare creates the class (`kUndeclaredLine`) so that its description is
+  /// written back; the log names it. What no save writes back (unknown elements, comments
+  /// outside the root or in front of other children than names and descriptions, a type
+  /// without a name or described twice) is reported in the log.
   bool readXml(CXMLNode* root);
 
   std::array<std::string, TEXT_COUNT> texts;  ///< Texts by TextIndex.
@@ -171,12 +184,17 @@ class CVrlKB : public CFileEltXML {
   CVrlClass rootClass;   ///< "VARLAN": its children are the classes without a linked parent.
 
  private:
-  /// Walks the children of `cls` depth first, cutting every link back to a class on the
-  /// path; classes already walked are not walked again. True when a link was cut.
-  bool checkInheritanceLoops(CVrlClass* cls, std::set<CVrlClass*>& path,
-                             std::set<CVrlClass*>& unvisited);
+  /// Walks the children of `start` depth first, cutting every link back to a class on the
+  /// path, each cut reported; classes walked leave `unvisited` and are not walked again.
+  /// True when a link was cut.
+  bool checkInheritanceLoops(CVrlClass* start, std::set<CVrlClass*>& unvisited);
   /// Removes every pointer to `cls` held by the knowledge base and its classes.
   void forgetClass(const CVrlClass* cls);
   /// Lets the elements written last take the lines of their nodes.
   void takeLinesFromNodes();
+  /// `readXml` without the catching of a missing required value.
+  bool readXmlElements(CXMLNode* root);
+  /// Reads a TYPE element into its class, created when the text does not declare it;
+  /// `described` holds the classes read so far.
+  bool readTypeElement(CXMLNode* element, std::set<const CVrlClass*>& described);
 };

@@ -127,16 +127,19 @@ bool CVrlKB::load(const char* directory, const char* fileName, const char* text)
   const QString name = fromLatin1(texts[TEXT_FILE_NAME]);
   const QString vlPath = inFolder(folder, name + ".vl");
 
+  // Every part is read even after a failure, so that a save keeps all that could be read;
+  // the answer is false when a part failed.
+  bool loaded = true;
   std::ostringstream precompiled;
   const QByteArray localPath = vlPath.toLocal8Bit();
   if (!runPrecompiler(text ? text : localPath.constData(), text == nullptr, CPrecompDefinitions(), precompiled)) {
     logError(QStringLiteral("Erreur à la précompilation de %1").arg(vlPath),
              QStringLiteral("Error precompiling %1").arg(vlPath));
-    return false;
-  }
-  if (!readText(precompiled.str().c_str(), false)) {
+    loaded = false;
+  } else if (!readText(precompiled.str().c_str(), false)) {
+    // A text read with errors or an inheritance loop still declares its types.
     logError(QStringLiteral("Erreur à la lecture de %1").arg(vlPath), QStringLiteral("Error reading %1").arg(vlPath));
-    return false;
+    loaded = false;
   }
 
   const QString bdcPath = inFolder(folder, name + ".bdc");
@@ -162,7 +165,7 @@ bool CVrlKB::load(const char* directory, const char* fileName, const char* text)
   loadVariantImages(&qzm);
   qzmImage = std::move(qzm.iconData);
   qzmSymbol = std::move(qzm.symbolData);
-  return true;
+  return loaded;
 }
 
 bool CVrlKB::save(const char* text, bool withXml, int mode) {
@@ -206,8 +209,12 @@ bool CVrlKB::save(const char* text, bool withXml, int mode) {
     const std::string icon = translateValueForSave(cls->defaultVariant.iconFile);
     writer.write(icon, nullptr, cls->defaultVariant.iconData);
     writer.write(icon, ".sym", cls->defaultVariant.symbolData);
-    for (const auto& variant : cls->variants)
-      writer.write(translateValueForSave(variant->iconFile), ".sym", variant->symbolData);
+    // Every variant's image too: loading read them all.
+    for (const auto& variant : cls->variants) {
+      const std::string variantIcon = translateValueForSave(variant->iconFile);
+      writer.write(variantIcon, nullptr, variant->iconData);
+      writer.write(variantIcon, ".sym", variant->symbolData);
+    }
   }
   for (const auto& layer : layers) writer.write(translateValueForSave(layer->imageFile), ".bmp", layer->imageData);
   writer.write(kQzm, nullptr, qzmImage);

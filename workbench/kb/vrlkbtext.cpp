@@ -46,7 +46,6 @@ void markNamedClasses(CVrlKB::ClassMap& classes, const std::string& text, const 
 
 bool CVrlKB::readText(const char* text, bool precompile) {
   CLogManager* log = CLogManager::instance();
-  QString message;
   // Precompiled first: a text that cannot be precompiled leaves the knowledge base as it was.
   std::string buffer;
   if (precompile) {
@@ -74,12 +73,10 @@ bool CVrlKB::readText(const char* text, bool precompile) {
     result = reader.parse();
     lastLine = reader.lineNumber();
   }
-  if (result != 0) {
-    const QByteArray format = messageText(QStringLiteral("Erreur à l'interprétation du Varlan en ligne %d"),
-                                          QStringLiteral("Error in the interpretation of Varlan in line %d"))
-                                  .toUtf8();
-    log->error(*formatString(&message, format.constData(), lastLine));
-  }
+  if (result != 0)
+    log->error(messageText(QStringLiteral("Erreur à l'interprétation du Varlan en ligne %1"),
+                           QStringLiteral("Error in the interpretation of Varlan in line %1"))
+                   .arg(lastLine));
   if (!newClasses.empty() && !classes.empty())
     markNamedClasses(classes, buffer, vrlKeywordTable().translate("TYPE"));
   // Linked even after a failed reading, so that the types keep their links and their place

@@ -1,12 +1,15 @@
 // vrlkbxml.cpp: the .bdc description file of a knowledge base at document level: the root,
 // its children in written order, and the reader's dispatch of the root's children.
 #include <QDate>
+#include <algorithm>
 #include <ostream>
 
 #include "kb/bdcxml.h"
 #include "kb/savetranslation.h"
 #include "kb/vrlkb.h"
+#include "utils/configuration.h"
 #include "utils/keywordtable.h"
+#include "utils/logmanager.h"
 #include "utils/xmldocument.h"
 
 namespace {
@@ -28,6 +31,14 @@ bool forEachElement(CXMLNode* node, Visit visit) {
   while (it.next())
     if (!it->name().isEmpty() && !visit(it.current())) return false;
   return true;
+}
+
+/// Reports what a read of the description drops, or stops at: a warning, or an error.
+void logNotKept(const QString& message, bool error = false) {
+  if (error)
+    CLogManager::instance()->error(message);
+  else
+    CLogManager::instance()->warning(message);
 }
 
 }  // namespace
@@ -78,15 +89,20 @@ bool CVrlKB::buildXml(CXMLDocument& document) {
 bool CVrlKB::writeXml(std::ostream& out, bool bare) {
   CXMLDocument document;
   document.setWriteEncoding(bare ? 0 : xmlEncoding);
-  if (!buildXml(document)) {
-    // The elements written so far must not keep nodes of the discarded tree.
-    takeLinesFromNodes();
-    return false;
+  bool written = false;
+  try {
+    int outputLine = 1;
+    written = buildXml(document) && document.write(out, &outputLine);
+  } catch (const CLogManager::CLMException&) {
+    // The log already holds the message of the required value.
+    logNotKept(messageText(QString::fromUtf8("L'\u00e9criture de la description s'arr\u00eate : une valeur "
+                                             "requise manque"),
+                           QStringLiteral("Writing the description stops: a required value is missing")),
+               true);
   }
-  int outputLine = 1;
-  document.write(out, &outputLine);
+  // Also after a failure: the elements must not keep nodes of the discarded tree.
   takeLinesFromNodes();
-  return true;
+  return written;
 }
 
 void CVrlKB::takeLinesFromNodes() {
@@ -108,6 +124,18 @@ void CVrlKB::takeLinesFromNodes() {
 }
 
 bool CVrlKB::readXml(CXMLNode* root) {
+  try {
+    return readXmlElements(root);
+  } catch (const CLogManager::CLMException&) {
+    // The log already holds the message of the required value.
+    logNotKept(messageText(QStringLiteral("La lecture de la description s'arr\u00eate : une valeur requise manque"),
+                           QStringLiteral("Reading the description stops: a required value is missing")),
+               true);
+    return false;
+  }
+}
+
+bool CVrlKB::readXmlElements(CXMLNode* root) {
   const bool english = root->name() != QStringLiteral("BDC");
   xmlTagTable().english = english;
   xmlValueTable().english = english;
@@ -115,7 +143,24 @@ bool CVrlKB::readXml(CXMLNode* root) {
   xmlEncoding = root->document()->readEncoding();
   if (!readNameElements(root, nullptr)) return false;
 
+  // What the description holds and no save writes back is reported.
+  int outside = 0;
+  for (const CXMLNode* node : root->document()->topLevelNodes())
+    if (node != root && !node->value().startsWith(QStringLiteral("<?"))) ++outside;
+  if (outside > 0)
+    logNotKept(messageText(QStringLiteral("%1 commentaire(s) hors de l'\u00e9l\u00e9ment racine ne sont pas "
+                                          "r\u00e9\u00e9crits").arg(outside),
+                           QStringLiteral("%1 comment(s) outside the root element are not written back").arg(outside)));
+  auto notKept = [&](const CXMLNode* node) {
+    const QString line = QString::number(node->line());
+    logNotKept(messageText(QString::fromUtf8("Ligne %1 : l'\u00e9l\u00e9ment <%2> ne fait pas partie d'une "
+                                             "description, il n'est pas r\u00e9\u00e9crit").arg(line, node->name()),
+                           QStringLiteral("Line %1: the element <%2> is not part of a description, it is not "
+                                          "written back").arg(line, node->name())));
+  };
+
   const QString modelWord = QStringLiteral("MODEL");
+  std::set<const CVrlClass*> described;
   return forEachElement(root, [&](CXMLNode* child) {
     const QString& tag = child->name();
     if (isTag(child, "CARACT_HYPOTHESE")) {
@@ -137,7 +182,10 @@ bool CVrlKB::readXml(CXMLNode* root) {
       if (!precompConstants.back()->readXml(child)) return false;
     } else if (isTag(child, "LISTE_GRN")) {
       return forEachElement(child, [&](CXMLNode* item) {
-        if (!isTag(item, "GRN")) return true;
+        if (!isTag(item, "GRN")) {
+          notKept(item);
+          return true;
+        }
         auto group = std::make_unique<CNRG>();
         if (!group->readXml(item)) return false;
         namingRuleGroups.push_back(std::move(group));
@@ -163,16 +211,7 @@ bool CVrlKB::readXml(CXMLNode* root) {
     } else if (tag.contains(xmlTag("FAMILLE_TYPE_PALETTE"))) {
       paletteFamilies.push_back(textOf(child));
     } else if (tag.contains(xmlTag("TYPE"))) {
-      const CXMLNode* nameNode = child->child(xmlTag("NOM"));
-      auto found = nameNode ? classes.find(textOf(nameNode)) : classes.end();
-      if (found == classes.end()) return true;
-      CVrlClass* cls = found->second.get();
-      if (!cls->readXml(child)) return false;
-      // A second element for the same class is read over the first, which keeps its place.
-      if (std::find(xmlClasses.begin(), xmlClasses.end(), cls) == xmlClasses.end()) {
-        cls->xmlOrder = int(xmlClasses.size());
-        xmlClasses.push_back(cls);
-      }
+      return readTypeElement(child, described);
     } else if (tag.contains(xmlTag("LISTE_ALGO"))) {
       return forEachElement(child, [&](CXMLNode* item) {
         auto algo = std::make_unique<CAlgo>();
@@ -180,7 +219,51 @@ bool CVrlKB::readXml(CXMLNode* root) {
         algorithms.push_back(std::move(algo));
         return true;
       });
+    } else if (!isTag(child, "NOM") && !isTag(child, "DESCRIPTION") && !isTag(child, "DATE_MODIFICATION")) {
+      notKept(child);
     }
     return true;
   });
 }
+
+bool CVrlKB::readTypeElement(CXMLNode* element, std::set<const CVrlClass*>& described) {
+  const CXMLNode* nameNode = element->child(xmlTag("NOM"));
+  const std::string className = nameNode ? textOf(nameNode) : std::string();
+  const QString line = QString::number(element->line());
+  if (className.empty()) {
+    logNotKept(messageText(QString::fromUtf8("Ligne %1 : un type sans nom n'est pas r\u00e9\u00e9crit").arg(line),
+                           QStringLiteral("Line %1: a type without a name is not written back").arg(line)));
+    return true;
+  }
+  const QString shownName = fromLatin1(className);
+  auto found = classes.find(className);
+  if (found == classes.end()) {
+    // A type the text does not declare (under a precompilation condition, say) keeps its
+    // description, as a type the text no longer declares does.
+    auto created = std::make_unique<CVrlClass>(className.c_str());
+    created->owner = this;
+    created->textLine = kUndeclaredLine;
+    rootClass.children.push_back(created.get());
+    found = classes.emplace(className, std::move(created)).first;
+    CLogManager::instance()->warning(messageText(
+        QString::fromUtf8("Ligne %1 : le type %2 n'est pas d\u00e9clar\u00e9 par le texte, sa description est "
+                          "gard\u00e9e").arg(line, shownName),
+        QStringLiteral("Line %1: the type %2 is not declared by the text, its description is kept")
+            .arg(line, shownName)));
+  }
+  CVrlClass* cls = found->second.get();
+  if (!described.insert(cls).second)
+    logNotKept(messageText(
+        QString::fromUtf8("Ligne %1 : le type %2 est d\u00e9crit deux fois, la premi\u00e8re description n'est "
+                          "pas r\u00e9\u00e9crite").arg(line, shownName),
+        QStringLiteral("Line %1: the type %2 is described twice, the first description is not written back")
+            .arg(line, shownName)));
+  if (!cls->readXml(element)) return false;
+  // A second element for the same class is read over the first, which keeps its place.
+  if (std::find(xmlClasses.begin(), xmlClasses.end(), cls) == xmlClasses.end()) {
+    cls->xmlOrder = int(xmlClasses.size());
+    xmlClasses.push_back(cls);
+  }
+  return true;
+}
+

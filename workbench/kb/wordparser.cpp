@@ -126,18 +126,15 @@ void CWordParser::recordWord(const char* word) {
 }
 
 void CWordParser::endOfInput(bool inComment) {
-  if (inComment || parenDepth_ > 0) {
-    if (!fileName_.empty()) {
-      if (inComment)
-        report("Fin de fichier pendant un commentaire ouvert en %1(%2)",
-               "End of file inside a comment opened in %1(%2)", fileName_, startLine_);
-      else
-        report("Fin de fichier dans une parenthèse ouverte en %1(%2)",
-               "End of file in a parenthesis opened in %1(%2)", fileName_, startLine_);
-    }
-    pending_.clear();
-    return;
+  if ((inComment || parenDepth_ > 0) && !fileName_.empty()) {
+    if (inComment)
+      report("Fin de fichier pendant un commentaire ouvert en %1(%2)",
+             "End of file inside a comment opened in %1(%2)", fileName_, startLine_);
+    else
+      report("Fin de fichier dans une parenthèse ouverte en %1(%2)",
+             "End of file in a parenthesis opened in %1(%2)", fileName_, startLine_);
   }
+  // Kept as it stands, so that a rebuilt text loses nothing of an unclosed comment.
   recordPending();
 }
 

@@ -284,12 +284,19 @@ bool CConfigurationStore::save() {
     if (!QFileInfo::exists(path) || QFile::remove(path)) return true;
   } else {
     std::ostringstream text;
-    document.write(text);
-    const std::string bytes = text.str();
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) &&
-        file.commit())
-      return true;
+    bool written = false;
+    try {
+      written = document.write(text);
+    } catch (const CLogManager::CLMException&) {
+      // The log holds the message; the configuration is not written.
+    }
+    if (written) {
+      const std::string bytes = text.str();
+      QSaveFile file(path);
+      if (file.open(QIODevice::WriteOnly) &&
+          file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && file.commit())
+        return true;
+    }
   }
   CLogManager::instance()->error(messageText(
       QStringLiteral("Impossible d'écrire le fichier de configuration %1").arg(path),

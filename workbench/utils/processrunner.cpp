@@ -179,9 +179,7 @@ bool CProcessRunner::attachStream(const QString& file, int stream) {
     }
     error = errno;
     if (isLasting(error)) break;
-    QString line;
-    log->info(*formatString(&line, "Attente de %s (%s)", file.toUtf8().constData(),
-                            systemErrorText(error).toUtf8().constData()));
+    log->info(QStringLiteral("Attente de %1 (%2)").arg(file, systemErrorText(error)));
     sleepMs(1000);
   }
   log->error(QStringLiteral("Erreur à la création du fichier ") + file + QStringLiteral(" : ") + systemErrorText(error));

@@ -2,50 +2,160 @@
 #include "utils/xmldocument.h"
 
 #include "utils/logmanager.h"
+#include "utils/messagechooser.h"
 
 #include <algorithm>
+#include <iterator>
 #include <ostream>
 
 namespace {
 
 const QString kEmpty = QStringLiteral("");
 
-/// Appends `text` encoded as UTF-8, or as ISO-8859-1 with '?' for a character it cannot hold.
-void appendEncoded(std::string& out, const QString& text, bool utf8) {
-  if (utf8) {
-    out += text.toStdString();
-    return;
+void appendUtf8(std::string& out, char32_t c) {
+  if (c < 0x80) {
+    out += char(c);
+  } else if (c < 0x800) {
+    out += char(0xC0 | (c >> 6));
+    out += char(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += char(0xE0 | (c >> 12));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
+  } else {
+    out += char(0xF0 | (c >> 18));
+    out += char(0x80 | ((c >> 12) & 0x3F));
+    out += char(0x80 | ((c >> 6) & 0x3F));
+    out += char(0x80 | (c & 0x3F));
   }
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i].unicode();
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
-      ++i;  // one character, one '?'
-    out += c <= 0xFF ? char(c) : '?';
-  }
-}
-
-/// `text` with the markup characters escaped; in attribute mode line ends become blanks.
-QString escaped(const QString& text, bool attribute) {
-  QString out;
-  out.reserve(text.size());
-  for (const QChar c : text) {
-    switch (c.unicode()) {
-      case '<': out += u"&lt;"; break;
-      case '>': out += u"&gt;"; break;
-      case '&': out += u"&amp;"; break;
-      case '"': out += u"&quot;"; break;
-      case '\'': out += u"&apos;"; break;
-      case '\n':
-      case '\r': out += attribute ? QChar(u' ') : c; break;
-      default: out += c;
-    }
-  }
-  return out;
 }
 
 void appendTabs(std::string& out, int depth) { out.append(size_t(depth), '\t'); }
 
 }  // namespace
+
+bool isXmlCharacter(char32_t c) {
+  return c == 0x9 || c == 0xA || c == 0xD || (c >= 0x20 && c <= 0xD7FF) || (c >= 0xE000 && c <= 0xFFFD) ||
+         (c >= 0x10000 && c <= 0x10FFFF);
+}
+
+/// Encodes the texts of one document write: escapes, UTF-8 or ISO-8859-1, and notes for the
+/// node being written the first character that ISO-8859-1 cannot hold and the first that XML
+/// cannot hold at all.
+class CXMLWriter {
+ public:
+  /// How a text is written.
+  enum class EMode {
+    Name,       ///< As it is.
+    Text,       ///< Escaped.
+    Attribute,  ///< Escaped, line ends as blanks.
+    Construct   ///< As stored: a comment or declaration cannot hold a reference.
+  };
+
+  explicit CXMLWriter(bool utf8) : utf8_(utf8) {}
+
+  /// Appends `text` to `out`.
+  void append(std::string& out, const QString& text, EMode mode) {
+    for (qsizetype i = 0; i < text.size(); ++i) {
+      char32_t c = text[i].unicode();
+      if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
+        c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+      if (!isXmlCharacter(c)) {
+        if (!refused_) refused_ = c;
+        continue;
+      }
+      const bool escaped = mode == EMode::Text || mode == EMode::Attribute;
+      if (escaped) {
+        const char* entity = nullptr;
+        switch (c) {
+          case '<': entity = "&lt;"; break;
+          case '>': entity = "&gt;"; break;
+          case '&': entity = "&amp;"; break;
+          case '"': entity = "&quot;"; break;
+          case '\'': entity = "&apos;"; break;
+          case '\n':
+          case '\r': if (mode == EMode::Attribute) entity = " "; break;
+          default: break;
+        }
+        if (entity) {
+          out += entity;
+          continue;
+        }
+      }
+      if (utf8_) {
+        appendUtf8(out, c);
+      } else if (c <= 0xFF) {
+        out += char(c);
+      } else {
+        if (!foreign_) foreign_ = c;
+        if (escaped) {
+          out += "&#" + std::to_string(unsigned(c)) + ';';
+          referenced_ = true;
+        } else {
+          out += '?';
+        }
+      }
+    }
+  }
+
+  /// After a node: logs a warning for a character ISO-8859-1 could not hold, answers false
+  /// (with an error in the log) for one XML cannot hold, and forgets both.
+  bool report(const CXMLNode* node) {
+    const QString where = describe(node);
+    if (refused_) {
+      const QString code = QStringLiteral("U+%1").arg(unsigned(refused_), 4, 16, QLatin1Char('0')).toUpper();
+      CLogManager::instance()->error(
+          linePrefix(node) +
+          chooseMessage(QStringLiteral("%1 contient le caract\u00e8re %2, qu'un fichier XML ne peut pas contenir : "
+                                       "rien n'est \u00e9crit").arg(where, code),
+                        QStringLiteral("%1 holds the character %2, which an XML file cannot hold: nothing is written")
+                            .arg(where, code)));
+      refused_ = 0;
+      foreign_ = 0;
+      return false;
+    }
+    if (foreign_) {
+      const QString character = QString::fromUcs4(&foreign_, 1);
+      const QString reference = QStringLiteral("&#%1;").arg(unsigned(foreign_));
+      CLogManager::instance()->warning(
+          linePrefix(node) +
+          (referenced_
+               ? chooseMessage(QStringLiteral("le caract\u00e8re '%1' de %2 n'existe pas en ISO-8859-1, il est "
+                                              "\u00e9crit %3").arg(character, where, reference),
+                               QStringLiteral("the character '%1' of %2 does not exist in ISO-8859-1, it is written %3")
+                                   .arg(character, where, reference))
+               : chooseMessage(QStringLiteral("le caract\u00e8re '%1' de %2 n'existe pas en ISO-8859-1, il devient "
+                                              "'?'").arg(character, where),
+                               QStringLiteral("the character '%1' of %2 does not exist in ISO-8859-1, it becomes '?'")
+                                   .arg(character, where))));
+    }
+    foreign_ = 0;
+    referenced_ = false;
+    return true;
+  }
+
+  bool utf8() const { return utf8_; }
+
+ private:
+  /// "Line N: " for a node written with a line counter, else nothing.
+  static QString linePrefix(const CXMLNode* node) {
+    if (node->line() <= 0) return QString();
+    return chooseMessage(QStringLiteral("Ligne %1 : "), QStringLiteral("Line %1: ")).arg(node->line());
+  }
+
+  /// "the element A/B" (the path from below the root), or "a comment" for a construct.
+  static QString describe(const CXMLNode* node) {
+    if (node->name().isEmpty()) return chooseMessage(QStringLiteral("un commentaire"), QStringLiteral("a comment"));
+    QString path = node->name();
+    for (const CXMLNode* up = node->parent(); up && up->parent(); up = up->parent()) path = up->name() + u'/' + path;
+    return chooseMessage(QStringLiteral("l'\u00e9l\u00e9ment %1"), QStringLiteral("the element %1")).arg(path);
+  }
+
+  bool utf8_;                 ///< UTF-8, else ISO-8859-1.
+  char32_t foreign_ = 0;      ///< First character of the node beyond ISO-8859-1.
+  bool referenced_ = false;   ///< It was written as a character reference.
+  char32_t refused_ = 0;      ///< First character of the node that XML cannot hold.
+};
 
 // ---- CXMLStringPool
 
@@ -126,10 +236,7 @@ QString CXMLNode::attribute(const QString& name, const QString& defaultValue, bo
       if (key == pooled) return value ? *value : kEmpty;
   }
   if (required) {
-    QString message;
-    formatString(&message, "L'attribut %s n'existe pas dans le noeud %s", name.toUtf8().constData(),
-                 this->name().toUtf8().constData());
-    CLogManager::instance()->raise(message);
+    CLogManager::instance()->raise(QStringLiteral("L'attribut %1 n'existe pas dans le noeud %2").arg(name, this->name()));
   }
   return defaultValue;
 }
@@ -206,50 +313,58 @@ bool CXMLNode::setInt64Attribute(const QString& name, qint64 value) {
   return setAttribute(name, QString::number(value));
 }
 
-void CXMLNode::write(std::string& out, int depth, bool utf8, int* line) {
+bool CXMLNode::write(std::string& out, int depth, CXMLWriter& writer, int* line) {
+  using EMode = CXMLWriter::EMode;
   if (line) line_ = *line;
   if (!name_) {
     if (!children_.empty()) {
-      for (CXMLNode* node : children_) node->write(out, depth, utf8, line);
+      for (CXMLNode* node : children_)
+        if (!node->write(out, depth, writer, line)) return false;
     } else if (value_) {
       appendTabs(out, depth);
-      appendEncoded(out, *value_, utf8);
+      writer.append(out, *value_, EMode::Construct);
       out += '\n';
       // A construct may span lines: count them so that later nodes get their true line.
       if (line) *line += 1 + int(value_->count(u'\n'));
+      return writer.report(this);
     }
-    return;
+    return true;
   }
   appendTabs(out, depth);
   out += '<';
-  appendEncoded(out, *name_, utf8);
+  writer.append(out, *name_, EMode::Name);
   for (const auto& [key, value] : attributes_) {
     out += ' ';
-    appendEncoded(out, *key, utf8);
+    writer.append(out, *key, EMode::Name);
     out += "=\"";
-    if (value) appendEncoded(out, escaped(*value, true), utf8);
+    if (value) writer.append(out, *value, EMode::Attribute);
     out += '"';
   }
   if (value_) {
     out += '>';
-    appendEncoded(out, escaped(*value_, false), utf8);
+    writer.append(out, *value_, EMode::Text);
     if (line) *line += int(value_->count(u'\n'));
     out += "</";
-    appendEncoded(out, *name_, utf8);
+    writer.append(out, *name_, EMode::Name);
     out += '>';
+    if (!writer.report(this)) return false;
   } else if (!children_.empty()) {
     out += ">\n";
+    if (!writer.report(this)) return false;
     if (line) ++*line;
-    for (CXMLNode* node : children_) node->write(out, depth + 1, utf8, line);
+    for (CXMLNode* node : children_)
+      if (!node->write(out, depth + 1, writer, line)) return false;
     appendTabs(out, depth);
     out += "</";
-    appendEncoded(out, *name_, utf8);
+    writer.append(out, *name_, EMode::Name);
     out += '>';
   } else {
     out += "/>";
+    if (!writer.report(this)) return false;
   }
   out += '\n';
   if (line) ++*line;
+  return true;
 }
 
 // ---- CXMLChildIterator
@@ -270,8 +385,14 @@ CXMLDocument* CXMLDocument::global() {
 }
 
 void CXMLDocument::clear() {
-  while (!topLevel_.empty()) delete topLevel_.back();  // each node leaves the list itself
+  // Detached first, the nodes do not look for themselves in the list as they go.
+  std::vector<CXMLNode*> nodes;
+  nodes.swap(topLevel_);
   root_ = nullptr;
+  for (CXMLNode* node : nodes) {
+    node->document_ = nullptr;
+    delete node;
+  }
   names_.clear();
   values_.clear();
   readEncoding_ = 0;
@@ -297,11 +418,12 @@ const QString* CXMLDocument::poolValue(const QString& text) {
 
 void CXMLDocument::detachTopLevel(CXMLNode* node) {
   if (root_ == node) root_ = nullptr;
-  const auto it = std::find(topLevel_.begin(), topLevel_.end(), node);
-  if (it != topLevel_.end()) topLevel_.erase(it);
+  // The last node is the likeliest to go.
+  const auto it = std::find(topLevel_.rbegin(), topLevel_.rend(), node);
+  if (it != topLevel_.rend()) topLevel_.erase(std::next(it).base());
 }
 
-void CXMLDocument::write(std::ostream& stream, int* line) {
+bool CXMLDocument::write(std::ostream& stream, int* line) {
   CXMLNode* declaration = nullptr;
   for (CXMLNode* node : topLevel_) {
     if (node == root_) continue;
@@ -311,6 +433,9 @@ void CXMLDocument::write(std::ostream& stream, int* line) {
   const bool utf8 = writeEncoding_ >= 2 || (writeEncoding_ == 0 && readEncoding_ >= 2);
   const bool declare = (writeEncoding_ >= 1 && writeEncoding_ <= 3) ||
                        (writeEncoding_ == 0 && declaration && declaration->value_->contains(u"encoding"));
+  // A refused write leaves the line counter as it found it.
+  const int firstLine = line ? *line : 0;
+  CXMLWriter writer(utf8);
   std::string out;
   if (writeEncoding_ == 3) out += "\xEF\xBB\xBF";
   if (declare) {
@@ -320,7 +445,11 @@ void CXMLDocument::write(std::ostream& stream, int* line) {
   }
   for (CXMLNode* node : topLevel_) {
     if (declare && node == declaration) continue;
-    node->write(out, 0, utf8, line);
+    if (!node->write(out, 0, writer, line)) {
+      if (line) *line = firstLine;
+      return false;
+    }
   }
   stream.write(out.data(), std::streamsize(out.size()));
+  return true;
 }

@@ -10,6 +10,11 @@
 
 class CXMLDocument;
 class CXMLNode;
+class CXMLWriter;
+
+/// True for a character XML 1.0 can hold: tab, line feed, carriage return, U+0020 to U+D7FF,
+/// U+E000 to U+FFFD and U+10000 to U+10FFFF.
+bool isXmlCharacter(char32_t c);
 
 /// An ordered set of texts owned by one document. Pooled copies stay at the same address
 /// until the pool is cleared, so pooled names compare by pointer.
@@ -99,8 +104,8 @@ class CXMLNode : public CXMLNodeTab {
   void movePools(CXMLDocument* document);
   /// Sets an attribute from pooled texts.
   bool setPooledAttribute(const QString* name, const QString* value);
-  /// Writes this node and its subtree at indentation `depth`.
-  void write(std::string& out, int depth, bool utf8, int* line);
+  /// Writes this node and its subtree at indentation `depth`; false when a character was refused.
+  bool write(std::string& out, int depth, CXMLWriter& writer, int* line);
 
   int line_ = 0;                      ///< See `line`.
   const QString* name_ = nullptr;     ///< Pooled name; null for a construct.
@@ -143,9 +148,15 @@ class CXMLDocument {
   CXMLNode* createRoot(const QString& name);
   /// The root element, or null.
   CXMLNode* root() const { return root_; }
+  /// The top-level nodes: the root and the constructs read around it, in reading order.
+  const std::vector<CXMLNode*>& topLevelNodes() const { return topLevel_; }
   /// Writes the document; a non-null `line` holds the next output line and is advanced,
-  /// and every node written takes its output line.
-  void write(std::ostream& out, int* line = nullptr);
+  /// and every node written takes its output line. In ISO-8859-1 a character beyond it is
+  /// written as a character reference (in a comment or name as '?'), with a warning in the log
+  /// naming the element. A character XML cannot hold (a control character other than tab and
+  /// line ends, a lone surrogate, U+FFFE, U+FFFF) is refused with an error naming the element:
+  /// then nothing is written and the answer is false.
+  bool write(std::ostream& out, int* line = nullptr);
   /// The source name, which nothing fills: always empty.
   QString fileName() const { return QString(); }
 

@@ -33,16 +33,14 @@ constexpr SXmlMessageText kXmlMessages[] = {
 void reportXml(EXmlMessage id, const QString& file, int line, const QString& name = QString(),
                const QString& expected = QString()) {
   const SXmlMessageText& m = kXmlMessages[int(id)];
-  const QByteArray format = chooseMessage(QString::fromUtf8(m.french), QString::fromUtf8(m.english)).toUtf8();
-  const QByteArray f = file.toUtf8(), n = name.toUtf8(), e = expected.toUtf8();
+  const QString format = chooseMessage(QString::fromUtf8(m.french), QString::fromUtf8(m.english));
+  const QString number = QString::number(line);
   QString text;
   switch (id) {
-    case EXmlMessage::OPEN_FAILED: formatString(&text, format.constData(), f.constData()); break;
-    case EXmlMessage::NO_END_TAG_FOR: formatString(&text, format.constData(), f.constData(), line, n.constData()); break;
-    case EXmlMessage::WRONG_END_TAG:
-      formatString(&text, format.constData(), f.constData(), line, n.constData(), e.constData());
-      break;
-    default: formatString(&text, format.constData(), f.constData(), line);
+    case EXmlMessage::OPEN_FAILED: text = format.arg(file); break;
+    case EXmlMessage::NO_END_TAG_FOR: text = format.arg(file, number, name); break;
+    case EXmlMessage::WRONG_END_TAG: text = format.arg(file, number, name, expected); break;
+    default: text = format.arg(file, number);
   }
   CLogManager::instance()->error(text);
 }
@@ -50,6 +48,7 @@ void reportXml(EXmlMessage id, const QString& file, int line, const QString& nam
 /// Length of the well-formed UTF-8 multi-byte sequence at `p` (at most `n` bytes), else 0.
 int utf8SequenceLength(const unsigned char* p, size_t n) {
   auto in = [&](size_t i, unsigned lo, unsigned hi) { return i < n && p[i] >= lo && p[i] <= hi; };
+  if (n == 0) return 0;
   const unsigned c = p[0];
   if (c >= 0xC2 && c <= 0xDF) return in(1, 0x80, 0xBF) ? 2 : 0;
   if (c == 0xE0) return in(1, 0xA0, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
@@ -62,9 +61,34 @@ int utf8SequenceLength(const unsigned char* p, size_t n) {
   return 0;
 }
 
+/// Reads the character reference ("&#" decimal digits ";" or "&#x" hexadecimal digits ";") at
+/// `at` of `bytes` into `out` and answers its length; 0, adding nothing, when there is none or
+/// it names a character XML cannot hold.
+size_t characterReference(const std::string& bytes, size_t at, QString& out) {
+  if (bytes.compare(at, 2, "&#") != 0) return 0;
+  size_t i = at + 2;
+  const bool hex = i < bytes.size() && bytes[i] == 'x';
+  if (hex) ++i;
+  char32_t value = 0;
+  const size_t first = i;
+  for (; i < bytes.size() && value <= 0x10FFFF; ++i) {
+    const char c = bytes[i];
+    unsigned digit;
+    if (c >= '0' && c <= '9') digit = unsigned(c - '0');
+    else if (hex && c >= 'a' && c <= 'f') digit = unsigned(c - 'a' + 10);
+    else if (hex && c >= 'A' && c <= 'F') digit = unsigned(c - 'A' + 10);
+    else break;
+    value = value * (hex ? 16 : 10) + digit;
+  }
+  if (i == first || i >= bytes.size() || bytes[i] != ';' || !isXmlCharacter(value)) return 0;
+  out += QString::fromUcs4(&value, 1);
+  return i + 1 - at;
+}
+
 /// Decodes file bytes: each well-formed UTF-8 sequence is one character (encoding at least 2),
 /// any other byte of 0x80 or more its Latin-1 character (encoding at least 1). With `entities`,
-/// &lt; &gt; &amp; &quot; &apos; and &nbsp; (a blank) are replaced; other ampersands stay.
+/// &lt; &gt; &amp; &quot; &apos;, &nbsp; (a blank) and character references are replaced;
+/// other ampersands stay.
 QString decodeBytes(const std::string& bytes, bool entities, int& encoding) {
   static const struct {
     const char* entity;
@@ -78,6 +102,10 @@ QString decodeBytes(const std::string& bytes, bool entities, int& encoding) {
   for (size_t i = 0; i < n;) {
     const unsigned c = p[i];
     if (c == '&' && entities) {
+      if (const size_t length = characterReference(bytes, i, out)) {
+        i += length;
+        continue;
+      }
       bool replaced = false;
       for (const auto& e : kEntities) {
         if (bytes.compare(i, std::char_traits<char>::length(e.entity), e.entity) == 0) {
@@ -105,6 +133,9 @@ QString decodeBytes(const std::string& bytes, bool entities, int& encoding) {
 }
 
 }  // namespace
+
+const QString kCdataOpen = QStringLiteral("<![CDATA[");
+const QString kCdataClose = QStringLiteral("]]>");
 
 /// One read of a document: the cursor over its bytes and the steps of the grammar.
 class CXMLReader {
@@ -274,10 +305,16 @@ CXMLNode* CXMLReader::readElement(const SItem& item, int depth) {
 }
 
 bool CXMLReader::readContent(CXMLNode* element, int depth) {
-  element->value_ = document_->values_.pool(decode(readUpTo('<'), true));
+  QString text = decode(readUpTo('<'), true);
   for (;;) {
     SItem item = readItem();
-    if (item.construct) {
+    if (item.construct && item.text.startsWith(kCdataOpen)) {
+      // A CDATA section is text as it stands, and the text after it goes on.
+      text += item.text.mid(kCdataOpen.size(), item.text.endsWith(kCdataClose)
+                                                   ? item.text.size() - kCdataOpen.size() - kCdataClose.size()
+                                                   : -1);
+      text += decode(readUpTo('<'), true);
+    } else if (item.construct) {
       element->adopt(new CXMLNode(document_, nullptr, document_->values_.pool(item.text), 0));
     } else if (!item.name) {
       if (current_ == '/') break;
@@ -290,6 +327,7 @@ bool CXMLReader::readContent(CXMLNode* element, int depth) {
       element->adopt(child);
     }
   }
+  element->value_ = document_->values_.pool(text);
   next();
   const QString* name = readName();
   if (current_ != '>') skipBlanks();

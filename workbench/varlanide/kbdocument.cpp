@@ -199,9 +199,10 @@ bool CMainWindow::saveKB(const QString& path, bool withDescription, bool fullSav
   kb->texts[CVrlKB::TEXT_DIRECTORY] = toLatin1(target.absolutePath());
   kb->texts[CVrlKB::TEXT_FILE_NAME] = toLatin1(target.completeBaseName());
   const QString text = kbTextEditor->toPlainText();
+  // A Latin-1 file holds Latin-1 bytes only (a character it cannot hold becomes '?').
   const std::string bytes = fullSave && (kb->textEncoding == 2 || kb->textEncoding == 3)
                                 ? text.toUtf8().toStdString()
-                                : toLatin1(text);
+                                : text.toLatin1().toStdString();
   CLogManager* log = CLogManager::instance();
   const bool saved = kb->save(bytes.c_str(), withDescription, fullSave ? 1 : 0);
   if (!saved) {

@@ -6,6 +6,7 @@
 #include <QMdiArea>
 #include <QTextDocument>
 #include <sstream>
+#include <string>
 
 #include "kb/vrlkb.h"
 #include "ui_mainwindow.h"
@@ -15,6 +16,24 @@
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/prompts.h"
 #include "varlanide/schemavalidator.h"
+
+namespace {
+
+/// The edited document as the Latin-1 bytes the reader takes; a character Latin-1 cannot hold
+/// is given as a character reference, which the reader turns back into it.
+std::string latin1Document(const QString& text) {
+  std::string bytes;
+  bytes.reserve(size_t(text.size()));
+  for (const char32_t c : text.toUcs4()) {
+    if (c <= 0xFF)
+      bytes += char(c);
+    else
+      bytes += "&#" + std::to_string(unsigned(c)) + ';';
+  }
+  return bytes;
+}
+
+}  // namespace
 
 void CMainWindow::on_actionEditXML_triggered() {
   if (xmlEditor->isReadOnly()) {
@@ -74,7 +93,7 @@ bool CMainWindow::applyXmlEdits() {
   if (!validator.validate(text.toUtf8(), QStringLiteral("BdC.bdc"))) return refuse(xmlRefused);
 
   CXMLParser parser;
-  std::istringstream in(toLatin1(text));
+  std::istringstream in(latin1Document(text));
   const bool parsed = parser.parse(in, QStringLiteral("BdC.bdc"));
   bool read = false;
   if (parsed && parser.root()) {

@@ -84,7 +84,8 @@ TEST_P(RoundTripTest, ByteForByteWithLines) {
   EXPECT_EQ(algos[0]->typeRules[0]->startRules[1].xmlNode, nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, RoundTripTest, ::testing::Values("fr", "en"));
+INSTANTIATE_TEST_SUITE_P(Languages, RoundTripTest, ::testing::Values("fr", "en"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(AlgoTest, ReadsEveryField) {
   auto algos = read(kbtest::readFile(kDir + "algo_fr.bdc"));

@@ -12,6 +12,7 @@
 #include "kb/procmodel.h"
 
 #include "kbtest.h"
+#include "processor/test_names.h"
 
 #include <functional>
 #include <memory>
@@ -111,7 +112,8 @@ TEST_P(ElementsRoundTripTest, ByteForByteWithLines) {
   EXPECT_TRUE(kbtest::logText().empty()) << kbtest::logText();
 }
 
-INSTANTIATE_TEST_SUITE_P(Languages, ElementsRoundTripTest, ::testing::Values("fr", "en"));
+INSTANTIATE_TEST_SUITE_P(Languages, ElementsRoundTripTest, ::testing::Values("fr", "en"),
+                         [](const auto& info) { return std::string(info.param); });
 
 TEST_F(ElementsTest, FrenchToEnglish) {
   CElements e = read(kbtest::readFile(kDir + "elements_fr.bdc"));
@@ -352,7 +354,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TypesCase{"PAGE|EB|ATTRIBUT", 0x33, "ATTRIBUT|EB|PAGE"},
                       TypesCase{"ATTRIBUTS|EBX", 0, ""},
                       TypesCase{"PANNE|EFFET", 5, "PANNE"},
-                      TypesCase{"INTERFACE_INVERSE", 7, nullptr}));
+                      TypesCase{"INTERFACE_INVERSE", 7, nullptr}),
+    [](const auto& info) { return "Case" + std::to_string(info.index) + readable_test_name(info.param.text); });
 
 TEST_F(ElementsTest, FilterTypesInEnglish) {
   kbtest::setXmlEnglish(true);

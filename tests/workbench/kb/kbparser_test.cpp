@@ -257,4 +257,47 @@ TEST_F(SkeletonReaderTest, TypeStillWrittenAfterTheKeywordIsNotAdopted) {
   EXPECT_EQ(declared(), (std::vector<std::string>{"A", "B", "C"}));
 }
 
+/// A text of `count` types, each a kind of the one before: T0, T1 SORTE_DE T0, ...
+std::string chain(int count) {
+  std::string text = "TYPE T0 ;\n  ATTRIBUT base DOMAINE REEL ;\n";
+  for (int i = 1; i < count; ++i) text += "TYPE T" + std::to_string(i) + " SORTE_DE T" + std::to_string(i - 1) + " ;\n";
+  return text;
+}
+
+// An inheritance 20,000 levels deep is imported, walked and queried without recursion.
+TEST_F(SkeletonReaderTest, DeepInheritanceIsWalkedWithoutRecursion) {
+  constexpr int kLevels = 20000;
+  ASSERT_TRUE(kb.readText(chain(kLevels).c_str(), false)) << kbtest::logText();
+  EXPECT_EQ(names(kb.rootClass.children), std::vector<std::string>{"T0"});
+  CVrlClass* leaf = kb.classes.at("T" + std::to_string(kLevels - 1)).get();
+  const std::vector<CVrlClass*> ancestors = leaf->ancestors();
+  ASSERT_EQ(ancestors.size(), size_t(kLevels - 1));
+  EXPECT_EQ(ancestors.front()->name, "T" + std::to_string(kLevels - 2));
+  EXPECT_EQ(ancestors.back()->name, "T0");
+  EXPECT_EQ(leaf->allMembers(0).count("base"), 1u);
+
+  // The same chain closed into a loop: one message, one cut link.
+  kbtest::init(kbtest::kShippedDictionary);
+  CVrlKB looped;
+  const std::string text = chain(kLevels) + "TYPE T0 SORTE_DE T" + std::to_string(kLevels - 1) + " ;\n";
+  EXPECT_FALSE(looped.readText(text.c_str(), false));
+  EXPECT_EQ(kbtest::logText(), "Inheritance loop: class 'T0' is a child and parent of class 'T" +
+                                   std::to_string(kLevels - 1) + "'\n");
+  EXPECT_EQ(names(looped.rootClass.children), std::vector<std::string>{"T0"});
+}
+
+// Expressions of any length or depth in rule bodies are passed over by the recovery: the
+// reader keeps no stack per term or parenthesis.
+TEST_F(SkeletonReaderTest, LongAndDeepExpressionsAreReadWithoutRecursion) {
+  std::string sum = "1";
+  for (int i = 1; i < 200000; ++i) sum += " + 1";
+  const std::string nested = std::string(20000, '(') + "a" + std::string(20000, ')');
+  const std::string text = "TYPE A ;\n  CONSTANTE c DOMAINE REEL PAR_DEFAUT " + sum +
+                           " ;\n  INTERACTION r SI " + nested + " ALORS b ;\nTYPE B SORTE_DE A ;\n";
+  ASSERT_TRUE(kb.readText(text.c_str(), false)) << kbtest::logText();
+  EXPECT_EQ(declared(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(member("A", 64).name, "r");
+  EXPECT_EQ(names(kb.classes.at("B")->parents), std::vector<std::string>{"A"});
+}
+
 }  // namespace

@@ -9,8 +9,13 @@
 #include "kb/wordparser.h"
 
 #include "kbtest.h"
+#include "processor/test_names.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
+#include <random>
+#include <string>
 #include <vector>
 
 namespace {
@@ -87,7 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Files, TypeRoundTripTest,
                          ::testing::Values(RoundTrip{"type_node_fr.bdc", false},
                                            RoundTrip{"type_link_fr.bdc", false},
                                            RoundTrip{"type_node_en.bdc", true},
-                                           RoundTrip{"type_link_en.bdc", true}));
+                                           RoundTrip{"type_link_en.bdc", true}),
+                         [](const auto& info) { return readable_test_name(info.param.file); });
 
 TEST_F(VrlClassTest, FrenchToEnglish) {
   for (const char* stem : {"type_node", "type_link"}) {
@@ -271,6 +277,49 @@ TEST_F(VrlClassTest, AncestorsOfDiamond) {
   EXPECT_EQ(d.ancestors(), (std::vector<CVrlClass*>{&b, &c, &a}));
   EXPECT_EQ(b.ancestors(), std::vector<CVrlClass*>{&a});
   EXPECT_TRUE(a.ancestors().empty());
+}
+
+// The two queries against their recursive definitions, on small random inheritance graphs
+// with diamonds and repeated paths.
+TEST_F(VrlClassTest, AncestorsAndMembersFollowTheirRecursiveDefinitions) {
+  struct Reference {
+    static std::vector<CVrlClass*> ancestors(const CVrlClass* cls) {
+      std::vector<CVrlClass*> result = cls->parents;
+      for (const CVrlClass* parent : cls->parents) {
+        for (CVrlClass* a : ancestors(parent)) {
+          auto found = std::find(result.begin(), result.end(), a);
+          if (found != result.end()) result.erase(found);
+          result.push_back(a);
+        }
+      }
+      return result;
+    }
+    static std::map<std::string, CVrlCharact*> members(CVrlClass* cls) {
+      std::map<std::string, CVrlCharact*> result;
+      for (CVrlClass* parent : cls->parents)
+        for (const auto& [name, member] : members(parent)) result[name] = member;
+      for (auto& [kind, list] : cls->members)
+        for (CVrlCharact& member : list) result[member.name] = &member;
+      return result;
+    }
+  };
+  std::mt19937 random(7);
+  for (int graph = 0; graph < 200; ++graph) {
+    std::vector<std::unique_ptr<CVrlClass>> classes;
+    for (int i = 0; i < 9; ++i) {
+      classes.push_back(std::make_unique<CVrlClass>(("C" + std::to_string(i)).c_str()));
+      // Parents among the earlier classes, so that there is no cycle; members named from a few.
+      for (int p = 0; p < i; ++p)
+        if (random() % 3 == 0) classes[size_t(i)]->parents.push_back(classes[size_t(p)].get());
+      std::shuffle(classes[size_t(i)]->parents.begin(), classes[size_t(i)]->parents.end(), random);
+      for (int m = 0; m < 2; ++m)
+        classes[size_t(i)]->members[8].push_back(CVrlCharact(("m" + std::to_string(random() % 4)).c_str()));
+    }
+    for (const auto& cls : classes) {
+      EXPECT_EQ(cls->ancestors(), Reference::ancestors(cls.get())) << graph << " " << cls->name;
+      EXPECT_EQ(cls->allMembers(0), Reference::members(cls.get())) << graph << " " << cls->name;
+    }
+  }
 }
 
 TEST_F(VrlClassTest, AllMembersOwnReplaceInherited) {

@@ -126,7 +126,10 @@ TEST_P(AdoptionDistanceTest, FiveLineRule) {
   expectConsistent();
 }
 
-INSTANTIATE_TEST_SUITE_P(Offsets, AdoptionDistanceTest, ::testing::Values(0, 4, -4, 5, -5, 40));
+INSTANTIATE_TEST_SUITE_P(Offsets, AdoptionDistanceTest, ::testing::Values(0, 4, -4, 5, -5, 40),
+                         [](const auto& info) {
+                           return (info.param < 0 ? "Minus" : "Plus") + std::to_string(std::abs(info.param));
+                         });
 
 TEST_F(VrlKBTest, TwoNewNamesNearOneVanishedTypeAdoptItOnce) {
   ASSERT_TRUE(import({{"Vieux", 20}}));

@@ -8,7 +8,9 @@
 // is what a save writes, its modification date set to 2024-03-02; regenerate it with
 //   VRL_UPDATE_GOLDEN=1 build/bin/vide_vrlkbfolder_test --gtest_filter='*RoundTrip*'
 #include "kb/bytesfile.h"
+#include "kb/savetranslation.h"
 #include "kb/vrlkb.h"
+#include "kb/wordparser.h"
 
 #include "kbtest.h"
 
@@ -20,7 +22,9 @@
 #include <QTemporaryDir>
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -339,6 +343,169 @@ TEST_F(VrlKBFolderTest, BytesFiles) {
   EXPECT_EQ(readFile(path("f.bin")), std::string(bytes.begin(), bytes.end()));
   EXPECT_TRUE(writeBytesFile(path("g.bin"), {'y'}, true));
   EXPECT_EQ(readFile(path("g.bin")), "y");
+}
+
+// Folders that a load and a save used to spoil: each is loaded, saved, loaded again from what
+// was saved and saved again. Both saves are equal, every image is written back, each .bdc is
+// valid against its schema, and what each case is about is kept.
+//
+// Fixtures: tests/data/workbench/kb/keep/<case>/<name>.vl, .bdc and icon folder, written by hand.
+struct KeepCase {
+  const char* folder;    ///< Below keep/; also the case's name.
+  const char* name;      ///< Of the .vl and .bdc files.
+  bool translated;       ///< The first save is a translated copy in English (types renamed).
+  bool loads;            ///< What the first load answers.
+  std::vector<std::string> logged;  ///< Lines the first load logs.
+  std::vector<std::string> kept;    ///< Pieces of the saved description.
+  std::vector<std::string> textKept;  ///< Pieces of the saved text.
+};
+
+const KeepCase kKeepCases[] = {
+    {"translated", "Reseau", true, true,
+     {"Reseau.vl(7) pour \xc3\xa9\n", "End of file in a comment opened in ", "Reseau.vl(18)\n"},
+     {"<NAME>Valve</NAME>\n\t\t<ABBREVIATION>V</ABBREVIATION>\n\t\t<DESCRIPTION>Vanne d&apos;isolement</DESCRIPTION>",
+      "<NAME>Pipe</NAME>\n\t\t<ABBREVIATION>T</ABBREVIATION>\n\t\t<DESCRIPTION>Tuyauterie</DESCRIPTION>"},
+     {"CLASS Valve EXTENDS Pump ;", "CLASS Pipe ;\n  INTERFACE upstream ;\n  INTERFACE downstream ;",
+      "IF d\xe9" "bit > 0 MAY_OCCUR", "(* la suite n'est pas ferm\xe9" "e\nTYPE Oubli ;\n"}},
+    {"undeclared", "Secours", true, true,
+     {"Line 16: the type Secours is not declared by the text, its description is kept\n"},
+     {"<NAME>Secours</NAME>", "<ABBREVIATION>S</ABBREVIATION>", "<DESCRIPTION>Groupe de secours</DESCRIPTION>",
+      "<FILE>secours</FILE>"},
+     {"#ifdef AVEC_SECOURS\nCLASS Secours EXTENDS Unit ;"}},
+    {"loop", "Boucle", false, false,
+     {"Inheritance loop: class 'Amont' is a child and parent of class 'Aval'", "Error reading "},
+     {"<NOM>Boucle</NOM>", "<AUTEUR>M. Martin</AUTEUR>", "<ABREVIATION>AM</ABREVIATION>",
+      "Base dont l&apos;h\xc3\xa9ritage boucle"},
+     {}},
+    {"images", "Icones", false, true, {}, {"<FICHIER>moteur_arret</FICHIER>"}, {}},
+    {"comments", "Notes", false, true, {},
+     {"\t<!-- La base des capteurs -->\n\t<NOM>Notes</NOM>",
+      "\t\t<!-- Capteur sans description -->\n\t\t<NOM>Capteur</NOM>\n\t\t<ABREVIATION>C</ABREVIATION>",
+      "<NOM>Relais</NOM>\n\t\t<!-- Relais : sa description suit -->\n\t\t<DESCRIPTION>Relais de protection"},
+     {}},
+    {"utf8", "Unicode", false, true, {},
+     {"Turbines \xe2\x80\x94 co\xc3\xbbt en \xe2\x82\xac, rendement \xe2\x89\xa5 40 %",
+      "Turbine \xc3\xa0 vapeur \xe2\x80\x94 \xe2\x80\x9cgrand mod\xc3\xa8le\xe2\x80\x9d \xf0\x9d\x9c\x8b",
+      "<ABREVIATION>\xce\xa4</ABREVIATION>"},
+     {}},
+    {"foreign", "Autre", false, true, {},
+     {"<DESCRIPTION>Niveau &lt;bas&gt; &amp; &lt;haut&gt;</DESCRIPTION>",
+      "<DESCRIPTION>Seuil &lt; 3 m\xc2\xb3 \xe2\x80\x94 cuve \xe2\x80\x9ctampon\xe2\x80\x9d</DESCRIPTION>",
+      "<ABREVIATION>Cu&lt;v&gt;e</ABREVIATION>"},
+     {}},
+};
+
+/// The translation of the fixtures' words into English.
+const std::map<std::string, std::string> kEnglishWords = {
+    {"Pompe", "Pump"}, {"Vanne", "Valve"},   {"Tuyau", "Pipe"},     {"amont", "upstream"},
+    {"aval", "downstream"}, {"Groupe", "Unit"}, {"Secours", "Secours"}};
+
+class KeepTest : public VrlKBFolderTest, public ::testing::WithParamInterface<KeepCase> {
+ protected:
+  /// Saves `kb` into `folder`: as it is, or translated into English as the translation dialog
+  /// does it (the text rebuilt through a word parser, the description through the save hooks).
+  void saveInto(CVrlKB& loaded, const QString& folder, const std::string& text, bool translated) {
+    ASSERT_TRUE(QDir().mkpath(folder));
+    loaded.texts[CVrlKB::TEXT_DIRECTORY] = folder.toStdString();
+    if (!translated) {
+      ASSERT_TRUE(loaded.save(text.c_str(), true, 1)) << kbtest::logText();
+      return;
+    }
+    CWordParser words;
+    std::set<std::string> texts;
+    loaded.collectTranslatableTexts(&words, texts);
+    words.parseText(text.c_str(), true);
+    words.wordTable = kEnglishWords;
+    kbtest::setVarlanEnglish(true);
+    kbtest::setXmlEnglish(true);
+    const std::string english = *words.translateText(nullptr);
+    setSaveTranslation(&words, {});
+    const bool saved = loaded.save(english.c_str(), true, 1);
+    clearSaveTranslation();
+    ASSERT_TRUE(saved) << kbtest::logText();
+  }
+};
+
+TEST_P(KeepTest, LoadSaveLoadSaveKeepsAll) {
+  const KeepCase& c = GetParam();
+  const QString fixture = VRL_TEST_DATA "/workbench/kb/keep/" + QString(c.folder);
+  const std::string original = readFile(fixture + "/" + c.name + ".vl");
+
+  CVrlKB first;
+  EXPECT_EQ(first.load(fixture.toStdString().c_str(), c.name, nullptr), c.loads) << kbtest::logText();
+  const std::string firstLog = kbtest::logText();
+  for (const std::string& line : c.logged) EXPECT_NE(firstLog.find(line), std::string::npos) << line << "\n" << firstLog;
+  if (c.logged.empty()) {
+    EXPECT_EQ(firstLog, "");
+  }
+  saveInto(first, path("a"), original, c.translated);
+
+  const QString a = path("a/") + c.name, b = path("b/") + c.name;
+  const std::string savedText = readFile(a + ".vl");
+  const std::string savedDescription = readFile(a + ".bdc");
+  for (const std::string& piece : c.kept) EXPECT_NE(savedDescription.find(piece), std::string::npos) << piece << "\n" << savedDescription;
+  for (const std::string& piece : c.textKept) EXPECT_NE(savedText.find(piece), std::string::npos) << piece << "\n" << savedText;
+  // Nothing of the text is lost: a translated copy has as many lines.
+  EXPECT_EQ(std::count(savedText.begin(), savedText.end(), '\n'), std::count(original.begin(), original.end(), '\n'));
+  std::string messages;
+  const bool english = savedDescription.find("bdceng.xsd") != std::string::npos;
+  EXPECT_TRUE(validates(a + ".bdc", english ? "bdceng.xsd" : "bdcfr.xsd", &messages)) << messages;
+  EXPECT_EQ(folderFiles(a), folderFiles(fixture + "/" + c.name)) << "every image is written back";
+
+  kbtest::init(kbtest::kShippedDictionary);
+  CVrlKB second;
+  EXPECT_EQ(second.load(path("a").toStdString().c_str(), c.name, nullptr), c.loads) << kbtest::logText();
+  saveInto(second, path("b"), savedText, false);
+  EXPECT_EQ(readFile(b + ".vl"), savedText);
+  EXPECT_EQ(readFile(b + ".bdc"), savedDescription);
+  EXPECT_EQ(folderFiles(b), folderFiles(a));
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, KeepTest, ::testing::ValuesIn(kKeepCases),
+                         [](const auto& info) { return std::string(info.param.folder); });
+
+// A description file in ISO-8859-1 cannot hold the characters beyond Latin-1: they are written as
+// character references, each element named in a warning, and read back whole.
+TEST_F(VrlKBFolderTest, Latin1DescriptionFileWarnsAndKeepsEveryCharacter) {
+  const QString fixture = VRL_TEST_DATA "/workbench/kb/keep/utf8";
+  ASSERT_TRUE(kb.load(fixture.toStdString().c_str(), "Unicode", nullptr)) << kbtest::logText();
+  const std::string description = kb.classes.at("Turbine")->description;
+  kb.xmlEncoding = 1;
+  moveTo(temp.path());
+  ASSERT_TRUE(kb.save(readFile(fixture + "/Unicode.vl").c_str(), true, 1)) << kbtest::logText();
+  EXPECT_EQ(kbtest::logText(),
+            "Line 4: the character '\u2014' of the element DESCRIPTION does not exist in ISO-8859-1, it is written "
+            "&#8212;\n"
+            "Line 9: the character '\u03a4' of the element TYPE/ABREVIATION does not exist in ISO-8859-1, it is "
+            "written &#932;\n"
+            "Line 10: the character '\u2014' of the element TYPE/DESCRIPTION does not exist in ISO-8859-1, it is "
+            "written &#8212;\n");
+  const std::string saved = readFile(path("Unicode.bdc"));
+  EXPECT_NE(saved.find("<DESCRIPTION>Turbine \xe0 vapeur &#8212; &#8220;grand mod\xe8le&#8221; &#120587;</DESCRIPTION>"),
+            std::string::npos)
+      << saved;
+  std::string messages;
+  EXPECT_TRUE(validates(path("Unicode.bdc"), "bdcfr.xsd", &messages)) << messages;
+  kbtest::init(kbtest::kShippedDictionary);
+  CVrlKB loaded;
+  ASSERT_TRUE(loaded.load(temp.path().toStdString().c_str(), "Unicode", nullptr)) << kbtest::logText();
+  EXPECT_EQ(loaded.classes.at("Turbine")->description, description);
+  EXPECT_EQ(fromLatin1(description).toStdString(),
+            "Turbine \xc3\xa0 vapeur \xe2\x80\x94 \xe2\x80\x9cgrand mod\xc3\xa8le\xe2\x80\x9d \xf0\x9d\x9c\x8b");
+}
+
+// A character XML cannot hold is refused with a message naming the element; the old files stay.
+TEST_F(VrlKBFolderTest, ControlCharacterInADescriptionIsRefused) {
+  loadFixture();
+  moveTo(temp.path());
+  writeFile(path("Circuit.bdc"), "old description");
+  kb.classes.at("Vanne")->description = "vanne\x07";
+  EXPECT_FALSE(kb.save(vlText.c_str(), true, 1));
+  EXPECT_NE(kbtest::logText().find(": the element TYPE/DESCRIPTION holds the character U+0007, which an XML file "
+                                   "cannot hold: nothing is written\n"),
+            std::string::npos)
+      << kbtest::logText();
+  EXPECT_EQ(readFile(path("Circuit.bdc")), "old description");
 }
 
 }  // namespace

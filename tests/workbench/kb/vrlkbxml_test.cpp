@@ -244,7 +244,7 @@ const WriteCase kWriteCases[] = {
     {"type_heads",
      [](CVrlKB& kb) {
        kb.autoH = false;
-       // A single comment in front of the name: the name goes behind the abbreviation.
+       // A single comment in front of the name: both stay in front.
        addType(kb, "Tuyau", -1);
        CVrlClass* t = kb.classes.at("Tuyau").get();
        t->xmlComments["NOM"] = {"<!--seul-->"};
@@ -272,8 +272,8 @@ const WriteCase kWriteCases[] = {
        p->defaultVariant.iconFile = "pompe";
        p->helpTexts["fiche"] = "pompe.html";
      },
-     "<!--seul-->\n\t\t<INFO_CARACTERISTIQUE NOM=\"debit\" RAPPORT=\"PROFIL\"/>\n"
-     "\t\t<ABREVIATION>T</ABREVIATION>\n\t\t<NOM>Tuyau</NOM>\n\t\t<LIEN>\n\t\t\t<POINT_DEPART/>"},
+     "<!--seul-->\n\t\t<NOM>Tuyau</NOM>\n\t\t<INFO_CARACTERISTIQUE NOM=\"debit\" RAPPORT=\"PROFIL\"/>\n"
+     "\t\t<ABREVIATION>T</ABREVIATION>\n\t\t<LIEN>\n\t\t\t<POINT_DEPART/>"},
     {"external_models",
      [](CVrlKB& kb) {
        auto led = std::make_unique<CProcModel>("commente", 4);
@@ -340,22 +340,63 @@ INSTANTIATE_TEST_SUITE_P(Cases, WrittenDocumentTest,
                                   (std::get<1>(info.param) ? "_en" : "_fr");
                          });
 
-TEST_F(VrlKBXmlTest, TypeDescribedTwiceIsListedOnce) {
+// A type described twice is listed once, the second description read; a type the text does not
+// declare is kept with its description; a type without a name is dropped. The log says each.
+TEST_F(VrlKBXmlTest, TypeDescribedTwiceUndeclaredOrUnnamed) {
   CVrlKB kb;
   declareTypes(kb, {"Vanne", "Tuyau"});
   ASSERT_TRUE(read(kb, "<BDC>\n"
                        "\t<TYPE><NOM>Vanne</NOM><ABREVIATION>V1</ABREVIATION><NOEUD/></TYPE>\n"
                        "\t<TYPE><NOM>Tuyau</NOM><LIEN/></TYPE>\n"
                        "\t<TYPE><NOM>Vanne</NOM><ABREVIATION>V2</ABREVIATION><NOEUD/></TYPE>\n"
-                       "\t<TYPE><NOM>Inconnu</NOM><NOEUD/></TYPE>\n"
+                       "\t<TYPE><NOM>Inconnu</NOM><ABREVIATION>I</ABREVIATION><NOEUD/></TYPE>\n"
                        "\t<TYPE><ABREVIATION>sans nom</ABREVIATION><NOEUD/></TYPE>\n"
                        "</BDC>\n"));
-  ASSERT_EQ(kb.xmlClasses.size(), 2u);
+  ASSERT_EQ(kb.xmlClasses.size(), 3u);
   EXPECT_EQ(kb.xmlClasses[0]->name, "Vanne");
   EXPECT_EQ(kb.xmlClasses[0]->abbreviation, "V2");
   EXPECT_EQ(kb.xmlClasses[1]->xmlOrder, 1);
-  EXPECT_EQ(kb.classes.size(), 2u);
+  const CVrlClass* unknown = kb.xmlClasses[2];
+  EXPECT_EQ(unknown->name, "Inconnu");
+  EXPECT_EQ(unknown->abbreviation, "I");
+  EXPECT_EQ(unknown->textLine, CVrlKB::kUndeclaredLine);
+  EXPECT_EQ(kb.declaredClass("Inconnu"), nullptr);
+  EXPECT_EQ(kb.classes.size(), 3u);
   EXPECT_TRUE(kb.autoH == false);
+  EXPECT_EQ(kbtest::logText(),
+            "Line 4: the type Vanne is described twice, the first description is not written back\n"
+            "Line 5: the type Inconnu is not declared by the text, its description is kept\n"
+            "Line 6: a type without a name is not written back\n");
+  EXPECT_EQ(CLogManager::instance()->errorCount(), 0);
+  // Written back, and kept through the next text import that still does not declare it.
+  EXPECT_NE(write(kb).find("<NOM>Inconnu</NOM>"), std::string::npos);
+  ASSERT_TRUE(kb.readText("TYPE Vanne ; TYPE Tuyau ;", false));
+  EXPECT_EQ(kb.classes.at("Inconnu")->textLine, CVrlKB::kUndeclaredLine);
+  EXPECT_NE(write(kb).find("<ABREVIATION>I</ABREVIATION>"), std::string::npos);
+  // Declared at last, it takes its line.
+  ASSERT_TRUE(kb.readText("TYPE Vanne ; TYPE Tuyau ;\nTYPE Inconnu ;", false));
+  EXPECT_EQ(kb.declaredClass("Inconnu")->abbreviation, "I");
+}
+
+// What a save would not write back is reported when the description is read.
+TEST_F(VrlKBXmlTest, WhatIsNotWrittenBackIsReported) {
+  CVrlKB kb;
+  declareTypes(kb, {"Vanne"});
+  ASSERT_TRUE(read(kb, "<?xml version=\"1.0\"?>\n<!-- avant -->\n<BDC>\n"
+                       "\t<!-- nom -->\n\t<NOM>b</NOM>\n"
+                       "\t<EXTRA>x</EXTRA>\n"
+                       "\t<LISTE_GRN>\n\t\t<AUTRE/>\n\t</LISTE_GRN>\n"
+                       "\t<TYPE>\n\t\t<NOM>Vanne</NOM>\n\t\t<!-- abreviation -->\n\t\t<ABREVIATION>V</ABREVIATION>\n"
+                       "\t\t<NOEUD/>\n\t\t<!-- fin -->\n\t</TYPE>\n"
+                       "</BDC>\n<!-- apres -->\n"));
+  EXPECT_EQ(kbtest::logText(),
+            "2 comment(s) outside the root element are not written back\n"
+            "Line 6: the element <EXTRA> is not part of a description, it is not written back\n"
+            "Line 8: the element <AUTRE> is not part of a description, it is not written back\n"
+            "Line 10: a comment in front of <ABREVIATION> in <TYPE> is not written back\n"
+            "Line 10: a comment in front of </TYPE> in <TYPE> is not written back\n");
+  EXPECT_EQ(CLogManager::instance()->errorCount(), 0);
+  EXPECT_NE(write(kb).find("<!-- nom -->\n\t<NOM>b</NOM>"), std::string::npos);
 }
 
 TEST_F(VrlKBXmlTest, CommentsInListsAreNotElements) {

@@ -4,6 +4,7 @@
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
+#include "processor/test_names.h"
 
 #include <vector>
 
@@ -63,7 +64,8 @@ INSTANTIATE_TEST_SUITE_P(
         LogCase{"a deeper pop pads with empty contexts", {{'p', "A"}, {'o', "", 3}, {'i', "m"}}, "A\n\t\n\t\t\n\t\t\tm\n", 0},
         LogCase{"popping an empty stack does nothing", {{'o', "", -1}, {'e', "x"}}, "x\n", 1},
         LogCase{"a context pushed after writing shows once",
-                {{'p', "A"}, {'i', "m"}, {'p', "B"}, {'i', "n"}, {'i', "o"}}, "A\n\tm\n\tB\n\t\tn\n\t\to\n", 0}));
+                {{'p', "A"}, {'i', "m"}, {'p', "B"}, {'i', "n"}, {'i', "o"}}, "A\n\tm\n\tB\n\t\tn\n\t\to\n", 0}),
+    [](const auto& info) { return readable_test_name(info.param.what); });
 
 TEST_F(LogTest, ResultsAndDepths) {
   EXPECT_EQ(log->pushContext("A"), 1);

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include "processor/test_names.h"
 
 #include <fstream>
 #include <sstream>
@@ -89,7 +90,15 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"attribute in single quotes", "<a v='1'/>", "", "f.xml(1) Attribute without value\n", 0},
         ReadCase{"attribute without value", "<a v/>", "", "f.xml(1) Attribute without value\n", 0},
         ReadCase{"comment holding '>'", "<a><!-- x > y --></a>", "a@1{#<!-- x > y -->}", "", 0},
-        ReadCase{"CDATA holding '>' keeps its entities", "<a><![CDATA[x > &lt;]]></a>", "a@1{#<![CDATA[x > &lt;]]>}", "", 0},
+        ReadCase{"CDATA is text as it stands", "<a><![CDATA[x > &lt;]]></a>", "a@1'x > &lt;'", "", 0},
+        ReadCase{"text around CDATA sections", "<a>1<![CDATA[<2>]]>3&amp;<![CDATA[]]]]>\n</a>", "a@1'1<2>3&]]\n'", "",
+                 0},
+        ReadCase{"CDATA left open", "<a><![CDATA[x</a>", "", "f.xml(1) No end tag for a\n", 0},
+        ReadCase{"CDATA at top level stays a construct", "<![CDATA[x]]><a/>", "a@1", "", 0},
+        ReadCase{"character references", "<a v=\"&#60;&#x3c;&#X3C;\">&#233;&#x20AC;&#128512;&#10;</a>",
+                 "a@1[v=<<&#X3C;]'é€😀\n'", "", 0},
+        ReadCase{"references XML cannot hold stay as written", "<a>&#0;&#1;&#xD800;&#x110000;&#;&#x;&#12 &#-1;</a>",
+                 "a@1'&#0;&#1;&#xD800;&#x110000;&#;&#x;&#12 &#-1;'", "", 0},
         ReadCase{"hyphen in a name", "<a-b/>", "", "f.xml(1) Attribute without value\n", 0},
         ReadCase{"blanks before the first tag", " \t\r\n<a/>", "a@2", "", 0},
         ReadCase{"a letter before the first tag", "x<a/>", "", "f.xml(1) Unknown character\n", 0},
@@ -111,7 +120,7 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"CR LF kept by a stream", "<a v=\"1\r\n2\">x\r\ny</a>", "a@1[v=1\r\n2]'x\r\ny'", "", 0},
         ReadCase{"nesting past the limit", nested(CXMLParser::kMaxDepth + 1), "",
                  "f.xml(1) Elements nested too deeply\n", 0}),
-    [](const ::testing::TestParamInfo<ReadCase>& info) { return "case" + std::to_string(info.index); });
+    [](const ::testing::TestParamInfo<ReadCase>& info) { return readable_test_name(info.param.what); });
 
 TEST_F(XmlTest, NestingAtTheLimitIsRead) {
   CXMLParser parser;
@@ -263,14 +272,20 @@ TEST_F(XmlTest, WrittenFilesReadBack) {
     int encoding;
     const char* text;
     int readEncoding;
-  } cases[] = {{1, "é ? ü\n<&>\"'", 1}, {2, "é € ü\n<&>\"'", 2}, {3, "é € ü\n<&>\"'", 3}};
+    const char* warning;  ///< The log after the write.
+  } cases[] = {{1, "é € ü\n<&>\"'", 1,
+                "the character '€' of the element TEXTE does not exist in ISO-8859-1, it is written &#8364;\n"},
+               {2, "é € ü\n<&>\"'", 2, ""},
+               {3, "é € ü\n<&>\"'", 3, ""}};
   for (const auto& c : cases) {
     std::ostringstream out;
     {
       CXMLDocument doc;
       doc.setWriteEncoding(c.encoding);
       buildSample(doc);
-      doc.write(out);
+      ASSERT_TRUE(doc.write(out));
+      EXPECT_EQ(logText(), c.warning);
+      CLogManager::instance()->clear();
     }
     CXMLParser parser;
     std::istringstream in(out.str());
@@ -279,6 +294,74 @@ TEST_F(XmlTest, WrittenFilesReadBack) {
     EXPECT_EQ(str(parser.root()->childValue("LITTERAL")), "&amp;");
     EXPECT_EQ(str(parser.root()->attribute("NOM")), "a \"q\" & 'b' <c> d e");
     EXPECT_EQ(CXMLDocument::global()->readEncoding(), c.readEncoding);
+  }
+}
+
+// In ISO-8859-1 a character beyond it is written as a reference where XML allows one, as '?'
+// in a comment or name; each is reported naming the element and its line.
+TEST_F(XmlTest, CharactersBeyondLatin1InLatin1AreReportedByElement) {
+  CXMLDocument doc;
+  doc.setWriteEncoding(1);
+  CXMLNode* root = doc.createRoot("BDC");
+  CXMLNode* type = root->addElement("TYPE");
+  type->addElement("DESCRIPTION", "a \u2014 b \U0001D70B");
+  type->setAttribute("NOM", "\u03a4");
+  root->appendChild(new CXMLNode(&doc, QString(), "<!-- \u2264 -->"));
+  std::ostringstream out;
+  int line = 1;
+  ASSERT_TRUE(doc.write(out, &line));
+  EXPECT_EQ(out.str(),
+            "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<BDC>\n\t<TYPE NOM=\"&#932;\">\n"
+            "\t\t<DESCRIPTION>a &#8212; b &#120587;</DESCRIPTION>\n\t</TYPE>\n\t<!-- ? -->\n</BDC>\n");
+  EXPECT_EQ(logText(),
+            "Line 3: the character 'Τ' of the element TYPE does not exist in ISO-8859-1, it is written &#932;\n"
+            "Line 4: the character '—' of the element TYPE/DESCRIPTION does not exist in ISO-8859-1, it is "
+            "written &#8212;\n"
+            "Line 6: the character '≤' of a comment does not exist in ISO-8859-1, it becomes '?'\n");
+  // Read back, the references are the characters again.
+  CXMLParser parser;
+  std::istringstream in(out.str());
+  ASSERT_TRUE(parser.parse(in, "w.xml"));
+  EXPECT_EQ(str(parser.root()->child("TYPE")->childValue("DESCRIPTION")), "a \u2014 b \U0001D70B");
+  EXPECT_EQ(str(parser.root()->child("TYPE")->attribute("NOM")), "\u03a4");
+}
+
+// A character XML cannot hold is never written: the write is refused, the stream and the line
+// counter stay as they were, and the log names the element.
+TEST_F(XmlTest, CharactersXmlCannotHoldAreRefused) {
+  const struct {
+    const char* what;
+    QString text;        ///< Put in a DESCRIPTION element, an attribute or a comment.
+    const char* where;   ///< "text", "attribute" or "comment".
+    const char* log;
+  } cases[] = {
+      {"control character in a text", QString("a\x01" "b"), "text",
+       "Line 4: the element TYPE/DESCRIPTION holds the character U+0001, which an XML file cannot hold: nothing is "
+       "written\n"},
+      {"form feed in an attribute", QString("a\fb"), "attribute",
+       "Line 3: the element TYPE holds the character U+000C, which an XML file cannot hold: nothing is written\n"},
+      {"lone surrogate", QString(QChar(0xD800)), "text",
+       "Line 4: the element TYPE/DESCRIPTION holds the character U+D800, which an XML file cannot hold: nothing is "
+       "written\n"},
+      {"U+FFFF in a comment", QString("<!-- ") + QChar(0xFFFF) + " -->", "comment",
+       "Line 4: a comment holds the character U+FFFF, which an XML file cannot hold: nothing is written\n"},
+  };
+  for (const auto& c : cases) {
+    for (int encoding : {1, 2}) {
+      CLogManager::instance()->clear();
+      CXMLDocument doc;
+      doc.setWriteEncoding(encoding);
+      CXMLNode* type = doc.createRoot("BDC")->addElement("TYPE");
+      if (std::string(c.where) == "text") type->addElement("DESCRIPTION", c.text);
+      if (std::string(c.where) == "attribute") type->setAttribute("NOM", c.text);
+      if (std::string(c.where) == "comment") type->appendChild(new CXMLNode(&doc, QString(), c.text));
+      std::ostringstream out("untouched");
+      int line = 1;
+      EXPECT_FALSE(doc.write(out, &line)) << c.what;
+      EXPECT_EQ(out.str(), "untouched") << c.what;
+      EXPECT_EQ(line, 1) << c.what;
+      EXPECT_EQ(logText(), c.log) << c.what << " " << encoding;
+    }
   }
 }
 

@@ -214,7 +214,8 @@ void XmlEditingTest::charactersOutsideLatin1() {
   ui_->actionEditXML->trigger();
   editXml(QStringLiteral("<AUTEUR>J. Dupont"), QStringLiteral("<AUTEUR>J. Dupont \u0152uvre \u20AC"));
   QVERIFY(window_->applyXmlEdits());
-  QCOMPARE(kb_->texts[CVrlKB::TEXT_AUTHOR], std::string("J. Dupont ?uvre ?"));
+  // Every character is kept (held beyond Latin-1 in the element texts' own form).
+  QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_AUTHOR]), QStringLiteral("J. Dupont \u0152uvre \u20AC"));
 }
 
 void XmlEditingTest::missingSchema() {
