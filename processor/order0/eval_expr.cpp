@@ -178,77 +178,42 @@ std::uint8_t* ATTR_VALUES::bytes(std::uint32_t address, std::uint32_t size) {
   return const_cast<std::uint8_t*>(static_cast<const ATTR_VALUES*>(this)->bytes(address, size));
 }
 
-bool ATTR_VALUES::boolean_at(std::uint32_t address) const {
-  const std::uint8_t* word = bytes(address / 32, 4);
-  if (word == nullptr) {
+template <typename T>
+T ATTR_VALUES::read_at(std::uint32_t address) const {
+  const std::uint8_t* at = bytes(address, sizeof(T));
+  if (at == nullptr) {
     check(__LINE__, "address_outside_values");
-    return false;
+    return T{};
   }
-  std::uint32_t bits;
-  std::memcpy(&bits, word, 4);
-  return (bits >> (address % 32)) & 1u;
+  T value;
+  std::memcpy(&value, at, sizeof(T));
+  return value;
+}
+
+template <typename T>
+void ATTR_VALUES::write_at(std::uint32_t address, T value) {
+  std::uint8_t* at = bytes(address, sizeof(T));
+  if (at == nullptr) return check(__LINE__, "address_outside_values");
+  std::memcpy(at, &value, sizeof(T));
+}
+
+bool ATTR_VALUES::boolean_at(std::uint32_t address) const {
+  return (read_at<std::uint32_t>(address / 32) >> (address % 32)) & 1u;
 }
 
 void ATTR_VALUES::set_boolean_at(std::uint32_t address, bool value) {
-  std::uint8_t* word = bytes(address / 32, 4);
-  if (word == nullptr) return check(__LINE__, "address_outside_values");
-  std::uint32_t bits;
-  std::memcpy(&bits, word, 4);
+  if (bytes(address / 32, 4) == nullptr) return check(__LINE__, "address_outside_values");
   const std::uint32_t mask = 1u << (address % 32);
-  bits = value ? bits | mask : bits & ~mask;
-  std::memcpy(word, &bits, 4);
+  const std::uint32_t bits = read_at<std::uint32_t>(address / 32);
+  write_at(address / 32, value ? bits | mask : bits & ~mask);
 }
 
-std::int32_t ATTR_VALUES::integer_at(std::uint32_t address) const {
-  const std::uint8_t* at = bytes(address, 4);
-  if (at == nullptr) {
-    check(__LINE__, "address_outside_values");
-    return 0;
-  }
-  std::int32_t value;
-  std::memcpy(&value, at, 4);
-  return value;
-}
-
-void ATTR_VALUES::set_integer_at(std::uint32_t address, std::int32_t value) {
-  std::uint8_t* at = bytes(address, 4);
-  if (at == nullptr) return check(__LINE__, "address_outside_values");
-  std::memcpy(at, &value, 4);
-}
-
-double ATTR_VALUES::real_at(std::uint32_t address) const {
-  const std::uint8_t* at = bytes(address, 8);
-  if (at == nullptr) {
-    check(__LINE__, "address_outside_values");
-    return 0.0;
-  }
-  double value;
-  std::memcpy(&value, at, 8);
-  return value;
-}
-
-void ATTR_VALUES::set_real_at(std::uint32_t address, double value) {
-  std::uint8_t* at = bytes(address, 8);
-  if (at == nullptr) return check(__LINE__, "address_outside_values");
-  std::memcpy(at, &value, 8);
-}
-
-std::uint32_t ATTR_VALUES::symbol_at(std::uint32_t address) const {
-  const std::uint8_t* at = bytes(address, 4);
-  if (at == nullptr) {
-    check(__LINE__, "address_outside_values");
-    return 0;
-  }
-  std::uint32_t value;
-  std::memcpy(&value, at, 4);
-  return value;
-}
-
-void ATTR_VALUES::set_symbol_at(std::uint32_t address, std::uint32_t value) {
-  std::uint8_t* at = bytes(address, 4);
-  if (at == nullptr) return check(__LINE__, "address_outside_values");
-  std::memcpy(at, &value, 4);
-}
+std::int32_t ATTR_VALUES::integer_at(std::uint32_t address) const { return read_at<std::int32_t>(address); }
+void ATTR_VALUES::set_integer_at(std::uint32_t address, std::int32_t value) { write_at(address, value); }
+double ATTR_VALUES::real_at(std::uint32_t address) const { return read_at<double>(address); }
+void ATTR_VALUES::set_real_at(std::uint32_t address, double value) { write_at(address, value); }
+std::uint32_t ATTR_VALUES::symbol_at(std::uint32_t address) const { return read_at<std::uint32_t>(address); }
+void ATTR_VALUES::set_symbol_at(std::uint32_t address, std::uint32_t value) { write_at(address, value); }
 
 VRL_OPERAND ATTR_VALUES::stored_value(const EVAL_ATTRIBUTE& attribute) const {
   switch (area_of(attribute.domain)) {

@@ -133,6 +133,11 @@ class ATTR_VALUES {
   VRL_OPERAND stored_value(const EVAL_ATTRIBUTE& attribute) const;
   /// The node an operand of kind 3 or 4 designates; null otherwise or outside the table.
   const VRL_EXPR* node_of(const VRL_OPERAND& operand) const;
+  /// A value of type T at a byte address; an internal check and 0 outside the vector.
+  template <typename T>
+  T read_at(std::uint32_t address) const;
+  template <typename T>
+  void write_at(std::uint32_t address, T value);
   const std::uint8_t* bytes(std::uint32_t address, std::uint32_t size) const;
   std::uint8_t* bytes(std::uint32_t address, std::uint32_t size);
   std::uint8_t* own_data();

@@ -4,6 +4,7 @@
 #include "order0/eval_expr.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
 
 #include <set>
 #include <string>
@@ -376,7 +377,21 @@ TEST(Values, ListsCountTheirLeavesAndChooseTheLastOutsideThem) {
   EXPECT_EQ(values.evaluate_number(outer).integer(), 6);  // an integer list evaluates to its sum
 }
 
-TEST(Values, DeepExpressionsEvaluate) {
+/// Runs `work` on a thread with the processor's large stack, as the processor runs its work.
+void on_large_stack(void (*work)()) {
+  pthread_attr_t attributes;
+  pthread_t thread;
+  ASSERT_EQ(pthread_attr_init(&attributes), 0);
+  ASSERT_EQ(pthread_attr_setstacksize(&attributes, std::size_t(512) << 20), 0);
+  ASSERT_EQ(pthread_create(&thread, &attributes, [](void* data) -> void* {
+    reinterpret_cast<void (*)()>(data)();
+    return nullptr;
+  }, reinterpret_cast<void*>(work)), 0);
+  pthread_attr_destroy(&attributes);
+  pthread_join(thread, nullptr);
+}
+
+void evaluate_deep_expression() {
   // As deep as a compiled model may hold: one negation per level over a real constant.
   EVAL_EXPR_TAB table;
   std::uint32_t node = table.add(VRL_EXPR(OC_REAL_OPERAND, VRL_OPERAND::real_constant(1.5)));
@@ -389,5 +404,7 @@ TEST(Values, DeepExpressionsEvaluate) {
   table.resolve(false);
   EXPECT_EQ(values.evaluate_number(node).real(), 1.5);
 }
+
+TEST(Values, DeepExpressionsEvaluate) { on_large_stack(&evaluate_deep_expression); }
 
 }  // namespace
