@@ -255,6 +255,8 @@ TEST(Values, CopiesShareTheConstantsAndOwnTheRest) {
   ATTR_VALUES other(state);
   other.assign(model.values);
   EXPECT_TRUE(other.equals(model.values));
+  other.copy_value_from(model.attribute("o", "m"), state);
+  EXPECT_EQ(model.value("o", "m", &other).integer(), 2);
   ATTR_VALUES empty;
   empty.assign(state);
   EXPECT_TRUE(empty.equals(state));
