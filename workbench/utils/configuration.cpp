@@ -103,6 +103,15 @@ void applyDocument(const CXMLNode* root, CConfiguration& record, bool userFile) 
       record.externalCodes.push_back({child->attribute(QStringLiteral("NAME")),
                                       child->attribute(QStringLiteral("EXE")),
                                       child->attribute(QStringLiteral("ARGS"))});
+    } else if (name == u"IMAGE_EDITOR") {
+      const CAttributeReader editor(child);
+      editor.text("EXE", record.imageEditor.executable);
+      editor.text("ARGS", record.imageEditor.arguments);
+    } else if (name == u"SYMBOL_EDITOR") {
+      const CAttributeReader editor(child);
+      editor.text("EXE", record.symbolEditor.executable);
+      editor.text("ARGS", record.symbolEditor.arguments);
+      editor.text("EXP_ARGS", record.symbolExportArguments);
     } else if (name == u"KB_FILE") {
       const QString path = child->attribute(QStringLiteral("NAME"), kAbsent);
       if (path == kAbsent) continue;
@@ -167,9 +176,23 @@ QString chooseByConfiguration(const QString& french, const QString& english) {
 
 // ---- CExternalCode
 
-QStringList CExternalCode::argumentList(const QString& file) const {
-  QStringList list = splitArguments(arguments);
-  for (QString& argument : list) argument.replace(QStringLiteral("%1"), file);
+QStringList CExternalCode::argumentList(const QString& file) const { return argumentList(arguments, {file}); }
+
+QStringList CExternalCode::argumentList(const QString& text, const QStringList& files) {
+  QStringList list = splitArguments(text);
+  for (QString& argument : list) {
+    QString result;
+    for (qsizetype i = 0; i < argument.size(); ++i) {
+      const int number = i + 1 < argument.size() ? argument[i + 1].digitValue() : -1;
+      if (argument[i] == u'%' && number >= 1 && number <= files.size()) {
+        result += files[number - 1];
+        ++i;
+      } else {
+        result += argument[i];
+      }
+    }
+    argument = result;
+  }
   return list;
 }
 
@@ -253,6 +276,20 @@ bool CConfigurationStore::save() {
       node->setAttribute(QStringLiteral("ARGS"), code.arguments);
       any = true;
     }
+  }
+
+  if (c.imageEditor != m.imageEditor) {
+    CXMLNode* node = root->addElement(QStringLiteral("IMAGE_EDITOR"));
+    node->setAttribute(QStringLiteral("EXE"), c.imageEditor.executable);
+    node->setAttribute(QStringLiteral("ARGS"), c.imageEditor.arguments);
+    any = true;
+  }
+  if (c.symbolEditor != m.symbolEditor || c.symbolExportArguments != m.symbolExportArguments) {
+    CXMLNode* node = root->addElement(QStringLiteral("SYMBOL_EDITOR"));
+    node->setAttribute(QStringLiteral("EXE"), c.symbolEditor.executable);
+    node->setAttribute(QStringLiteral("ARGS"), c.symbolEditor.arguments);
+    node->setAttribute(QStringLiteral("EXP_ARGS"), c.symbolExportArguments);
+    any = true;
   }
 
   auto put = [&](const char* key, const QString& value) {
@@ -418,3 +455,8 @@ QString messageText(const QString& french, const QString& english) {
 QString applicationName() { return QStringLiteral("VarlanIDE"); }
 
 QString varlanEditorFontFamily() { return configuration().varlanEditor.font; }
+
+QString symbolEditorProgram() {
+  const QString& program = configuration().symbolEditor.executable;
+  return program.isEmpty() ? moduleDirectory() + QStringLiteral("designer") : program;
+}

@@ -24,6 +24,9 @@ struct CExternalCode {
   /// The arguments of a run on `file`: ARGS split as the process runner splits an argument
   /// line (no shell), then %1 replaced by `file` in each, so that the file stays one argument.
   QStringList argumentList(const QString& file) const;
+  /// The same with %1 to %9 standing for the files in order (`text` instead of ARGS); a
+  /// number without a file is left as it is, and a replacement is never read again.
+  static QStringList argumentList(const QString& text, const QStringList& files);
   bool operator==(const CExternalCode&) const = default;
 };
 
@@ -54,6 +57,15 @@ class CConfiguration {
   /// 4 precompiler lines (VL_EDIT); 5 XML tags, 6 XML values (XML_EDIT); 7 XML comments (not stored).
   QString colors[kColorCount] = {"#00ff00", "#ff00ff", "#0000ff", "#009000",
                                  "#000090", "#0000ff", "#909000", "#00ff00"};
+  /// IMAGE_EDITOR: the picture editor of the graphic variants, run on one picture (%1)
+  /// that it changes in place.
+  CExternalCode imageEditor{QString(), QStringLiteral("kolourpaint"), QStringLiteral("%1")};
+  /// SYMBOL_EDITOR: the symbol editor, run on one symbol file (%1) that it changes in place;
+  /// by default the program "designer" beside the workbench.
+  CExternalCode symbolEditor{QString(), QString(), QStringLiteral("%1")};
+  /// EXP_ARGS of SYMBOL_EDITOR: the arguments with which the symbol editor writes a bitmap
+  /// picture (%2) of a symbol file (%1).
+  QString symbolExportArguments = QStringLiteral("%1 -exp %2");
   int dockOptions = 2;                     ///< DOCK: Qt main-window dock option flags.
   int treeShape = 0;                       ///< FC_TREE: shape of the classes panel.
   bool tabbedDocuments = false;            ///< TAB_MDI: documents shown as tabs.
@@ -165,5 +177,7 @@ QString messageText(const QString& french, const QString& english);
 /// "VarlanIDE": window titles and message boxes.
 QString applicationName();
 
+/// The symbol editor's program: SYMBOL_EDITOR's EXE, else "designer" in the program directory.
+QString symbolEditorProgram();
 /// FONT of VL_EDIT: the font family of the Varlan editors; empty keeps their own.
 QString varlanEditorFontFamily();

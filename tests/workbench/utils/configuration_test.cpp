@@ -231,6 +231,40 @@ TEST(ExternalCode, ArgumentsSplitWithoutShell) {
             QStringList({"-i", "/tmp/a b;rm x", "out dir/x", "--in=/tmp/a b;rm x", ";", "$(id)"}));
 }
 
+TEST(ExternalCode, NumberedFilesReplacedOnce) {
+  struct Case {
+    const char* arguments;
+    QStringList files;
+    QStringList expected;
+  };
+  const Case cases[] = {
+      {"%1 -exp %2", {"/t/a b.sym", "/t/c.bmp"}, {"/t/a b.sym", "-exp", "/t/c.bmp"}},
+      {"--in=%2,%1 %3", {"x", "y"}, {"--in=y,x", "%3"}},          // no third file: kept
+      {"%1", {"/t/%2%1"}, {"/t/%2%1"}},                          // a replacement is not read again
+      {"%10 %% %", {"a"}, {"a0", "%%", "%"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CExternalCode::argumentList(c.arguments, c.files), c.expected) << c.arguments;
+}
+
+TEST_F(ConfigTest, OutsideEditorsRoundTrip) {
+  CConfigurationStore s = store();
+  EXPECT_EQ(s.current().imageEditor, (CExternalCode{"", "kolourpaint", "%1"}));
+  EXPECT_EQ(s.current().symbolEditor, (CExternalCode{"", "", "%1"}));
+  EXPECT_EQ(s.current().symbolExportArguments, "%1 -exp %2");
+  s.current().imageEditor = {"", "/opt/paint", "--edit %1"};
+  s.current().symbolExportArguments = "%1 --export %2";
+  ASSERT_TRUE(s.save());
+  EXPECT_EQ(readAll(userFile()),
+            "<VVRL_CONFIG>\n"
+            "\t<IMAGE_EDITOR EXE=\"/opt/paint\" ARGS=\"--edit %1\"/>\n"
+            "\t<SYMBOL_EDITOR ARGS=\"%1\" EXP_ARGS=\"%1 --export %2\"/>\n"
+            "</VVRL_CONFIG>\n");
+  CConfigurationStore again = store();
+  EXPECT_EQ(again.current().imageEditor, (CExternalCode{"", "/opt/paint", "--edit %1"}));
+  EXPECT_EQ(again.current().symbolEditor, (CExternalCode{"", "", "%1"}));
+  EXPECT_EQ(again.current().symbolExportArguments, "%1 --export %2");
+}
+
 /// The process's own configuration reads folders given by the environment, set before any
 /// test can load it.
 class ProcessEnvironment : public ::testing::Environment {

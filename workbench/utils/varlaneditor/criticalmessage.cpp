@@ -1,7 +1,7 @@
 // criticalmessage.cpp: critical messages of the text widgets.
 #include "utils/varlaneditor/criticalmessage.h"
 
-#include <QMessageBox>
+#include "utils/varlaneditor/userprompts.h"
 
 namespace {
 
@@ -18,5 +18,5 @@ void showCriticalMessage(QWidget* parent, const QString& title, const QString& t
   if (installedSink())
     installedSink()(parent, title, text);
   else
-    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
+    showCritical(parent, title, text);
 }
