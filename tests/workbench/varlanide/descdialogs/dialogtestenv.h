@@ -9,10 +9,15 @@
 #include "utils/logmanager.h"
 #include "utils/varlaneditor/userprompts.h"
 
+#include <QApplication>
 #include <QColor>
+#include <QDialog>
+#include <QTimer>
+#include <functional>
 #include <QTemporaryDir>
 #include <QTest>
 #include <deque>
+#include <memory>
 
 /// Points the configuration and the temporary folder at `dir`, loads the shipped keyword
 /// dictionary in French and empties the log; call from initTestCase and keep `dir` alive.
@@ -86,6 +91,30 @@ T* child(QObject* dialog, const char* name) {
   T* widget = dialog->findChild<T*>(QLatin1String(name));
   if (!widget) qFatal("no widget %s", name);
   return widget;
+}
+
+/// Runs `action` on the next modal dialog once it is shown (polling for a few seconds); the
+/// action is expected to close it. Answers a flag set once the action ran.
+inline std::shared_ptr<bool> onNextModal(std::function<void(QDialog*)> action) {
+  struct CPoller {
+    std::function<void(QDialog*)> action;
+    std::shared_ptr<bool> ran = std::make_shared<bool>(false);
+    int tries = 0;
+    void step() {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+        *ran = true;
+        action(dialog);
+      } else if (++tries < 500) {
+        QTimer::singleShot(10, [this] { step(); });
+        return;
+      }
+      delete this;
+    }
+  };
+  auto* poller = new CPoller{std::move(action)};
+  std::shared_ptr<bool> ran = poller->ran;
+  QTimer::singleShot(0, [poller] { poller->step(); });
+  return ran;
 }
 
 /// Adds a class declared in the text (line `line`), of `kind` (1 node, -1 link, 0 none).
