@@ -254,10 +254,10 @@ TEST_F(ConfigTest, OutsideEditorsRoundTrip) {
   s.current().imageEditor = {"", "/opt/paint", "--edit %1"};
   s.current().symbolExportArguments = "%1 --export %2";
   ASSERT_TRUE(s.save());
-  EXPECT_EQ(readAll(userFile()),
+  EXPECT_EQ(readAll(userFile()).toStdString(),
             "<VVRL_CONFIG>\n"
             "\t<IMAGE_EDITOR EXE=\"/opt/paint\" ARGS=\"--edit %1\"/>\n"
-            "\t<SYMBOL_EDITOR ARGS=\"%1\" EXP_ARGS=\"%1 --export %2\"/>\n"
+            "\t<SYMBOL_EDITOR EXE=\"\" ARGS=\"%1\" EXP_ARGS=\"%1 --export %2\"/>\n"
             "</VVRL_CONFIG>\n");
   CConfigurationStore again = store();
   EXPECT_EQ(again.current().imageEditor, (CExternalCode{"", "/opt/paint", "--edit %1"}));
