@@ -455,8 +455,3 @@ QString messageText(const QString& french, const QString& english) {
 QString applicationName() { return QStringLiteral("VarlanIDE"); }
 
 QString varlanEditorFontFamily() { return configuration().varlanEditor.font; }
-
-QString symbolEditorProgram() {
-  const QString& program = configuration().symbolEditor.executable;
-  return program.isEmpty() ? moduleDirectory() + QStringLiteral("designer") : program;
-}

@@ -58,10 +58,10 @@ class CConfiguration {
   QString colors[kColorCount] = {"#00ff00", "#ff00ff", "#0000ff", "#009000",
                                  "#000090", "#0000ff", "#909000", "#00ff00"};
   /// IMAGE_EDITOR: the picture editor of the graphic variants, run on one picture (%1)
-  /// that it changes in place.
-  CExternalCode imageEditor{QString(), QStringLiteral("kolourpaint"), QStringLiteral("%1")};
+  /// that it changes in place; none until configured.
+  CExternalCode imageEditor{QString(), QString(), QStringLiteral("%1")};
   /// SYMBOL_EDITOR: the symbol editor, run on one symbol file (%1) that it changes in place;
-  /// by default the program "designer" beside the workbench.
+  /// none until configured.
   CExternalCode symbolEditor{QString(), QString(), QStringLiteral("%1")};
   /// EXP_ARGS of SYMBOL_EDITOR: the arguments with which the symbol editor writes a bitmap
   /// picture (%2) of a symbol file (%1).
@@ -177,7 +177,5 @@ QString messageText(const QString& french, const QString& english);
 /// "VarlanIDE": window titles and message boxes.
 QString applicationName();
 
-/// The symbol editor's program: SYMBOL_EDITOR's EXE, else "designer" in the program directory.
-QString symbolEditorProgram();
 /// FONT of VL_EDIT: the font family of the Varlan editors; empty keeps their own.
 QString varlanEditorFontFamily();

@@ -248,7 +248,7 @@ TEST(ExternalCode, NumberedFilesReplacedOnce) {
 
 TEST_F(ConfigTest, OutsideEditorsRoundTrip) {
   CConfigurationStore s = store();
-  EXPECT_EQ(s.current().imageEditor, (CExternalCode{"", "kolourpaint", "%1"}));
+  EXPECT_EQ(s.current().imageEditor, (CExternalCode{"", "", "%1"}));
   EXPECT_EQ(s.current().symbolEditor, (CExternalCode{"", "", "%1"}));
   EXPECT_EQ(s.current().symbolExportArguments, "%1 -exp %2");
   s.current().imageEditor = {"", "/opt/paint", "--edit %1"};

@@ -160,15 +160,24 @@ void CGraphVariantDlg::updateIconPreview() {
   ui->iconLabel->setMinimumSize(pixmap.isNull() ? QSize(0, 0) : pixmap.size());
 }
 
+void CGraphVariantDlg::showSymbolText(const QString& text) {
+  ui->symbolLabel->setPixmap(QPixmap());
+  ui->symbolLabel->setText(text);
+  ui->symbolLabel->setMinimumSize(0, 0);
+}
+
 void CGraphVariantDlg::updateSymbolPreview(const QString& symbolPath) {
+  if (symbolPath.isEmpty() && symbolBytes.empty()) {
+    showSymbolText(tr("Aucun"));
+    return;
+  }
+  // Without a symbol editor there is no picture of the symbol: said in place of one.
+  if (!symbolEditorConfigured()) {
+    showSymbolText(tr("Sans aperçu"));
+    return;
+  }
   QString path = symbolPath;
   if (path.isEmpty()) {
-    if (symbolBytes.empty()) {
-      ui->symbolLabel->setPixmap(QPixmap());
-      ui->symbolLabel->setText(tr("Aucun"));
-      ui->symbolLabel->setMinimumSize(0, 0);
-      return;
-    }
     path = scratchFile(kScratchSymbol);
     writeBytesFile(path, symbolBytes, false);
   }

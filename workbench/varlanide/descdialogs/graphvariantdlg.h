@@ -59,6 +59,8 @@ class CGraphVariantDlg : public QDialog {
   /// Runs an outside editor on the scratch `file`; when it ends well having changed the
   /// file, `bytes` take the file's content and the answer is true. A failure is shown.
   bool runOutsideEditor(int (*run)(const QString&), const QString& file, std::vector<char>& bytes);
+  /// Shows `text` in place of the symbol's picture.
+  void showSymbolText(const QString& text);
   /// Opens the colour dialog on the label's colour; a valid choice becomes the label's.
   void chooseColor(QWidget* label);
   /// Shows the log's text in an "Erreur" box, then empties the log.

@@ -335,6 +335,7 @@ void GraphVariantDlgTest::imageEditorThatFailsOrChangesNothing_data() {
   QTest::addColumn<QString>("message");
   QTest::newRow("failing editor") << VRL_STANDIN << "fail %1" << "ended with the code 3";
   QTest::newRow("missing editor") << "/nonexistent/paint" << "%1" << "/nonexistent/paint";
+  QTest::newRow("no editor configured") << "" << "%1" << "No program is configured: set IMAGE_EDITOR (EXE, ARGS)";
   QTest::newRow("editor changing nothing") << VRL_STANDIN << "noop %1" << "";
 }
 
@@ -410,6 +411,16 @@ void GraphVariantDlgTest::symbolPreviewAndEditing() {
   child<QLineEdit>(&again, "fileNameLineEdit")->clear();
   again.accept();
   QVERIFY(v.symbolData.empty());
+
+  // Without a symbol editor: no picture, and editing says why.
+  configuration().symbolEditor = {};
+  v.symbolData = bytesOf("<svg/>");
+  CGraphVariantDlg withSymbol(pump_, &v, true, false);
+  QCOMPARE(child<QLabel>(&withSymbol, "symbolLabel")->text(), QString("Sans aperçu"));
+  child<QToolButton>(&withSymbol, "editSymToolButton")->click();
+  QCOMPARE(prompts.take(), QStringList{"Erreur: No program is configured: set SYMBOL_EDITOR (EXE, ARGS) in "
+                                       "VarlanIDEConfig.xml\n"});
+  configuration().symbolEditor = standIn;
 
   // A failing export shows the log's text and leaves the preview as it was.
   configuration().symbolExportArguments = "fail %1 %2";
