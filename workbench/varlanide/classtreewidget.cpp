@@ -48,17 +48,6 @@ std::vector<CVrlClass*> shownChildren(const CVrlClass* cls) {
 
 }  // namespace
 
-QPixmap pixmapFromImage(const QByteArray& bytes, int shape) {
-  if (shape == 0) return QPixmap();
-  QPixmap pixmap;
-  if (!bytes.isEmpty() && pixmap.loadFromData(bytes)) return pixmap;
-  return QPixmap(shape > 0 ? QStringLiteral(":/ZV/Images/DefaultNd.png") : QStringLiteral(":/ZV/Images/DefaultLnk.png"));
-}
-
-QPixmap pixmapFromImageBytes(const std::vector<char>& bytes, int shape) {
-  return pixmapFromImage(QByteArray(bytes.data(), qsizetype(bytes.size())), shape);
-}
-
 CVrlClass* CClassTreeWidgetItem::vrlClass(const CVrlKB* kb) const {
   if (!kb || classId_ == 0) return nullptr;
   auto found = kb->classes.find(className_);

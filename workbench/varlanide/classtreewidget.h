@@ -1,5 +1,5 @@
 // classtreewidget.h: the tree of the types of a knowledge base shown by the classes panel
-// and the palette, in one of six display modes, and the pictures of types and icons.
+// and the palette, in one of six display modes.
 #pragma once
 
 #include <QPixmap>
@@ -9,15 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "varlanide/descdialogs/pixmaps.h"
+
 class CVrlClass;
 class CVrlKB;
-
-/// Picture of image bytes for a shape: none for shape 0; the picture the bytes hold; the
-/// default node (positive shape) or link (negative shape) picture when there are no bytes
-/// or they hold no picture.
-QPixmap pixmapFromImage(const QByteArray& bytes, int shape);
-/// The same for a byte vector.
-QPixmap pixmapFromImageBytes(const std::vector<char>& bytes, int shape);
 
 /// An item showing a type. It keeps the type's identity (its address and name), never
 /// dereferenced until the knowledge base confirms the type still exists under that name.

@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
@@ -18,6 +17,7 @@
 #include "utils/sysutils.h"
 #include "utils/varlaneditor/itemdelegate.h"
 #include "utils/varlaneditor/varlaneditor.h"
+#include "varlanide/descdialogs/descdialogutils.h"
 #include "varlanide/eltdialogs/eltdispatcher.h"
 #include "varlanide/prompts.h"
 
@@ -28,16 +28,10 @@ QString& programDirectoryText() {
   return directory;
 }
 
-QPointer<QMenu>& iconsMenuPointer() {
-  static QPointer<QMenu> menu;
-  return menu;
-}
-
 }  // namespace
 
 QString programDirectory() { return programDirectoryText(); }
 void setProgramDirectory(const QString& directory) { programDirectoryText() = directory; }
-QMenu* iconsMenu() { return iconsMenuPointer(); }
 
 CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(new Ui::MainWindow), kb(new CVrlKB) {
   Q_INIT_RESOURCE(images);
@@ -197,12 +191,7 @@ CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(new Ui::MainWindow), kb(ne
   addEntries(ui->visuListWidget, {{kDelete, &discardIcon, &CMainWindow::on_delVisuToolButton_clicked}});
 
   // The icons a graphic variant may start from.
-  QMenu* icons = new QMenu(this);
-  const QDir iconFolder(moduleDirectory() + QStringLiteral("icons"));
-  for (const QFileInfo& file :
-       iconFolder.entryInfoList({QStringLiteral("*.ico"), QStringLiteral("*.bmp")}, QDir::Files, QDir::Name))
-    icons->addAction(QIcon(file.absoluteFilePath()), file.fileName());
-  iconsMenuPointer() = icons;
+  setIconsMenu(buildIconsMenu(moduleDirectory() + QStringLiteral("icons"), this));
 
   synchronize(false);
   on_mdiArea_subWindowActivated(nullptr);

@@ -302,5 +302,3 @@ class CMainWindow : public QMainWindow {
 /// Folder of the program path given at start-up, with its trailing separator.
 QString programDirectory();
 void setProgramDirectory(const QString& directory);
-/// The menu of the icon files of the program's "icons" folder (null without a main window).
-QMenu* iconsMenu();

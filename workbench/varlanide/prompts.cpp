@@ -2,7 +2,9 @@
 #include "varlanide/prompts.h"
 
 #include <QApplication>
+#include <QColorDialog>
 #include <QFileDialog>
+#include <QInputDialog>
 
 #include "utils/varlaneditor/criticalmessage.h"
 
@@ -44,6 +46,13 @@ IPrompter*& installed() {
 }
 
 }  // namespace
+
+QColor IPrompter::color(QWidget* parent, const QColor& initial) { return QColorDialog::getColor(initial, parent); }
+
+QString IPrompter::item(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                        int current, bool editable, bool* ok) {
+  return QInputDialog::getItem(parent, title, label, items, current, editable, ok);
+}
 
 IPrompter& prompter() { return installed() ? *installed() : modalPrompter(); }
 

@@ -2,7 +2,9 @@
 // dialogs and the warning sound go through the installed prompter, which tests replace.
 #pragma once
 
+#include <QColor>
 #include <QMessageBox>
+#include <QStringList>
 #include <QString>
 
 class QWidget;
@@ -27,6 +29,13 @@ class IPrompter {
                                const QString& filter) = 0;
   /// The system's warning sound.
   virtual void beep() = 0;
+  /// A colour chosen starting from `initial`; an invalid colour when cancelled. The modal
+  /// colour dialog unless overridden.
+  virtual QColor color(QWidget* parent, const QColor& initial);
+  /// One of `items` (`current` first selected, any text when `editable`); `ok` tells whether
+  /// one was chosen. The modal choice box unless overridden.
+  virtual QString item(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
+                       int current, bool editable, bool* ok);
 };
 
 /// The installed prompter (the modal Qt one until another is installed).

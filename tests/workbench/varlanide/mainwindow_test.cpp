@@ -21,6 +21,7 @@
 #include "ui_mainwindow.h"
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/classtreewidget.h"
+#include "varlanide/descdialogs/descdialogutils.h"
 #include "workbenchtest.h"
 
 namespace {

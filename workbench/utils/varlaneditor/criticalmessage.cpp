@@ -1,7 +1,7 @@
 // criticalmessage.cpp: critical messages of the text widgets.
 #include "utils/varlaneditor/criticalmessage.h"
 
-#include "utils/varlaneditor/userprompts.h"
+#include <QMessageBox>
 
 namespace {
 
@@ -18,5 +18,5 @@ void showCriticalMessage(QWidget* parent, const QString& title, const QString& t
   if (installedSink())
     installedSink()(parent, title, text);
   else
-    showCritical(parent, title, text);
+    QMessageBox::critical(parent, title, text, QMessageBox::Ok);
 }

@@ -10,7 +10,7 @@ class QWidget;
 /// Receives a critical message: the parent widget, the title and the text.
 using CriticalMessageSink = std::function<void(QWidget* parent, const QString& title, const QString& text)>;
 
-/// Installs `sink`; an empty sink restores the prompts of userprompts.h (a critical box).
+/// Installs `sink`; an empty sink restores the modal message box with one OK button.
 void setCriticalMessageSink(CriticalMessageSink sink);
 
 /// Shows a critical message through the installed sink.

@@ -2,7 +2,7 @@
 #include "varlanide/descdialogs/descdialogutils.h"
 
 #include "utils/configuration.h"
-#include "utils/varlaneditor/userprompts.h"
+#include "varlanide/prompts.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -30,8 +30,13 @@ QString lastDirectory() { return configuration().lastDirectory; }
 
 void setLastDirectory(const QString& path) { configuration().lastDirectory = path; }
 
+void chooseWidgetColor(QWidget* parent, QWidget* label) {
+  const QColor color = prompter().color(parent, label->palette().color(QPalette::WindowText));
+  if (color.isValid()) setWidgetColor(int(color.rgb() & 0xFFFFFF), label);
+}
+
 QString chooseFile(QWidget* parent, const QString& caption, const QString& filter) {
-  const QString file = userPrompts().openFileName(parent, caption, lastDirectory(), filter);
+  const QString file = prompter().openFileName(parent, caption, lastDirectory(), filter);
   if (!file.isEmpty()) setLastDirectory(file);
   return file;
 }

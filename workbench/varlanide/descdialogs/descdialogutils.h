@@ -21,6 +21,8 @@ int widgetColor(const QWidget* widget);
 QString lastDirectory();
 /// Records `path` as LAST_DIR.
 void setLastDirectory(const QString& path);
+/// Opens the colour dialog on the window-text colour of `label`; a valid choice becomes it.
+void chooseWidgetColor(QWidget* parent, QWidget* label);
 /// A file chosen in a file dialog starting at LAST_DIR, which becomes the chosen file's
 /// path; an empty text when cancelled.
 QString chooseFile(QWidget* parent, const QString& caption, const QString& filter);

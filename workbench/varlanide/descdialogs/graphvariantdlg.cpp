@@ -10,7 +10,7 @@
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
 #include "utils/sysutils.h"
-#include "utils/varlaneditor/userprompts.h"
+#include "varlanide/prompts.h"
 #include "utils/varlaneditor/vrlbaseeditor.h"
 #include "varlanide/descdialogs/descdialogutils.h"
 #include "varlanide/descdialogs/outsideeditors.h"
@@ -196,7 +196,7 @@ void CGraphVariantDlg::updateSymbolPreview(const QString& symbolPath) {
 
 void CGraphVariantDlg::showLogError() {
   CLogManager* log = CLogManager::instance();
-  showCritical(this, tr("Erreur"), log->text());
+  showMessage(this, EPromptKind::Critical, tr("Erreur"), log->text());
   log->clear();
 }
 
@@ -213,22 +213,17 @@ bool CGraphVariantDlg::runOutsideEditor(int (*run)(const QString&), const QStrin
   return true;
 }
 
-void CGraphVariantDlg::chooseColor(QWidget* label) {
-  const QColor color = userPrompts().color(this, label->palette().color(QPalette::WindowText));
-  if (color.isValid()) setWidgetColor(int(color.rgb() & 0xFFFFFF), label);
-}
+void CGraphVariantDlg::on_foregroundToolButton_clicked() { chooseWidgetColor(this, ui->foregroundLabel); }
 
-void CGraphVariantDlg::on_foregroundToolButton_clicked() { chooseColor(ui->foregroundLabel); }
-
-void CGraphVariantDlg::on_backgroundToolButton_clicked() { chooseColor(ui->backgroundLabel); }
+void CGraphVariantDlg::on_backgroundToolButton_clicked() { chooseWidgetColor(this, ui->backgroundLabel); }
 
 void CGraphVariantDlg::on_delForegroundToolButton_clicked() { setWidgetColor(-1, ui->foregroundLabel); }
 
 void CGraphVariantDlg::on_delBackgroundToolButton_clicked() { setWidgetColor(-1, ui->backgroundLabel); }
 
-void CGraphVariantDlg::on_textColorToolButton_clicked() { chooseColor(ui->textColorLabel); }
+void CGraphVariantDlg::on_textColorToolButton_clicked() { chooseWidgetColor(this, ui->textColorLabel); }
 
-void CGraphVariantDlg::on_linkColorToolButton_clicked() { chooseColor(ui->linkColorLabel); }
+void CGraphVariantDlg::on_linkColorToolButton_clicked() { chooseWidgetColor(this, ui->linkColorLabel); }
 
 void CGraphVariantDlg::on_browseIconToolButton_clicked() {
   const QString file =
@@ -300,16 +295,16 @@ void CGraphVariantDlg::accept() {
   const QString fileName = ui->fileNameLineEdit->text();
   const bool anyBytes = !iconBytes.empty() || !symbolBytes.empty();
   if (fileName.isEmpty() && anyBytes) {
-    showCritical(this, tr("Nom icone"), tr("Le nom de fichier doit être renseigné"));
+    showMessage(this, EPromptKind::Critical, tr("Nom icone"), tr("Le nom de fichier doit être renseigné"));
     return;
   }
   if (!fileName.isEmpty() && !anyBytes) {
-    showCritical(this, tr("Nom icone"), tr("Le nom de fichier doit être vide"));
+    showMessage(this, EPromptKind::Critical, tr("Nom icone"), tr("Le nom de fichier doit être vide"));
     return;
   }
   // The name is that of files in the knowledge base's icon folder, never a path.
   if (!fileName.isEmpty() && !isPlainFileName(toLatin1(fileName))) {
-    showCritical(this, tr("Nom icone"), tr("Le nom de fichier ne doit désigner aucun dossier"));
+    showMessage(this, EPromptKind::Critical, tr("Nom icone"), tr("Le nom de fichier ne doit désigner aucun dossier"));
     return;
   }
   QListWidget* visualisations = ui->visualizationListWidget;
@@ -318,7 +313,7 @@ void CGraphVariantDlg::accept() {
     for (int i = 0; i < visualisations->count() && !checked; ++i)
       checked = visualisations->item(i)->checkState() == Qt::Checked;
     if (!checked) {
-      showCritical(this, tr("Visualisations"), tr("La variante graphique doit être associée à au moins une visualisation"));
+      showMessage(this, EPromptKind::Critical, tr("Visualisations"), tr("La variante graphique doit être associée à au moins une visualisation"));
       return;
     }
   }

@@ -61,8 +61,6 @@ class CGraphVariantDlg : public QDialog {
   bool runOutsideEditor(int (*run)(const QString&), const QString& file, std::vector<char>& bytes);
   /// Shows `text` in place of the symbol's picture.
   void showSymbolText(const QString& text);
-  /// Opens the colour dialog on the label's colour; a valid choice becomes the label's.
-  void chooseColor(QWidget* label);
   /// Shows the log's text in an "Erreur" box, then empties the log.
   void showLogError();
   void setTitle();

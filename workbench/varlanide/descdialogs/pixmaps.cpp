@@ -2,13 +2,10 @@
 #include "varlanide/descdialogs/pixmaps.h"
 
 QPixmap pixmapFromImage(const QByteArray& bytes, int shape) {
+  if (shape == 0) return QPixmap();
   QPixmap pixmap;
-  if (shape == 0) return pixmap;
-  if (!bytes.isEmpty())
-    pixmap.loadFromData(bytes);
-  else
-    pixmap.load(shape > 0 ? QStringLiteral(":/ZV/Images/DefaultNd.png") : QStringLiteral(":/ZV/Images/DefaultLnk.png"));
-  return pixmap;
+  if (!bytes.isEmpty() && pixmap.loadFromData(bytes)) return pixmap;
+  return QPixmap(shape > 0 ? QStringLiteral(":/ZV/Images/DefaultNd.png") : QStringLiteral(":/ZV/Images/DefaultLnk.png"));
 }
 
 QPixmap pixmapFromImageBytes(const std::vector<char>& bytes, int shape) {

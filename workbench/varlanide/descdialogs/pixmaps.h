@@ -6,9 +6,9 @@
 #include <QPixmap>
 #include <vector>
 
-/// Shape 0: a null pixmap; with bytes: the picture they hold (format recognised from the
-/// data; null when they hold none); without bytes: the default node picture for a positive
-/// shape, the default link picture for a negative one.
+/// Picture of image bytes for a shape: none for shape 0; the picture the bytes hold; the
+/// default node (positive shape) or link (negative shape) picture when there are no bytes
+/// or they hold no picture.
 QPixmap pixmapFromImage(const QByteArray& bytes, int shape);
 /// The same for a byte vector.
 QPixmap pixmapFromImageBytes(const std::vector<char>& bytes, int shape);

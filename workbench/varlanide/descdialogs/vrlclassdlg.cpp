@@ -7,7 +7,7 @@
 #include "kb/vrlkb.h"
 #include "ui_vrlclassdlg.h"
 #include "utils/varlaneditor/itemdelegate.h"
-#include "utils/varlaneditor/userprompts.h"
+#include "varlanide/prompts.h"
 #include "varlanide/descdialogs/cnxpointdlg.h"
 #include "varlanide/descdialogs/descdialogutils.h"
 #include "varlanide/descdialogs/graphvariantdlg.h"
@@ -92,7 +92,7 @@ void CVrlClassDlg::setElt(CVrlClass* type) {
 
 void CVrlClassDlg::on_shapeComboBox_activated(int index) {
   if (index != 0 && parentShape != 0 && conflict(shapeOfIndex(index), parentShape)) {
-    showWarning(this, QStringLiteral("Warning"), tr("La forme n'est pas cohérente avec celle des parents"));
+    showMessage(this, EPromptKind::Warning, QStringLiteral("Warning"), tr("La forme n'est pas cohérente avec celle des parents"));
     ui->shapeComboBox->setCurrentIndex(indexOfShape(parentShape));
   }
   const int c = ui->shapeComboBox->currentIndex();
@@ -159,7 +159,7 @@ void CVrlClassDlg::updateGVCnx() {
     QString text;
     if (parentsConflict) text += tr("Les formes des parents ne sont pas cohérentes\n");
     if (shapeConflict) text += tr("La forme n'est pas cohérente avec celle des parents");
-    showWarning(this, QStringLiteral("Warning"), text);
+    showMessage(this, EPromptKind::Warning, QStringLiteral("Warning"), text);
   }
 }
 
@@ -172,14 +172,14 @@ void CVrlClassDlg::on_newCnxPtToolButton_clicked() {
   if (ui->shapeComboBox->currentIndex() == 2) {
     const QString title = tr("Ajout d'un point de connexion");
     if (pointModel->rowCount() >= 2) {
-      showWarning(this, title, tr("Un lien ne peut avoir que 2 points de connexion : DEPART et ARRIVEE"));
+      showMessage(this, EPromptKind::Warning, title, tr("Un lien ne peut avoir que 2 points de connexion : DEPART et ARRIVEE"));
       return;
     }
     if (pointModel->rowCount() == 1) {
       name = QLatin1String(pointModel->elt(0)->name == kStart ? kEnd : kStart);
     } else {
       bool ok = false;
-      name = userPrompts().item(this, title, tr("Choisissez le point de connexion à ajouter"),
+      name = prompter().item(this, title, tr("Choisissez le point de connexion à ajouter"),
                                 {QLatin1String(kStart), QLatin1String(kEnd)}, 0, false, &ok);
       if (!ok || name.isEmpty()) return;
     }
@@ -198,7 +198,7 @@ void CVrlClassDlg::on_delCnxPtToolButton_clicked() { pointModel->removeElt(curre
 bool CVrlClassDlg::editableRow(CInheritMdl* model, int row) {
   if (ui->shapeComboBox->currentIndex() == 0 || !model->elt(row)) return false;
   if (!model->elt(row)->inheritedFrom.empty()) {
-    showInformation(this, tr("Edition"), tr("Un élément hérité ne peut être modifié"));
+    showMessage(this, EPromptKind::Information, tr("Edition"), tr("Un élément hérité ne peut être modifié"));
     return false;
   }
   return true;
@@ -240,7 +240,7 @@ void CVrlClassDlg::on_delHelpToolButton_clicked() { delete ui->helpTreeWidget->c
 void CVrlClassDlg::on_editHelpToolButton_clicked() {
   QTreeWidgetItem* item = ui->helpTreeWidget->currentItem();
   if (!item) return;
-  const QString file = userPrompts().openFileName(this, tr("Choisissez un fichier d'aide"), item->text(1), QString());
+  const QString file = prompter().openFileName(this, tr("Choisissez un fichier d'aide"), item->text(1), QString());
   if (!file.isEmpty()) item->setText(1, file);
 }
 

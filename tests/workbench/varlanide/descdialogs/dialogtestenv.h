@@ -7,7 +7,7 @@
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
-#include "utils/varlaneditor/userprompts.h"
+#include "varlanide/prompts.h"
 
 #include <QApplication>
 #include <QColor>
@@ -34,12 +34,12 @@ inline void prepareDialogTests(const QTemporaryDir& dir) {
 
 /// Answers every question at once from queues and records it as "title: text" (message
 /// boxes), "file: caption", "color", or "item: title".
-class CTestPrompts : public CUserPrompts {
+class CTestPrompts : public IPrompter {
  public:
-  CTestPrompts() { setUserPrompts(this); }
-  ~CTestPrompts() override { setUserPrompts(nullptr); }
+  CTestPrompts() { setPrompter(this); }
+  ~CTestPrompts() override { setPrompter(nullptr); }
 
-  QMessageBox::StandardButton message(QWidget*, QMessageBox::Icon, const QString& title, const QString& text,
+  QMessageBox::StandardButton message(QWidget*, EPromptKind, const QString& title, const QString& text,
                                       QMessageBox::StandardButtons, QMessageBox::StandardButton) override {
     asked << title + ": " + text;
     return buttons.empty() ? QMessageBox::Ok : pop(buttons);
@@ -52,6 +52,7 @@ class CTestPrompts : public CUserPrompts {
                        const QString& filter) override {
     return openFileName(parent, caption, directory, filter);
   }
+  void beep() override { asked << "beep"; }
   QColor color(QWidget*, const QColor&) override {
     asked << "color";
     return colors.empty() ? QColor() : pop(colors);

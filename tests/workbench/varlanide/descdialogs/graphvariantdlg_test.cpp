@@ -302,8 +302,8 @@ void GraphVariantDlgTest::iconEditedThroughTheImageEditor_data() {
   QTest::newRow("default link picture") << false << QByteArray() << QSize(32, 32) << QColor();
   QTest::newRow("picture in another format") << true << QByteArray(png.data(), qsizetype(png.size())) << QSize(10, 6)
                                               << QColor(Qt::blue);
-  QTest::newRow("bytes that are no picture") << true << QByteArray("not a picture") << QSize(24, 24)
-                                             << QColor(Qt::white);
+  QTest::newRow("bytes that are no picture: the default picture") << true << QByteArray("not a picture")
+                                                                  << QSize(32, 32) << QColor();
 }
 
 void GraphVariantDlgTest::iconEditedThroughTheImageEditor() {

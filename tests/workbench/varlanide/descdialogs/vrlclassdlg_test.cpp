@@ -379,7 +379,7 @@ void VrlClassDlgTest::subDialogsEditCopies() {
     picture.fill(Qt::red);
     const QString file = dir_.path() + "/vanne.bmp";
     picture.save(file, "BMP");
-    CTestPrompts* answers = static_cast<CTestPrompts*>(&userPrompts());
+    CTestPrompts* answers = static_cast<CTestPrompts*>(&prompter());
     answers->files = {file};
     child<QToolButton>(sub, "browseIconToolButton")->click();
     sub->accept();
