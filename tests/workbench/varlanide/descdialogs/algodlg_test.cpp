@@ -178,7 +178,7 @@ void AlgoDlgTest::rulesAlgorithmShownEditedAndWritten() {
   const CAlgo::CAlgoTypeRules& group = *rules_->typeRules[0];
   QCOMPARE(group.typeName, std::string("Pompe"));
   QCOMPARE(group.startRules.size(), size_t(1));
-  QCOMPARE(group.startRules[0].name, std::string("d\xe9part_?"));
+  QCOMPARE(fromLatin1(group.startRules[0].name), QString::fromUtf8("départ_\u0153"));  // kept whole
   QCOMPARE(group.startRules[0].thenPart, std::string("CREER Bloc(2)"));
   QCOMPARE(group.startRules[0].given, std::string("x = 1"));
   QCOMPARE(group.startRules[0].description, std::string("une r\xe8gle"));

@@ -145,14 +145,14 @@ void FilterDlgTest::shownEditedAndWritten() {
   types->item(3)->setText("Pompe");
   types->setCurrentRow(1);
   child<QPushButton>(&dlg, "delPushButton")->click();
-  child<QLineEdit>(&dlg, "nameMaskLineEdit")->setText(QString::fromUtf8("P\u0153*"));  // no Latin-1 form: '?'
+  child<QLineEdit>(&dlg, "nameMaskLineEdit")->setText(QString::fromUtf8("P\u0153*"));  // beyond Latin-1: kept
   child<QCheckBox>(&dlg, "negCheckBox")->setChecked(false);
   child<QComboBox>(&dlg, "typeComboBox")->setCurrentIndex(4);
   dlg.accept();
   QCOMPARE(dlg.result(), int(QDialog::Accepted));
   QCOMPARE(filter.elementTypes, 4);
   QCOMPARE(filter.classNames, (std::vector<std::string>{"Vanne", "Pompe"}));  // the empty item dropped
-  QCOMPARE(filter.nameMask, std::string("P?*"));
+  QCOMPARE(fromLatin1(filter.nameMask), QString::fromUtf8("P\u0153*"));
   QVERIFY(!filter.negation);
   QVERIFY(filter.addedVariable);
   QCOMPARE(filter.description, std::string("Vannes \xe0 surveiller"));
@@ -162,7 +162,7 @@ void FilterDlgTest::shownEditedAndWritten() {
   child<QLineEdit>(&dlg, "nameMaskLineEdit")->setText("changed");
   dlg.reject();
   dlg.accept();
-  QCOMPARE(filter.nameMask, std::string("P?*"));
+  QCOMPARE(fromLatin1(filter.nameMask), QString::fromUtf8("P\u0153*"));
 }
 
 void FilterDlgTest::whatAKindDoesNotUseStays() {
