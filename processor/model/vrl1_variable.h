@@ -61,6 +61,7 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
   /// given to another kind are reported and dropped. The error count.
   int set_order0_fiab_data(const VRL0_FIAB_DATA* data);
   const VRL_FIAB_DATA* fiab_data() const { return fiab_data_.get(); }
+  VRL_FIAB_DATA* fiab_data() { return fiab_data_.get(); }
   const VRL0_FIAB_DATA* order0_fiab_data() const { return order0_fiab_data_.get(); }
   VRL0_FIAB_DATA* order0_fiab_data() { return order0_fiab_data_.get(); }
   /// Drops the order-0 reliability data.

@@ -1,17 +1,35 @@
-// message_handler.cpp: the server's message tables and trace output.
+// message_handler.cpp: the server object: message tables, trace output and log, parameter
+// file, the two ends of the file dialogue, setters, socket set-up and model file names.
 #include "server/message_handler.h"
 
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <filesystem>
 #include <iostream>
+#include <optional>
 
 #include "expressions/keyword_tables.h"
+#include "server/chrono.h"
+#include "server/sockstream.h"
+#include "utils/dyn_string.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
 #include "utils/message_rows.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
+#include "utils/system_utils.h"
+#include "utils/xml_node.h"
+#include "utils/xml_parser.h"
 
 namespace {
 
@@ -27,23 +45,72 @@ const ERROR_ROW SERVER_MESSAGES[] = {
     {nullptr, 0, nullptr, nullptr},
 };
 
-constexpr std::size_t PATH_SIZE = 260;    // Longest path kept.
 constexpr std::size_t FORMAT_LIMIT = 3000;  // Formats from this length are not printed.
-constexpr std::size_t TEXT_SIZE = 4096;   // Formatted text, line end included.
+constexpr std::size_t TEXT_SIZE = 4096;     // Formatted text, line end included.
+constexpr int READ_WRITE_FILE = 3;          // file_kind of a file its owner may read and write.
+constexpr int MOVE_RETRIES = 200;           // Periods of retrying to move or reach a request file.
+constexpr int PUBLISH_RETRIES = 21;         // Failed renames of an answer before giving up.
+
+// `text` cut to the longest path kept.
+std::string bounded(const std::string& text) { return text.substr(0, MESSAGE_HANDLER::PATH_SIZE); }
+
+// Creates `directory` and its missing parents, readable, writable and searchable by the
+// owner only; directories that exist are left as they are.
+void make_private_directory(const std::string& directory) {
+  std::string path;
+  std::size_t from = 0;
+  while (from <= directory.size()) {
+    std::size_t slash = directory.find('/', from);
+    if (slash == std::string::npos) slash = directory.size();
+    path = directory.substr(0, slash);
+    if (!path.empty()) ::mkdir(path.c_str(), S_IRWXU);  // EEXIST is fine.
+    from = slash + 1;
+  }
+}
+
+// The absolute path of `name` in `directory`; empty when it cannot be formed or is too long.
+std::string full_path_in(const std::string& directory, const char* name) {
+  std::error_code error;
+  std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(directory) / name, error);
+  if (error) return std::string();
+  std::string text = path.lexically_normal().string();
+  return text.size() > MESSAGE_HANDLER::PATH_SIZE ? std::string() : text;
+}
+
+// A decimal number of a text: its value, or nothing for a text without digits.
+std::optional<long> decimal(const char* text) {
+  if (text == nullptr) return std::nullopt;
+  char* end = nullptr;
+  errno = 0;
+  long value = std::strtol(text, &end, 10);
+  if (end == text) return std::nullopt;
+  if (value > INT_MAX) value = INT_MAX;
+  if (value < INT_MIN) value = INT_MIN;
+  return value;
+}
 
 }  // namespace
 
 MESSAGE_HANDLER::MESSAGE_HANDLER() {
   ERROR_MANAGER& reporter = main_reporter();
   reporter.add_messages(SERVER_MESSAGES);
+  init_keyword_key_tables();
   reporter.set_warning_prefix("\t");
   reporter.set_info_prefix("\t");
   reporter.set_context_indent(" ");
   main_catalogue().add_messages(SERVER_TEXTS);
-  init_keyword_key_tables();
 }
 
+MESSAGE_HANDLER::~MESSAGE_HANDLER() {
+  if (log_.is_open()) log_.close();
+  socket_.reset();
+}
+
+// Trace output.
+
 void MESSAGE_HANDLER::print(int level, const char* id, ...) {
+  if (!log_.is_open() && !log_path_.empty())
+    log_.open(log_path_, id ? std::ios::out | std::ios::app | std::ios::binary : std::ios::out | std::ios::trunc | std::ios::binary);
   if (id == nullptr) return;
   const char* format = id;
   if (std::uint32_t handle = global_pool().find(id); handle != 0) {
@@ -57,18 +124,205 @@ void MESSAGE_HANDLER::print(int level, const char* id, ...) {
 }
 
 void MESSAGE_HANDLER::vprint(int level, const char* format, va_list args) {
-  bool shown = level != 0 || debug_ >= 9;
+  const bool shown = level != 0 || debug_ >= 9;
   std::ostream& console = level >= 2 ? std::cerr : std::cout;
   if (std::strlen(format) >= FORMAT_LIMIT) {
-    if (shown) std::cerr << "ATTENTION ! message trop long non imprime\n";
+    if (log_.is_open()) log_ << "ATTENTION ! message trop long non imprimé\n" << std::flush;
+    if (shown) std::cerr << "ATTENTION ! message trop long non imprime\n" << std::flush;
     return;
   }
   if (format[0] != '\0' && format[1] == '\t') return;
   char text[TEXT_SIZE];
-  std::vsnprintf(text, sizeof text - 1, format, args);  // Cut when too long.
+  // A text that would not fit is cut, its line end kept.
+  std::vsnprintf(text, sizeof text - 1, format, args);
+  if (log_.is_open()) write_log_line(text);
   if (!shown) return;
   console << main_reporter().console_text(text) << '\n';
   console.flush();
+}
+
+void MESSAGE_HANDLER::write_log_line(const char* text) {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  localtime_r(&now, &parts);
+  char time_text[16];
+  std::strftime(time_text, sizeof time_text, "%H:%M:%S", &parts);
+  log_ << time_text << '\t' << text << '\n' << std::flush;
+}
+
+// Parameter file and file dialogue.
+
+const char* MESSAGE_HANDLER::request_child_text(const char* name, bool required) {
+  XML_NODE* child = current_request_ ? current_request_->child(name) : nullptr;
+  if (child == nullptr) {
+    if (required) main_reporter().report("XML_node_not_found", name);
+    return nullptr;
+  }
+  print(0, "MH_READ_SECONDARY_TAG", name);
+  return child->value(required);
+}
+
+bool MESSAGE_HANDLER::read_parameters(const char* file) {
+  std::optional<std::string> dir_request, dir_result, dir_log, varlan, debug, tempo, language;
+  bool defaults = file == nullptr;
+  if (file) {
+    XML_PARSER parser(&main_reporter());
+    XML_NODE* parameters = nullptr;
+    if (parser.parse_file(file) && parser.root()) {
+      XML_NODE* root = parser.root();
+      if (root->has_name("INIT_PARAMETERS"))
+        parameters = root;
+      else if (root->has_name("REQUESTS"))
+        parameters = root->child("INIT_PARAMETERS");
+      if (parameters == nullptr) main_reporter().report("XML_wrong_start_tag", root->name());
+    }
+    if (parameters == nullptr) {
+      print(2, "MH_PARAMETERS_DEFAULTED", file);
+      defaults = true;
+    } else {
+      // Texts are copied at once: they live in a pool that later texts may move.
+      current_request_ = parameters;
+      auto optional_text = [](const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; };
+      dir_request = optional_text(request_child_text("DIR_REQUEST", false));
+      dir_result = optional_text(request_child_text("DIR_RESULT", false));
+      dir_log = optional_text(request_child_text("DIR_LOG", false));
+      varlan = optional_text(request_child_text("VARLAN", false));
+      auto child_text = [parameters](const char* name) {
+        const XML_NODE* child = parameters->child(name);
+        const char* text = child ? child->value() : nullptr;
+        return text ? std::optional<std::string>(text) : std::nullopt;
+      };
+      debug = child_text("DEBUG");
+      tempo = child_text("TEMPO");
+      language = child_text("LANGUAGE");
+      current_request_ = nullptr;
+    }
+  }
+  if (defaults) CHRONO::switch_on(false);
+
+  set_tempo(tempo ? tempo->c_str() : nullptr);
+  set_debug(debug ? debug->c_str() : nullptr);
+  if (language) set_language(language->c_str());
+
+  request_path_ = "request.xml";
+  sem_in_path_ = "sem_in.txt";
+  if (dir_request) {
+    make_private_directory(*dir_request);
+    std::string request = full_path_in(*dir_request, "request.xml");
+    std::string sem_in = full_path_in(*dir_request, "sem_in.txt");
+    if (!request.empty() && !sem_in.empty()) {
+      request_path_ = request;
+      sem_in_path_ = sem_in;
+    }
+  }
+  set_log_dir(dir_log ? dir_log->c_str() : nullptr);
+  if (dir_result) {
+    make_private_directory(*dir_result);
+    if (::chdir(dir_result->c_str()) != 0) print(2, "MH_FILE_NOT_OPENED", dir_result->c_str());
+  }
+  sem_out_path_ = "sem_out.txt";
+  answer_file_ = "result.xml";
+  temp_request_path_ = "temp_st.txt";
+  root_type_ = defaults ? "VARLAN" : bounded(varlan.value_or(""));
+
+  for (const std::string* stale : {&sem_out_path_, &answer_file_}) {
+    if (file_kind(stale->c_str()) != READ_WRITE_FILE) continue;
+    if (std::remove(stale->c_str()) == 0)
+      print(1, "MH_FILE_DELETED", stale->c_str());
+    else
+      print(2, "MH_FILE_NOT_DELETED", stale->c_str());
+  }
+  return true;
+}
+
+bool MESSAGE_HANDLER::remove_file(const std::string& path) {
+  if (file_kind(path.c_str()) != READ_WRITE_FILE) return file_kind(path.c_str()) == 0;
+  if (std::remove(path.c_str()) == 0) return true;
+  print(2, "MH_FILE_NOT_DELETED", path.c_str());
+  return false;
+}
+
+bool MESSAGE_HANDLER::wait_for_request() {
+  if (socket_) return true;
+  while (file_kind(request_path_.c_str()) != READ_WRITE_FILE) sleep_ms(static_cast<unsigned>(tempo_));
+  print(0, "MH_REQUEST_FILE_DETECTED");
+  for (int retry = 0; std::rename(request_path_.c_str(), temp_request_path_.c_str()) != 0; ++retry) {
+    if (retry == MOVE_RETRIES) {
+      print(2, "MH_FILE_NOT_MOVED", request_path_.c_str(), temp_request_path_.c_str());
+      return false;
+    }
+    sleep_ms(static_cast<unsigned>(tempo_));
+    remove_file(temp_request_path_);
+  }
+  for (int periods = 0; periods <= MOVE_RETRIES; ++periods) {
+    if (file_kind(temp_request_path_.c_str()) == READ_WRITE_FILE) {
+      print(0, "MH_REQUEST_FILE_MOVED", periods);
+      return true;
+    }
+    if (periods < MOVE_RETRIES) sleep_ms(static_cast<unsigned>(tempo_));
+  }
+  print(2, "MH_REQUEST_FILE_NOT_REACHABLE", temp_request_path_.c_str());
+  return false;
+}
+
+bool MESSAGE_HANDLER::end_exchange() {
+  if (through_socket_ || answer_file_.empty()) return true;
+  remove_file(request_path_);
+  remove_file(sem_in_path_);
+  if (list_mode) return true;
+  for (int failures = 0; std::rename(temp_request_path_.c_str(), answer_file_.c_str()) != 0; ++failures) {
+    if (file_kind(answer_file_.c_str()) != 0) {
+      if (std::remove(answer_file_.c_str()) != 0) {
+        print(2, "MH_FILE_NOT_DELETED", answer_file_.c_str());
+        break;
+      }
+      continue;
+    }
+    if (failures >= PUBLISH_RETRIES) {
+      print(2, "MH_FILE_NOT_MOVED", temp_request_path_.c_str(), answer_file_.c_str());
+      break;
+    }
+    sleep_ms(static_cast<unsigned>(tempo_));
+  }
+  return true;
+}
+
+// Setters.
+
+bool MESSAGE_HANDLER::set_tempo(const char* text) {
+  ERROR_MANAGER& reporter = main_reporter();
+  const std::optional<long> value = decimal(text);
+  if (value && *value > 0) {
+    tempo_ = static_cast<int>(*value);
+    reporter.report("XML_info_tempo_set");
+  } else if (value && *value < 0) {
+    reporter.report("XML_error_tempo");
+  } else if (tempo_ != DEFAULT_TEMPO) {
+    tempo_ = DEFAULT_TEMPO;
+    reporter.report("XML_info_tempo_reinit");
+  }
+  return true;
+}
+
+bool MESSAGE_HANDLER::set_debug(const char* text) {
+  ERROR_MANAGER& reporter = main_reporter();
+  if (text == nullptr) {
+    if (debug_ != 0) {
+      debug_ = 0;
+      CHRONO::switch_on(false);
+      reporter.report("XML_info_debug_reinit");
+    }
+    return true;
+  }
+  CHRONO::switch_on(true);
+  debug_ = static_cast<int>(decimal(text).value_or(0));
+  if (debug_ < 0) {
+    debug_ = 0;
+    reporter.report("XML_error_debug");
+  } else {
+    reporter.report("XML_info_debug_set");
+  }
+  return true;
 }
 
 bool MESSAGE_HANDLER::set_language(const char* word) {
@@ -93,25 +347,84 @@ bool MESSAGE_HANDLER::set_error_level(char level) {
   return reporter.report("XML_error_level_set");
 }
 
-bool MESSAGE_HANDLER::set_debug(const char* text) {
-  ERROR_MANAGER& reporter = main_reporter();
-  if (text == nullptr) {
-    if (debug_ != 0) {
-      debug_ = 0;
-      reporter.report("XML_info_debug_reinit");
-    }
-    return true;
+bool MESSAGE_HANDLER::set_log_dir(const char* directory) {
+  bool ok = true;
+  if (directory == nullptr) {
+    log_path_.clear();
+  } else if (*directory != '\0') {
+    make_private_directory(directory);
+    std::string path = full_path_in(directory, "process.log");
+    if (path.empty())
+      ok = false;
+    else
+      log_path_ = path;
+  } else if (log_path_.empty()) {
+    log_path_ = "process.log";
   }
-  debug_ = std::atoi(text);
-  if (debug_ < 0) {
-    debug_ = 0;
-    reporter.report("XML_error_debug");
-  } else {
-    reporter.report("XML_info_debug_set");
-  }
-  return true;
+  if (log_.is_open()) log_.close();
+  return ok;
 }
 
 void MESSAGE_HANDLER::set_program_dir(const char* directory) {
-  program_dir_ = directory ? std::string(directory).substr(0, PATH_SIZE) : std::string();
+  program_dir_ = directory ? bounded(directory) : std::string();
+}
+
+void MESSAGE_HANDLER::set_answer_file(const char* name) { answer_file_ = name ? bounded(name) : std::string(); }
+
+// Socket.
+
+bool MESSAGE_HANDLER::init_socket(const char* port, const char* size) {
+  try {
+    if (socket_)
+      socket_.reset();
+    else
+      sockbuf::init_sockets();
+    if (size) {
+      const long value = decimal(size).value_or(0);
+      socket_buffer_size() = static_cast<int>(std::clamp<long>(value, SOCKET_BUFFER_MIN, SOCKET_BUFFER_MAX));
+    }
+    auto stream = std::make_unique<iosockinet>(SOCK_STREAM, 0);
+    const std::optional<long> number = decimal(port);
+    if (!number || *number < 1 || *number > 65535) throw sockerr(EINVAL, "sockinetaddr::setaddr");
+    stream->rdbuf()->connect("127.0.0.1", static_cast<int>(*number));
+    socket_ = std::move(stream);
+    print(0, "MH_INIT_SOCKET", static_cast<int>(*number));
+    return true;
+  } catch (const sockerr& error) {
+    main_reporter().report("XML_init_socket_error", error.operation(), error.text());
+  } catch (...) {
+    main_reporter().report("XML_init_socket_error", "unknown", "unknown");
+  }
+  socket_.reset();
+  return false;
+}
+
+// Model file names.
+
+bool MESSAGE_HANDLER::resolve_model_file(DYN_STRING& name) const {
+  if (name.is_null() || *name.text() == '\0') return false;
+  std::string prefixed = name.text();
+  if (prefixed.find_first_of("/\\") == std::string::npos) {
+    prefixed = program_dir_ + prefixed;
+    std::error_code error;
+    const std::string current = std::filesystem::current_path(error).string() + "/";
+    if (error || current != program_dir_) name = prefixed.c_str();
+  }
+  // The extension starts at the last '.' of the file's own name.
+  auto extension_at = [](const std::string& path) {
+    const std::size_t slash = path.find_last_of("/\\");
+    const std::size_t dot = path.find_last_of('.');
+    return dot != std::string::npos && (slash == std::string::npos || dot > slash) ? dot : std::string::npos;
+  };
+  if (vl_substitution) {
+    std::string vl = prefixed.substr(0, extension_at(prefixed)) + ".vl";
+    if (file_kind(vl.c_str()) <= 0) return false;
+    name = vl.c_str();
+    return true;
+  }
+  const std::string current = name.text();
+  const std::size_t dot = extension_at(current);
+  if (dot == std::string::npos) return false;
+  const std::string extension = current.substr(dot + 1);
+  return extension.size() > 1 && std::tolower(static_cast<unsigned char>(extension[0])) != 'h';
 }

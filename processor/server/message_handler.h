@@ -1,42 +1,172 @@
-// message_handler.h: the processor's request-server object: the server's message tables,
-// its trace output and the settings that the command line gives.
+// message_handler.h: the processor's request-server object: the settings of the dialogue with
+// a front end, the trace output and its log, the parameter file, the two ends of a file
+// exchange, the socket, the exchange itself and the request handlers.
 #pragma once
 
 #include <cstdarg>
+#include <cstdint>
+#include <fstream>
+#include <memory>
 #include <string>
 
+class DYN_STRING;
+class XML_NODE;
+class iosockinet;
+
 /// One per process, on the main program's stack. Registers the server's messages on
-/// construction and writes its trace messages (MH_ ids) to the console.
+/// construction, writes its trace messages (MH_ ids) to the console and to the log file,
+/// and answers request documents read from a file, the file dialogue or a socket.
 class MESSAGE_HANDLER {
  public:
+  static constexpr std::size_t PATH_SIZE = 260;  ///< Longest path or name kept.
+  static constexpr int DEFAULT_TEMPO = 100;      ///< Polling period in milliseconds.
+
+  /// Defaults, registration of the server's message tables and the reporter's prefixes.
   MESSAGE_HANDLER();
   MESSAGE_HANDLER(const MESSAGE_HANDLER&) = delete;
   MESSAGE_HANDLER& operator=(const MESSAGE_HANDLER&) = delete;
-  virtual ~MESSAGE_HANDLER() = default;
+  /// Closes the log and the socket.
+  virtual ~MESSAGE_HANDLER();
 
   /// Writes message `id` (a registered MH_ id, else the id itself is the format) with
-  /// printf arguments and a line end: level 0 only from debug level 9, on standard
-  /// output; level 1 on standard output; level 2 and above on the standard error stream.
-  /// Null `id`: nothing is written.
+  /// printf arguments and a line end: to the log as "HH:MM:SS\t" and the text; on the
+  /// console level 0 only from debug level 9 (standard output), level 1 on standard
+  /// output, 2 and above on standard error. Null `id` only opens the log, truncated.
   void print(int level, const char* id, ...);
 
+  /// Applies the XML parameter file (null: the defaults, chronometers off). A file that
+  /// cannot be read or has the wrong root is reported and the defaults are applied. Then
+  /// removes a stale "sem_out.txt" and answer file. True.
+  bool read_parameters(const char* file);
+  /// File dialogue: waits for the request file and renames it to the temporary request
+  /// file; true at once with a socket. False when it cannot be moved or reached.
+  bool wait_for_request();
+  /// Ends a file exchange (nothing for a socket exchange or answers on standard output):
+  /// removes the request and semaphore files and publishes the answer by renaming the
+  /// temporary request file, unless in list mode. True.
+  bool end_exchange();
+  /// One exchange: reads one request document from `file`, else from the socket or the
+  /// file dialogue, answers its requests in order in one ANSWERS document and writes it
+  /// back. Returns the stop flag: true after STOP_PROCESS or a broken socket.
+  bool exchange(const char* file);
+
+  /// Polling period from a decimal text: above 0 set, negative refused, else reset.
+  bool set_tempo(const char* text);
+  /// Debug level from a decimal text (negative gives 0), chronometers on; null resets
+  /// the level to 0, chronometers off.
+  bool set_debug(const char* text);
   /// Message language from a word: f French, a or e English, empty or null the default.
   bool set_language(const char* word);
   /// '0' to '3': the main reporter shows levels from 1, 2, 3 or 6 on. Returns the report's result.
   bool set_error_level(char level);
-  /// Debug level from a decimal text (negative gives 0); null resets it to 0.
-  bool set_debug(const char* text);
-  int debug() const { return debug_; }
+  /// Log file "process.log" in `directory` (created owner-only when missing); null: no
+  /// log; empty: "process.log" when no log path is set. False when no path can be formed.
+  bool set_log_dir(const char* directory);
   /// The program's directory (bounded to 260 characters); null empties it.
   void set_program_dir(const char* directory);
-  const std::string& program_dir() const { return program_dir_; }
+  /// Connects the socket dialogue to the front end listening on `port` of the local host,
+  /// areas of `size` bytes (at least 256) when given. False after XML_init_socket_error:
+  /// the file dialogue stays.
+  bool init_socket(const char* port, const char* size);
+  /// Completes a model file name (bare names go to the program directory) and says
+  /// whether it is acceptable: with the ".vl" substitution the ".vl" file must exist,
+  /// otherwise the extension must be longer than one letter and not begin with h.
+  bool resolve_model_file(DYN_STRING& name) const;
 
-  bool delete_kb_files = false;  ///< "-K" / "-k".
+  /// Text of the first child `name` of the current request, null when absent or without
+  /// text; a `required` child that is missing reports XML_node_not_found, one without
+  /// text gives the empty text.
+  const char* request_child_text(const char* name, bool required);
+
+  int tempo() const { return tempo_; }
+  int debug() const { return debug_; }
+  const std::string& program_dir() const { return program_dir_; }
+  const std::string& log_path() const { return log_path_; }
+  const std::string& request_path() const { return request_path_; }
+  const std::string& temp_request_path() const { return temp_request_path_; }
+  const std::string& root_type() const { return root_type_; }
+  const std::string& answer_file() const { return answer_file_; }
+  /// The answer file ("-answer"; empty: standard output), bounded to 260 characters.
+  void set_answer_file(const char* name);
+  bool has_socket() const { return socket_ != nullptr; }
+
+  bool delete_kb_files = false;  ///< "-K" / "-k": delete the loaded knowledge-base files.
+  bool list_mode = false;        ///< "-testsxml": answers appended to the answer file.
   bool vl_substitution = false;  ///< Files of START_MODE and RUN_TREATMENT get ".vl".
+  std::string kb_text_file;         ///< FILE_VL of the last LOAD_BDC_VL.
+  std::string kb_description_file;  ///< FILE of the last LOAD_BDC_VL, empty when none.
+
+  // Request handlers: each reads its parameters from the current request, calls the
+  // request layer's services and returns false only for a missing or unusable parameter.
+  bool handle_start_mode();
+  bool handle_end_mode();
+  bool handle_load_bdc_vl();
+  bool handle_write_bdc(bool xml);
+  bool handle_list_bdc();
+  bool handle_list_stages();
+  bool handle_list_groups();
+  bool handle_list_classes();
+  bool handle_list_terminal_classes();
+  bool handle_list_fathers_classes();
+  bool handle_list_children_classes();
+  bool handle_list_variables();
+  bool handle_list_interfaces();
+  bool handle_list_failures();
+  bool handle_load_bdf_vl();
+  bool handle_write_bdf(bool xml);
+  bool handle_run_treatment();
+  bool handle_create_object();
+  bool handle_delete_object();
+  bool handle_modify_name_object();
+  bool handle_modify_name_variable();
+  bool handle_delete_variable();
+  bool handle_set_variable(bool create, int kind);
+  bool handle_object_interface(bool replace, bool remove);
+  bool handle_set_failure();
+  bool handle_list_objects();
+  bool handle_list_object_variables();
+  bool handle_list_object_interfaces();
+  bool handle_list_inverses_interfaces();
+  bool handle_list_failures_obj();
+  bool handle_evaluate_expr();
+  bool handle_verify_expr();
+  bool handle_verify_id();
+  bool handle_simulation(int code);
 
  private:
-  void vprint(int level, const char* format, va_list args);
+  /// What dispatching one request asks of the exchange.
+  enum class AFTER { NEXT, END_DOCUMENT, STOP };
 
-  int debug_ = 0;
-  std::string program_dir_;
+  void vprint(int level, const char* format, va_list args);
+  void write_log_line(const char* text);
+  /// Runs the request `tag` (the current request); what the exchange does next.
+  AFTER dispatch(const char* tag);
+  /// The actions of VERSION_PROCESS, STATUS and STOP_PROCESS.
+  bool report_version();
+  bool report_status();
+  bool stop_process();
+  /// A handler not built yet: its request is answered XML_service_not_available.
+  bool not_available();
+  /// Writes the answer document where the exchange's source says; false when the socket broke.
+  bool write_answer(const XML_NODE& answers);
+  /// Removes `path` when it exists (readable and writable); MH_FILE_NOT_DELETED when it
+  /// cannot be; true when it is gone.
+  bool remove_file(const std::string& path);
+
+  XML_NODE* current_request_ = nullptr;  ///< The request being answered; not owned.
+  std::unique_ptr<iosockinet> socket_;   ///< Socket dialogue, null for the file dialogue.
+  int tempo_ = DEFAULT_TEMPO;            ///< Polling period of the file dialogue, ms.
+  int debug_ = 0;                        ///< Debug level.
+  std::string program_dir_;              ///< The program's directory, ending with '/'.
+  std::string sem_in_path_ = "sem_in.txt";      ///< Removed after each file exchange.
+  std::string request_path_ = "request.xml";    ///< Request file awaited.
+  std::string sem_out_path_ = "sem_out.txt";    ///< Removed when found at start-up.
+  std::string answer_file_ = "result.xml";      ///< Published answer; empty: standard output.
+  std::string temp_request_path_ = "temp_st.txt";  ///< The request file renamed; the answer is written into it.
+  std::string log_path_;                 ///< Empty: no log file.
+  std::ofstream log_;                    ///< Open from the first message after a path is set.
+  std::string root_type_;                ///< Root type of knowledge bases loaded by requests.
+  bool stop_requested_ = false;          ///< STOP_PROCESS was answered.
+  bool through_socket_ = false;          ///< The exchange in progress uses the socket.
+  std::string request_tag_;              ///< Tag of the request being answered.
 };

@@ -1,14 +1,15 @@
-// vrlp_main.cpp: the processor's start-up, command line and batch mode on a knowledge base.
+// vrlp_main.cpp: the processor's start-up, command line, batch mode and server loop.
 #include "server/vrlp_main.h"
 
 #include <chrono>
 #include <cstdio>
 #include <ctime>
+#include <fstream>
 #include <iostream>
-#include <memory>
 #include <string>
 
-#include "model/vrl1_model.h"
+#include "order0/vrl0_model.h"
+#include "server/api_state.h"
 #include "server/command_line.h"
 #include "server/kb_loading.h"
 #include "server/kb_writing.h"
@@ -46,6 +47,24 @@ void print_cpu_time(std::clock_t start) {
   std::fflush(stdout);
 }
 
+// "-testsxml": one exchange per request file named in `list`, one name a line, answers
+// appended to the answer file.
+void run_request_list(MESSAGE_HANDLER& handler, const char* list) {
+  std::ifstream names(list, std::ios::binary);
+  if (!names) {
+    handler.print(0, "MH_FILE_NOT_OPENED", list);
+    return;
+  }
+  handler.list_mode = true;
+  std::string name;
+  while (std::getline(names, name)) {
+    if (!name.empty() && name.back() == '\r') name.pop_back();
+    if (name.empty()) continue;
+    handler.print(0, "MH_READ_REQUEST_FILE", name.c_str());
+    handler.exchange(name.c_str());
+  }
+}
+
 }  // namespace
 
 int vrlp_main(int argc, char** argv) {
@@ -68,36 +87,55 @@ int vrlp_main(int argc, char** argv) {
       handler.print(2, "MH_OPTION_NOT_AVAILABLE", option.c_str());
     exit_code = EXIT_COMMAND_LINE;
   } else {
+    // A parameter file or a socket that fails is reported and left for the defaults: no
+    // command-line error.
+    const std::uint32_t before_set_up = reporter.error_count();
+    handler.read_parameters(line.config);
+    if (line.kb_file || line.request_file) handler.print(0, nullptr);  // A fresh log.
     handler.print(0, "MH_NEW_SESSION", program_version());
+    if (line.socket_port) handler.init_socket(line.socket_port, line.socket_size);
+    const std::uint32_t set_up_errors = reporter.error_count() - before_set_up;
     handler.vl_substitution = line.vl_substitution;
     handler.delete_kb_files = line.delete_kb_files;
     if (line.debug) handler.set_debug(line.debug);
     if (line.message_level) handler.set_error_level(line.message_level);
-    auto model = std::make_unique<VRL1_MODEL>();
+    if (line.answer) handler.set_answer_file(line.answer);
+    api_create_model();
+    VRL0_MODEL& model = *api_state().model;
     const std::uint32_t errors = reporter.error_count();
     for (const std::string& definition : line.definitions) {
       const std::size_t equal = definition.find('=');
       if (equal == std::string::npos) continue;
-      api_set_precomp_constant(*model, definition.substr(0, equal).c_str(), definition.c_str() + equal + 1);
+      api_set_precomp_constant(model, definition.substr(0, equal).c_str(), definition.c_str() + equal + 1);
     }
-    if (reporter.error_count() != errors_before_line) {
+    if (reporter.error_count() - set_up_errors != errors_before_line) {
       exit_code = EXIT_COMMAND_LINE;
-    } else if (line.kb_file == nullptr) {
+    } else if (line.kb_file == nullptr && line.request_file == nullptr && line.request_list == nullptr) {
       if (line.printing) {
         handler.print(2, "MH_MIX_BATCH_INTERACTIV");
       } else {
-        handler.print(2, "MH_SERVER_NOT_AVAILABLE");
-        exit_code = EXIT_COMMAND_LINE;
+        while (!handler.exchange(nullptr)) {
+        }
       }
     } else {
-      const std::string name = kb_display_name(line.kb_file);
-      handler.print(0, "MH_LOAD_BDC_FILE", name.c_str());
-      if (!api_load_knowledge_base(*model, name.c_str(), "VARLAN")) exit_code = EXIT_KB_ERRORS;
+      if (line.kb_file) {
+        const std::string name = kb_display_name(line.kb_file);
+        handler.print(0, "MH_LOAD_BDC_FILE", name.c_str());
+        if (!api_load_knowledge_base(model, name.c_str(), "VARLAN")) exit_code = EXIT_KB_ERRORS;
+      }
+      // Errors answered to requests do not change the exit code.
+      const std::uint32_t before_requests = reporter.error_count();
+      if (line.request_file) {
+        handler.print(0, "MH_READ_REQUEST_FILE", line.request_file);
+        handler.exchange(line.request_file);
+      }
+      if (line.request_list) run_request_list(handler, line.request_list);
+      const std::uint32_t request_errors = reporter.error_count() - before_requests;
       // The printing follows whatever the load gave.
-      if (line.printing) api_write_knowledge_base(*model, line.print_file, line.form_i ? 1 : 0);
+      if (line.printing) api_write_knowledge_base(model, line.print_file, line.form_i ? 1 : 0);
+      // Errors met anywhere else never give success.
+      if (exit_code == 0 && reporter.error_count() - request_errors != errors) exit_code = EXIT_KB_ERRORS;
     }
-    // Errors met anywhere (a bad -D name included) never give success.
-    if (exit_code == 0 && reporter.error_count() != errors) exit_code = EXIT_KB_ERRORS;
   }
 
   if (line.cpu) print_cpu_time(start);

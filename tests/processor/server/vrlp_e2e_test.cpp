@@ -317,11 +317,9 @@ const COMMAND_LINE_CASE COMMAND_LINE_CASES[] = {
     {"a bad -w letter", {"-wq", "object.vl"}, 1, true, ""},
     {"-W with a number above 15", {"-Wi16", "object.vl"}, 1, true, ""},
     {"-WI without its file", {"object.vl", "-WI"}, 1, true, "Erreur sur le 2eme parametre : -WI.\n"},
-    {"options not available yet", {"-config", "p.xml", "-wx", "object.vl"}, 1, false,
-     "L'option -config n'est pas encore disponible dans ce processeur.\n"
+    {"options not available yet", {"-bdf", "f.vl", "-wx", "object.vl"}, 1, false,
+     "L'option -bdf n'est pas encore disponible dans ce processeur.\n"
      "L'option -w n'est pas encore disponible dans ce processeur.\n"},
-    {"no knowledge base: the server mode is not available yet", {}, 1, false,
-     "Le mode serveur n'est pas encore disponible : donner un fichier BdC.\n"},
     // A value refused while the command line is applied is a command-line error: nothing is
     // loaded, no success is printed, the exit code is 1.
     {"an unknown language: nothing is loaded", {"-lang", "de", "precompiled.vl"}, 1, false,

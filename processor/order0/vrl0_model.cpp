@@ -1,0 +1,89 @@
+// vrl0_model.cpp: the model object's status, reset and controls.
+#include "order0/vrl0_model.h"
+
+#include "expressions/vrl1_environnement.h"
+#include "model/vrl1_rule.h"
+#include "utils/error_manager.h"
+#include "utils/process_globals.h"
+
+namespace {
+
+constexpr int OBJECT_OF_INSTANTIATION = 4;  // Kind of objects an instantiation creates.
+constexpr std::uint8_t TEMPORARY_ROLE = 8;  // Role bit of interfaces emptied between runs.
+
+}  // namespace
+
+int VRL0_MODEL::status() const {
+  if (types.count() == 0) return STATUS_NOT_LOADED;
+  if (state == STATE_FAILED) return STATUS_FATAL;
+  if (state < STATE_VERIFIED) return STATUS_LOADED;
+  if (objects_unchecked) return STATUS_BDF_FATAL;
+  if (instantiation_flags == 0) return STATUS_VERIFIED;
+  return mode_loaded ? STATUS_SIMU : STATUS_EVAL;
+}
+
+void VRL0_MODEL::reset_instantiation(bool all) {
+  for (unsigned int k = 1; k <= objects.count(); ++k) {
+    VRL1_OBJECT* object = objects.at(k);
+    if (object->kind == OBJECT_OF_INSTANTIATION || (all && object->kind != VRL1_OBJECT::SYSTEM)) {
+      // The last object moves into the freed place: look at this place again.
+      objects.replace_in_interfaces(object->name, 0, false);
+      objects.remove_object(object);
+      --k;
+    } else {
+      object->reset_instantiation();
+    }
+  }
+  for (unsigned int k = 1; k <= stages.count(); ++k) {
+    VRL1_STAGE* stage = stages.at(k);
+    stage->condition.instantiated = 0;
+    stage->state = VRL1_STAGE::CONTROLLED;
+  }
+  if (expressions.mark() != 0) expressions.release_to_mark();
+  VRL1_RULE::reset_unique_names();
+  selected_groups.clear();
+  mode_loaded = 0;
+  instantiation_flags = 0;
+  tree_object = 0;
+  set_current_macro_file(0);
+}
+
+int VRL0_MODEL::verify_variable(VRL1_OBJECT& object, VRL1_VARIABLE& variable) {
+  VRL1_VERIF_ENVIRONNEMENT env(*this);
+  env.set_current_object(&object);
+  env.bind_object(object.type, object.name);
+  const int errors = variable.verify(env);
+  env.unbind_object(object.name);
+  env.set_current_object(nullptr);
+  return errors;
+}
+
+int VRL0_MODEL::control_objects(VRL1_OBJECT* object, VRL0_INTERFACE* interface, bool reset_temporary, int mode) {
+  if (object == nullptr) {
+    int errors = 0;
+    for (unsigned int k = 1; k <= objects.count(); ++k)
+      errors += control_objects(objects.at(k), interface, reset_temporary, mode);
+    return errors;
+  }
+  VRL1_VERIF_ENVIRONNEMENT env(*this);
+  ERROR_CONTEXT context(main_reporter(), names.text_or_empty(object->file), object->line, "VER_in_object_control",
+                        names.text_or_empty(object->name));
+  env.set_current_object(object);
+  env.bind_object(object->type, object->name);
+  int errors = 0;
+  if (interface != nullptr) {
+    errors += interface->verify(env, mode);
+  } else {
+    for (unsigned int k = 1; k <= object->interfaces.count(); ++k) {
+      VRL0_INTERFACE* own = object->interfaces.at(k);
+      errors += own->verify(env, mode);
+      if (reset_temporary && (own->role & TEMPORARY_ROLE)) {
+        own->copy_connections_from(nullptr);
+        own->changed = 0;
+      }
+    }
+  }
+  env.unbind_object(object->name);
+  env.set_current_object(nullptr);
+  return errors;
+}

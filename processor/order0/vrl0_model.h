@@ -1,0 +1,74 @@
+// vrl0_model.h: the one model object of the processor: the knowledge base with what an
+// instantiation adds to it (its flags and the state of the loaded mode).
+#ifndef VRLP_ORDER0_VRL0_MODEL_H
+#define VRLP_ORDER0_VRL0_MODEL_H
+
+#include <cstdint>
+
+#include "model/vrl1_model.h"
+#include "model/vrl_hname_tab.h"
+
+class VRL0_INTERFACE;
+class VRL1_OBJECT;
+class VRL1_VARIABLE;
+
+/// The knowledge base of the process and its instantiation state. The main program
+/// creates it once, empty; requests load, edit and instantiate it.
+///
+/// This object holds so far what the request layer reads and resets: the instantiation
+/// and output flags, the fact-base mark and the mode mark. Configurations, the group
+/// selection and the instantiation driver join it with the instantiation.
+class VRL0_MODEL : public VRL1_MODEL {
+ public:
+  /// Bits of `instantiation_flags`.
+  static constexpr std::uint32_t INSTANTIATED = 1;       ///< Set by every instantiation run.
+  static constexpr std::uint32_t INSTANTIATE_RULES = 2;  ///< Rules are instantiated.
+  static constexpr std::uint32_t EVALUATION = 4;         ///< Evaluation mode.
+  static constexpr std::uint32_t RESOLVE_CONSTANTS = 8;  ///< Constants computed while instantiating.
+  static constexpr std::uint32_t RESOLVE_ATTRIBUTES = 16;  ///< Every variable's value computed.
+  static constexpr std::uint32_t KEEP_INSTANTIATION = 32;  ///< The instantiation stays after the run.
+
+  /// Status numbers of `status`.
+  static constexpr int STATUS_FATAL = 1;        ///< Verification failed.
+  static constexpr int STATUS_NOT_LOADED = 2;   ///< No type.
+  static constexpr int STATUS_LOADED = 3;       ///< Read, not verified.
+  static constexpr int STATUS_BDF_FATAL = 4;    ///< A fact-base load failed.
+  static constexpr int STATUS_VERIFIED = 5;     ///< Verified, not instantiated.
+  static constexpr int STATUS_EVAL = 6;         ///< An instantiation stays in the model.
+  static constexpr int STATUS_SIMU = 7;         ///< Bound to the loaded simulation.
+
+  /// An empty model: no type, no object, every flag 0.
+  VRL0_MODEL() = default;
+
+  /// The status, the first of these that applies: 2 no type, 1 verification failed,
+  /// 3 not verified, 4 a fact base failed, 5 not instantiated, 6 instantiated, 7 bound
+  /// to the simulation.
+  int status() const;
+
+  /// Marks the expression table: the reset releases every node created afterwards.
+  void mark_expressions() { expressions.set_mark(expressions.count()); }
+
+  /// Undoes the instantiation: objects created by it (kind 4) are deleted, and with
+  /// `all` every object but the system objects; the others are reset. Stages lose their
+  /// instantiated condition, the expressions after the mark are released, the generated
+  /// rule names start again, the selection and every flag are cleared.
+  void reset_instantiation(bool all);
+
+  /// Verifies `variable` as a variable of `object`; the errors.
+  int verify_variable(VRL1_OBJECT& object, VRL1_VARIABLE& variable);
+
+  /// Controls the interfaces of `object` (every object when null) under the context of
+  /// the object: only `interface` when given, else every interface, emptying the
+  /// temporary ones when `reset_temporary` is set. `mode` 0 waives the minimum
+  /// cardinality. The errors.
+  int control_objects(VRL1_OBJECT* object, VRL0_INTERFACE* interface, bool reset_temporary, int mode);
+
+  VRL_HNAME_TAB selected_groups;       ///< Rule groups to instantiate; 0 stands for no group.
+  std::uint32_t instantiation_flags = 0;  ///< 0 when not instantiated; see the bits above.
+  std::uint32_t output_flags = 0;      ///< 1 instantiated form, 2 macro stage order, 4 objects only.
+  std::uint8_t objects_unchecked = 0;  ///< A fact-base load failed with an object not controlled.
+  std::uint8_t mode_loaded = 0;        ///< Every variable is bound to the loaded simulation.
+  std::uint32_t tree_object = 0;       ///< Object given the configuration flags, 0 none.
+};
+
+#endif

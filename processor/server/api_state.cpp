@@ -1,0 +1,142 @@
+// api_state.cpp: the request layer's state, the model status and the end of requests.
+#include "server/api_state.h"
+
+#include <cstdio>
+
+#include "order0/order0_globals.h"
+#include "server/model_edits.h"
+#include "utils/error_manager.h"
+#include "utils/message_catalogue.h"
+#include "utils/process_globals.h"
+#include "utils/system_utils.h"
+#include "utils/xml_node.h"
+
+namespace {
+
+// Texts of the status numbers: the knowledge base's, then the mode's.
+struct STATUS_TEXTS {
+  const char* kb;
+  const char* mode;
+};
+const STATUS_TEXTS STATUS_TABLE[] = {
+    {"BDC_NOT_LOADED", "NO_MODE"},  // Any number outside 1 to 7.
+    {"BDC_FATAL", "NO_MODE"},       {"BDC_NOT_LOADED", "NO_MODE"}, {"BDC_LOADED", "NO_MODE"},
+    {"BDF_FATAL", "NO_MODE"},       {"BDC_VERIFIED", "NO_MODE"},   {"BDC_VERIFIED", "EVAL"},
+    {"BDC_VERIFIED", "SIMU"},
+};
+constexpr int LAST_STATUS = 7;
+constexpr int MODE_LEVEL = 5;       // Statuses and levels above it concern a mode.
+constexpr std::size_t CHECK_SIZE = 1024;  // Text of a failed status check.
+
+// Work files of a mode, removed by its end, in this order.
+const char* const MODE_FILES[] = {"tmpvrl0.rir", "tmpvrl0.vl"};
+constexpr int READ_WRITE_FILE = 3;  // file_kind of a file its owner may read and write.
+
+}  // namespace
+
+API_STATE& api_state() {
+  static API_STATE state;
+  return state;
+}
+
+void api_set_answer_element(XML_NODE* answer) {
+  api_state().answer_element = answer;
+  main_reporter().set_answer_element(answer);
+  order0_reporter().set_answer_element(answer);
+}
+
+bool api_create_model() {
+  API_STATE& state = api_state();
+  api_drop_request_state();
+  state.model.reset();
+  state.model = std::make_unique<VRL0_MODEL>();
+  // The text is a keyword of the language, shown in the language of the messages.
+  const DISPLAY_MESSAGE* source = keyword_catalogue().lookup(SYMBOL_ID("INST_API_defined_element").id);
+  state.api_source_text = state.model->names.intern(text_in_language(*source, main_catalogue().language));
+  return state.model != nullptr;
+}
+
+int api_status_text(std::string* text) {
+  const VRL0_MODEL* model = api_state().model.get();
+  if (model == nullptr) {
+    if (text) *text = "\n\t\t\tNo model created";
+    return 0;
+  }
+  const int status = model->status();
+  if (text) {
+    const STATUS_TEXTS& texts = STATUS_TABLE[status >= 1 && status <= LAST_STATUS ? status : 0];
+    *text = std::string("\n\t\t\t Mode Status : ") + texts.mode + ", \n\t\t\t BDC status : " + texts.kb;
+  }
+  return status;
+}
+
+bool api_require_status(int level, bool exact) {
+  std::string status_text;
+  const int status = api_status_text(&status_text);
+  if (exact ? status == level : status >= level) return true;
+  char text[CHECK_SIZE];
+  std::snprintf(text, sizeof text, "%s%s", status > MODE_LEVEL || level > MODE_LEVEL ? " STATUS MODE ERROR : " : " STATUS ERROR : ",
+                status_text.c_str());
+  main_reporter().report("XML_free_error", text);
+  return false;
+}
+
+bool api_require_kb_loaded() {
+  if (api_status_text(nullptr) > VRL0_MODEL::STATUS_NOT_LOADED) return true;
+  main_reporter().report("XML_no_bdc_loaded");
+  return false;
+}
+
+bool api_status() {
+  std::string text;
+  api_status_text(&text);
+  if (XML_NODE* answer = api_state().answer_element)
+    answer->add_child("STATUS")->add_child("LABEL", text.c_str());
+  else
+    main_reporter().report_plain("XML_free_message", text.c_str());
+  return true;
+}
+
+namespace {
+
+// Commits the pending variable and interface edits, or drops them with `discard`; false
+// when one of them failed.
+bool end_pending_edits(bool discard) {
+  API_STATE& state = api_state();
+  bool ok = true;
+  if (state.pending_variable || state.current_variable || state.pending_fiab_data)
+    ok = api_commit_variable_edit(discard) && ok;
+  if (state.pending_interface || state.current_interface) ok = api_commit_interface_edit(discard) && ok;
+  return ok;
+}
+
+}  // namespace
+
+bool api_end_object_request(bool discard) {
+  const bool ok = end_pending_edits(discard);
+  api_state().current_object = nullptr;
+  return ok;
+}
+
+bool api_end_type_request() {
+  const bool ok = end_pending_edits(true);
+  api_state().current_type = nullptr;
+  return ok;
+}
+
+void api_drop_request_state() {
+  api_end_object_request(true);
+  api_end_type_request();
+}
+
+bool api_map_simulation_attributes() {
+  // The simulation does not load compiled models yet: no variable can be bound.
+  main_reporter().report("XML_service_not_available", "simulation_attribute_slot");
+  return false;
+}
+
+void api_end_mode() {
+  for (const char* file : MODE_FILES)
+    if (file_kind(file) == READ_WRITE_FILE) std::remove(file);
+  if (VRL0_MODEL* model = api_state().model.get()) model->reset_instantiation(false);
+}

@@ -1,0 +1,203 @@
+// exchange.cpp: one exchange of the request protocol: a request document read from a file,
+// the file dialogue or the socket, answered request by request into one ANSWERS document.
+#include <strings.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+
+#include "server/api_state.h"
+#include "server/chrono.h"
+#include "server/message_handler.h"
+#include "server/sockstream.h"
+#include "utils/error_manager.h"
+#include "utils/process_globals.h"
+#include "utils/system_utils.h"
+#include "utils/xml_node.h"
+#include "utils/xml_parser.h"
+
+extern char** environ;
+
+namespace {
+
+constexpr std::size_t TAG_SIZE = 1024;  // Request tag kept, its NUL included.
+unsigned int debug_copies = 0;          // Number of the next debug copy of an answer.
+
+// Whether the environment holds `name`, whatever the case of its letters.
+bool environment_has(const char* name) {
+  const std::size_t length = std::strlen(name);
+  for (char** entry = environ; entry && *entry; ++entry)
+    if (strncasecmp(*entry, name, length) == 0 && (*entry)[length] == '=') return true;
+  return false;
+}
+
+// Reports `id` with `text` whatever the reporter's threshold.
+void report_always(const char* id, const char* text) {
+  ERROR_MANAGER& reporter = main_reporter();
+  const int threshold = reporter.threshold();
+  reporter.set_threshold(0);
+  if (text)
+    reporter.report_plain(id, text);
+  else
+    reporter.report(id);
+  reporter.set_threshold(threshold);
+}
+
+}  // namespace
+
+bool MESSAGE_HANDLER::report_version() {
+  report_always("XML_free_info", program_version());
+  return true;
+}
+
+bool MESSAGE_HANDLER::report_status() { return api_status(); }
+
+bool MESSAGE_HANDLER::stop_process() {
+  report_always("XML_info_end_process", nullptr);
+  stop_requested_ = true;
+  return true;
+}
+
+MESSAGE_HANDLER::AFTER MESSAGE_HANDLER::dispatch(const char* tag) {
+  struct ROW {
+    const char* tag;
+    bool (*call)(MESSAGE_HANDLER&);
+  };
+  static const ROW ROWS[] = {
+#define REQUEST(TAG, CALL) {#TAG, [](MESSAGE_HANDLER& handler) { return handler.CALL; }},
+#include "server/request_tags.def"
+  };
+  for (const ROW& row : ROWS) {
+    if (std::strcmp(row.tag, tag) != 0) continue;
+    stop_requested_ = false;
+    if (!row.call(*this)) main_reporter().report("XML_request_error", tag);
+    return stop_requested_ ? AFTER::STOP : AFTER::NEXT;
+  }
+  main_reporter().report("XML_wrong_start_tag", tag);
+  return AFTER::END_DOCUMENT;
+}
+
+bool MESSAGE_HANDLER::exchange(const char* file) {
+  bool stop = false;
+  // A named file is read and answered as a file, also when a socket is set up.
+  through_socket_ = file == nullptr && socket_ != nullptr;
+  const bool waited = file != nullptr || socket_ != nullptr || wait_for_request();
+  if (waited) {
+    XML_PARSER reader(&main_reporter());
+    XML_NODE answers("ANSWERS");
+    // Errors met while reading land in a first answer.
+    api_set_answer_element(answers.add_child("ANSWER"));
+    if (through_socket_) {
+      socket_->rdbuf()->open_areas(sockbuf::BOTH_AREAS);
+      socket_->clear();
+    }
+    bool read = false;
+    std::string source;
+    if (file) {
+      read = reader.parse_file(file);
+      source = file;
+    } else if (through_socket_) {
+      read = reader.parse_stream(*socket_, true);
+      source = "socket";
+    } else {
+      read = reader.parse_file(temp_request_path_.c_str());
+      source = request_path_;
+    }
+    XML_NODE* root = reader.root();
+    if (!read || root == nullptr) {
+      main_reporter().report("XML_error_on_loading_file", source.c_str());
+    } else if (!root->has_name("REQUESTS")) {
+      main_reporter().report("XML_wrong_start_tag", root->name());
+    } else {
+      if (debug_ >= 9) root->write_document(std::cout);
+      answers.delete_child(1);
+      api_set_answer_element(nullptr);
+      print(0, "MH_BEGIN_REQUEST_FILE");
+      CHRONO document;
+      document.begin();
+      if (debug_ > 0) answers.add_child_int("PID", static_cast<int>(::getpid()));
+      for (std::uint32_t k = 1; k <= root->child_count(); ++k) {
+        current_request_ = root->child_at(k);
+        request_tag_ = std::string(current_request_->name()).substr(0, TAG_SIZE - 1);
+        print(0, "MH_BEGIN_REQUEST", request_tag_.c_str());
+        if (request_tag_.empty() || request_tag_ == "CMT") continue;
+        CHRONO chrono;
+        chrono.begin();
+        api_set_answer_element(answers.add_child("ANSWER"));
+        // Only the first of the three settings present applies; texts are copied first.
+        if (const XML_ITEM* tempo = current_request_->attribute("TEMPO")) {
+          set_tempo(std::string(tempo->value(true)).c_str());
+        } else if (const XML_ITEM* debug = current_request_->attribute("DEBUG")) {
+          set_debug(std::string(debug->value(true)).c_str());
+        } else if (const XML_ITEM* level = current_request_->attribute("MESSAGE")) {
+          set_error_level(level->value(true)[0]);
+        }
+        const AFTER after = dispatch(request_tag_.c_str());
+        chrono.lap();
+        print(0, "MH_END_REQUEST", request_tag_.c_str(), chrono.total_text());
+        api_set_answer_element(nullptr);
+        // An edit the request left pending is never committed by a later one.
+        api_drop_request_state();
+        if (after == AFTER::STOP) stop = true;
+        if (after != AFTER::NEXT) break;
+      }
+      current_request_ = nullptr;
+      document.lap();
+      print(0, "MH_END_REQUEST_FILE", document.total_text());
+    }
+    api_set_answer_element(nullptr);
+
+    if (delete_kb_files && (!kb_text_file.empty() || !kb_description_file.empty()) && !environment_has("MMI_SIMU")) {
+      for (std::string* name : {&kb_text_file, &kb_description_file})
+        if (!name->empty() && std::remove(name->c_str()) == 0) name->clear();
+    }
+    if (!write_answer(answers)) stop = true;
+    if (debug_ >= 5) {
+      const std::string copy = "result" + std::to_string(debug_copies++) + ".xml";
+      std::ofstream out(copy, std::ios::out | std::ios::trunc | std::ios::binary);
+      answers.write_document(out);
+      if (debug_ >= 9) answers.write_document(std::cout);
+    }
+  }
+  if (debug_ >= 10) {
+    std::cout << "\nTaper RC pour continuer" << std::flush;
+    std::cin.get();
+  }
+  // A request file that could not be taken is not answered.
+  if (waited) end_exchange();
+  return stop;
+}
+
+bool MESSAGE_HANDLER::write_answer(const XML_NODE& answers) {
+  if (through_socket_) {
+    // Reading left the stream at its end: clear that before writing.
+    socket_->clear();
+    xml_indented = false;
+    answers.write_document(*socket_);
+    xml_indented = true;
+    if (socket_->bad()) return false;
+    try {
+      socket_->rdbuf()->close_areas(sockbuf::BOTH_AREAS);
+    } catch (const sockerr&) {
+      return false;
+    }
+    // A peer that closed its side sends no further request.
+    return !socket_->rdbuf()->peer_closed();
+  }
+  if (answer_file_.empty()) {
+    answers.write_document(std::cout);
+    std::cout.flush();
+    return true;
+  }
+  const std::string& path = list_mode ? answer_file_ : temp_request_path_;
+  std::ofstream out(path, (list_mode ? std::ios::app : std::ios::trunc) | std::ios::out | std::ios::binary);
+  if (!out) {
+    print(0, "MH_FILE_NOT_OPENED", path.c_str());
+    return true;
+  }
+  answers.write_document(out);
+  return true;
+}

@@ -1,0 +1,75 @@
+// model_edits.cpp: committing or dropping the edits that a request left pending.
+#include "server/model_edits.h"
+
+#include "server/api_state.h"
+#include "utils/error_manager.h"
+#include "utils/process_globals.h"
+
+bool api_commit_fiab_data(bool discard) {
+  API_STATE& state = api_state();
+  bool ok = true;
+  if (!discard && state.pending_fiab_data) {
+    VRL1_VARIABLE* variable = state.pending_variable.get();
+    if (variable == nullptr) {
+      ok = false;  // Nothing to attach the data to.
+    } else if (VRL_FIAB_DATA* data = variable->fiab_data()) {
+      ok = data->merge(*state.pending_fiab_data, true) == 0;
+    } else {
+      ok = variable->set_fiab_data(*state.pending_fiab_data, state.model->names) == 0;
+    }
+  }
+  state.pending_fiab_data.reset();
+  state.previous_fiab_data = nullptr;
+  return ok;
+}
+
+bool api_commit_variable_edit(bool discard) {
+  API_STATE& state = api_state();
+  bool ok = true;
+  if (state.pending_fiab_data) ok = api_commit_fiab_data(discard);
+  VRL1_VARIABLE* pending = state.pending_variable.get();
+  VRL1_VARIABLE* current = state.current_variable;
+  VRL1_OBJECT* object = state.current_object;
+  if (!discard && pending != nullptr) {
+    VRL0_MODEL& model = *state.model;
+    if (ok && object == nullptr) ok = false;  // A variable edit belongs to an object.
+    if (ok) {
+      if (pending->domain() == 0 && current != nullptr) pending->domain_code = current->domain_code;
+      ok = model.verify_variable(*object, *pending) == 0;
+      pending->reset_instantiation();
+    }
+    if (ok && current == nullptr) {
+      ok = object->add_variable(*pending, model.names) == 0;
+      if (ok) main_reporter().report("XML_variable_created_ok", model.names.text_or_empty(pending->name));
+    } else if (ok) {
+      if (current->fiab_data() && pending->fiab_data()) current->fiab_data()->merge(*pending->fiab_data(), true);
+      current->declared = pending->declared;
+      current->verified = 0;
+      current->current = 0;
+      current->overload_with(*pending);
+      main_reporter().report("XML_variable_modified_ok", model.names.text_or_empty(current->name));
+    }
+  }
+  state.pending_variable.reset();
+  state.current_variable = nullptr;
+  return ok;
+}
+
+bool api_commit_interface_edit(bool discard) {
+  API_STATE& state = api_state();
+  bool ok = true;
+  VRL0_INTERFACE* pending = state.pending_interface.get();
+  if (!discard && pending != nullptr) {
+    VRL0_MODEL& model = *state.model;
+    VRL1_OBJECT* object = state.current_object;
+    VRL0_INTERFACE* own = object ? object->interfaces.find_by_name(pending->name) : nullptr;
+    ok = own != nullptr && model.control_objects(object, pending, false, 0) == 0;
+    if (ok) {
+      own->copy_connections_from(pending);
+      main_reporter().report("XML_objects_interface_modified", model.names.text_or_empty(pending->name));
+    }
+  }
+  state.pending_interface.reset();
+  state.current_interface = nullptr;
+  return ok;
+}

@@ -1,0 +1,60 @@
+// server_folder.h: a private scratch folder made the working directory of a test, with small
+// helpers to write and read its files; the folder is removed at the end.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <memory>
+#include <string>
+
+#include "scratch_dir.h"
+
+class SERVER_FOLDER : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scratch_ = std::make_unique<SCRATCH_DIR>("vrlp_server");
+    folder = scratch_->path();
+    saved_ = std::filesystem::current_path();
+    std::filesystem::current_path(folder);
+  }
+  void TearDown() override {
+    std::filesystem::current_path(saved_);
+    scratch_.reset();
+  }
+
+  static void write(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+  }
+  static std::string read(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return text.str();
+  }
+  static bool exists(const std::string& path) { return std::filesystem::exists(path); }
+
+  std::filesystem::path folder;  ///< The test's working directory.
+
+ private:
+  std::unique_ptr<SCRATCH_DIR> scratch_;  ///< Removed with everything in it.
+  std::filesystem::path saved_;
+};
+
+/// Captures what a stream receives while alive.
+class STREAM_CAPTURE {
+ public:
+  explicit STREAM_CAPTURE(std::ostream& stream) : stream_(stream), saved_(stream.rdbuf(text_.rdbuf())) {}
+  STREAM_CAPTURE(const STREAM_CAPTURE&) = delete;
+  STREAM_CAPTURE& operator=(const STREAM_CAPTURE&) = delete;
+  ~STREAM_CAPTURE() { stream_.rdbuf(saved_); }
+  std::string text() const { return text_.str(); }
+
+ private:
+  std::ostream& stream_;
+  std::ostringstream text_;
+  std::streambuf* saved_;
+};

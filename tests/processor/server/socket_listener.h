@@ -1,0 +1,85 @@
+// socket_listener.h: a front end for socket tests: a listening TCP socket on 127.0.0.1 at an
+// ephemeral port, with blocking helpers to accept, send and receive NUL-ended messages.
+#pragma once
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <string>
+
+/// `document` as a message of the socket dialogue: followed by one NUL byte.
+inline std::string message(const std::string& document) { return document + std::string(1, '\0'); }
+
+class SOCKET_LISTENER {
+ public:
+  /// Listens on 127.0.0.1 at a port the system chooses; without `listen`, the port is
+  /// bound but refuses connections.
+  explicit SOCKET_LISTENER(bool listen = true) {
+    listener_ = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = 0;
+    socklen_t size = sizeof address;
+    if (::bind(listener_, reinterpret_cast<sockaddr*>(&address), size) != 0) return;
+    if (listen && ::listen(listener_, 4) != 0) return;
+    if (::getsockname(listener_, reinterpret_cast<sockaddr*>(&address), &size) == 0) port_ = ntohs(address.sin_port);
+  }
+  SOCKET_LISTENER(const SOCKET_LISTENER&) = delete;
+  SOCKET_LISTENER& operator=(const SOCKET_LISTENER&) = delete;
+  ~SOCKET_LISTENER() {
+    close_peer();
+    if (listener_ >= 0) ::close(listener_);
+  }
+
+  int port() const { return port_; }
+  std::string port_text() const { return std::to_string(port_); }
+
+  /// Accepts a connection, waiting at most `seconds`; false when none came.
+  bool accept(int seconds = 20) {
+    pollfd ready{listener_, POLLIN, 0};
+    if (::poll(&ready, 1, seconds * 1000) != 1) return false;
+    peer_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
+    return peer_ >= 0;
+  }
+  /// Sends `bytes` whole (a NUL included when given in the text).
+  bool send(const std::string& bytes) {
+    std::size_t sent = 0;
+    while (sent < bytes.size()) {
+      ssize_t n = ::send(peer_, bytes.data() + sent, bytes.size() - sent, MSG_NOSIGNAL);
+      if (n <= 0) return false;
+      sent += static_cast<std::size_t>(n);
+    }
+    return true;
+  }
+  /// Receives up to and with the first NUL byte, or until the connection closes.
+  std::string receive_message() {
+    std::string message;
+    char c;
+    while (::recv(peer_, &c, 1, 0) == 1) {
+      message += c;
+      if (c == '\0') break;
+    }
+    return message;
+  }
+  /// Everything until the connection closes.
+  std::string receive_all() {
+    std::string bytes;
+    char buffer[4096];
+    ssize_t n;
+    while ((n = ::recv(peer_, buffer, sizeof buffer, 0)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
+    return bytes;
+  }
+  void close_peer() {
+    if (peer_ >= 0) ::close(peer_);
+    peer_ = -1;
+  }
+
+ private:
+  int listener_ = -1;  ///< Listening socket.
+  int peer_ = -1;      ///< The accepted connection.
+  int port_ = 0;       ///< 0 when the socket could not be set up.
+};

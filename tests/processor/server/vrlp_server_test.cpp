@@ -1,0 +1,157 @@
+// vrlp_server_test.cpp: the built processor as a request server in a private folder: request
+// files answered as result files until STOP_PROCESS, a parameter file with its folders and
+// log, request files in batch, and the socket dialogue with an in-test front end.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cctype>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scratch_dir.h"
+#include "socket_listener.h"
+#include "vrlp_run.h"
+
+namespace {
+
+class VrlpServer : public ::testing::Test {
+ protected:
+  void write(const std::string& name, const std::string& text) const {
+    std::ofstream(folder.file(name), std::ios::binary) << text;
+  }
+  std::string read(const std::string& name) const { return read_whole(folder.file(name)); }
+  bool exists(const std::string& name) const { return access(folder.file(name).c_str(), F_OK) == 0; }
+  static std::size_t count(const std::string& text, const std::string& part) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+
+  SCRATCH_DIR folder{"vrlp_server"};
+};
+
+TEST_F(VrlpServer, RequestFileAnsweredAsResultUntilStopProcess) {
+  write("result.xml", "<ANSWERS>stale</ANSWERS>");
+  write("request.xml", "<REQUESTS><STATUS/><VERSION_PROCESS/><STOP_PROCESS/><STATUS/></REQUESTS>");
+  const VRLP_RUN run = run_vrlp(folder.path(), {"-lang", "en"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.out, "File \"result.xml\" successfully deleted\n");
+  EXPECT_EQ(run.err, "\tInfo    : Current language successfully set\n");
+  EXPECT_FALSE(exists("request.xml"));
+  EXPECT_FALSE(exists("temp_st.txt"));
+  const std::string answer = read("result.xml");
+  EXPECT_EQ(answer.rfind("<?xml version= \"1.0\" encoding=\"ISO-8859-1\" ?>\n<ANSWERS>\n", 0), 0u) << answer;
+  EXPECT_EQ(count(answer, "<ANSWER>"), 3u) << answer;
+  EXPECT_LT(answer.find("BDC_NOT_LOADED"), answer.find("1.0.0.0"));
+  EXPECT_LT(answer.find("1.0.0.0"), answer.find("End of process.exe"));
+}
+
+TEST_F(VrlpServer, ParameterFileFoldersAndLog) {
+  write("parameters.xml", "<INIT_PARAMETERS><DIR_REQUEST>" + folder.file("in") + "</DIR_REQUEST><DIR_RESULT>" +
+                              folder.file("out") + "</DIR_RESULT><DIR_LOG>" + folder.file("log") +
+                              "</DIR_LOG><TEMPO>20</TEMPO><LANGUAGE>en</LANGUAGE></INIT_PARAMETERS>");
+  ASSERT_EQ(mkdir(folder.file("in").c_str(), 0700), 0);
+  write("in/request.xml", "<REQUESTS><STATUS/><STOP_PROCESS/></REQUESTS>");
+  const VRLP_RUN run = run_vrlp(folder.path(), {"-config", "parameters.xml"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(count(read("out/result.xml"), "<ANSWER>"), 2u);
+  EXPECT_FALSE(exists("in/request.xml"));
+  for (const char* made : {"out", "log"}) {
+    struct stat info {};
+    ASSERT_EQ(stat(folder.file(made).c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+  }
+  // Every log line starts with the time and a tab.
+  const std::string log = read("log/process.log");
+  std::vector<std::string> messages;
+  for (std::size_t from = 0, end; from < log.size(); from = end + 1) {
+    end = log.find('\n', from);
+    const std::string line = log.substr(from, end - from);
+    ASSERT_GE(line.size(), 9u) << line;
+    for (int k : {0, 1, 3, 4, 6, 7}) EXPECT_TRUE(std::isdigit(static_cast<unsigned char>(line[k]))) << line;
+    EXPECT_EQ(line.substr(2, 1) + line.substr(5, 1) + line.substr(8, 1), "::\t") << line;
+    // Processor times vary: kept as "T".
+    std::string message = line.substr(9);
+    const std::size_t time = message.find("Cpu time : ");
+    if (time != std::string::npos) message = message.substr(0, time) + "Cpu time : T";
+    messages.push_back(message);
+  }
+  const std::vector<std::string> want{
+      "New session with VARLAN process version : 1.0.0.0",
+      "Requests file detected",
+      "Requests file detected and renamed after 0 waiting periods",
+      "Processing of a new requests file",
+      "\tBeginning of the request STATUS",
+      "\tEnd of the request STATUS, Cpu time : T",
+      "\tBeginning of the request STOP_PROCESS",
+      "\tEnd of the request STOP_PROCESS, Cpu time : T",
+      "End of the requests file, Cpu time : T",
+  };
+  EXPECT_EQ(messages, want);
+}
+
+TEST_F(VrlpServer, UnusableParameterFileGivesTheDefaults) {
+  write("parameters.xml", "<INIT_PARAMETERS><TEMPO>5");
+  write("request.xml", "<REQUESTS><STOP_PROCESS/></REQUESTS>");
+  const VRLP_RUN run = run_vrlp(folder.path(), {"-lang", "en", "-config", "parameters.xml"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.err.find("Unusable parameter file \"parameters.xml\": default values applied\n"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(count(read("result.xml"), "<ANSWER>"), 1u);
+}
+
+TEST_F(VrlpServer, RequestFilesInBatch) {
+  write("first.xml", "<REQUESTS><VERSION_PROCESS/></REQUESTS>");
+  write("second.xml", "<REQUESTS><STATUS/><UNKNOWN/></REQUESTS>");
+  write("list.txt", "first.xml\r\nsecond.xml\n");
+  VRLP_RUN run = run_vrlp(folder.path(), {"-testxml", "first.xml"});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(count(read("result.xml"), "<ANSWER>"), 1u);
+  EXPECT_TRUE(exists("first.xml"));
+
+  run = run_vrlp(folder.path(), {"-testsxml", "list.txt"});
+  EXPECT_EQ(run.exit_code, 0);
+  const std::string listed = read("result.xml");
+  EXPECT_EQ(count(listed, "<ANSWERS>"), 2u) << listed;
+  EXPECT_EQ(count(listed, "<ANSWER>"), 3u) << listed;
+
+  run = run_vrlp(folder.path(), {"-testxml", "second.xml", "-answer", "_"});
+  EXPECT_EQ(count(run.out, "<ANSWER>"), 2u) << run.out;
+  EXPECT_NE(run.out.find("Tag ouvrant inconnu : 'UNKNOWN'"), std::string::npos) << run.out;
+}
+
+TEST_F(VrlpServer, SocketDialogueWithAFrontEnd) {
+  SOCKET_LISTENER front_end;
+  ASSERT_NE(front_end.port(), 0);
+  VRLP_RUN run;
+  std::thread server([&] { run = run_vrlp(folder.path(), {"-sp", front_end.port_text(), "-sb", "256"}); });
+  std::string first, second;
+  if (front_end.accept()) {
+    front_end.send(message("<REQUESTS><VERSION_PROCESS/><LOAD_BDC_VL/><STATUS/></REQUESTS>"));
+    first = front_end.receive_message();
+    front_end.send(message("<REQUESTS><STOP_PROCESS/></REQUESTS>"));
+    second = front_end.receive_message();
+  } else {
+    write("request.xml", "<REQUESTS><STOP_PROCESS/></REQUESTS>");  // The server fell back to files.
+  }
+  server.join();
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(count(first, "<ANSWER>"), 3u) << first;
+  EXPECT_EQ(first.find('\0'), first.size() - 1);
+  EXPECT_NE(first.find("LOAD_BDC_VL' n'est pas encore disponible"), std::string::npos) << first;
+  EXPECT_NE(second.find("Fin du process.exe"), std::string::npos) << second;
+  EXPECT_FALSE(exists("result.xml"));
+}
+
+TEST_F(VrlpServer, NoListenerFallsBackToRequestFiles) {
+  SOCKET_LISTENER closed(false);
+  write("request.xml", "<REQUESTS><STOP_PROCESS/></REQUESTS>");
+  const VRLP_RUN run = run_vrlp(folder.path(), {"-lang", "en", "-sp", closed.port_text()});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.err.find("Error   : Socket error during sockbuf::connect : Connection refused\n"), std::string::npos)
+      << run.err;
+  EXPECT_EQ(count(read("result.xml"), "<ANSWER>"), 1u);
+}
+
+}  // namespace
