@@ -95,6 +95,7 @@ struct CHECK_CASE {
   bool exact;
   const char* failure;  ///< Prefix of the report, null when the check passes.
 };
+void PrintTo(const CHECK_CASE& c, std::ostream* out) { *out << c.name; }
 
 class ApiRequireStatus : public ApiState, public ::testing::WithParamInterface<CHECK_CASE> {
  protected:

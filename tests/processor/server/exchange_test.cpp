@@ -146,6 +146,7 @@ struct MALFORMED_CASE {
   std::string document;
   const char* label_start;
 };
+void PrintTo(const MALFORMED_CASE& c, std::ostream* out) { *out << c.name; }
 
 class MalformedDocument : public Exchange, public ::testing::WithParamInterface<MALFORMED_CASE> {};
 

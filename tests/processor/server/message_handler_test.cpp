@@ -68,6 +68,7 @@ struct PARAMETER_CASE {
   bool defaulted;  ///< The defaults were applied in place of the file.
   std::vector<std::string> reports;  ///< Labels of the reports, in order.
 };
+void PrintTo(const PARAMETER_CASE& c, std::ostream* out) { *out << c.name; }
 
 class ParameterFile : public MessageHandler, public ::testing::WithParamInterface<PARAMETER_CASE> {
  protected:
@@ -196,6 +197,7 @@ struct CHRONO_CASE {
   std::uint32_t total;
   const char* text;
 };
+void PrintTo(const CHRONO_CASE& c, std::ostream* out) { *out << c.name; }
 
 class ChronometerText : public ::testing::TestWithParam<CHRONO_CASE> {};
 
@@ -272,6 +274,7 @@ struct MODEL_FILE_CASE {
   bool accepted;
   const char* result;  ///< "@" for the program folder.
 };
+void PrintTo(const MODEL_FILE_CASE& c, std::ostream* out) { *out << c.name; }
 
 class ModelFileName : public MessageHandler, public ::testing::WithParamInterface<MODEL_FILE_CASE> {};
 

@@ -20,6 +20,7 @@ struct MESSAGE_CASE {
   const char* french;
   const char* english;
 };
+void PrintTo(const MESSAGE_CASE& c, std::ostream* out) { *out << c.name; }
 
 // Texts compiled to Latin-1 like the processor's, so accented letters compare as bytes.
 const MESSAGE_CASE ROWS[] = {
