@@ -1,6 +1,7 @@
 // api_state.cpp: the request layer's state, the model status and the end of requests.
 #include "server/api_state.h"
 
+#include <cctype>
 #include <cstdio>
 
 #include "order0/order0_globals.h"
@@ -84,6 +85,18 @@ bool api_require_status(int level, bool exact) {
 bool api_require_kb_loaded() {
   if (api_status_text(nullptr) > VRL0_MODEL::STATUS_NOT_LOADED) return true;
   main_reporter().report("XML_no_bdc_loaded");
+  return false;
+}
+
+bool api_require_vl_extension(const char* path) {
+  const std::string text = path ? path : "";
+  const std::size_t name = text.find_last_of('/') == std::string::npos ? 0 : text.find_last_of('/') + 1;
+  const std::size_t dot = text.find_last_of('.');
+  if (dot != std::string::npos && dot >= name && text.size() - dot == 3 &&
+      std::tolower(static_cast<unsigned char>(text[dot + 1])) == 'v' &&
+      std::tolower(static_cast<unsigned char>(text[dot + 2])) == 'l')
+    return true;
+  main_reporter().report("XML_waiting_for_vl_extension", text.c_str());
   return false;
 }
 

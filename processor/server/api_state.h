@@ -51,6 +51,9 @@ int api_status_text(std::string* text);
 bool api_require_status(int level, bool exact);
 /// True when a knowledge base is loaded (status above 2); otherwise reports XML_no_bdc_loaded.
 bool api_require_kb_loaded();
+/// True when the file name of `path` ends with ".vl", whatever the case of its letters;
+/// otherwise reports XML_waiting_for_vl_extension with the path.
+bool api_require_vl_extension(const char* path);
 /// The STATUS request: a STATUS element holding LABEL with the status text under the
 /// answer element, or the text on the console. True.
 bool api_status();

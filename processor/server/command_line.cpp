@@ -101,8 +101,8 @@ VRLP_COMMAND_LINE read_command_line(int argc, char** argv, MESSAGE_HANDLER& hand
       break;
     }
     if (matched) {
-      // Loading a fact base and "-p" are not run yet.
-      if (ok && (is(argument, "-bdf") || is(argument, "-p"))) line.not_available.push_back(argument);
+      // "-p" is not run.
+      if (ok && is(argument, "-p")) line.not_available.push_back(argument);
       if (ok && is(argument, "-answer") && is(line.answer, "_")) line.answer = "";
     } else if (is(argument, "-help") || is(argument, "-h") || (argument[0] && argument[1] == '?')) {
       line.usage = true;

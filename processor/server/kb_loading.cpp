@@ -1,37 +1,42 @@
-// kb_loading.cpp: loading a knowledge base into the model.
+// kb_loading.cpp: loading a knowledge base into the model of the request layer.
 #include "server/kb_loading.h"
 
-#include <algorithm>
-#include <cctype>
 #include <string>
 
 #include "expressions/function_names.h"
 #include "model/vrl1_model.h"
+#include "server/api_state.h"
 #include "readers/vrl1_kb_parser.h"
 #include "utils/error_manager.h"
 #include "utils/precompiler.h"
 #include "utils/process_globals.h"
+#include "utils/xml_node.h"
 #include "utils/xml_parser.h"
 
-bool api_set_precomp_constant(VRL1_MODEL& model, const char* name, const char* value) {
+bool api_set_precomp_constant(const char* name, const char* value) {
+  if (!api_require_status(VRL0_MODEL::STATUS_NOT_LOADED, true)) {
+    main_reporter().report("XML_BDC_already_loaded");
+    return false;
+  }
+  VRL1_MODEL& model = *api_state().model;
   if (intern_valid_name(name, model.names) == 0) return false;
   model.set_precomp_constant(name, value ? value : "", 0);
   return true;
 }
 
-bool api_load_knowledge_base(VRL1_MODEL& model, const char* text_path, const char* root_type) {
+bool api_load_knowledge_base(const char* /*description_path*/, const char* text_path, const char* root_type,
+                             bool summary) {
   ERROR_MANAGER& reporter = main_reporter();
   const std::string path = text_path ? text_path : "";
+  if (!api_require_vl_extension(path.c_str())) return false;
+  if (!api_require_status(VRL0_MODEL::STATUS_NOT_LOADED, true)) {
+    reporter.report("XML_BDC_already_loaded");
+    return false;
+  }
+  VRL0_MODEL& model = *api_state().model;
   const std::size_t slash = path.find_last_of('/');
   const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::size_t dot = file.find_last_of('.');
-  std::string extension = dot == std::string::npos ? std::string() : file.substr(dot);
-  std::transform(extension.begin(), extension.end(), extension.begin(),
-                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-  if (extension != ".vl") {
-    reporter.report("XML_waiting_for_vl_extension", path.c_str());
-    return false;
-  }
   const std::string name = file.substr(0, dot);
   const std::string parse_name = name + ".vl";
   model.kb_name = model.names.intern(name.c_str());
@@ -65,7 +70,17 @@ bool api_load_knowledge_base(VRL1_MODEL& model, const char* text_path, const cha
   }
   reporter.pop_contexts_to(0);
   ok = ok && reporter.error_count() == errors;
-  // Batch mode has no answer element: the success is reported on the console.
-  if (ok) reporter.report("XML_BDC_loaded_verified", path.c_str());
-  return ok;
+  // Whatever failed, the model takes no other knowledge base.
+  if (!ok) {
+    model.state = VRL1_MODEL::STATE_FAILED;
+    return false;
+  }
+  if (XML_NODE* answer = api_state().answer_element) {
+    model.write_language_xml(*answer);
+    // The summary is the XML knowledge-base writer's, which is not built yet.
+    if (summary) reporter.report("XML_service_not_available", "knowledge_base_summary");
+  } else {
+    reporter.report("XML_BDC_loaded_verified", path.c_str());
+  }
+  return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <string>
 
 class DYN_STRING;
@@ -77,6 +78,12 @@ class MESSAGE_HANDLER {
   /// text; a `required` child that is missing reports XML_node_not_found, one without
   /// text gives the empty text.
   const char* request_child_text(const char* name, bool required);
+  /// Copy of the text of the first child `name` of the current request: none when the
+  /// child is absent; a `required` missing child reports XML_node_not_found. A child
+  /// without text gives the empty text when `required` or `or_empty`, else none.
+  std::optional<std::string> request_child(const char* name, bool required, bool or_empty = false);
+  /// The same for an attribute of the current request (XML_attr_not_found when required).
+  std::optional<std::string> request_attribute(const char* name, bool required);
 
   int tempo() const { return tempo_; }
   int debug() const { return debug_; }

@@ -1,6 +1,8 @@
-// model_edits.cpp: committing or dropping the edits that a request left pending.
+// model_edits.cpp: the selection and creation of objects, and the commit or drop of the
+// edits that a request left pending.
 #include "server/model_edits.h"
 
+#include "expressions/function_names.h"
 #include "server/api_state.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
@@ -72,4 +74,51 @@ bool api_commit_interface_edit(bool discard) {
   state.pending_interface.reset();
   state.current_interface = nullptr;
   return ok;
+}
+
+bool api_select_or_create_object(const char* name, const char* class_name) {
+  ERROR_MANAGER& reporter = main_reporter();
+  API_STATE& state = api_state();
+  VRL0_MODEL& model = *state.model;
+  if (name == nullptr || *name == '\0') {
+    reporter.report("XML_no_object_name_specified");
+    return false;
+  }
+  const std::uint32_t known = model.names.find(name);
+  state.current_object = known ? model.find_object(known) : nullptr;
+  if (class_name == nullptr) {
+    if (state.current_object) return true;
+    reporter.report("XML_object_unknown", name);
+    return false;
+  }
+  // Creation.
+  bool error = false;
+  std::uint32_t object_name = 0;
+  if (state.current_object) {
+    error = reporter.report("XML_object_already_exists", name);
+    state.current_object = nullptr;
+  } else {
+    object_name = intern_valid_name(name, model.names);
+    error = object_name == 0;
+  }
+  const std::uint32_t type_name = model.names.find(class_name);
+  if (type_name == 0 && !error) error = reporter.report("XML_type_unknown", class_name);
+  if (error) return false;
+  VRL1_OBJECT object(FILE_READ_ELT{state.api_source_text, 0}, object_name, type_name, false);
+  const std::uint32_t errors = reporter.error_count();
+  model.add_object(object);
+  VRL1_OBJECT* added = model.find_object(object_name);
+  if (reporter.error_count() != errors || added == nullptr) {
+    reporter.report("XML_unable_to_create_object", name);
+    return false;
+  }
+  if (added->inherit_type_contents(model.types, model.names, model.domains) != 0) {
+    reporter.report("XML_error_during_object_inheritance", name, class_name);
+    model.objects.replace_in_interfaces(object_name, 0, false);
+    model.objects.remove_object(added);
+    return false;
+  }
+  state.current_object = added;
+  reporter.report("XML_info_object_created", name);
+  return true;
 }

@@ -2,6 +2,13 @@
 // data or interface edit that a request started on working copies.
 #pragma once
 
+/// Makes the object `name` the current object; with `class_name`, creates it first as an
+/// object of that class with its type's contents (XML_info_object_created). False after
+/// XML_no_object_name_specified, XML_object_unknown, XML_object_already_exists, an
+/// illegal name, XML_type_unknown, XML_unable_to_create_object or
+/// XML_error_during_object_inheritance.
+bool api_select_or_create_object(const char* name, const char* class_name);
+
 /// Ends the pending variable edit: the pending reliability data first
 /// (api_commit_fiab_data), then, unless `discard`, the pending variable is verified in
 /// the current object and added to it (a new variable) or applied to the current

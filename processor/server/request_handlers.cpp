@@ -1,31 +1,272 @@
-// request_handlers.cpp: the request handlers of the server. A handler whose services are not
-// built yet answers its request with XML_service_not_available and nothing else.
+// request_handlers.cpp: the request handlers of the server. Each reads the parameters of its
+// request, checks the model's status, calls the request layer's services and ends the
+// selection it made. A handler whose services are not built yet answers its request with
+// XML_service_not_available and nothing else.
 #include "server/message_handler.h"
 
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "server/api_state.h"
+#include "server/fact_base.h"
+#include "server/kb_loading.h"
+#include "server/kb_writing.h"
+#include "server/model_edits.h"
+#include "server/model_queries.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
+#include "utils/xml_node.h"
+
+namespace {
+
+// Truth value of a request parameter: "VRAI" or "TRUE".
+bool is_true(const std::optional<std::string>& text) { return text && (*text == "VRAI" || *text == "TRUE"); }
+
+const char* c_text(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
+
+// Model statuses the handlers require.
+constexpr int KB_LOADED = 3;
+constexpr int KB_VERIFIED = 5;
+constexpr int MODE_STARTED = 6;
+
+// Runs `service` on the type `class_name` when the base is verified, then ends the type request.
+template <typename SERVICE>
+void on_type(const std::string& class_name, SERVICE service) {
+  if (!api_require_status(KB_VERIFIED, false) || !api_select_type(class_name.c_str())) return;
+  service();
+  api_end_type_request();
+}
+
+// Runs `service` on the object `object_name` once it is selected, then drops the request's edits.
+template <typename SERVICE>
+void on_object(const std::string& object_name, int status, SERVICE service) {
+  if (!api_require_status(status, false) || !api_select_or_create_object(object_name.c_str(), nullptr)) return;
+  service();
+  api_end_object_request(true);
+}
+
+// A list over the whole model, once the base is verified.
+bool model_list(bool (*service)()) {
+  if (api_require_status(KB_VERIFIED, false)) service();
+  return true;
+}
+
+}  // namespace
 
 bool MESSAGE_HANDLER::not_available() {
   main_reporter().report("XML_service_not_available", request_tag_.c_str());
   return true;
 }
 
+std::optional<std::string> MESSAGE_HANDLER::request_child(const char* name, bool required, bool or_empty) {
+  XML_NODE* child = current_request_ ? current_request_->child(name) : nullptr;
+  if (child == nullptr) {
+    if (required) main_reporter().report("XML_node_not_found", name);
+    return std::nullopt;
+  }
+  print(0, "MH_READ_SECONDARY_TAG", name);
+  const char* text = child->value(required || or_empty);
+  return text ? std::optional<std::string>(text) : std::nullopt;
+}
+
+std::optional<std::string> MESSAGE_HANDLER::request_attribute(const char* name, bool required) {
+  XML_ITEM* attribute = current_request_ ? current_request_->attribute(name) : nullptr;
+  if (attribute == nullptr) {
+    if (required) main_reporter().report("XML_attr_not_found", name);
+    return std::nullopt;
+  }
+  print(0, "MH_READ_SECONDARY_TAG", name);
+  const char* text = attribute->value(required);
+  return text ? std::optional<std::string>(text) : std::nullopt;
+}
+
+bool MESSAGE_HANDLER::handle_load_bdc_vl() {
+  // The loading service checks the status itself, and says so when a base is loaded.
+  const bool as_attributes = current_request_->attribute("FILE_VL") != nullptr;
+  auto read = [&](const char* name, bool required) {
+    return as_attributes ? request_attribute(name, required) : request_child(name, required);
+  };
+  const std::optional<std::string> suppression = read("SUPPRESSION", false);
+  const std::optional<std::string> report = read("REPORT", false);
+  const std::optional<std::string> text_file = read("FILE_VL", true);
+  std::optional<std::string> description = read("FILE", false);
+  delete_kb_files = is_true(suppression);
+  // A FILE without text: the description beside the text; no FILE: none.
+  if (!description && (as_attributes ? current_request_->attribute("FILE") != nullptr
+                                     : current_request_->child("FILE") != nullptr))
+    description = std::string();
+  for (std::uint32_t k = current_request_->child_index("PRECOMP_CST"); k != 0;
+       k = current_request_->next_same_name_child(k)) {
+    const XML_NODE* constant = current_request_->child_at(k);
+    const std::string name = constant->attribute_text("NAME");
+    const std::string value = constant->attribute_text("VALUE");
+    if (!value.empty()) api_set_precomp_constant(name.c_str(), value.c_str());
+  }
+  if (!text_file) return false;
+  api_load_knowledge_base(c_text(description), text_file->c_str(), root_type_.c_str(), is_true(report));
+  kb_text_file = *text_file;
+  kb_description_file = description.value_or(std::string());
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_write_bdc(bool xml) {
+  const std::optional<std::string> file = request_child("FILE", true);
+  if (!file) return false;
+  if (!api_require_status(KB_LOADED, false)) return true;
+  if (xml)  // The XML knowledge-base writer is not built yet.
+    main_reporter().report("XML_service_not_available", "knowledge_base_xml_writer");
+  else
+    api_write_knowledge_base(*api_state().model, file->c_str(), 0);
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_load_bdf_vl() {
+  std::optional<std::string> file = request_attribute("FILE", false);
+  if (!file) file = request_child("FILE", false, true);
+  if (api_require_status(KB_VERIFIED, true)) api_load_fact_base(file.value_or(std::string()).c_str());
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_write_bdf(bool xml) {
+  const std::optional<std::string> file = request_child("FILE", true);
+  if (!file) return false;
+  if (api_require_status(KB_VERIFIED, true)) api_write_fact_base(file->c_str(), xml);
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_list_bdc() { return model_list(api_list_bdc); }
+bool MESSAGE_HANDLER::handle_list_stages() { return model_list(api_list_stages); }
+bool MESSAGE_HANDLER::handle_list_groups() { return model_list(api_list_groups); }
+bool MESSAGE_HANDLER::handle_list_classes() { return model_list(api_list_classes); }
+bool MESSAGE_HANDLER::handle_list_terminal_classes() { return model_list(api_list_terminal_classes); }
+
+bool MESSAGE_HANDLER::handle_list_fathers_classes() {
+  const std::optional<std::string> class_name = request_child("CLASS", true);
+  if (!class_name) return false;
+  on_type(*class_name, api_list_parent_classes);
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_list_children_classes() {
+  const std::optional<std::string> class_name = request_child("CLASS", true);
+  if (!class_name) return false;
+  on_type(*class_name, api_list_child_classes);
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_list_variables() {
+  const std::optional<std::string> class_name = request_child("CLASS", true);
+  if (!class_name) return false;
+  on_type(*class_name, [] { api_list_class_variables(nullptr, false); });
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_list_failures() {
+  const std::optional<std::string> class_name = request_child("CLASS", true);
+  const std::optional<std::string> failure = request_child("FAILURE", false);
+  if (!class_name) return false;
+  on_type(*class_name, [&] { api_list_class_variables(c_text(failure), true); });
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_list_interfaces() {
+  const std::optional<std::string> class_name = request_child("CLASS", true);
+  if (!class_name) return false;
+  on_type(*class_name, api_list_class_interfaces);
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_list_objects() {
+  const std::optional<std::string> class_name = request_child("CLASS", false);
+  const bool deduced_only = current_request_->child("DEDUCED_OBJECT") != nullptr;
+  if (api_require_status(KB_VERIFIED, false)) api_list_objects(c_text(class_name), deduced_only);
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_list_object_variables() {
+  const std::optional<std::string> object = request_child("OBJECT", true);
+  const std::optional<std::string> variable = request_child("VARIABLE", false);
+  if (!object) return false;
+  on_object(*object, KB_VERIFIED, [&] { api_list_object_variables(c_text(variable), false); });
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_list_failures_obj() {
+  const std::optional<std::string> object = request_child("OBJECT", true);
+  const std::optional<std::string> failure = request_child("FAILURE", false);
+  if (!object) return false;
+  on_object(*object, KB_VERIFIED, [&] { api_list_object_variables(c_text(failure), true); });
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_list_object_interfaces() {
+  const std::optional<std::string> object = request_child("OBJECT", true);
+  const std::optional<std::string> interface = request_child("INTERFACE", false);
+  if (!object) return false;
+  on_object(*object, KB_VERIFIED, [&] { api_list_object_interfaces(c_text(interface)); });
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_list_inverses_interfaces() {
+  const std::optional<std::string> object = request_child("OBJECT", false);
+  const std::optional<std::string> class_name = request_child("CLASS", false);
+  const std::optional<std::string> interface = request_child("INTERFACE", false);
+  if (!object && !class_name) return false;
+  // An object is selected (created when a class is given too) once the base is
+  // verified; otherwise the class is.
+  const bool on_object_name = object && api_require_status(KB_VERIFIED, false);
+  const bool selected = on_object_name ? api_select_or_create_object(object->c_str(), c_text(class_name))
+                                       : api_select_type(c_text(class_name));
+  if (!selected) return true;
+  api_list_inverse_interfaces(c_text(interface));
+  if (on_object_name)
+    api_end_object_request(true);
+  else
+    api_end_type_request();
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_evaluate_expr() {
+  const std::optional<std::string> object = request_child("OBJECT", true);
+  const std::optional<std::string> expression = request_child("EXPR", true);
+  if (!object || !expression) return false;
+  on_object(*object, MODE_STARTED, [&] { api_evaluate_expression(expression->c_str()); });
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_verify_id() {
+  const std::optional<std::string> name = request_child("NAME", true);
+  if (!name) return false;
+  api_verify_name(name->c_str());
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_verify_expr() {
+  const std::optional<std::string> object = request_child("OBJECT", false);
+  const std::optional<std::string> class_name = request_child("CLASS", false);
+  const std::optional<std::string> expression = request_child("EXPR", true);
+  const std::optional<std::string> domain = request_child("DOMAIN", false);
+  int domain_code = 0;
+  if (domain == "BOOLEAN") domain_code = 1;
+  if (domain == "INTEGER") domain_code = 2;
+  if (domain == "REAL") domain_code = 3;
+  if (!expression || (object && class_name)) return false;
+  if (!api_require_status(KB_LOADED, false)) return true;
+  if (object && !api_select_or_create_object(object->c_str(), nullptr)) return true;
+  if (class_name && !api_select_type(class_name->c_str())) return true;
+  const std::optional<std::string> variable = request_child("VARIABLE", false);
+  if (!variable || variable->empty())
+    api_verify_expression(expression->c_str(), domain_code);
+  else  // Verifying against a variable of the object comes with the variable edits.
+    main_reporter().report("XML_service_not_available", "variable_selection");
+  if (object) api_end_object_request(true);
+  if (class_name) api_end_type_request();
+  return true;
+}
+
 bool MESSAGE_HANDLER::handle_start_mode() { return not_available(); }
 bool MESSAGE_HANDLER::handle_end_mode() { return not_available(); }
-bool MESSAGE_HANDLER::handle_load_bdc_vl() { return not_available(); }
-bool MESSAGE_HANDLER::handle_write_bdc(bool) { return not_available(); }
-bool MESSAGE_HANDLER::handle_list_bdc() { return not_available(); }
-bool MESSAGE_HANDLER::handle_list_stages() { return not_available(); }
-bool MESSAGE_HANDLER::handle_list_groups() { return not_available(); }
-bool MESSAGE_HANDLER::handle_list_classes() { return not_available(); }
-bool MESSAGE_HANDLER::handle_list_terminal_classes() { return not_available(); }
-bool MESSAGE_HANDLER::handle_list_fathers_classes() { return not_available(); }
-bool MESSAGE_HANDLER::handle_list_children_classes() { return not_available(); }
-bool MESSAGE_HANDLER::handle_list_variables() { return not_available(); }
-bool MESSAGE_HANDLER::handle_list_interfaces() { return not_available(); }
-bool MESSAGE_HANDLER::handle_list_failures() { return not_available(); }
-bool MESSAGE_HANDLER::handle_load_bdf_vl() { return not_available(); }
-bool MESSAGE_HANDLER::handle_write_bdf(bool) { return not_available(); }
 bool MESSAGE_HANDLER::handle_run_treatment() { return not_available(); }
 bool MESSAGE_HANDLER::handle_create_object() { return not_available(); }
 bool MESSAGE_HANDLER::handle_delete_object() { return not_available(); }
@@ -35,12 +276,4 @@ bool MESSAGE_HANDLER::handle_delete_variable() { return not_available(); }
 bool MESSAGE_HANDLER::handle_set_variable(bool, int) { return not_available(); }
 bool MESSAGE_HANDLER::handle_object_interface(bool, bool) { return not_available(); }
 bool MESSAGE_HANDLER::handle_set_failure() { return not_available(); }
-bool MESSAGE_HANDLER::handle_list_objects() { return not_available(); }
-bool MESSAGE_HANDLER::handle_list_object_variables() { return not_available(); }
-bool MESSAGE_HANDLER::handle_list_object_interfaces() { return not_available(); }
-bool MESSAGE_HANDLER::handle_list_inverses_interfaces() { return not_available(); }
-bool MESSAGE_HANDLER::handle_list_failures_obj() { return not_available(); }
-bool MESSAGE_HANDLER::handle_evaluate_expr() { return not_available(); }
-bool MESSAGE_HANDLER::handle_verify_expr() { return not_available(); }
-bool MESSAGE_HANDLER::handle_verify_id() { return not_available(); }
 bool MESSAGE_HANDLER::handle_simulation(int) { return not_available(); }

@@ -11,6 +11,7 @@
 #include "order0/vrl0_model.h"
 #include "server/api_state.h"
 #include "server/command_line.h"
+#include "server/fact_base.h"
 #include "server/kb_loading.h"
 #include "server/kb_writing.h"
 #include "server/message_handler.h"
@@ -106,7 +107,7 @@ int vrlp_main(int argc, char** argv) {
     for (const std::string& definition : line.definitions) {
       const std::size_t equal = definition.find('=');
       if (equal == std::string::npos) continue;
-      api_set_precomp_constant(model, definition.substr(0, equal).c_str(), definition.c_str() + equal + 1);
+      api_set_precomp_constant(definition.substr(0, equal).c_str(), definition.c_str() + equal + 1);
     }
     if (reporter.error_count() - set_up_errors != errors_before_line) {
       exit_code = EXIT_COMMAND_LINE;
@@ -121,8 +122,9 @@ int vrlp_main(int argc, char** argv) {
       if (line.kb_file) {
         const std::string name = kb_display_name(line.kb_file);
         handler.print(0, "MH_LOAD_BDC_FILE", name.c_str());
-        if (!api_load_knowledge_base(model, name.c_str(), "VARLAN")) exit_code = EXIT_KB_ERRORS;
+        if (!api_load_knowledge_base("", name.c_str(), "VARLAN", false)) exit_code = EXIT_KB_ERRORS;
       }
+      if (line.fact_base && !api_load_fact_base(line.fact_base)) exit_code = EXIT_KB_ERRORS;
       // Errors answered to requests do not change the exit code.
       const std::uint32_t before_requests = reporter.error_count();
       if (line.request_file) {

@@ -89,11 +89,11 @@ TEST_F(Exchange, RequestFileAnsweredAsResultFile) {
 
 TEST_F(Exchange, SeveralRequestsAnsweredInOrderUntilAnUnknownTag) {
   EXPECT_FALSE(answer_request_file(
-      "<REQUESTS><CMT>skipped</CMT><STATUS/><LOAD_BDC_VL><FILE_VL>kb.vl</FILE_VL></LOAD_BDC_VL>"
+      "<REQUESTS><CMT>skipped</CMT><STATUS/><RUN_TREATMENT/>"
       "<VERSION_PROCESS/><UNKNOWN_TAG/><STATUS/></REQUESTS>"));
   const std::vector<ANSWER> want{
       {{"STATUS", NO_MODEL_STATUS}},
-      {{"ERROR", "Error   : The service 'LOAD_BDC_VL' is not available in this processor yet."}},
+      {{"ERROR", "Error   : The service 'RUN_TREATMENT' is not available in this processor yet."}},
       {{"INFO", program_version()}},
       {{"ERROR", "Error   : The xml start tag is unknown : UNKNOWN_TAG."}},
   };
@@ -232,7 +232,7 @@ class SocketExchange : public Exchange {
 
 TEST_F(SocketExchange, SeveralRequestsAnsweredInOneMessage) {
   connect();
-  ASSERT_TRUE(front_end.send(message("<REQUESTS><VERSION_PROCESS/><CMT/><LOAD_BDC_VL/><STATUS/></REQUESTS>")));
+  ASSERT_TRUE(front_end.send(message("<REQUESTS><VERSION_PROCESS/><CMT/><RUN_TREATMENT/><STATUS/></REQUESTS>")));
   EXPECT_FALSE(handler.exchange(nullptr));
   const std::string answer = front_end.receive_message();
   ASSERT_FALSE(answer.empty());
@@ -241,7 +241,7 @@ TEST_F(SocketExchange, SeveralRequestsAnsweredInOneMessage) {
   EXPECT_EQ(answer.substr(0, answer.find("<ANSWER>")).find('\n'), std::string::npos) << answer;
   const std::vector<ANSWER> want{
       {{"INFO", program_version()}},
-      {{"ERROR", "Error   : The service 'LOAD_BDC_VL' is not available in this processor yet."}},
+      {{"ERROR", "Error   : The service 'RUN_TREATMENT' is not available in this processor yet."}},
       {{"STATUS", NO_MODEL_STATUS}},
   };
   EXPECT_EQ(answers_of(document(answer)), want);

@@ -128,7 +128,7 @@ TEST_F(VrlpServer, SocketDialogueWithAFrontEnd) {
   std::thread server([&] { run = run_vrlp(folder.path(), {"-sp", front_end.port_text(), "-sb", "256"}); });
   std::string first, second;
   if (front_end.accept()) {
-    front_end.send(message("<REQUESTS><VERSION_PROCESS/><LOAD_BDC_VL/><STATUS/></REQUESTS>"));
+    front_end.send(message("<REQUESTS><VERSION_PROCESS/><RUN_TREATMENT/><STATUS/></REQUESTS>"));
     first = front_end.receive_message();
     front_end.send(message("<REQUESTS><STOP_PROCESS/></REQUESTS>"));
     second = front_end.receive_message();
@@ -139,7 +139,7 @@ TEST_F(VrlpServer, SocketDialogueWithAFrontEnd) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(count(first, "<ANSWER>"), 3u) << first;
   EXPECT_EQ(first.find('\0'), first.size() - 1);
-  EXPECT_NE(first.find("LOAD_BDC_VL' n'est pas encore disponible"), std::string::npos) << first;
+  EXPECT_NE(first.find("RUN_TREATMENT' n'est pas encore disponible"), std::string::npos) << first;
   EXPECT_NE(second.find("Fin du process.exe"), std::string::npos) << second;
   EXPECT_FALSE(exists("result.xml"));
 }

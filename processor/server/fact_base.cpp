@@ -1,0 +1,91 @@
+// fact_base.cpp: loading a fact base and writing it back.
+#include "server/fact_base.h"
+
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+#include "expressions/vrl1_environnement.h"
+#include "server/api_state.h"
+#include "utils/error_manager.h"
+#include "utils/precompiler.h"
+#include "utils/process_globals.h"
+#include "utils/xml_node.h"
+
+namespace {
+
+// Masks of the XML form of a fact base: objects (with the root tag BDF), their
+// variables, their interfaces.
+constexpr std::uint32_t BDF_OBJECT_MASK = 4056;
+constexpr std::uint32_t BDF_VARIABLE_MASK = 6904;
+constexpr std::uint32_t BDF_INTERFACE_MASK = 256;
+
+VRL0_MODEL& model() { return *api_state().model; }
+
+// Names `node` TREE or BDF by `flags` and writes every object into it.
+void write_fact_base_xml(XML_NODE& node, std::uint32_t flags, std::uint32_t variable_flags,
+                         std::uint32_t interface_flags) {
+  node.set_name((flags & 7) == 1 ? "TREE" : "BDF");
+  VRL1_ENVIRONNEMENT env(model());
+  for (unsigned int k = 1; k <= model().objects.count(); ++k)
+    model().objects.at(k)->write_xml(node, env, flags, variable_flags, interface_flags);
+}
+
+}  // namespace
+
+bool api_load_fact_base(const char* path) {
+  ERROR_MANAGER& reporter = main_reporter();
+  API_STATE& state = api_state();
+  if (state.fact_base_loaded) {
+    reporter.report("XML_BDF_already_loaded");
+    return false;
+  }
+  if (!api_require_kb_loaded() || !api_require_vl_extension(path)) return false;
+  if (access(path, R_OK | W_OK) != 0) {
+    reporter.report("XML_file_does_not_exist", path);
+    return false;
+  }
+  const std::uint32_t errors = reporter.error_count();
+  // The preprocessed text stays in memory: no work file beside the user's files.
+  std::string text;
+  bool ok = precompile_to_text(&reporter, path, true, text, PRECOMP_OPTIONS());
+  if (ok) {
+    // The fact-base reader comes with the instantiation.
+    reporter.report("XML_service_not_available", "fact_base_reader");
+    reporter.report("XML_BDF_loading_error");
+    ok = false;
+  }
+  model().reset_instantiation(false);
+  reporter.pop_contexts_to(0);
+  ok = ok && reporter.error_count() == errors;
+  if (ok) {
+    reporter.report("XML_BDF_loaded_verified", path);
+    state.fact_base_loaded = true;
+  }
+  return ok;
+}
+
+bool api_write_fact_base(const char* path, bool xml) {
+  ERROR_MANAGER& reporter = main_reporter();
+  if (!xml) {
+    // The text form is the order-0 text writer's, which comes with the instantiation.
+    reporter.report("XML_service_not_available", "fact_base_text_writer");
+    return false;
+  }
+  std::ofstream file(path, std::ios::binary | std::ios::trunc);
+  if (!file) {
+    reporter.report("ALL_error_in_create_file", path);
+    return false;
+  }
+  XML_NODE document;
+  write_fact_base_xml(document, BDF_OBJECT_MASK, BDF_VARIABLE_MASK, BDF_INTERFACE_MASK);
+  document.write_document(file);
+  file.close();
+  if (!file) {
+    reporter.report("ALL_error_in_create_file", path);
+    return false;
+  }
+  reporter.report("XML_BDF_generated");
+  return true;
+}

@@ -1,0 +1,359 @@
+// kb_requests_test.cpp: the knowledge-base, fact-base and query requests answered by the
+// server in a private folder: loading and its statuses, precompilation constants, writing,
+// the lists over a small knowledge base and the checks of names and expressions.
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "server/api_state.h"
+#include "server/message_handler.h"
+#include "server/model_queries.h"
+#include "server_folder.h"
+#include "utils/error_manager.h"
+#include "utils/message_catalogue.h"
+#include "utils/process_globals.h"
+#include "utils/xml_node.h"
+#include "utils/xml_parser.h"
+
+namespace {
+
+// Types along a chain Machine > Pump > Turbine, a type apart, and system objects of each,
+// one pump feeding a turbine and a machine through a visible and a hidden interface; two
+// failures with reliability data, one without.
+const char* const QUERY_KB = R"(CLASS Machine ;
+  ATTRIBUTE
+    speed DOMAIN REAL DEFAULT 1.0 ;
+    speed_max DOMAIN REAL DEFAULT 2.0 ;
+  FAILURE
+    wear RELIABILITY_DATA MODEL_GLM GAMMA 0.0 LAMBDA 1.0E-3 MU 0.1 ;
+    jam RELIABILITY_DATA MODEL_GLM GAMMA 0.0 LAMBDA 2.0E-3 MU 0.2 ;
+    drift ;
+CLASS Pump EXTENDS Machine ;
+  INTERFACE
+    feeds CARDINAL 0 TO INFINITY KIND Machine ;
+    spare CARDINAL 0 TO INFINITY KIND Machine EDITION NOT VISIBLE ;
+CLASS Turbine EXTENDS Pump ;
+CLASS Valve ;
+SYSTEM_OBJECT m1 IS_A Machine ;
+SYSTEM_OBJECT t1 IS_A Turbine ;
+SYSTEM_OBJECT v1 IS_A Valve ;
+SYSTEM_OBJECT p1 IS_A Pump ;
+  INTERFACE
+    feeds = t1 m1 ;
+    spare = t1 ;
+RELIABILITY_MMODEL MODEL_GLM ;
+  OCCURRENCE
+    failing IF condition AND NOT NM
+      MAY_OCCUR TRANSITION tNM DIST EXP (LAMBDA) INDUCING NM <-- TRUE ;
+)";
+
+class KbRequests : public SERVER_FOLDER {
+ protected:
+  void SetUp() override {
+    SERVER_FOLDER::SetUp();
+    language_ = main_catalogue().language;
+    keywords_ = keyword_catalogue().language;
+    main_catalogue().language = 2;
+    keyword_catalogue().language = 2;
+    ASSERT_TRUE(api_create_model());
+    ASSERT_TRUE(handler.read_parameters(nullptr));
+    write("query.vl", QUERY_KB);
+  }
+  void TearDown() override {
+    main_catalogue().language = language_;
+    keyword_catalogue().language = keywords_;
+    api_create_model();
+    SERVER_FOLDER::TearDown();
+  }
+
+  // Answers the requests `requests` (the inside of REQUESTS): one text per ANSWER, its
+  // children one after the other, messages as "ERROR: label" (without the level word),
+  // the other elements as XML on one line.
+  std::vector<std::string> answer(const std::string& requests) {
+    write("request.xml", "<REQUESTS>" + requests + "</REQUESTS>");
+    handler.exchange(nullptr);
+    XML_PARSER reader(&main_reporter());
+    std::vector<std::string> answers;
+    if (!reader.parse_file("result.xml") || reader.root() == nullptr) return answers;
+    for (std::uint32_t k = 1; k <= reader.root()->child_count(); ++k) {
+      const XML_NODE* item = reader.root()->child_at(k);
+      std::string text;
+      for (std::uint32_t j = 1; j <= item->child_count(); ++j) {
+        const XML_NODE* child = item->child_at(j);
+        if (!text.empty()) text += " | ";
+        if (child->has_name("ERROR") || child->has_name("INFO")) {
+          const std::string label = child->child_text("LABEL");
+          const std::size_t colon = label.find(" : ");
+          text += std::string(child->name()) + ": " + (colon == std::string::npos ? label : label.substr(colon + 3));
+        } else {
+          std::ostringstream line;
+          child->write(line, -1);
+          text += line.str();
+        }
+      }
+      answers.push_back(text);
+    }
+    return answers;
+  }
+  // The one ANSWER of one request.
+  std::string answer_one(const std::string& request) {
+    const std::vector<std::string> answers = answer(request);
+    return answers.size() == 1 ? answers[0] : "(" + std::to_string(answers.size()) + " answers)";
+  }
+  std::string load(const std::string& file) {
+    return answer_one("<LOAD_BDC_VL><FILE_VL>" + file + "</FILE_VL></LOAD_BDC_VL>");
+  }
+  static int status() { return api_status_text(nullptr); }
+
+  MESSAGE_HANDLER handler;
+  int language_ = 0;
+  int keywords_ = 0;
+};
+
+// Loading: the status reached and the answer.
+struct LOAD_CASE {
+  const char* name;
+  const char* file;  ///< Written with `text` unless null.
+  const char* text;
+  const char* request_file;
+  int status;
+  const char* answer;
+};
+void PrintTo(const LOAD_CASE& c, std::ostream* out) { *out << c.name; }
+
+class KbLoading : public KbRequests, public ::testing::WithParamInterface<LOAD_CASE> {};
+
+TEST_P(KbLoading, StatusAndAnswer) {
+  const LOAD_CASE& c = GetParam();
+  if (c.file) write(c.file, c.text);
+  EXPECT_EQ(load(c.request_file), c.answer);
+  EXPECT_EQ(status(), c.status);
+}
+
+const LOAD_CASE LOAD_CASES[] = {
+    {"Verified", nullptr, nullptr, "query.vl", 5, "<BDC_LANGUAGE>en</BDC_LANGUAGE>"},
+    {"ExtensionInCapitals", "QUERY.VL", QUERY_KB, "QUERY.VL", 5, "<BDC_LANGUAGE>en</BDC_LANGUAGE>"},
+    {"OtherExtension", "query.txt", QUERY_KB, "query.txt", 2,
+     "ERROR: The file 'query.txt' has not a .vl extension."},
+    {"SyntaxError", "broken.vl", "CLASS Pump ;\n  ATTRIBUTE\n    DOMAIN ;\n", "broken.vl", 1,
+     "ERROR: Error on 'DOMAIN'. parse error. | ERROR: Error during the loading of the knowledge base broken.vl."},
+    {"MissingFile", nullptr, nullptr, "absent.vl", 1,
+     "ERROR: The file 'absent.vl' doesn't exist. | ERROR: Error during the loading of the knowledge base absent.vl."},
+    {"VerificationFails", "loop.vl", "CLASS Left EXTENDS Right ;\nCLASS Right EXTENDS Left ;\n", "loop.vl", 1,
+     "ERROR: The class Right is in an inheritance loop. | ERROR: The class Left is in an inheritance loop. | "
+     "ERROR: Error during the control of the knowledge base."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Files, KbLoading, ::testing::ValuesIn(LOAD_CASES),
+                         [](const ::testing::TestParamInfo<LOAD_CASE>& info) { return std::string(info.param.name); });
+
+TEST_F(KbRequests, SecondLoadAnswersTheStatusAndThatABaseIsLoaded) {
+  ASSERT_EQ(load("query.vl"), "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
+  EXPECT_EQ(load("query.vl"),
+            "ERROR:  STATUS ERROR : \n\t\t\t Mode Status : NO_MODE, \n\t\t\t BDC status : BDC_VERIFIED | "
+            "ERROR: The knowledge base has already been loaded.");
+  EXPECT_EQ(status(), 5);
+}
+
+TEST_F(KbRequests, FirstDefinitionOfAConstantWins) {
+  write("sized.vl", "#if SIZE == 1\nCLASS Small ;\n#else\nCLASS Large ;\n#endif\n");
+  EXPECT_EQ(answer_one("<LOAD_BDC_VL><PRECOMP_CST NAME=\"EMPTY\" VALUE=\"\"/>"
+                       "<PRECOMP_CST NAME=\"SIZE\" VALUE=\"1\"/><PRECOMP_CST NAME=\"SIZE\" VALUE=\"2\"/>"
+                       "<FILE_VL>sized.vl</FILE_VL></LOAD_BDC_VL>"),
+            "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
+  EXPECT_EQ(answer_one("<LIST_CLASSES/>"),
+            "<LIST_CLASSES><CLASS>VARLAN</CLASS><CLASS>Small</CLASS></LIST_CLASSES>");
+  // The constant without a value was never defined.
+  EXPECT_EQ(api_state().model->names.find("EMPTY"), 0u);
+}
+
+// One request over the query knowledge base and its answer.
+struct QUERY_CASE {
+  const char* name;
+  const char* request;
+  const char* answer;
+};
+void PrintTo(const QUERY_CASE& c, std::ostream* out) { *out << c.name; }
+
+class Queries : public KbRequests, public ::testing::WithParamInterface<QUERY_CASE> {};
+
+TEST_P(Queries, Answer) {
+  ASSERT_EQ(load("query.vl"), "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
+  EXPECT_EQ(answer_one(GetParam().request), GetParam().answer);
+}
+
+const QUERY_CASE QUERY_CASES[] = {
+    {"ObjectsOfAClassAndItsDescendants", "<LIST_OBJECTS><CLASS>Pump</CLASS></LIST_OBJECTS>",
+     "<LIST_OBJECTS><CLASS><NAME>Turbine</NAME><OBJECT>t1</OBJECT></CLASS>"
+     "<CLASS><NAME>Pump</NAME><OBJECT>p1</OBJECT></CLASS></LIST_OBJECTS>"},
+    {"AllObjects", "<LIST_OBJECTS/>",
+     "<LIST_OBJECTS><CLASS><NAME>Machine</NAME><OBJECT>m1</OBJECT></CLASS>"
+     "<CLASS><NAME>Turbine</NAME><OBJECT>t1</OBJECT></CLASS><CLASS><NAME>Valve</NAME><OBJECT>v1</OBJECT></CLASS>"
+     "<CLASS><NAME>Pump</NAME><OBJECT>p1</OBJECT></CLASS></LIST_OBJECTS>"},
+    {"DeducedObjectsOnly", "<LIST_OBJECTS><DEDUCED_OBJECT/></LIST_OBJECTS>", "<LIST_OBJECTS/>"},
+    {"ObjectsOfAnUnknownClass", "<LIST_OBJECTS><CLASS>Rotor</CLASS></LIST_OBJECTS>",
+     "ERROR: The class 'Rotor' is not defined."},
+    {"VariableByExactName",
+     "<LIST_OBJECT_VARIABLES><OBJECT>p1</OBJECT><VARIABLE>speed</VARIABLE></LIST_OBJECT_VARIABLES>",
+     "<LIST_VARIABLES><ATTRIBUT><NAME>speed</NAME><EDITION>MODIFIABLE</EDITION><ROLE>STANDARD</ROLE>"
+     "<DOMAIN><TYPE>REEL</TYPE></DOMAIN><REINIT>FAUX</REINIT><DEFAULT>1</DEFAULT></ATTRIBUT></LIST_VARIABLES>"},
+    {"FailuresOfAClass", "<LIST_FAILURES><CLASS>Turbine</CLASS></LIST_FAILURES>",
+     "<LIST_FAILURES><FAILURE><NAME>wear</NAME><DEFAULT_MODEL>GLM</DEFAULT_MODEL><FIAB_MODELS><GLM><GAMMA>0</GAMMA>"
+     "<LAMBDA>0.001</LAMBDA><MU>0.1</MU></GLM></FIAB_MODELS></FAILURE><FAILURE><NAME>jam</NAME>"
+     "<DEFAULT_MODEL>GLM</DEFAULT_MODEL><FIAB_MODELS><GLM><GAMMA>0</GAMMA><LAMBDA>0.002</LAMBDA><MU>0.2</MU></GLM>"
+     "</FIAB_MODELS></FAILURE></LIST_FAILURES>"},
+    {"OneFailureOfAnObject",
+     "<LIST_FAILURES_OBJ><OBJECT>m1</OBJECT><FAILURE>jam</FAILURE></LIST_FAILURES_OBJ>",
+     "<LIST_FAILURES><FAILURE><NAME>jam</NAME><DEFAULT_MODEL>GLM</DEFAULT_MODEL><FIAB_MODELS><GLM><GAMMA>0</GAMMA>"
+     "<LAMBDA>0.002</LAMBDA><MU>0.2</MU></GLM></FIAB_MODELS></FAILURE></LIST_FAILURES>"},
+    {"InterfacesOfAnObject",
+     "<LIST_OBJECT_INTERFACES><OBJECT>p1</OBJECT><INTERFACE>feeds</INTERFACE></LIST_OBJECT_INTERFACES>",
+     "<LIST_INTERFACES><INTERFACE><NAME>feeds</NAME><EDITION>MODIFIABLE</EDITION><KIND>Machine</KIND>"
+     "<CARDINALITY_MIN>0</CARDINALITY_MIN><CARDINALITY_MAX>INFINI</CARDINALITY_MAX><OBJECT>t1</OBJECT>"
+     "<OBJECT>m1</OBJECT></INTERFACE></LIST_INTERFACES>"},
+    {"InverseInterfacesOfAnObject",
+     "<LIST_INVERSES_INTERFACES><OBJECT>t1</OBJECT></LIST_INVERSES_INTERFACES>",
+     "<LIST_INVERSES_INTERFACES><OBJECT><NAME>p1</NAME><INTERFACE>feeds</INTERFACE></OBJECT>"
+     "</LIST_INVERSES_INTERFACES>"},
+    {"InverseInterfacesOfAClass",
+     "<LIST_INVERSES_INTERFACES><CLASS>Turbine</CLASS></LIST_INVERSES_INTERFACES>",
+     "<LIST_INVERSES_INTERFACES><CLASS><NAME>Pump</NAME><INTERFACE>feeds</INTERFACE></CLASS>"
+     "<CLASS><NAME>Turbine</NAME><INTERFACE>feeds</INTERFACE></CLASS></LIST_INVERSES_INTERFACES>"},
+    {"InverseInterfacesAcceptingNothing",
+     "<LIST_INVERSES_INTERFACES><CLASS>Valve</CLASS></LIST_INVERSES_INTERFACES>",
+     "<LIST_INVERSES_INTERFACES/>"},
+    {"InverseInterfacesFilteredByNoName",
+     "<LIST_INVERSES_INTERFACES><OBJECT>t1</OBJECT><INTERFACE>no_such_name</INTERFACE>"
+     "</LIST_INVERSES_INTERFACES>",
+     ""},
+    {"ParentClasses", "<LIST_FATHERS_CLASSES><CLASS>Turbine</CLASS></LIST_FATHERS_CLASSES>",
+     "<LIST_FATHERS_CLASSES><CLASS>VARLAN</CLASS><CLASS>Machine</CLASS><CLASS>Pump</CLASS></LIST_FATHERS_CLASSES>"},
+    {"ChildClasses", "<LIST_CHILDREN_CLASSES><CLASS>Machine</CLASS></LIST_CHILDREN_CLASSES>",
+     "<LIST_CHILDREN_CLASSES><CLASS>Pump</CLASS><CLASS>Turbine</CLASS></LIST_CHILDREN_CLASSES>"},
+    {"TerminalClasses", "<LIST_TERMINAL_CLASSES/>",
+     "<LIST_TERMINAL_CLASSES><CLASS>Turbine</CLASS><CLASS>Valve</CLASS></LIST_TERMINAL_CLASSES>"},
+    {"ClassWithoutName", "<LIST_VARIABLES><CLASS></CLASS></LIST_VARIABLES>",
+     "ERROR: The class name is not defined."},
+    {"ClassMissing", "<LIST_VARIABLES/>",
+     "ERROR: Node 'CLASS' not found. | ERROR: Error in reading the request 'LIST_VARIABLES'."},
+    {"UnknownObject", "<LIST_OBJECT_VARIABLES><OBJECT>q9</OBJECT></LIST_OBJECT_VARIABLES>",
+     "ERROR: The object 'q9' is not defined."},
+    {"LegalName", "<VERIFY_ID_VRL1><NAME>pump_2</NAME></VERIFY_ID_VRL1>", "INFO: Verifying successfully finished"},
+    {"NameWithBlanksAndADigitFirst", "<VERIFY_ID_VRL1><NAME>2 pumps</NAME></VERIFY_ID_VRL1>",
+     "INFO: Verifying successfully finished"},
+    {"NameWithABar", "<VERIFY_ID_VRL1><NAME>a|b</NAME></VERIFY_ID_VRL1>", "ERROR: The string \"a|b\" isn't a VARLAN ID"},
+    {"EmptyName", "<VERIFY_ID_VRL1><NAME></NAME></VERIFY_ID_VRL1>", "ERROR: The string \"\" isn't a VARLAN ID"},
+    {"NameMissing", "<VERIFY_ID_VRL1/>",
+     "ERROR: Node 'NAME' not found. | ERROR: Error in reading the request 'VERIFY_ID_VRL1'."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Requests, Queries, ::testing::ValuesIn(QUERY_CASES),
+                         [](const ::testing::TestParamInfo<QUERY_CASE>& info) { return std::string(info.param.name); });
+
+TEST_F(KbRequests, ListsWaitForAVerifiedBase) {
+  EXPECT_EQ(answer_one("<LIST_CLASSES/>"),
+            "ERROR:  STATUS ERROR : \n\t\t\t Mode Status : NO_MODE, \n\t\t\t BDC status : BDC_NOT_LOADED");
+}
+
+TEST_F(KbRequests, ExpressionThatDoesNotParseIsEchoed) {
+  ASSERT_EQ(load("query.vl"), "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
+  XML_NODE answer("ANSWER");
+  api_set_answer_element(&answer);
+  EXPECT_FALSE(api_evaluate_expression("speed +* 2"));
+  api_set_answer_element(nullptr);
+  const XML_NODE* element = answer.child("EVALUATE_EXPR_VRL1");
+  ASSERT_NE(element, nullptr);
+  EXPECT_STREQ(element->child_text("EXPR_VALUE"), "speed +* 2");
+  EXPECT_EQ(answer.child_index("ERROR"), 1u);  // The parser's diagnostic first.
+}
+
+TEST_F(KbRequests, FactBaseLoadFailsLoudlyAndLeavesNoCopy) {
+  ASSERT_EQ(load("query.vl"), "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
+  std::filesystem::create_directory("other");
+  write("facts.vl", "OBJECT q1 IS_A Pump ;\n");
+  write("other/facts.vl", "OBJECT q2 IS_A Pump ;\n");
+  auto listing = [] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
+      names.push_back(entry.path().string());
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const std::vector<std::string> before = listing();
+  for (const char* file : {"facts.vl", "other/facts.vl"}) {
+    const std::string text = answer_one(std::string("<LOAD_BDF_VL FILE=\"") + file + "\"/>");
+    EXPECT_NE(text.find("ERROR: The service 'fact_base_reader' is not available"), std::string::npos) << text;
+    EXPECT_EQ(status(), 5);
+    EXPECT_FALSE(api_state().fact_base_loaded);
+  }
+  EXPECT_EQ(listing(), before);
+}
+
+// Fact-base loads refused before the reader is reached.
+struct FACT_BASE_CASE {
+  const char* name;
+  bool load_kb;
+  const char* request;
+  const char* answer;
+};
+void PrintTo(const FACT_BASE_CASE& c, std::ostream* out) { *out << c.name; }
+
+class FactBaseRefused : public KbRequests, public ::testing::WithParamInterface<FACT_BASE_CASE> {};
+
+TEST_P(FactBaseRefused, Answer) {
+  if (GetParam().load_kb) {
+    ASSERT_EQ(load("query.vl"), "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
+  }
+  write("facts.txt", "OBJECT q1 IS_A Pump ;\n");
+  EXPECT_EQ(answer_one(GetParam().request), GetParam().answer);
+}
+
+const FACT_BASE_CASE FACT_BASE_CASES[] = {
+    {"WithoutKnowledgeBase", false, "<LOAD_BDF_VL><FILE>facts.vl</FILE></LOAD_BDF_VL>",
+     "ERROR:  STATUS ERROR : \n\t\t\t Mode Status : NO_MODE, \n\t\t\t BDC status : BDC_NOT_LOADED"},
+    {"OtherExtension", true, "<LOAD_BDF_VL><FILE>facts.txt</FILE></LOAD_BDF_VL>",
+     "ERROR: The file 'facts.txt' has not a .vl extension."},
+    {"MissingFile", true, "<LOAD_BDF_VL><FILE>absent.vl</FILE></LOAD_BDF_VL>",
+     "ERROR: The file 'absent.vl' doesn't exist."},
+    {"NoFile", true, "<LOAD_BDF_VL/>", "ERROR: The file '' has not a .vl extension."},
+};
+
+INSTANTIATE_TEST_SUITE_P(Requests, FactBaseRefused, ::testing::ValuesIn(FACT_BASE_CASES),
+                         [](const ::testing::TestParamInfo<FACT_BASE_CASE>& info) { return std::string(info.param.name); });
+
+TEST_F(KbRequests, FactBaseWrittenAsXml) {
+  ASSERT_EQ(load("query.vl"), "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
+  EXPECT_EQ(answer_one("<WRITE_BDF><FILE>facts.xml</FILE></WRITE_BDF>"), "INFO: Study file successfully generated");
+  XML_PARSER reader(&main_reporter());
+  ASSERT_TRUE(reader.parse_file("facts.xml"));
+  ASSERT_NE(reader.root(), nullptr);
+  EXPECT_STREQ(reader.root()->name(), "BDF");
+  std::vector<std::string> objects;
+  for (std::uint32_t k = 1; k <= reader.root()->child_count(); ++k)
+    objects.push_back(reader.root()->child_at(k)->child_text("NAME"));
+  EXPECT_EQ(objects, (std::vector<std::string>{"m1", "t1", "v1", "p1"}));
+}
+
+TEST_F(KbRequests, FactBaseWritersRefuseWhatTheyCannotWrite) {
+  ASSERT_EQ(load("query.vl"), "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
+  EXPECT_EQ(answer_one("<WRITE_BDF><FILE>missing/facts.xml</FILE></WRITE_BDF>"),
+            "ERROR: The file missing/facts.xml can't be created.");
+  EXPECT_FALSE(exists("missing"));
+  const std::string text = answer_one("<WRITE_BDF_VL><FILE>facts.vl</FILE></WRITE_BDF_VL>");
+  EXPECT_NE(text.find("ERROR: The service 'fact_base_text_writer' is not available"), std::string::npos) << text;
+  EXPECT_EQ(answer_one("<WRITE_BDF/>"), "ERROR: Node 'FILE' not found. | ERROR: Error in reading the request 'WRITE_BDF'.");
+}
+
+TEST_F(KbRequests, KnowledgeBaseWrittenAsText) {
+  ASSERT_EQ(load("query.vl"), "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
+  EXPECT_EQ(answer_one("<WRITE_BDC_VL><FILE>written.vl</FILE></WRITE_BDC_VL>"),
+            "INFO: Knowledge file successfully generated");
+  const std::string text = read("written.vl");
+  EXPECT_NE(text.find("CLASS Turbine"), std::string::npos) << text;
+  EXPECT_EQ(answer_one("<WRITE_BDC_VL><FILE>missing/written.vl</FILE></WRITE_BDC_VL>"),
+            "ERROR: The file missing/written.vl can't be created.");
+}
+
+}  // namespace
