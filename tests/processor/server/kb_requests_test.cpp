@@ -2,6 +2,7 @@
 // server in a private folder: loading and its statuses, precompilation constants, writing,
 // the lists over a small knowledge base and the checks of names and expressions.
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -155,6 +156,23 @@ TEST_F(KbRequests, SecondLoadAnswersTheStatusAndThatABaseIsLoaded) {
             "ERROR:  STATUS ERROR : \n\t\t\t Mode Status : NO_MODE, \n\t\t\t BDC status : BDC_VERIFIED | "
             "ERROR: The knowledge base has already been loaded.");
   EXPECT_EQ(status(), 5);
+}
+
+TEST_F(KbRequests, AttributeFormIgnoresChildrenAndSuppressionDeletesTheFiles) {
+  unsetenv("MMI_SIMU");
+  // In the attribute form the child REPORT is not read: no summary is asked.
+  EXPECT_EQ(answer_one("<LOAD_BDC_VL FILE_VL=\"query.vl\" SUPPRESSION=\"TRUE\"><REPORT>TRUE</REPORT></LOAD_BDC_VL>"),
+            "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
+  EXPECT_EQ(status(), 5);
+  EXPECT_FALSE(exists("query.vl"));
+}
+
+TEST_F(KbRequests, ChildFormWithoutSuppressionKeepsTheFiles) {
+  EXPECT_EQ(answer_one("<LOAD_BDC_VL><SUPPRESSION>FAUX</SUPPRESSION><FILE_VL>query.vl</FILE_VL></LOAD_BDC_VL>"),
+            "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
+  EXPECT_TRUE(exists("query.vl"));
+  EXPECT_EQ(answer_one("<LOAD_BDC_VL FILE=\"query.bdc\"/>"),
+            "ERROR: Node 'FILE_VL' not found. | ERROR: Error in reading the request 'LOAD_BDC_VL'.");
 }
 
 TEST_F(KbRequests, FirstDefinitionOfAConstantWins) {
