@@ -122,3 +122,31 @@ bool api_select_or_create_object(const char* name, const char* class_name) {
   reporter.report("XML_info_object_created", name);
   return true;
 }
+
+bool api_begin_variable_edit(const char* name, bool change, int kind) {
+  ERROR_MANAGER& reporter = main_reporter();
+  API_STATE& state = api_state();
+  VRL0_MODEL& model = *state.model;
+  bool ok = false;
+  if (name == nullptr || *name == '\0') {
+    reporter.report("XML_no_var_name_specified");
+  } else {
+    const std::uint32_t known = model.names.find(name);
+    const VRL_TYPOBJ* holder = state.current_object ? static_cast<const VRL_TYPOBJ*>(state.current_object)
+                                                    : state.current_type;
+    state.current_variable = known && holder ? holder->variables.find_by_name(known) : nullptr;
+    if (kind != 0 || change) {
+      // Creating and changing variables come with the variable edits.
+      reporter.report("XML_service_not_available", "variable_edit");
+    } else if (state.current_variable == nullptr) {
+      reporter.report("XML_attribute_undefined", holder ? model.names.text_or_empty(holder->name) : "", name);
+    } else {
+      ok = true;
+    }
+  }
+  if (!ok) {
+    state.pending_variable.reset();
+    state.current_variable = nullptr;
+  }
+  return ok;
+}

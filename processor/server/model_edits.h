@@ -9,6 +9,12 @@
 /// XML_error_during_object_inheritance.
 bool api_select_or_create_object(const char* name, const char* class_name);
 
+/// Selects the variable `name` of the current object (else of the current type) as the
+/// current variable (`kind` 0, `change` clear). False after XML_no_var_name_specified or
+/// XML_attribute_undefined; creating (`kind` not 0) and changing (`change`) are not built
+/// yet and answer XML_service_not_available.
+bool api_begin_variable_edit(const char* name, bool change, int kind);
+
 /// Ends the pending variable edit: the pending reliability data first
 /// (api_commit_fiab_data), then, unless `discard`, the pending variable is verified in
 /// the current object and added to it (a new variable) or applied to the current

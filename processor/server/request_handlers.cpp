@@ -256,10 +256,8 @@ bool MESSAGE_HANDLER::handle_verify_expr() {
   if (object && !api_select_or_create_object(object->c_str(), nullptr)) return true;
   if (class_name && !api_select_type(class_name->c_str())) return true;
   const std::optional<std::string> variable = request_child("VARIABLE", false);
-  if (!variable || variable->empty())
+  if (!variable || variable->empty() || api_begin_variable_edit(variable->c_str(), false, 0))
     api_verify_expression(expression->c_str(), domain_code);
-  else  // Verifying against a variable of the object comes with the variable edits.
-    main_reporter().report("XML_service_not_available", "variable_selection");
   if (object) api_end_object_request(true);
   if (class_name) api_end_type_request();
   return true;
