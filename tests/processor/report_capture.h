@@ -44,6 +44,12 @@ class REPORTER_CAPTURE {
     }
     return result;
   }
+  /// The whole message of every report so far, in order.
+  std::vector<std::string> messages() const {
+    std::vector<std::string> result;
+    for (unsigned int k = 1; k <= answer_.child_count(); ++k) result.push_back(answer_.child_at(k)->child_text("LABEL"));
+    return result;
+  }
   /// The context texts (TEXT_ERROR) of report `k` (1-based).
   std::vector<std::string> contexts(unsigned int k) const {
     std::vector<std::string> result;
