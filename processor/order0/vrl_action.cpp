@@ -146,9 +146,11 @@ bool EVAL_OCCURRENCE_RULE::refresh_parameters(ATTR_VALUES& state) {
       fresh.push_back(integer ? first.integer_parameter(state, i) : first.real_parameter(state, i));
     }
   }
-  if (parameter_cache.empty()) {
-    parameter_cache.assign(law == 1 ? alternatives.size() : (alternatives.empty() ? 0 : alternatives[0].parameters.size()),
-                           0.0);
+  // An empty cache (or one of another rule's size) is sized to the parameters first.
+  const std::size_t count =
+      law == 1 ? alternatives.size() : (alternatives.empty() ? 0 : alternatives.front().parameters.size());
+  if (parameter_cache.empty() || parameter_cache.size() != count) {
+    parameter_cache.assign(count, 0.0);
     unchanged = false;
   }
   for (std::size_t i = 0; i < fresh.size() && i < parameter_cache.size(); ++i)
