@@ -1,76 +1,175 @@
 #!/usr/bin/env bash
-# Reading and verification speed of vrlp: generates a knowledge base of about 10 MB (thousands of types and
-# rules), then times, in one run, vrlp reading and verifying it against the C preprocessor pass alone on
-# the same file, and prints the ratio. Usage: scripts/kb_benchmark.sh [BUILD_DIR] [TYPES]
-# scripts/kb_benchmark.sh --generate FILE [TYPES] only writes the knowledge base to FILE.
+# Reading and verification speed and memory of vrlp on generated knowledge bases.
+#
+# Two generators write knowledge bases of the sizes asked for:
+#   flat    many types under a few parents, each with variables, an enumeration, an interface,
+#           interaction rules and occurrence rules with transitions;
+#   varied  chains of inheritance twelve types deep, interfaces between types of different
+#           chains, one enumeration per type and rules with quantifiers over the interfaces.
+# Every type brings names of its own: about 100,000 distinct names at 10 MB.
+#
+# For each knowledge base the script runs, in turn and as many times as asked, the C
+# preprocessor alone, vrlp's reader alone (kb_read_probe) and vrlp reading and verifying
+# (-we3: errors only), and prints the median time and the peak memory of each, with the
+# ratios to the preprocessor's time and to the size of the file. Every run must succeed.
+#
+# Usage: scripts/kb_benchmark.sh [-b BUILD_DIR] [-s "SIZES_IN_MB"] [-g "GENERATORS"] [-r RUNS]
+#   defaults: build, "1 2 5 10 20", "flat varied", 5 runs.
+# scripts/kb_benchmark.sh --generate FILE [TYPES] only writes the flat knowledge base of TYPES
+# generated types (9000 by default) to FILE.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-
-# generate TYPES FILE: the knowledge base of TYPES generated types.
+build="$root/build"
+sizes="1 2 5 10 20"
+generators="flat varied"
+runs=5
+# generate GENERATOR BYTES TYPES FILE: writes about BYTES bytes of knowledge base (or, with
+# BYTES 0, TYPES generated types) to FILE and prints what it wrote: "types rules transitions
+# interfaces enumerations names".
 generate() {
-awk -v types="$1" 'BEGIN {
-  print "NOMS_DES_GROUPES exploitation ; maintenance ;"
-  print "ORDRE_DES_ETAPES propagation ; bilan ;"
-  print "TYPE Materiel ;"
-  print "  PARAMETRE_LOI lambda PAR_DEFAUT 1.0E-5 ROLE CONCEPTION ; mu PAR_DEFAUT 0.1 ROLE CONCEPTION ;"
-  print "  PANNE hs LIBELLE \"Hors service\" ;"
-  for (t = 1; t <= types; t++) {
-    printf "(* Type %d of the generated knowledge base. *)\n", t
-    printf "TYPE Type_%d SORTE_DE %s ;\n", t, (t > 50 ? "Type_" ((t - 1) % 50 + 1) : "Materiel")
-    printf "  DESCRIPTION \"Materiel genere numero %d\" ;\n", t
-    printf "  CONSTANTE\n    seuil_%d DOMAINE REEL PAR_DEFAUT %d.5 LIBELLE \"Seuil %d\" ;\n", t, t, t
-    printf "    rang_%d DOMAINE ENTIER PAR_DEFAUT %d EDITION VISIBLE, MODIFIABLE ;\n", t, t
-    printf "  ATTRIBUT\n    debit_%d DOMAINE REEL PAR_DEFAUT 0.0 ;\n", t
-    printf "    etat_%d DOMAINE '\''arret'\'' '\''marche'\'' '\''secours'\'' PAR_DEFAUT '\''arret'\'' ;\n", t
-    printf "  EFFET\n    alimente_%d ;\n", t
-    printf "  INTERFACE\n    amont_%d CARDINAL 0 JUSQUA INFINI GENRE Materiel ;\n", t
-    printf "  INTERACTION\n    transmission_%d ETAPE propagation GROUPE exploitation\n", t
-    printf "      SI etat_%d = '\''marche'\'' ET NON hs ET debit_%d > seuil_%d\n", t, t, t
-    printf "      ALORS alimente_%d, debit_%d <-- debit_%d * 0.95 + rang_%d\n", t, t, t, t
-    printf "      SINON debit_%d <-- 0.0 ;\n", t
-    printf "    SOIT m UN amont_%d VERIFIANT lambda DE m > 0.0 ETAPE bilan ALORS alimente_%d ;\n", t, t
-    printf "  OCCURRENCE\n    casse_%d SI NON hs IL_PEUT_SE_PRODUIRE\n", t
-    printf "      DEFAILLANCE rupture_%d LOI EXP(lambda * %d.0) PROVOQUE hs ;\n", t, t % 7 + 1
-    printf "    bascule_%d SI NON hs IL_PEUT_SE_PRODUIRE\n", t
-    printf "      TRANSITION passage_%d LOI EXP(mu) PROVOQUE etat_%d <-- '\''secours'\'' ;\n", t, t
-    printf "    remise_%d SI hs IL_PEUT_SE_PRODUIRE REPARATION reparation_%d LOI EXP(mu) REPARE hs ;\n\n", t, t
-  }
-}' > "$2"
+  awk -v kind="$1" -v bytes="$2" -v count="$3" -v out="$4" '
+    function name(text) { if (!(text in seen)) { seen[text] = 1; names++ } return text }
+    function emit(text) { printf "%s", text > out; written += length(text) }
+    BEGIN {
+      emit("NOMS_DES_GROUPES exploitation ; maintenance ;\n")
+      emit("ORDRE_DES_ETAPES propagation ; bilan ;\n")
+      emit("TYPE Materiel ;\n")
+      emit("  PARAMETRE_LOI lambda PAR_DEFAUT 1.0E-5 ROLE CONCEPTION ; mu PAR_DEFAUT 0.1 ROLE CONCEPTION ;\n")
+      emit("  PANNE hs LIBELLE \"Hors service\" ;\n")
+      emit("  ATTRIBUT charge DOMAINE REEL PAR_DEFAUT 0.0 ;\n")
+      types = 1; rules = 0; transitions = 0; interfaces = 0; enumerations = 0; names = 0
+      split("Materiel lambda mu hs charge exploitation maintenance propagation bilan", first, " ")
+      for (k in first) name(first[k])
+      for (t = 1; bytes > 0 ? written < bytes : t <= count; t++) {
+        types++
+        if (kind == "flat") flat(t); else varied(t)
+      }
+      close(out)
+      print types, rules, transitions, interfaces, enumerations, names
+    }
+    # A type under one of fifty parents, themselves under Materiel.
+    function flat(t,   parent) {
+      parent = t > 50 ? "Type_" ((t - 1) % 50 + 1) : "Materiel"
+      emit(sprintf("(* Type %d of the generated knowledge base. *)\n", t))
+      emit(sprintf("TYPE %s SORTE_DE %s ;\n", name("Type_" t), parent))
+      emit(sprintf("  DESCRIPTION \"Materiel genere numero %d\" ;\n", t))
+      emit(sprintf("  CONSTANTE\n    %s DOMAINE REEL PAR_DEFAUT %d.5 LIBELLE \"Seuil %d\" ;\n", name("seuil_" t), t, t))
+      emit(sprintf("    %s DOMAINE ENTIER PAR_DEFAUT %d EDITION VISIBLE, MODIFIABLE ;\n", name("rang_" t), t))
+      emit(sprintf("  ATTRIBUT\n    %s DOMAINE REEL PAR_DEFAUT 0.0 ;\n", name("debit_" t)))
+      emit(sprintf("    %s DOMAINE '\''arret'\'' '\''marche'\'' '\''secours'\'' PAR_DEFAUT '\''arret'\'' ;\n", name("etat_" t)))
+      emit(sprintf("  EFFET\n    %s ;\n", name("alimente_" t)))
+      emit(sprintf("  INTERFACE\n    %s CARDINAL 0 JUSQUA INFINI GENRE Materiel ;\n", name("amont_" t)))
+      emit(sprintf("  INTERACTION\n    %s ETAPE propagation GROUPE exploitation\n", name("transmission_" t)))
+      emit(sprintf("      SI etat_%d = '\''marche'\'' ET NON hs ET debit_%d > seuil_%d\n", t, t, t))
+      emit(sprintf("      ALORS alimente_%d, debit_%d <-- debit_%d * 0.95 + rang_%d\n", t, t, t, t))
+      emit(sprintf("      SINON debit_%d <-- 0.0 ;\n", t))
+      emit(sprintf("    SOIT m UN amont_%d VERIFIANT lambda DE m > 0.0 ETAPE bilan ALORS alimente_%d ;\n", t, t))
+      emit(sprintf("  OCCURRENCE\n    %s SI NON hs IL_PEUT_SE_PRODUIRE\n", name("casse_" t)))
+      emit(sprintf("      DEFAILLANCE %s LOI EXP(lambda * %d.0) PROVOQUE hs ;\n", name("rupture_" t), t % 7 + 1))
+      emit(sprintf("    %s SI NON hs IL_PEUT_SE_PRODUIRE\n", name("bascule_" t)))
+      emit(sprintf("      TRANSITION %s LOI EXP(mu) PROVOQUE etat_%d <-- '\''secours'\'' ;\n", name("passage_" t), t))
+      emit(sprintf("    %s SI hs IL_PEUT_SE_PRODUIRE REPARATION %s LOI EXP(mu) REPARE hs ;\n\n",
+                   name("remise_" t), name("reparation_" t)))
+      rules += 5; transitions += 3; interfaces++; enumerations = 1; name("m")
+    }
+    # Chains of twelve types; each type sees, through an interface, the first type of the
+    # chain before its own and quantifies over it.
+    function varied(t,   depth, parent, other) {
+      depth = (t - 1) % 12
+      parent = depth == 0 ? "Materiel" : "Classe_" (t - 1)
+      other = t > 12 ? "Classe_" (t - 12 - depth) : "Materiel"
+      emit(sprintf("TYPE %s SORTE_DE %s ;\n", name("Classe_" t), parent))
+      emit(sprintf("  ATTRIBUT\n    %s DOMAINE '\''%s'\'' '\''%s'\'' '\''%s'\'' PAR_DEFAUT '\''%s'\'' ;\n",
+                   name("mode_" t), name("repos_" t), name("service_" t), name("alerte_" t), "repos_" t))
+      emit(sprintf("    %s DOMAINE ENTIER PAR_DEFAUT %d ;\n", name("niveau_" t), t % 97))
+      emit(sprintf("  EFFET\n    %s ;\n    %s ;\n", name("actif_" t), name("sature_" t)))
+      emit(sprintf("  INTERFACE\n    %s CARDINAL 0 JUSQUA INFINI GENRE %s ;\n", name("lien_" t), other))
+      emit(sprintf("  INTERACTION\n    %s ETAPE propagation GROUPE exploitation\n", name("veille_" t)))
+      emit(sprintf("      SI mode_%d <> '\''alerte_%d'\'' ET IL_EXISTE x UN lien_%d TELLE_QUE charge DE x > %d.0\n",
+                   t, t, t, t % 13))
+      emit(sprintf("      ALORS actif_%d, mode_%d <-- '\''service_%d'\'' ;\n", t, t, t))
+      emit(sprintf("    %s ETAPE bilan\n", name("controle_" t)))
+      emit(sprintf("      SI QQSOIT y UN lien_%d ON_A NON hs DE y\n", t))
+      emit(sprintf("      ALORS niveau_%d <-- niveau_%d + 1 SINON sature_%d ;\n", t, t, t))
+      emit(sprintf("  OCCURRENCE\n    %s SI mode_%d = '\''service_%d'\'' IL_PEUT_SE_PRODUIRE\n", name("derive_" t), t, t))
+      emit(sprintf("      TRANSITION %s LOI EXP(mu * %d.0) PROVOQUE mode_%d <-- '\''alerte_%d'\'' ;\n",
+                   name("alarme_" t), t % 5 + 1, t, t))
+      emit(sprintf("    %s SI NON hs IL_PEUT_SE_PRODUIRE DEFAILLANCE %s LOI EXP(lambda) PROVOQUE hs ;\n\n",
+                   name("usure_" t), name("perte_" t)))
+      rules += 4; transitions += 2; interfaces++; enumerations++
+    }'
 }
 
-if [ "${1:-}" = "--generate" ]; then
-  [ $# -ge 2 ] || { echo "usage: $0 --generate FILE [TYPES]" >&2; exit 1; }
-  generate "${3:-9000}" "$2"
+if [ "${1:-}" = --generate ]; then
+  [ -n "${2:-}" ] || { echo "usage: $0 --generate FILE [TYPES]" >&2; exit 1; }
+  generate flat 0 "${3:-9000}" "$2" > /dev/null
   exit 0
 fi
 
-build=$(cd "${1:-$root/build}" && pwd)
-types=${2:-9000}
+while getopts "b:s:g:r:" option; do
+  case $option in
+    b) build=$OPTARG ;;
+    s) sizes=$OPTARG ;;
+    g) generators=$OPTARG ;;
+    r) runs=$OPTARG ;;
+    *) echo "usage: $0 [-b BUILD_DIR] [-s SIZES_IN_MB] [-g GENERATORS] [-r RUNS]" >&2; exit 1 ;;
+  esac
+done
+build=$(cd "$build" && pwd)
 vrlp="$build/bin/vrlp"
-[ -x "$vrlp" ] || { echo "no $vrlp: build first (scripts/build.sh $build)" >&2; exit 1; }
+probe="$build/bin/kb_read_probe"
+for program in "$vrlp" "$probe"; do
+  [ -x "$program" ] || { echo "no $program: build first (scripts/build.sh $build)" >&2; exit 1; }
+done
+command -v cpp > /dev/null || { echo "no cpp on the PATH" >&2; exit 1; }
+[ -x /usr/bin/time ] || { echo "no /usr/bin/time (package time, scripts/deps.sh)" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-kb="$work/bench.vl"
-generate "$types" "$kb"
 
-size=$(wc -c < "$kb")
-now() { date +%s%N; }
-cd "$work"
-start=$(now)
-cpp -traditional -undef -nostdinc -I . bench.vl > /dev/null
-cpp_ns=$(( $(now) - start ))
-start=$(now)
-status=0
-"$vrlp" -we3 bench.vl > "$work/vrlp.out" 2>&1 || status=$?
-vrlp_ns=$(( $(now) - start ))
-if [ "$status" -ne 0 ]; then
-  echo "vrlp failed on the generated knowledge base (exit $status):" >&2
-  head -20 "$work/vrlp.out" >&2
-  exit 1
-fi
-awk -v size="$size" -v types="$types" -v c="$cpp_ns" -v v="$vrlp_ns" 'BEGIN {
-  printf "knowledge base: %.1f MB, %d types, %d rules\n", size / 1e6, types + 1, types * 4
-  printf "cpp alone:      %8.3f s\n", c / 1e9
-  printf "vrlp reading+verifying:   %8.3f s (cpp included)\n", v / 1e9
-  printf "ratio vrlp/cpp: %8.2f\n", v / c
-}'
+# measure FILE COMMAND...: runs COMMAND, appends "seconds peak_kb" to FILE; stops the script
+# when the command fails.
+measure() {
+  local file=$1; shift
+  local start end status=0
+  start=$(date +%s%N)
+  /usr/bin/time -f "%M" -o "$work/peak" "$@" > "$work/out" 2>&1 || status=$?
+  end=$(date +%s%N)
+  if [ "$status" -ne 0 ]; then
+    echo "failed (exit $status): $*" >&2
+    head -20 "$work/out" >&2
+    exit 1
+  fi
+  echo "$(( end - start )) $(tail -1 "$work/peak")" >> "$file"
+}
+
+# median FILE COLUMN: the median of one column of numbers.
+median() { sort -n -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'; }
+
+printf "%-7s %6s %7s %6s %7s %6s %8s %8s | %7s %7s %7s %6s %6s | %6s %6s %6s %5s %5s\n" \
+  generator MB types rules trans enums names lines cpp_s read_s verif_s read/c verif/c \
+  cpp_MB read_MB verif_MB r/in v/in
+for generator in $generators; do
+  for size in $sizes; do
+    kb="$work/kb_${generator}.vl"
+    bytes=$(awk -v s="$size" 'BEGIN { printf "%d", s * 1000000 }')
+    read -r types rules transitions interfaces enumerations names <<< "$(generate "$generator" "$bytes" 0 "$kb")"
+    written=$(wc -c < "$kb")
+    lines=$(wc -l < "$kb")
+    rm -f "$work/cpp" "$work/read" "$work/verify"
+    cd "$work"
+    for ((run = 1; run <= runs; ++run)); do
+      measure "$work/cpp" cpp -traditional -undef -nostdinc -I . "$kb" -o /dev/null
+      measure "$work/read" "$probe" "kb_${generator}.vl"
+      measure "$work/verify" "$vrlp" -we3 "kb_${generator}.vl"
+    done
+    cd - > /dev/null
+    awk -v g="$generator" -v mb="$written" -v types="$types" -v rules="$rules" -v tr="$transitions" \
+        -v enums="$enumerations" -v names="$names" -v lines="$lines" \
+        -v c="$(median "$work/cpp" 1)" -v r="$(median "$work/read" 1)" -v v="$(median "$work/verify" 1)" \
+        -v cm="$(median "$work/cpp" 2)" -v rm="$(median "$work/read" 2)" -v vm="$(median "$work/verify" 2)" 'BEGIN {
+      printf "%-7s %6.1f %7d %6d %7d %6d %8d %8d | %7.3f %7.3f %7.3f %6.2f %6.2f | %6.1f %6.1f %6.1f %5.2f %5.2f\n",
+        g, mb / 1e6, types, rules, tr, enums, names, lines, c / 1e9, r / 1e9, v / 1e9, r / c, v / c,
+        cm / 1024, rm / 1024, vm / 1024, rm * 1024 / mb, vm * 1024 / mb
+    }'
+  done
+done

@@ -1,8 +1,10 @@
 // domain_tab.cpp: the model's table of value domains.
 #include "model/domain_tab.h"
 
+#include <algorithm>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "expressions/keyword_tables.h"
 #include "utils/symbol_pool.h"
@@ -25,10 +27,58 @@ VRL1_DOMAIN_TAB::VRL1_DOMAIN_TAB(unsigned int block_size) : BLOCTAB<SYMBOL_LIST>
   for (int code = D_BOOLEAN; code <= D_OBJECT; ++code) *new_slot() = SYMBOL_LIST(4);
 }
 
+bool VRL1_DOMAIN_TAB::index_key(const SYMBOL_LIST& symbols, std::uint64_t& key) {
+  std::vector<std::uint32_t> sorted;
+  sorted.reserve(symbols.count());
+  for (unsigned int k = 1; k <= symbols.count(); ++k) sorted.push_back(*symbols.at(k));
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
+  key = 0xCBF29CE484222325ull;
+  for (std::uint32_t symbol : sorted) key = (key ^ symbol) * 0x100000001B3ull;
+  key ^= sorted.size();
+  return true;
+}
+
+void VRL1_DOMAIN_TAB::catch_up() {
+  if (indexed_ < D_OBJECT) indexed_ = D_OBJECT;
+  for (; indexed_ < count(); ++indexed_) {
+    const int code = static_cast<int>(indexed_ + 1);
+    std::uint64_t key = 0;
+    if (index_key(*at(indexed_ + 1), key))
+      index_[key].push_back(code);
+    else
+      unindexed_.push_back(code);
+  }
+}
+
 int VRL1_DOMAIN_TAB::find_or_add(const SYMBOL_LIST& symbols) {
-  for (unsigned int code = D_SYMBOL; code <= count(); ++code)
-    if (symbol_sets_equal(*at(code), symbols)) return static_cast<int>(code);
-  return static_cast<int>(append(symbols));
+  // The first entry, from code 5 up, whose symbols are those asked for. Entries with a
+  // repeated symbol, and lists asked for with one, are compared one by one as they come.
+  catch_up();
+  std::uint64_t key = 0;
+  if (!index_key(symbols, key)) {
+    for (unsigned int code = D_SYMBOL; code <= count(); ++code)
+      if (symbol_sets_equal(*at(code), symbols)) return static_cast<int>(code);
+    return static_cast<int>(append(symbols));
+  }
+  int found = 0;
+  if (auto it = index_.find(key); it != index_.end())
+    for (int code : it->second)
+      if (symbol_sets_equal(*at(static_cast<unsigned int>(code)), symbols)) {
+        found = code;
+        break;
+      }
+  for (int code : unindexed_) {
+    if (found && code > found) break;
+    if (symbol_sets_equal(*at(static_cast<unsigned int>(code)), symbols)) {
+      found = code;
+      break;
+    }
+  }
+  if (found) return found;
+  const int code = static_cast<int>(append(symbols));
+  catch_up();
+  return code;
 }
 
 static bool is_unset(int code) { return code == D_NONE || code == D_ERROR; }

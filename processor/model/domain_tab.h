@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <unordered_map>
+#include <vector>
 
 #include "expressions/vrl1_operator.h"
 #include "utils/bloctab.h"
@@ -27,13 +29,15 @@ constexpr int D_ERROR = -1;
 
 /// Numbers the domains of one model. Entry i (from 1) is domain i: entries 1 to 4 are
 /// the basic domains (empty lists), each later entry one distinct symbol set. Entries
-/// are only appended, so a code stays valid for the life of the table.
+/// are only appended, so a code stays valid for the life of the table. An index by the
+/// set of symbols (whatever their order) finds the first entry holding a set without a
+/// walk over the table; entries appended by other means are indexed at the next lookup.
 class VRL1_DOMAIN_TAB : public BLOCTAB<SYMBOL_LIST> {
  public:
   /// Four empty entries for the basic domains; `block_size` entries per block.
   explicit VRL1_DOMAIN_TAB(unsigned int block_size = 32);
 
-  /// Code of the enumerated domain holding exactly `symbols` (in any order), added
+  /// Code of the first enumerated domain holding exactly `symbols` (in any order), added
   /// as a copy when none does.
   int find_or_add(const SYMBOL_LIST& symbols);
   /// Domain of a result built from operands of domains `a` and `b`.
@@ -52,6 +56,17 @@ class VRL1_DOMAIN_TAB : public BLOCTAB<SYMBOL_LIST> {
   std::ostream& print(std::ostream& stream, int code, const SYMBOL_POOL* pool) const;
   /// Adds the DOMAIN element of `code` under `node` (nothing for code 0).
   void write_xml(int code, XML_NODE& node, const SYMBOL_POOL* pool) const;
+
+ private:
+  /// The key of a symbol list in the index: the same for the same symbols in any order;
+  /// false (no key) for a list that holds a symbol twice.
+  static bool index_key(const SYMBOL_LIST& symbols, std::uint64_t& key);
+  /// Indexes the entries appended since the last lookup.
+  void catch_up();
+
+  std::unordered_map<std::uint64_t, std::vector<int>> index_;  ///< Key to codes, ascending.
+  std::vector<int> unindexed_;  ///< Codes of entries that hold a symbol twice, ascending.
+  unsigned int indexed_ = 0;    ///< Entries indexed so far.
 };
 
 #endif

@@ -166,10 +166,11 @@ int VRL1_TYPE::inherit_contents(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool, c
       continue;
     }
     int count = 0;
+    // The merged contents are built aside, then take the place of the type's own: every
+    // element is copied once. The merges read no name set of the type but its parents.
     VRL1_TYPE whole(type.name);
     whole.parents = type.parents;
     whole.ancestors = type.ancestors;
-    whole.children = type.children;
     for (unsigned int k = 1; k <= type.parents.count(); ++k) {
       const std::uint32_t parent_name = *type.parents.at(k);
       const VRL1_TYPE* parent = types.find_by_name(parent_name);
@@ -184,11 +185,11 @@ int VRL1_TYPE::inherit_contents(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool, c
     count += whole.merge_interfaces(type.interfaces, types, pool, true);
     count += whole.merge_equations(type.equations, pool, true, false);
     count += whole.merge_rules(type.inter_rules, type.occur_rules, pool, true, false, true);
-    type.variables = whole.variables;
-    type.interfaces = whole.interfaces;
-    type.equations = whole.equations;
-    type.inter_rules = whole.inter_rules;
-    type.occur_rules = whole.occur_rules;
+    type.variables.swap(whole.variables);
+    type.interfaces.swap(whole.interfaces);
+    type.equations.swap(whole.equations);
+    type.inter_rules.swap(whole.inter_rules);
+    type.occur_rules.swap(whole.occur_rules);
     if (whole.graphic_kind && type.graphic_kind && whole.graphic_kind != type.graphic_kind)
       count += main_reporter().report("VER_node_link_mix");
     else if (!type.graphic_kind)

@@ -24,16 +24,12 @@ bool api_set_precomp_constant(const char* name, const char* value) {
   return true;
 }
 
-bool api_load_knowledge_base(const char* /*description_path*/, const char* text_path, const char* root_type,
-                             bool summary) {
+namespace {
+
+// Reads the text `path` (its extension checked) into `model`: the preprocessor with the
+// model's constants as definitions, then the knowledge-base reader. False after a report.
+bool read_text(VRL1_MODEL& model, const std::string& path, const char* root_type) {
   ERROR_MANAGER& reporter = main_reporter();
-  const std::string path = text_path ? text_path : "";
-  if (!api_require_vl_extension(path.c_str())) return false;
-  if (!api_require_status(VRL0_MODEL::STATUS_NOT_LOADED, true)) {
-    reporter.report("XML_BDC_already_loaded");
-    return false;
-  }
-  VRL0_MODEL& model = *api_state().model;
   const std::size_t slash = path.find_last_of('/');
   const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
   const std::size_t dot = file.find_last_of('.');
@@ -42,10 +38,9 @@ bool api_load_knowledge_base(const char* /*description_path*/, const char* text_
   model.kb_name = model.names.intern(name.c_str());
   model.create_root_type(root_type);
 
-  const std::uint32_t errors = reporter.error_count();
   XML_PARSER checker(&reporter);
   bool ok = checker.check_file(path.c_str());
-  // The preprocessed text is held once, and read in place.
+  // The preprocessed text is held once, read in place, and freed before verification.
   std::string text;
   if (ok) {
     PRECOMP_OPTIONS options;
@@ -61,7 +56,30 @@ bool api_load_knowledge_base(const char* /*description_path*/, const char* text_
     parser.set_source_path(preprocessor_source_name(path.c_str()).c_str());
     ok = parser.parse_file(parse_name.c_str(), text);
   }
-  std::string().swap(text);
+  return ok;
+}
+
+}  // namespace
+
+bool read_knowledge_base(VRL1_MODEL& model, const char* text_path, const char* root_type) {
+  const std::string path = text_path ? text_path : "";
+  if (!api_require_vl_extension(path.c_str())) return false;
+  const std::uint32_t errors = main_reporter().error_count();
+  return read_text(model, path, root_type) && main_reporter().error_count() == errors;
+}
+
+bool api_load_knowledge_base(const char* /*description_path*/, const char* text_path, const char* root_type,
+                             bool summary) {
+  ERROR_MANAGER& reporter = main_reporter();
+  const std::string path = text_path ? text_path : "";
+  if (!api_require_vl_extension(path.c_str())) return false;
+  if (!api_require_status(VRL0_MODEL::STATUS_NOT_LOADED, true)) {
+    reporter.report("XML_BDC_already_loaded");
+    return false;
+  }
+  VRL0_MODEL& model = *api_state().model;
+  const std::uint32_t errors = reporter.error_count();
+  bool ok = read_text(model, path, root_type);
   if (!ok) {
     reporter.report("XML_BDC_loading_error", path.c_str());
   } else if (!model.verify()) {

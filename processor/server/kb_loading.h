@@ -2,6 +2,8 @@
 // constants, the C preprocessor and the order-1 reader.
 #pragma once
 
+class VRL1_MODEL;
+
 /// Defines precompilation constant `name` (a Varlan name) with `value` while no knowledge
 /// base is loaded; a name already defined keeps its first value. False after a report:
 /// the status (XML_free_error, then XML_BDC_already_loaded) or an illegal name.
@@ -17,3 +19,8 @@ bool api_set_precomp_constant(const char* name, const char* value);
 /// reporter; false when any was.
 bool api_load_knowledge_base(const char* description_path, const char* text_path, const char* root_type,
                              bool summary);
+
+/// The reading part of api_load_knowledge_base, on any model and outside the request layer:
+/// the extension check, the preprocessor and the reader, without the verification and the
+/// final reports. False after a report.
+bool read_knowledge_base(VRL1_MODEL& model, const char* text_path, const char* root_type);

@@ -1,17 +1,27 @@
-// bloctab.h: tables of fixed-size blocks whose elements never move.
+// bloctab.h: tables of blocks whose elements never move.
 #ifndef VRLP_UTILS_BLOCTAB_H
 #define VRLP_UTILS_BLOCTAB_H
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
-/// A list of blocks of `block_size` elements. Elements keep their address
-/// while they are in the table; element k (1-based) is at position
-/// (k - 1) mod block size of block (k - 1) / block size.
+/// A list of blocks of elements. Elements keep their address while they are in the table
+/// and are numbered from 1.
+///
+/// Blocks grow with the table: the first block holds one element (or, in a copy, all the
+/// elements copied), each next block twice as many as the one before, up to the block size
+/// given at construction, which every later block then holds. A table thus never holds
+/// more than about twice the room its elements need, whatever its block size, and a table
+/// of one element holds one.
 template <class T, class I = unsigned int>
 class BLOCTAB {
  public:
-  explicit BLOCTAB(I block_size = 10) : block_size_(block_size ? block_size : 1) {}
-  BLOCTAB(const BLOCTAB& other) : block_size_(other.block_size_) { copy_from(other); }
+  explicit BLOCTAB(I block_size = 10) : block_size_(block_size ? block_size : 1) { set_first(1); }
+  BLOCTAB(const BLOCTAB& other) : block_size_(other.block_size_) {
+    set_first(1);
+    copy_from(other);
+  }
   BLOCTAB& operator=(const BLOCTAB& other) {
     if (this != &other) {
       clear();
@@ -23,7 +33,7 @@ class BLOCTAB {
 
   /// Address of a fresh element at the end; count + 1.
   T* new_slot() {
-    if (blocks_in_use_ == 0 || used_in_last_ == block_size_) {
+    if (blocks_in_use_ == 0 || used_in_last_ == length_of(blocks_in_use_ - 1)) {
       if (blocks_in_use_ == block_capacity_) {
         I capacity = block_capacity_ == 0 ? 1 : block_capacity_ * 2;
         T** grown = new T*[capacity]();
@@ -32,7 +42,7 @@ class BLOCTAB {
         blocks_ = grown;
         block_capacity_ = capacity;
       }
-      if (!blocks_[blocks_in_use_]) blocks_[blocks_in_use_] = new T[block_size_]();
+      if (!blocks_[blocks_in_use_]) blocks_[blocks_in_use_] = new T[length_of(blocks_in_use_)]();
       ++blocks_in_use_;
       used_in_last_ = 0;
     }
@@ -40,16 +50,22 @@ class BLOCTAB {
     return &blocks_[blocks_in_use_ - 1][used_in_last_++];
   }
 
-  /// Appends a copy of `value`; returns its number (the new count).
+  /// Appends a copy of `value` (which may be an element of this table: elements never
+  /// move); returns its number (the new count).
   I append(const T& value) {
-    T copy = value;  // `value` may be an element of this table.
-    *new_slot() = copy;
+    *new_slot() = value;
     return count_;
   }
 
   /// Address of element `k` (1-based); no check.
-  T* at(I k) { return &blocks_[(k - 1) / block_size_][(k - 1) % block_size_]; }
-  const T* at(I k) const { return &blocks_[(k - 1) / block_size_][(k - 1) % block_size_]; }
+  T* at(I k) {
+    const SLOT place = locate(k);
+    return &blocks_[place.block][place.offset];
+  }
+  const T* at(I k) const {
+    const SLOT place = locate(k);
+    return &blocks_[place.block][place.offset];
+  }
 
   /// Removes element `k` by moving the last element into its place; returns
   /// the former number of the moved element, 0 when `k` was the last.
@@ -87,18 +103,16 @@ class BLOCTAB {
     return true;
   }
 
-  /// Makes the table a copy of `other`: its elements in number order in one
-  /// block of max(count, 10), or no block when `other` has none.
+  /// Makes the table a copy of `other`: its elements in number order in one block that
+  /// holds exactly them, or no block when `other` has none. The block size is `other`'s.
   void copy_from(const BLOCTAB& other) {
     if (this == &other) return;
     clear();
-    if (!other.blocks_) {
-      block_size_ = other.block_size_;
-      return;
-    }
-    block_size_ = std::max<I>(other.count_, 10);
+    block_size_ = other.block_size_;
+    if (!other.blocks_ || other.count_ == 0) return;
+    set_first(other.count_);
     blocks_ = new T*[1];
-    blocks_[0] = new T[block_size_]();
+    blocks_[0] = new T[other.count_]();
     for (I k = 1; k <= other.count_; ++k) blocks_[0][k - 1] = *other.at(k);
     count_ = used_in_last_ = other.count_;
     blocks_in_use_ = block_capacity_ = 1;
@@ -110,13 +124,57 @@ class BLOCTAB {
     delete[] blocks_;
     blocks_ = nullptr;
     count_ = used_in_last_ = blocks_in_use_ = block_capacity_ = 0;
+    set_first(1);
+  }
+
+  /// Exchanges the contents of two tables; no element moves.
+  void swap(BLOCTAB& other) {
+    std::swap(blocks_, other.blocks_);
+    std::swap(count_, other.count_);
+    std::swap(used_in_last_, other.used_in_last_);
+    std::swap(blocks_in_use_, other.blocks_in_use_);
+    std::swap(block_capacity_, other.block_capacity_);
+    std::swap(block_size_, other.block_size_);
+    std::swap(first_, other.first_);
+    std::swap(doubling_, other.doubling_);
+    std::swap(doubled_, other.doubled_);
   }
 
   I count() const { return count_; }
+  /// The block size given at construction: the room of the largest blocks.
   I block_size() const { return block_size_; }
   I blocks_in_use() const { return blocks_in_use_; }
+  /// The number of elements block `b` (0-based) holds when full.
+  I length_of(I b) const {
+    if (b < doubling_) return first_ << b;
+    return std::max(first_, block_size_);
+  }
 
  private:
+  struct SLOT {
+    I block;   ///< 0-based block.
+    I offset;  ///< 0-based position in it.
+  };
+
+  // The blocks double from `first` elements up to the block size.
+  void set_first(I first) {
+    first_ = first ? first : 1;
+    const std::uint64_t largest = std::max(first_, block_size_);
+    doubling_ = 0;
+    while ((std::uint64_t(first_) << doubling_) < largest) ++doubling_;
+    doubled_ = static_cast<I>(std::uint64_t(first_) * ((std::uint64_t(1) << doubling_) - 1));
+  }
+
+  SLOT locate(I k) const {
+    const I index = k - 1;
+    if (index < doubled_) {
+      const I b = static_cast<I>(std::bit_width(std::uint64_t(index / first_) + 1) - 1);
+      return {b, index - first_ * ((I(1) << b) - 1)};
+    }
+    const I largest = std::max(first_, block_size_);
+    return {doubling_ + (index - doubled_) / largest, (index - doubled_) % largest};
+  }
+
   // Forgets the last element, releasing its block when it was alone there.
   void drop_last() {
     --count_;
@@ -124,7 +182,7 @@ class BLOCTAB {
       delete[] blocks_[blocks_in_use_ - 1];
       blocks_[blocks_in_use_ - 1] = nullptr;
       --blocks_in_use_;
-      used_in_last_ = block_size_;
+      used_in_last_ = blocks_in_use_ ? length_of(blocks_in_use_ - 1) : 0;
     } else {
       // Reset the vacated slot so it holds no stale value.
       blocks_[blocks_in_use_ - 1][--used_in_last_] = T();
@@ -136,7 +194,10 @@ class BLOCTAB {
   I used_in_last_ = 0;    ///< Elements used in the last block in use.
   I blocks_in_use_ = 0;   ///< Blocks holding elements.
   I block_capacity_ = 0;  ///< Slots of the block-pointer array.
-  I block_size_;          ///< Elements per block.
+  I block_size_;          ///< Elements of the largest blocks.
+  I first_ = 1;           ///< Elements of the first block.
+  I doubling_ = 0;        ///< Blocks smaller than the largest.
+  I doubled_ = 0;         ///< Elements those blocks hold together.
 };
 
 /// Walks a `BLOCTAB` in number order; `next` gives 1, 2, ... then 0.
@@ -147,23 +208,14 @@ class BLOCTAB_ITER {
 
   /// Rewinds before the first element.
   void reset() {
-    block_ = 0;
     element_ = -1;
-    in_block_ = -1;
     current_ = nullptr;
   }
 
   /// Advances; the number of the new current element, 0 past the end.
   I next() {
     long count = static_cast<long>(table_->count());
-    if (element_ == -1 || element_ < count) {
-      ++in_block_;
-      ++element_;
-      if (in_block_ == static_cast<long>(table_->block_size())) {
-        ++block_;
-        in_block_ = 0;
-      }
-    }
+    if (element_ == -1 || element_ < count) ++element_;
     return settle();
   }
 
@@ -184,8 +236,6 @@ class BLOCTAB_ITER {
       return 0;
     }
     element_ = static_cast<long>(k) - 1;
-    block_ = element_ / static_cast<long>(table_->block_size());
-    in_block_ = element_ % static_cast<long>(table_->block_size());
     return settle();
   }
 
@@ -211,9 +261,7 @@ class BLOCTAB_ITER {
     return 0;
   }
 
-  long block_ = 0;       ///< Block of the current element.
   long element_ = -1;    ///< 0-based index of the current element, -1 before.
-  long in_block_ = -1;   ///< Index in its block, -1 before the first.
   T* current_ = nullptr; ///< Current element, null when none.
   const BLOCTAB<T, I>* table_;
 };

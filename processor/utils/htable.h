@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 #include "utils/bloctab.h"
 
@@ -24,11 +25,12 @@ struct HTABLE_NODE {
 /// inserted: the latest shadows the earlier ones. Keys are passed as element-shaped
 /// records with their key fields filled.
 ///
-/// The chains are spread over at least the given bucket count: when the table holds
-/// more than twice as many nodes as chains, the chains are spread over four times as
-/// many, so that lookups stay short however large the table grows. Nothing observable
-/// depends on that spread: iteration is in node order, and equal elements (which share
-/// a hash) keep their order in their chain.
+/// The chains are spread over as many heads as the table needs: few while it is small, at
+/// most the given bucket count at first, and four times as many whenever the table holds
+/// more than twice as many nodes as heads, so that lookups stay short however large the
+/// table grows and a small table holds a small head array. Nothing observable depends on
+/// that spread: iteration is in node order, and equal elements (which share a hash) keep
+/// their order in their chain.
 template <class T, class I = unsigned int>
 class HTABLE {
  public:
@@ -39,7 +41,7 @@ class HTABLE {
   HTABLE(I bucket_count, I node_block_size, EQUAL_FN equal = nullptr, HASH_FN hash = nullptr)
       : nodes_(node_block_size < 10 ? 10 : node_block_size),
         bucket_count_(bucket_count ? bucket_count : 1),
-        slots_(bucket_count_),
+        slots_(first_slots(bucket_count_)),
         hash_(hash ? hash : &default_hash),
         equal_(equal ? equal : &default_equal) {}
   HTABLE(const HTABLE& other) : nodes_(10) { copy_from(other); }
@@ -52,17 +54,29 @@ class HTABLE {
   }
   virtual ~HTABLE() { delete[] buckets_; }
 
-  /// Copies `element` into a new node; returns the node's number.
+  /// Copies `element` into a new node; returns the node's number. `element` may be an
+  /// element of this table: nodes never move.
   I insert(const T& element) {
-    T copy = element;  // `element` may live in this table.
     NODE* node = nodes_.new_slot();
+    node->element = element;
+    return link_new(node);
+  }
+  /// The same, moving `element` into the node.
+  I insert(T&& element) {
+    NODE* node = nodes_.new_slot();
+    node->element = std::move(element);
+    return link_new(node);
+  }
+
+ private:
+  // Numbers a node just filled and links it at the head of its chain.
+  I link_new(NODE* node) {
     node->number = nodes_.count();
-    node->element = copy;
     node->hash = hash_(&node->element);
     node->linked = 1;
     node->previous = nullptr;
     if (!buckets_) buckets_ = new NODE*[slots_]();
-    NODE*& head = buckets_[node->hash % slots_];
+    NODE*& head = buckets_[head_of(node->hash)];
     node->next = head;
     if (head) head->previous = node;
     head = node;
@@ -70,11 +84,13 @@ class HTABLE {
     return node->number;
   }
 
+ public:
+
   /// Node of the latest element equal to `key`, or null.
   NODE* find_node(const T& key) const {
     if (!buckets_) return nullptr;
     std::uint32_t h = hash_(&key);
-    for (NODE* node = buckets_[h % slots_]; node; node = node->next)
+    for (NODE* node = buckets_[head_of(h)]; node; node = node->next)
       if (node->hash == h && equal_(&node->element, &key)) return node;
     return nullptr;
   }
@@ -108,7 +124,7 @@ class HTABLE {
       if (node->previous)
         node->previous->next = node;
       else if (node->linked)
-        buckets_[node->hash % slots_] = node;
+        buckets_[head_of(node->hash)] = node;
       if (node->next) node->next->previous = node;
     }
   }
@@ -121,13 +137,13 @@ class HTABLE {
     NODE* node = node_of(element);
     if (!node) return;
     std::uint32_t h = hash_(&node->element);
-    if (h % slots_ == node->hash % slots_) {
+    if (head_of(h) == head_of(node->hash)) {
       node->hash = h;
       return;
     }
     unlink(node);
     node->hash = h;
-    NODE*& head = buckets_[h % slots_];
+    NODE*& head = buckets_[head_of(h)];
     node->next = head;
     if (head) head->previous = node;
     head = node;
@@ -137,8 +153,19 @@ class HTABLE {
   void clear() {
     delete[] buckets_;
     buckets_ = nullptr;
-    slots_ = bucket_count_;
+    slots_ = first_slots(bucket_count_);
     nodes_.clear();
+  }
+
+  /// Exchanges the contents of two tables (nodes, chains, bucket counts and callbacks);
+  /// no node moves.
+  void swap(HTABLE& other) {
+    std::swap(buckets_, other.buckets_);
+    nodes_.swap(other.nodes_);
+    std::swap(bucket_count_, other.bucket_count_);
+    std::swap(slots_, other.slots_);
+    std::swap(hash_, other.hash_);
+    std::swap(equal_, other.equal_);
   }
 
   /// Makes the table a copy of `other`, with the same chain order.
@@ -158,14 +185,14 @@ class HTABLE {
       NODE* node = nodes_.at(k);
       node->previous = source->previous ? nodes_.at(source->previous->number) : nullptr;
       node->next = source->next ? nodes_.at(source->next->number) : nullptr;
-      if (!node->previous && node->linked) buckets_[node->hash % slots_] = node;
+      if (!node->previous && node->linked) buckets_[head_of(node->hash)] = node;
     }
   }
 
   I count() const { return nodes_.count(); }
   /// The bucket count given at construction.
   I bucket_count() const { return bucket_count_; }
-  /// The number of chains the nodes are spread over now (at least `bucket_count`).
+  /// The number of chains the nodes are spread over now.
   I chain_count() const { return slots_; }
   bool has_buckets() const { return buckets_ != nullptr; }
   /// The node table, walked with a `BLOCTAB_ITER` in number order.
@@ -191,12 +218,27 @@ class HTABLE {
   // Node holding `element`: looked up through its chain, so that a foreign
   // address is never taken for a node.
   NODE* node_of(const T* element) const {
-    for (NODE* node = buckets_[hash_(element) % slots_]; node; node = node->next)
+    for (NODE* node = buckets_[head_of(hash_(element))]; node; node = node->next)
       if (&node->element == element) return node;
     for (I k = 1; k <= nodes_.count(); ++k)
       if (&nodes_.at(k)->element == element) return const_cast<NODE*>(nodes_.at(k));
     return nullptr;
   }
+
+  // Chain of a hash among `count` heads. The hash is mixed first: the callbacks' hashes
+  // (name handles, words of a node) keep their variety in a few bits.
+  static I head_of(std::uint32_t hash, I count) {
+    hash ^= hash >> 16;
+    hash *= 0x7FEB352Du;
+    hash ^= hash >> 15;
+    hash *= 0x846CA68Bu;
+    hash ^= hash >> 16;
+    return hash % count;
+  }
+  I head_of(std::uint32_t hash) const { return head_of(hash, slots_); }
+
+  // Heads of a table that holds nothing yet.
+  static I first_slots(I bucket_count) { return bucket_count < 8 ? bucket_count : 8; }
 
   // Spreads the chains over `count` chains. Each old chain is walked from its tail and
   // its nodes pushed at the head of their new chains, so that nodes that were in one
@@ -208,7 +250,7 @@ class HTABLE {
       while (tail && tail->next) tail = tail->next;
       for (NODE* node = tail; node;) {
         NODE* previous = node->previous;
-        NODE*& head = spread_buckets[node->hash % count];
+        NODE*& head = spread_buckets[head_of(node->hash, count)];
         node->previous = nullptr;
         node->next = head;
         if (head) head->previous = node;
@@ -224,8 +266,8 @@ class HTABLE {
   void unlink(NODE* node) {
     if (node->previous)
       node->previous->next = node->next;
-    else if (node->linked && buckets_[node->hash % slots_] == node)
-      buckets_[node->hash % slots_] = node->next;
+    else if (node->linked && buckets_[head_of(node->hash)] == node)
+      buckets_[head_of(node->hash)] = node->next;
     if (node->next) node->next->previous = node->previous;
     node->next = node->previous = nullptr;
   }
@@ -233,7 +275,7 @@ class HTABLE {
   NODE** buckets_ = nullptr;  ///< Chain heads; null until the first insert.
   BLOCTAB<NODE, I> nodes_;    ///< The nodes, numbered from 1.
   I bucket_count_ = 1;        ///< Given at construction.
-  I slots_ = 1;               ///< Chains in `buckets_`: the bucket count, grown with the nodes.
+  I slots_ = 1;               ///< Chains in `buckets_`, grown with the nodes.
   HASH_FN hash_ = nullptr;    ///< Element to hash.
   EQUAL_FN equal_ = nullptr;  ///< (element, key) to equality.
 };

@@ -47,6 +47,24 @@ TEST_F(DomainTab, EnumerationsAreNumberedOncePerSymbolSet) {
   EXPECT_EQ(table.count(), 8u);
 }
 
+// Among many domains the lookup gives the first entry holding the symbols, as a walk from
+// code 5 would: entries appended without a lookup and entries repeating a symbol included.
+TEST_F(DomainTab, LookupAmongManyDomainsGivesTheFirstMatch) {
+  for (int k = 0; k < 20000; ++k) EXPECT_EQ(table.find_or_add(list({("s" + std::to_string(k)).c_str()})), 5 + k);
+  EXPECT_EQ(table.find_or_add(list({"s0"})), 5);
+  EXPECT_EQ(table.find_or_add(list({"s19999"})), 20004);
+  const SYMBOL_LIST pair = list({"a", "b"});
+  const unsigned int appended = table.append(pair);  // not through find_or_add
+  EXPECT_EQ(table.find_or_add(list({"b", "a"})), static_cast<int>(appended));
+  table.append(pair);  // a second entry of the same symbols: the first one stays the answer
+  EXPECT_EQ(table.find_or_add(list({"a", "b"})), static_cast<int>(appended));
+  // An entry that repeats a symbol counts as equal to a list of as many symbols it holds.
+  const unsigned int repeated = table.append(list({"c", "c"}));
+  EXPECT_EQ(table.find_or_add(list({"c", "c"})), static_cast<int>(repeated));
+  EXPECT_EQ(table.find_or_add(list({"x", "y", "z"})), static_cast<int>(repeated) + 1);
+  EXPECT_EQ(table.find_or_add(list({"z", "x", "y"})), static_cast<int>(repeated) + 1);
+}
+
 TEST_F(DomainTab, CommonAndCompatibleDomains) {
   table.find_or_add(list({"ON", "OFF"}));  // 5
   table.find_or_add(list({"A", "B"}));     // 6

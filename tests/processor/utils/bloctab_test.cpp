@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "utils/dyn_string.h"
@@ -24,6 +25,8 @@ std::vector<int> contents(const BLOCTAB<int>& table) {
 
 }  // namespace
 
+// Blocks double from one element up to the block size: 25 elements with block size 10 lie in
+// blocks of 1, 2, 4, 8 and 10.
 TEST(Bloctab, IteratesAcrossBlocks) {
   BLOCTAB<int> empty(10);
   BLOCTAB_ITER<int> none(empty);
@@ -32,7 +35,8 @@ TEST(Bloctab, IteratesAcrossBlocks) {
 
   BLOCTAB<int> blocks(10);
   for (int i = 1; i <= 25; ++i) EXPECT_EQ(blocks.append(i * 100), unsigned(i));
-  EXPECT_EQ(blocks.blocks_in_use(), 3u);
+  EXPECT_EQ(blocks.blocks_in_use(), 5u);
+  for (unsigned b = 0; b < 7; ++b) EXPECT_EQ(blocks.length_of(b), std::min(1u << b, 10u)) << b;
   BLOCTAB_ITER<int> it(blocks);
   for (unsigned k = 1; k <= 25; ++k) {
     ASSERT_EQ(it.next(), k);
@@ -79,15 +83,30 @@ TEST(Bloctab, RemoveAtMovesTheLastElement) {
 
 TEST(Bloctab, EmptiedLastBlockIsReleased) {
   BLOCTAB<int> table(10);
-  for (int i = 1; i <= 11; ++i) table.append(i);
-  EXPECT_EQ(table.blocks_in_use(), 2u);
+  for (int i = 1; i <= 16; ++i) table.append(i);  // the 16th alone in the fifth block
+  EXPECT_EQ(table.blocks_in_use(), 5u);
   int* kept = table.at(2);
-  EXPECT_EQ(table.remove_at(11), 0u);
-  EXPECT_EQ(table.blocks_in_use(), 1u);
-  EXPECT_EQ(table.append(12), 11u);
-  EXPECT_EQ(table.blocks_in_use(), 2u);
+  EXPECT_EQ(table.remove_at(16), 0u);
+  EXPECT_EQ(table.blocks_in_use(), 4u);
+  EXPECT_EQ(table.append(17), 16u);
+  EXPECT_EQ(table.blocks_in_use(), 5u);
   EXPECT_EQ(table.at(2), kept);  // elements never move
-  EXPECT_EQ(*table.at(11), 12);
+  EXPECT_EQ(*table.at(16), 17);
+  while (table.count() > 0) table.remove_at(table.count());
+  EXPECT_EQ(table.blocks_in_use(), 0u);
+  EXPECT_EQ(table.append(1), 1u);
+}
+
+// However large the block size, a table holds at most about twice the room its elements need.
+TEST(Bloctab, RoomFollowsTheElements) {
+  for (unsigned count : {1u, 2u, 3u, 7u, 53u, 200u}) {
+    BLOCTAB<int> table(5003);
+    for (unsigned i = 1; i <= count; ++i) table.append(static_cast<int>(i));
+    unsigned room = 0;
+    for (unsigned b = 0; b < table.blocks_in_use(); ++b) room += table.length_of(b);
+    EXPECT_LT(room, 2 * count) << count;
+    for (unsigned i = 1; i <= count; ++i) ASSERT_EQ(*table.at(i), static_cast<int>(i));
+  }
 }
 
 TEST(Bloctab, EraseKeepsOrder) {
@@ -103,16 +122,20 @@ TEST(Bloctab, EraseKeepsOrder) {
 TEST(Bloctab, CopyMakesOneBlock) {
   struct {
     int count;
-    unsigned block_size;
-  } cases[] = {{3, 10}, {25, 25}, {0, 10}};
+  } cases[] = {{3}, {25}, {0}};
+  // One block holding exactly the elements copied; the block size is the source's.
   for (const auto& c : cases) {
     BLOCTAB<int> source(4);
     for (int i = 1; i <= c.count; ++i) source.append(i);
     BLOCTAB<int> copy(source);
-    EXPECT_EQ(copy.block_size(), c.count ? c.block_size : 4u) << c.count;
+    EXPECT_EQ(copy.block_size(), 4u) << c.count;
     EXPECT_EQ(copy.blocks_in_use(), c.count ? 1u : 0u) << c.count;
+    if (c.count) {
+      EXPECT_EQ(copy.length_of(0), unsigned(c.count));
+    }
     EXPECT_EQ(contents(copy), contents(source));
     copy.append(99);  // the copy grows on its own
+    EXPECT_EQ(*copy.at(unsigned(c.count) + 1), 99);
     EXPECT_EQ(source.count(), unsigned(c.count));
   }
   BLOCTAB<int> table = table_of(3);

@@ -131,3 +131,24 @@ TEST(Htable, LargeTablesSpreadTheirChainsAndKeepShadowing) {
   EXPECT_EQ(table.chain_count(), 7u);
   EXPECT_EQ(table.find(ENTRY{7, 0}), nullptr);
 }
+
+// A table starts with few heads whatever its bucket count; swapping two tables moves no node;
+// an element of the table itself can be inserted again.
+TEST(Htable, SmallHeadsSwapAndSelfInsertion) {
+  TABLE large = make_table(211);
+  EXPECT_EQ(large.chain_count(), 8u);
+  EXPECT_EQ(large.bucket_count(), 211u);
+  for (std::uint32_t k = 1; k <= 3; ++k) large.insert({k, static_cast<int>(k)});
+  const ENTRY* kept = large.at(2);
+  TABLE other = make_table(7);
+  other.insert({50, 50});
+  large.swap(other);
+  EXPECT_EQ(walk(other), (std::vector<std::uint32_t>{1, 2, 3}));
+  EXPECT_EQ(walk(large), std::vector<std::uint32_t>{50});
+  EXPECT_EQ(other.at(2), kept);
+  EXPECT_EQ(other.bucket_count(), 211u);
+  EXPECT_EQ(other.find(ENTRY{3, 0})->value, 3);
+  EXPECT_EQ(other.insert(*other.at(1)), 4u);  // the latest of equal elements shows
+  EXPECT_EQ(other.find_number(ENTRY{1, 0}), 4u);
+  EXPECT_EQ(large.find(ENTRY{50, 0})->value, 50);
+}

@@ -1,0 +1,16 @@
+// kb_read_probe.cpp: reads a knowledge base as vrlp does (preprocessor and reader) without
+// verifying it, for scripts/kb_benchmark.sh, which times reading apart from verification.
+// Usage: kb_read_probe FILE.vl; exit code 0 when the text was read without error, else 2.
+#include "model/vrl1_model.h"
+#include "server/kb_loading.h"
+#include "server/message_handler.h"
+#include "utils/error_manager.h"
+#include "utils/process_globals.h"
+
+int main(int argc, char** argv) {
+  if (argc != 2) return 1;
+  MESSAGE_HANDLER handler;  // registers the messages and keyword tables, as vrlp does
+  main_reporter().set_threshold(6);
+  VRL1_MODEL model;
+  return read_knowledge_base(model, argv[1], "VARLAN") ? 0 : 2;
+}
