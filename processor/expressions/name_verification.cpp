@@ -262,15 +262,20 @@ int VOP_ASSIGNATION::verify(const VRL1_EXPRESSION& given, VRL1_VERIF_ENVIRONNEME
   const std::uint32_t target_type = env.designated_type;
   const VRL1_VARIABLE* variable = env.designated_variable;
   const int constancy = env.constancy;
-  std::string text = text_of(env, node);
+  // The assignment's text, made only for a report.
+  std::string text_made;
+  auto text = [&]() -> const std::string& {
+    if (text_made.empty()) text_made = text_of(env, node);
+    return text_made;
+  };
   if (!errors && target) {
     if (table.node(target).oper()->access_kind() == ACCESS_VARIABLE) {
       if (constancy != 0 && !env.current_algorithm()) {
-        errors += report(VER_ID(VER_constant_assignation), text.c_str());
+        errors += report(VER_ID(VER_constant_assignation), text().c_str());
       } else if ((env.occurrence_rule || env.current_algorithm()) && variable &&
                  (variable->kind == VRL1_VARIABLE::EFFECT || variable->reinit == 1)) {
-        errors += env.occurrence_rule ? report(VER_ID(VER_reinit_attribute_assignation_in_occur_rule), text.c_str())
-                                      : report(VER_ID(VER_reinit_attribute_assignation_in_algo), text.c_str());
+        errors += env.occurrence_rule ? report(VER_ID(VER_reinit_attribute_assignation_in_occur_rule), text().c_str())
+                                      : report(VER_ID(VER_reinit_attribute_assignation_in_algo), text().c_str());
       }
     } else {
       errors += report(VER_ID(VER_not_a_variable_access), text_of(env, target).c_str());
@@ -283,14 +288,14 @@ int VOP_ASSIGNATION::verify(const VRL1_EXPRESSION& given, VRL1_VERIF_ENVIRONNEME
   const std::uint32_t value_type = env.designated_type;
   if (t == D_NONE && v == D_NONE) {
     std::string none = domain_name(env, D_NONE);
-    errors += report(VER_ID(VER_incorrect_assign_domain), text.c_str(), none.c_str(), none.c_str());
+    errors += report(VER_ID(VER_incorrect_assign_domain), text().c_str(), none.c_str(), none.c_str());
   } else if (t != D_ERROR && t != D_NONE && v != D_ERROR) {
     std::string wanted = domain_name(env, t);
     if (v == D_NONE) {
-      errors += report(VER_ID(VER_incorrect_assign_domain), text.c_str(), wanted.c_str(),
+      errors += report(VER_ID(VER_incorrect_assign_domain), text().c_str(), wanted.c_str(),
                        domain_name(env, D_NONE).c_str());
     } else if ((t <= D_REAL && t < v) || (t > D_OBJECT && v < D_SYMBOL) || (t == D_OBJECT && v != D_OBJECT)) {
-      errors += report(VER_ID(VER_incorrect_assign_domain), text.c_str(), wanted.c_str(),
+      errors += report(VER_ID(VER_incorrect_assign_domain), text().c_str(), wanted.c_str(),
                        domain_name(env, v).c_str());
     } else {
       const int converted = VRL1_EXPRESSION::convert_domain(value, env, v, t);

@@ -155,7 +155,7 @@ void ERROR_MANAGER::write_text(KIND kind, int level, const char* keyword, const 
     const CONTEXT& context = contexts_[k];
     std::string line;
     if (context.line != 0) line = context.file + "(" + std::to_string(context.line) + ") : ";
-    line += context.in_language(catalogue_->language);
+    line += context_text(context);
     line += '\n';
     *output_ << prefix << indent << console(line.c_str());
     std::size_t room = INDENT_SIZE - 1 - indent.size();
@@ -182,7 +182,7 @@ void ERROR_MANAGER::write_xml(KIND kind, int level, const char* keyword, const c
       XML_NODE* item = element.add_child("ERROR_ITEM", nullptr);
       if (!context.file.empty()) item->add_child("FILENAME", context.file.c_str());
       if (context.line != 0) item->add_child_int("LINE", context.line);
-      item->add_child("TEXT_ERROR", context.in_language(catalogue_->language).c_str());
+      item->add_child("TEXT_ERROR", context_text(context).c_str());
     }
   }
   answer_->add_copy(element);
@@ -194,15 +194,14 @@ ERROR_MANAGER::CONTEXT* ERROR_MANAGER::push_raw(const char* file, int line, cons
   CONTEXT* context = &contexts_[depth_++];
   context->file.assign(file ? file : "");
   context->line = line;
-  char bounded[CONTEXT_TEXT_SIZE];
-  copy_bounded(bounded, sizeof bounded, text);
-  context->text.assign(bounded);
-  context->english.clear();
-  context->bilingual = false;
+  context->id = 0;
+  context->text.assign(text ? text : "");
+  if (context->text.size() >= CONTEXT_TEXT_SIZE) context->text.resize(CONTEXT_TEXT_SIZE - 1);
+  context->arg_count = 0;
   return context;
 }
 
-int ERROR_MANAGER::push_formatted(bool inherit, const char* file, int line, std::uint32_t id, ...) {
+ERROR_MANAGER::CONTEXT* ERROR_MANAGER::push_message(bool inherit, const char* file, int line, std::uint32_t id) {
   std::string inherited_file;
   if (inherit && !file && depth_ > 0) {
     const CONTEXT& enclosing = contexts_[depth_ - 1];
@@ -211,22 +210,56 @@ int ERROR_MANAGER::push_formatted(bool inherit, const char* file, int line, std:
     file = inherited_file.c_str();
   }
   CONTEXT* context = push_raw(file, line, "");
-  const ERROR_MESSAGE* message = messages_.lookup(id);
-  char text[CONTEXT_TEXT_SIZE];
-  va_list args;
-  va_start(args, id);
-  va_list english;
-  va_copy(english, args);
-  std::vsnprintf(text, sizeof text, text_in_language(*message, catalogue_->language), args);
-  context->text.assign(text);
-  if (catalogue_->language == 0) {
-    std::vsnprintf(text, sizeof text, text_in_language(*message, 2), english);
-    context->english.assign(text);
-    context->bilingual = true;
+  context->id = id;
+  return context;
+}
+
+ERROR_MANAGER::CONTEXT_ARG& ERROR_MANAGER::next_arg(CONTEXT& context, CONTEXT_ARG::KIND kind) {
+  if (context.arg_count == context.args.size()) context.args.emplace_back();
+  CONTEXT_ARG& arg = context.args[context.arg_count++];
+  arg.kind = kind;
+  return arg;
+}
+
+std::string ERROR_MANAGER::context_text(const CONTEXT& context) const {
+  if (context.id == 0) return context.text;
+  // The formats of the message tables use %s, %d, %c, %g, %% and precisions: each conversion
+  // is formatted alone with the argument stored for it.
+  const char* format_text = format(context.id);
+  std::string text;
+  std::size_t next = 0;
+  char piece[CONTEXT_TEXT_SIZE];
+  for (const char* p = format_text ? format_text : ""; *p && text.size() < CONTEXT_TEXT_SIZE; ++p) {
+    if (*p != '%') {
+      text += *p;
+      continue;
+    }
+    if (p[1] == '%') {
+      text += '%';
+      ++p;
+      continue;
+    }
+    const char* start = p++;
+    while (*p && !std::strchr("sdicguxeEfFGX", *p)) ++p;
+    if (!*p) break;
+    const std::string spec(start, p + 1);
+    const CONTEXT_ARG* arg = next < context.arg_count ? &context.args[next++] : nullptr;
+    piece[0] = '\0';
+    if (!arg) {
+      // A missing argument prints nothing rather than read what is not there.
+    } else if (*p == 's') {
+      std::snprintf(piece, sizeof piece, spec.c_str(), arg->kind == CONTEXT_ARG::TEXT ? arg->text.c_str() : "");
+    } else if (std::strchr("eEfFgG", *p)) {
+      std::snprintf(piece, sizeof piece, spec.c_str(),
+                    arg->kind == CONTEXT_ARG::REAL ? arg->real : static_cast<double>(arg->integer));
+    } else {
+      std::snprintf(piece, sizeof piece, spec.c_str(),
+                    static_cast<int>(arg->kind == CONTEXT_ARG::REAL ? static_cast<long long>(arg->real) : arg->integer));
+    }
+    text += piece;
   }
-  va_end(english);
-  va_end(args);
-  return context_depth() - 1;
+  if (text.size() >= CONTEXT_TEXT_SIZE) text.resize(CONTEXT_TEXT_SIZE - 1);
+  return text;
 }
 
 int ERROR_MANAGER::pop_context() {

@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 #include <iosfwd>
 #include <string>
 #include <type_traits>
@@ -97,7 +98,7 @@ class ERROR_MANAGER {
   template <class... A>
   int push_context(const char* file, int line, std::uint32_t id, A... args) {
     static_assert(error_manager_detail::printf_arguments<A...>(), "printf arguments only");
-    return push_formatted(true, file, line, id, args...);
+    return push_deferred(true, file, line, id, args...);
   }
   template <class... A>
   int push_context(const char* file, int line, const char* id, A... args) {
@@ -107,7 +108,7 @@ class ERROR_MANAGER {
   template <class... A>
   int push_context_no_position(std::uint32_t id, A... args) {
     static_assert(error_manager_detail::printf_arguments<A...>(), "printf arguments only");
-    return push_formatted(false, nullptr, 0, id, args...);
+    return push_deferred(false, nullptr, 0, id, args...);
   }
   template <class... A>
   int push_context_no_position(const char* id, A... args) {
@@ -151,17 +152,24 @@ class ERROR_MANAGER {
   const char* format(std::uint32_t id, int* level = nullptr) const;
 
  private:
-  /// One error context. A context pushed while the language is still undetermined
-  /// keeps its English text too, so that it is printed in the language of the
-  /// messages under it once the text being read has decided it.
+  /// One argument of a context's message, kept until the context is printed.
+  struct CONTEXT_ARG {
+    enum KIND { INTEGER, REAL, TEXT } kind = INTEGER;
+    long long integer = 0;
+    double real = 0.0;
+    std::string text;  ///< A copy: the caller's text may not outlive the context.
+  };
+  /// One error context. Its text is formatted only when a report prints it, in the
+  /// language of the report: a context pushed before the text being read decided the
+  /// language reads in the language of the messages under it, and the many contexts
+  /// that no report prints cost no formatting.
   struct CONTEXT {
-    std::string file;     ///< File name, empty when none.
+    std::string file;       ///< File name, empty when none.
     std::int32_t line = 0;  ///< Line, 0 when none.
-    std::string text;     ///< Formatted context text (French while undetermined).
-    std::string english;  ///< The English text, when `bilingual`.
-    bool bilingual = false;  ///< Pushed while the language was undetermined.
-    /// The text in the language `language` now in force.
-    const std::string& in_language(int language) const { return bilingual && language == 2 ? english : text; }
+    std::uint32_t id = 0;   ///< Message of the text, 0 when `text` is the text itself.
+    std::string text;       ///< The text when `id` is 0.
+    std::vector<CONTEXT_ARG> args;  ///< The message's arguments; the first `arg_count` hold.
+    std::size_t arg_count = 0;
   };
   enum KIND { KEYWORD, PLAIN };
   friend class ERROR_CONTEXT;
@@ -169,8 +177,28 @@ class ERROR_MANAGER {
   static std::uint32_t id_of(const char* id);
   bool report_id(KIND kind, std::uint32_t id, ...);
   bool emit(KIND kind, int level, const char* format, va_list args);
-  int push_formatted(bool inherit, const char* file, int line, std::uint32_t id, ...);
+  template <class... A>
+  int push_deferred(bool inherit, const char* file, int line, std::uint32_t id, A... args) {
+    [[maybe_unused]] CONTEXT* context = push_message(inherit, file, line, id);
+    (store_arg(*context, args), ...);
+    return context_depth() - 1;
+  }
+  CONTEXT* push_message(bool inherit, const char* file, int line, std::uint32_t id);
   CONTEXT* push_raw(const char* file, int line, const char* text);
+  CONTEXT_ARG& next_arg(CONTEXT& context, CONTEXT_ARG::KIND kind);
+  void store_arg(CONTEXT& context, const char* text) { next_arg(context, CONTEXT_ARG::TEXT).text = text ? text : "(null)"; }
+  void store_arg(CONTEXT& context, char* text) { store_arg(context, static_cast<const char*>(text)); }
+  void store_arg(CONTEXT& context, double value) { next_arg(context, CONTEXT_ARG::REAL).real = value; }
+  void store_arg(CONTEXT& context, float value) { store_arg(context, static_cast<double>(value)); }
+  template <class V>
+  void store_arg(CONTEXT& context, V value) {
+    if constexpr (std::is_pointer_v<V>)
+      next_arg(context, CONTEXT_ARG::INTEGER).integer = static_cast<long long>(reinterpret_cast<std::uintptr_t>(value));
+    else
+      next_arg(context, CONTEXT_ARG::INTEGER).integer = static_cast<long long>(value);
+  }
+  /// The text of `context` in the catalogue's language now in force.
+  std::string context_text(const CONTEXT& context) const;
   void write_text(KIND kind, int level, const char* keyword, const char* prefix, const char* message);
   void write_xml(KIND kind, int level, const char* keyword, const char* message);
 
@@ -199,7 +227,7 @@ class ERROR_CONTEXT {
   ERROR_CONTEXT(ERROR_MANAGER& manager, const char* file, int line, std::uint32_t id, A... args)
       : manager_(manager), depth_(manager.context_depth()) {
     static_assert(error_manager_detail::printf_arguments<A...>(), "printf arguments only");
-    manager.push_formatted(false, file, line, id, args...);
+    manager.push_deferred(false, file, line, id, args...);
   }
   template <class... A>
   ERROR_CONTEXT(ERROR_MANAGER& manager, const char* file, int line, const char* id, A... args)
