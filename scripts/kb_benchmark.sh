@@ -10,8 +10,9 @@
 #
 # For each knowledge base the script runs, in turn and as many times as asked, the C
 # preprocessor alone, vrlp's reader alone (kb_read_probe) and vrlp reading and verifying
-# (-we3: errors only), and prints the median time and the peak memory of each, with the
-# ratios to the preprocessor's time and to the size of the file. Every run must succeed.
+# (-we3: errors only), and prints the median elapsed and processor times and the peak memory
+# of each, with the ratios to the preprocessor's times and to the size of the file. Every run
+# must succeed.
 #
 # Usage: scripts/kb_benchmark.sh [-b BUILD_DIR] [-s "SIZES_IN_MB"] [-g "GENERATORS"] [-r RUNS]
 #   defaults: build, "1 2 5 10 20", "flat varied", 5 runs.
@@ -126,28 +127,36 @@ command -v cpp > /dev/null || { echo "no cpp on the PATH" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# measure FILE COMMAND...: runs COMMAND, appends "seconds peak_kb" to FILE; stops the script
-# when the command fails.
+# measure FILE COMMAND...: runs COMMAND, appends "wall_seconds cpu_seconds peak_kb" to FILE;
+# stops the script when the command fails. The processor time is the user and system time of
+# the command and of the processes it waited for (vrlp's preprocessor): it holds on a busy
+# machine, where the elapsed time does not.
 measure() {
   local file=$1; shift
-  local start end status=0
-  start=$(date +%s%N)
-  /usr/bin/time -f "%M" -o "$work/peak" "$@" > "$work/out" 2>&1 || status=$?
-  end=$(date +%s%N)
+  local status=0 TIMEFORMAT="%3R %3U %3S"
+  { time /usr/bin/time -f "%M" -o "$work/peak" "$@" > "$work/out" 2>&1 || status=$?; } 2> "$work/usage"
   if [ "$status" -ne 0 ]; then
     echo "failed (exit $status): $*" >&2
     head -20 "$work/out" >&2
     exit 1
   fi
-  echo "$(( end - start )) $(tail -1 "$work/peak")" >> "$file"
+  awk -v peak="$(tail -1 "$work/peak")" '{ printf "%s %.3f %s\n", $1, $2 + $3, peak }' "$work/usage" >> "$file"
 }
 
 # median FILE COLUMN: the median of one column of numbers.
 median() { sort -n -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'; }
 
-printf "%-7s %6s %7s %6s %7s %6s %8s %8s | %7s %7s %7s %6s %6s | %6s %6s %6s %5s %5s\n" \
-  generator MB types rules trans enums names lines cpp_s read_s verif_s read/c verif/c \
-  cpp_MB read_MB verif_MB r/in v/in
+# The peak memory of vrlp on a knowledge base of one type: what the program takes before any
+# knowledge base, subtracted from the peaks in the last column.
+printf 'TYPE Materiel ;\n' > "$work/base.vl"
+(cd "$work" && measure "$work/base" "$vrlp" -we3 base.vl)
+base_kb=$(awk '{ print $3 }' "$work/base")
+echo "Times: medians of $runs paired runs; cpu = user + system seconds, the ratios on them (/c: to cpp's)."
+echo "Memory: peak resident MB (the largest of the program and the processes it waited for); /in: to the"
+echo "file's size; -b/in: the peak less vrlp's $((base_kb / 1024)) MB on a one-type base, to the file's size."
+printf "%-7s %5s %6s %6s %6s %6s %7s %7s | %7s %7s %7s %7s %7s | %6s %6s %6s | %6s %6s %6s %5s %5s\n" \
+  generator MB types rules trans enums names lines cpp_s cpp_cpu read_cpu verif_s verif_cpu \
+  read/c verif/c v/c_wa cpp_MB read_MB verif_MB v/in -b/in
 for generator in $generators; do
   for size in $sizes; do
     kb="$work/kb_${generator}.vl"
@@ -163,13 +172,17 @@ for generator in $generators; do
       measure "$work/verify" "$vrlp" -we3 "kb_${generator}.vl"
     done
     cd - > /dev/null
-    awk -v g="$generator" -v mb="$written" -v types="$types" -v rules="$rules" -v tr="$transitions" \
-        -v enums="$enumerations" -v names="$names" -v lines="$lines" \
-        -v c="$(median "$work/cpp" 1)" -v r="$(median "$work/read" 1)" -v v="$(median "$work/verify" 1)" \
-        -v cm="$(median "$work/cpp" 2)" -v rm="$(median "$work/read" 2)" -v vm="$(median "$work/verify" 2)" 'BEGIN {
-      printf "%-7s %6.1f %7d %6d %7d %6d %8d %8d | %7.3f %7.3f %7.3f %6.2f %6.2f | %6.1f %6.1f %6.1f %5.2f %5.2f\n",
-        g, mb / 1e6, types, rules, tr, enums, names, lines, c / 1e9, r / 1e9, v / 1e9, r / c, v / c,
-        cm / 1024, rm / 1024, vm / 1024, rm * 1024 / mb, vm * 1024 / mb
-    }'
+    awk -v g="$generator" -v bytes="$written" -v types="$types" -v rules="$rules" -v tr="$transitions" \
+        -v enums="$enumerations" -v names="$names" -v lines="$lines" -v base="$base_kb" \
+        -v cw="$(median "$work/cpp" 1)" -v vw="$(median "$work/verify" 1)" \
+        -v c="$(median "$work/cpp" 2)" -v r="$(median "$work/read" 2)" -v v="$(median "$work/verify" 2)" \
+        -v cm="$(median "$work/cpp" 3)" -v rm="$(median "$work/read" 3)" -v vm="$(median "$work/verify" 3)" '
+      function ratio(a, b) { return b > 0 ? a / b : 0 }
+      BEGIN {
+        printf "%-7s %5.1f %6d %6d %6d %6d %7d %7d | %7.3f %7.3f %7.3f %7.3f %7.3f | %6.2f %6.2f %6.2f | %6.1f %6.1f %6.1f %5.2f %5.2f\n",
+          g, bytes / 1e6, types, rules, tr, enums, names, lines, cw, c, r, vw, v,
+          ratio(r, c), ratio(v, c), ratio(vw, cw), cm / 1024, rm / 1024, vm / 1024,
+          vm * 1024 / bytes, (vm - base) * 1024 / bytes
+      }'
   done
 done
