@@ -119,9 +119,7 @@ int VRL1_OPERATOR::verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT&
 namespace {
 // Domain of the one-symbol enumeration holding `name`.
 int single_symbol_domain(VRL1_ENVIRONNEMENT& env, std::uint32_t name) {
-  SYMBOL_LIST symbols;
-  symbols.append(name);
-  return env.domains().find_or_add(symbols);
+  return env.domains().find_or_add_symbol(name);
 }
 }  // namespace
 

@@ -27,15 +27,27 @@ VRL1_DOMAIN_TAB::VRL1_DOMAIN_TAB(unsigned int block_size) : BLOCTAB<SYMBOL_LIST>
   for (int code = D_BOOLEAN; code <= D_OBJECT; ++code) *new_slot() = SYMBOL_LIST(4);
 }
 
+std::uint64_t VRL1_DOMAIN_TAB::sorted_key(const std::uint32_t* sorted, std::size_t count) {
+  std::uint64_t key = 0xCBF29CE484222325ull;
+  for (std::size_t k = 0; k < count; ++k) key = (key ^ sorted[k]) * 0x100000001B3ull;
+  return key ^ count;
+}
+
 bool VRL1_DOMAIN_TAB::index_key(const SYMBOL_LIST& symbols, std::uint64_t& key) {
-  std::vector<std::uint32_t> sorted;
-  sorted.reserve(symbols.count());
-  for (unsigned int k = 1; k <= symbols.count(); ++k) sorted.push_back(*symbols.at(k));
-  std::sort(sorted.begin(), sorted.end());
-  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) return false;
-  key = 0xCBF29CE484222325ull;
-  for (std::uint32_t symbol : sorted) key = (key ^ symbol) * 0x100000001B3ull;
-  key ^= sorted.size();
+  // Short lists, the usual ones, are sorted on the stack.
+  constexpr unsigned int SHORT = 16;
+  std::uint32_t local[SHORT];
+  std::vector<std::uint32_t> heap;
+  std::uint32_t* sorted = local;
+  if (symbols.count() > SHORT) {
+    heap.resize(symbols.count());
+    sorted = heap.data();
+  }
+  for (unsigned int k = 1; k <= symbols.count(); ++k) sorted[k - 1] = *symbols.at(k);
+  std::uint32_t* end = sorted + symbols.count();
+  std::sort(sorted, end);
+  if (std::adjacent_find(sorted, end) != end) return false;
+  key = sorted_key(sorted, symbols.count());
   return true;
 }
 
@@ -79,6 +91,21 @@ int VRL1_DOMAIN_TAB::find_or_add(const SYMBOL_LIST& symbols) {
   const int code = static_cast<int>(append(symbols));
   catch_up();
   return code;
+}
+
+int VRL1_DOMAIN_TAB::find_or_add_symbol(std::uint32_t symbol) {
+  // The index alone answers when every entry is indexed and one holds the symbol; else
+  // the general search decides, with the same result.
+  catch_up();
+  if (unindexed_.empty())
+    if (auto it = index_.find(sorted_key(&symbol, 1)); it != index_.end())
+      for (int code : it->second) {
+        const SYMBOL_LIST& entry = *at(static_cast<unsigned int>(code));
+        if (entry.count() == 1 && *entry.at(1) == symbol) return code;
+      }
+  SYMBOL_LIST symbols;
+  symbols.append(symbol);
+  return find_or_add(symbols);
 }
 
 static bool is_unset(int code) { return code == D_NONE || code == D_ERROR; }

@@ -2,6 +2,7 @@
 #ifndef VRLP_MODEL_DOMAIN_TAB_H
 #define VRLP_MODEL_DOMAIN_TAB_H
 
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <unordered_map>
@@ -40,6 +41,9 @@ class VRL1_DOMAIN_TAB : public BLOCTAB<SYMBOL_LIST> {
   /// Code of the first enumerated domain holding exactly `symbols` (in any order), added
   /// as a copy when none does.
   int find_or_add(const SYMBOL_LIST& symbols);
+  /// The same for the list of one symbol `symbol`, without building the list when the
+  /// domain exists.
+  int find_or_add_symbol(std::uint32_t symbol);
   /// Domain of a result built from operands of domains `a` and `b`.
   int common_domain(int a, int b) const;
   /// Domain in which operands of `a` and `b` are compared or assigned; -1 when none.
@@ -61,6 +65,8 @@ class VRL1_DOMAIN_TAB : public BLOCTAB<SYMBOL_LIST> {
   /// The key of a symbol list in the index: the same for the same symbols in any order;
   /// false (no key) for a list that holds a symbol twice.
   static bool index_key(const SYMBOL_LIST& symbols, std::uint64_t& key);
+  /// The key of `count` distinct symbols in ascending order.
+  static std::uint64_t sorted_key(const std::uint32_t* sorted, std::size_t count);
   /// Indexes the entries appended since the last lookup.
   void catch_up();
 

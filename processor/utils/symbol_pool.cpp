@@ -2,6 +2,7 @@
 #include "utils/symbol_pool.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -294,8 +295,44 @@ SYMBOL_POOL& global_pool() {
   return *pool;
 }
 
-SYMBOL_ID::SYMBOL_ID(const char* text, bool add_without_lookup)
-    : id(add_without_lookup ? global_pool().add_new(text) : global_pool().intern(text)) {}
+namespace {
+
+// Recent lookups of SYMBOL_ID by the address of their text. Message and keyword ids are
+// mostly literals looked up again and again (once per element verified): the address finds
+// the handle without hashing the text, and the text is compared before the handle is
+// taken. Emptied whenever a text is added without lookup, which may shadow a handle.
+struct RECENT_ID {
+  const char* text = nullptr;
+  std::uint32_t id = 0;
+};
+constexpr std::size_t RECENT_ID_COUNT = 512;
+RECENT_ID recent_ids[RECENT_ID_COUNT];
+
+RECENT_ID& recent_id_slot(const char* text) {
+  return recent_ids[(reinterpret_cast<std::uintptr_t>(text) >> 3) % RECENT_ID_COUNT];
+}
+
+}  // namespace
+
+SYMBOL_ID::SYMBOL_ID(const char* text, bool add_without_lookup) {
+  SYMBOL_POOL& pool = global_pool();
+  if (add_without_lookup) {
+    for (RECENT_ID& recent : recent_ids) recent = RECENT_ID();
+    id = pool.add_new(text);
+    return;
+  }
+  if (!text) {
+    id = pool.intern(text);
+    return;
+  }
+  RECENT_ID& recent = recent_id_slot(text);
+  if (recent.text == text && recent.id != 0 && std::strcmp(pool.text_or_empty(recent.id), text) == 0) {
+    id = recent.id;
+    return;
+  }
+  id = pool.intern(text);
+  recent = RECENT_ID{text, id};
+}
 
 namespace {
 

@@ -65,6 +65,22 @@ TEST_F(DomainTab, LookupAmongManyDomainsGivesTheFirstMatch) {
   EXPECT_EQ(table.find_or_add(list({"z", "x", "y"})), static_cast<int>(repeated) + 1);
 }
 
+// The lookup of one symbol gives what the lookup of its list gives: the first entry, a new
+// one when none holds it, and entries repeating a symbol left to the general search.
+TEST_F(DomainTab, OneSymbolLookupAgreesWithTheListLookup) {
+  EXPECT_EQ(table.find_or_add_symbol(pool.intern("s")), 5);
+  table.append(list({"s"}));  // a later entry of the same symbol: 5 stays the answer
+  EXPECT_EQ(table.find_or_add_symbol(pool.intern("s")), 5);
+  EXPECT_EQ(table.find_or_add_symbol(pool.intern("t")), 7);
+  EXPECT_EQ(table.find_or_add(list({"t"})), 7);
+  EXPECT_EQ(table.count(), 7u);
+  const unsigned int repeated = table.append(list({"u", "u"}));
+  const int single = table.find_or_add_symbol(pool.intern("u"));
+  EXPECT_NE(single, static_cast<int>(repeated));
+  EXPECT_EQ(table.find_or_add(list({"u"})), single);
+  EXPECT_EQ(table.find_or_add_symbol(pool.intern("s")), 5);
+}
+
 TEST_F(DomainTab, CommonAndCompatibleDomains) {
   table.find_or_add(list({"ON", "OFF"}));  // 5
   table.find_or_add(list({"A", "B"}));     // 6

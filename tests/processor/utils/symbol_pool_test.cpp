@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -233,6 +234,21 @@ TEST(SymbolId, InternsInTheGlobalPool) {
   SYMBOL_ID added("ALL_error_in_open_file", true);
   EXPECT_NE(added.id, first.id);
   EXPECT_EQ(global_pool().find("ALL_error_in_open_file"), added.id);
+  // Looked up again, the text gives the handle that shadows the first one.
+  EXPECT_EQ(SYMBOL_ID("ALL_error_in_open_file").id, added.id);
+}
+
+// A text looked up again at the same address gives the handle of what it holds now.
+TEST(SymbolId, TextChangedAtTheSameAddressGivesItsOwnHandle) {
+  char text[32] = "symbol_id_first_text";
+  const std::uint32_t first = SYMBOL_ID(text).id;
+  EXPECT_EQ(SYMBOL_ID(text).id, first);
+  std::strcpy(text, "symbol_id_second_text");
+  const std::uint32_t second = SYMBOL_ID(text).id;
+  EXPECT_NE(second, first);
+  EXPECT_EQ(second, global_pool().find("symbol_id_second_text"));
+  std::strcpy(text, "symbol_id_first_text");
+  EXPECT_EQ(SYMBOL_ID(text).id, first);
 }
 
 TEST(Utf8ToLatin1, FoldsTwoBytePairs) {
