@@ -380,7 +380,11 @@ std::vector<CRecentKB> recentKBList() { return configuration().recentKBs; }
 
 std::vector<CExternalCode> externalCodeList() { return configuration().externalCodes; }
 
+void setExternalCodeList(const std::vector<CExternalCode>& codes) { configuration().externalCodes = codes; }
+
 QString interfaceLanguage() { return configuration().language; }
+
+bool isEnglishInterface() { return isEnglish(configuration().language); }
 
 QString mainWindowGeometry() { return configuration().geometry; }
 

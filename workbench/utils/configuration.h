@@ -146,8 +146,12 @@ QString lastKBPath();
 std::vector<CRecentKB> recentKBList();
 /// A copy of the external codes.
 std::vector<CExternalCode> externalCodeList();
+/// Replaces the external codes.
+void setExternalCodeList(const std::vector<CExternalCode>& codes);
 /// LANG: empty or "en" means English, anything else French.
 QString interfaceLanguage();
+/// Whether the interface language is English.
+bool isEnglishInterface();
 /// GEOM and INT_GEOM.
 QString mainWindowGeometry();
 QString mainWindowState();

@@ -80,10 +80,7 @@ CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(new Ui::MainWindow), kb(ne
   xmlEditor->hide();
   xmlEditor->setReadOnly(true);
   xmlEditor->setLineNumbersVisible(true);
-  const CEditorSettings& xmlSettings = configuration().xmlEditor;
-  const int wrap = xmlSettings.wrap >= 0 && xmlSettings.wrap <= 4 ? xmlSettings.wrap : 4;
-  xmlEditor->applyTextSettings(xmlSettings.tabWidth, QTextOption::WrapMode(wrap), xmlSettings.font,
-                               xmlSettings.fontSize, xmlSettings.centerOnScroll);
+  applyXmlEditorSettings();
   xmlEditor->addAction(ui->actionEditXML);
   setupXmlHighlighter(false);
 

@@ -80,6 +80,8 @@ class CMainWindow : public QMainWindow {
   void setKBFilePath(const QString& base);
   void applyKeywordLanguage(bool english);
   void setupXmlHighlighter(bool english);
+  /// Applies the configured text settings of the XML editor (section XML_EDIT) to it.
+  void applyXmlEditorSettings();
   /// Records a context-menu action with its source text, for the language switch.
   QAction* registerAction(QAction* action, const char* sourceText);
 

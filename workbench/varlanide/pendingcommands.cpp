@@ -38,5 +38,3 @@ void CMainWindow::on_editAlgoToolButton_clicked() { commandNotAvailable(); }
 void CMainWindow::on_editClassToolButton_clicked() { commandNotAvailable(); }
 void CMainWindow::on_editPalClassToolButton_clicked() { commandNotAvailable(); }
 void CMainWindow::on_editQZMToolButton_clicked() { commandNotAvailable(); }
-void CMainWindow::on_actionOptions_triggered() { commandNotAvailable(); }
-void CMainWindow::on_actionTranslate_triggered() { commandNotAvailable(); }

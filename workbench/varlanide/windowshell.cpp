@@ -148,6 +148,13 @@ void CMainWindow::setupXmlHighlighter(bool english) {
   }
 }
 
+void CMainWindow::applyXmlEditorSettings() {
+  const CEditorSettings& settings = configuration().xmlEditor;
+  const int wrap = settings.wrap >= 0 && settings.wrap <= 4 ? settings.wrap : 4;
+  xmlEditor->applyTextSettings(settings.tabWidth, QTextOption::WrapMode(wrap), settings.font, settings.fontSize,
+                               settings.centerOnScroll);
+}
+
 QAction* CMainWindow::registerAction(QAction* action, const char* sourceText) {
   actionRegistry.emplace_back(action, sourceText);
   return action;

@@ -21,74 +21,9 @@
 #include "utils/logmanager.h"
 #include "varlanide/mainwindow.h"
 #include "varlanide/prompts.h"
+#include "scriptedprompter.h"
 
 namespace wbtest {
-
-/// Answers the workbench's questions from queues and records them. A question without a
-/// queued answer gets OK when OK is its only button, else Cancel: nothing waits for a person.
-class CScriptedPrompter : public IPrompter {
- public:
-  struct SMessage {
-    EPromptKind kind;
-    QString title;
-    QString text;
-    QMessageBox::StandardButtons buttons;
-  };
-
-  QMessageBox::StandardButton message(QWidget*, EPromptKind kind, const QString& title, const QString& text,
-                                      QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) override {
-    messages.push_back({kind, title, text, buttons});
-    if (!answers.empty()) {
-      const QMessageBox::StandardButton answer = answers.front();
-      answers.pop_front();
-      return answer;
-    }
-    return buttons == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
-  }
-  QString openFileName(QWidget*, const QString& title, const QString&, const QString&) override {
-    return nextFile(title);
-  }
-  QString saveFileName(QWidget*, const QString& title, const QString&, const QString&) override {
-    return nextFile(title);
-  }
-  void beep() override { ++beeps; }
-
-  /// Forgets what was asked and the answers left.
-  void reset() {
-    messages.clear();
-    answers.clear();
-    files.clear();
-    fileDialogs.clear();
-    beeps = 0;
-  }
-  /// "title: text" of every message, in order.
-  QStringList texts() const {
-    QStringList list;
-    for (const SMessage& m : messages) list << m.title + QStringLiteral(": ") + m.text;
-    return list;
-  }
-
-  std::vector<SMessage> messages;                   ///< Every message shown.
-  std::deque<QMessageBox::StandardButton> answers;  ///< Answers to the next messages.
-  std::deque<QString> files;                        ///< Answers to the next file dialogs.
-  QStringList fileDialogs;                          ///< Titles of the file dialogs shown.
-  int beeps = 0;                                    ///< Warning sounds.
-
- private:
-  QString nextFile(const QString& title) {
-    fileDialogs << title;
-    if (files.empty()) return QString();
-    const QString file = files.front();
-    files.pop_front();
-    return file;
-  }
-};
-
-/// The scripted user of the test program.
-inline CScriptedPrompter& user() {
-  static CScriptedPrompter prompter;
-  return prompter;
-}
 
 /// Call first in initTestCase: the configuration comes from the empty folder `dir`, the
 /// program folder is the build's, the shipped dictionary is loaded, the interface is French,
