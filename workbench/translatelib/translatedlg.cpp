@@ -118,6 +118,7 @@ CTranslateDlg::CTranslateDlg(QWidget* parent)
   for (QTreeWidget* tree : {ui_->VarlanTreeWidget, ui_->XMLTreeWidget}) {
     tree->setItemDelegate(delegate);
     tree->header()->resizeSection(0, 300);
+    tree->sortByColumn(0, Qt::AscendingOrder);
   }
   ui_->reversePushButton->hide();
 }
