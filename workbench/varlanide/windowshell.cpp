@@ -13,6 +13,7 @@
 #include "utils/keywordtable.h"
 #include "utils/sysutils.h"
 #include "utils/varlaneditor/highlighter.h"
+#include "utils/varlaneditor/retranslation.h"
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/mdisubwindow.h"
 #include "varlanide/prompts.h"
@@ -162,10 +163,7 @@ QAction* CMainWindow::registerAction(QAction* action, const char* sourceText) {
 
 void CMainWindow::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) {
-    std::vector<std::pair<QComboBox*, int>> indexes;
-    for (QComboBox* box : findChildren<QComboBox*>()) indexes.emplace_back(box, box->currentIndex());
-    ui->retranslateUi(this);
-    for (auto& [box, index] : indexes) box->setCurrentIndex(index);
+    retranslateKeepingChoices(this, [this] { ui->retranslateUi(this); });
     for (auto& [action, source] : actionRegistry) action->setText(tr(source));
     setWindowTitle(applicationName());
   }

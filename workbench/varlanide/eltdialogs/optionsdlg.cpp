@@ -5,10 +5,10 @@
 
 #include <QColorDialog>
 #include <QEvent>
-#include <utility>
 #include <vector>
 
 #include "utils/configuration.h"
+#include "utils/varlaneditor/retranslation.h"
 #include "varlanide/eltdialogs/eltdialogutils.h"
 #include "varlanide/prompts.h"
 
@@ -33,6 +33,39 @@ void storeColors(const QTreeWidget* tree, int first, int count, CConfiguration& 
     config.colors[first + i] = tree->topLevelItem(i)->foreground(0).color().name();
 }
 
+/// The widgets of one editor's text settings.
+struct SEditorWidgets {
+  QFontComboBox* font;
+  QSpinBox* size;
+  QSpinBox* tabWidth;
+  QComboBox* wrap;
+  QCheckBox* center;
+};
+
+SEditorWidgets varlanWidgets(const Ui::OptionsDlg& ui) {
+  return {ui.vlFontComboBox, ui.vlFontSpinBox, ui.vlTabSpinBox, ui.vlWrapComboBox, ui.vlCenterScrollCheckBox};
+}
+
+SEditorWidgets xmlWidgets(const Ui::OptionsDlg& ui) {
+  return {ui.xmlFontComboBox, ui.xmlFontSpinBox, ui.xmlTabSpinBox, ui.xmlWrapComboBox, ui.xmlCenterScrollCheckBox};
+}
+
+void showEditorSettings(const SEditorWidgets& widgets, const CEditorSettings& settings) {
+  widgets.font->setCurrentFont(QFont(settings.font));
+  widgets.size->setValue(settings.fontSize);
+  widgets.tabWidth->setValue(settings.tabWidth);
+  widgets.wrap->setCurrentIndex(wrapIndex(settings.wrap));
+  widgets.center->setChecked(settings.centerOnScroll);
+}
+
+void storeEditorSettings(const SEditorWidgets& widgets, CEditorSettings& settings) {
+  settings.centerOnScroll = widgets.center->isChecked();
+  settings.fontSize = widgets.size->value();
+  settings.tabWidth = widgets.tabWidth->value();
+  settings.wrap = widgets.wrap->currentIndex();
+  settings.font = widgets.font->currentFont().family();
+}
+
 /// A row of the external codes, editable.
 QTreeWidgetItem* addCodeRow(QTreeWidget* tree, const QStringList& columns) {
   auto* item = new QTreeWidgetItem(tree, columns);
@@ -50,19 +83,8 @@ COptionsDlg::COptionsDlg(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
   ui_->caseInsensitiveCompletionCheckBox->setChecked(config.caseInsensitiveCompletion);
   ui_->extraCompletionCheckBox->setChecked(config.extendedCompletion);
 
-  const CEditorSettings& varlan = config.varlanEditor;
-  ui_->vlFontComboBox->setCurrentFont(QFont(varlanEditorFontFamily()));
-  ui_->vlFontSpinBox->setValue(varlan.fontSize);
-  ui_->vlTabSpinBox->setValue(varlan.tabWidth);
-  ui_->vlWrapComboBox->setCurrentIndex(wrapIndex(varlan.wrap));
-  ui_->vlCenterScrollCheckBox->setChecked(varlan.centerOnScroll);
-
-  const CEditorSettings& xml = config.xmlEditor;
-  ui_->xmlFontComboBox->setCurrentFont(QFont(xmlEditorFont()));
-  ui_->xmlFontSpinBox->setValue(xml.fontSize);
-  ui_->xmlTabSpinBox->setValue(xml.tabWidth);
-  ui_->xmlWrapComboBox->setCurrentIndex(wrapIndex(xml.wrap));
-  ui_->xmlCenterScrollCheckBox->setChecked(xml.centerOnScroll);
+  showEditorSettings(varlanWidgets(*ui_), config.varlanEditor);
+  showEditorSettings(xmlWidgets(*ui_), config.xmlEditor);
 
   showColors(ui_->vlColorsTreeWidget, kFirstVarlanColor);
   showColors(ui_->xmlColorsTreeWidget, kFirstXmlColor);
@@ -77,12 +99,7 @@ COptionsDlg::~COptionsDlg() = default;
 void COptionsDlg::showInterfaceLanguage() { ui_->langComboBox->setCurrentIndex(isEnglishInterface() ? 1 : 0); }
 
 void COptionsDlg::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) {
-    std::vector<std::pair<QComboBox*, int>> indexes;
-    for (QComboBox* box : findChildren<QComboBox*>()) indexes.emplace_back(box, box->currentIndex());
-    ui_->retranslateUi(this);
-    for (auto& [box, index] : indexes) box->setCurrentIndex(index);
-  }
+  if (event->type() == QEvent::LanguageChange) retranslateKeepingChoices(this, [this] { ui_->retranslateUi(this); });
   showInterfaceLanguage();
   QDialog::changeEvent(event);
 }
@@ -116,20 +133,10 @@ void COptionsDlg::on_browseToolButton_clicked() {
 
 void COptionsDlg::accept() {
   CConfiguration& config = configuration();
-  CEditorSettings& varlan = config.varlanEditor;
-  varlan.centerOnScroll = ui_->vlCenterScrollCheckBox->isChecked();
-  varlan.fontSize = ui_->vlFontSpinBox->value();
-  varlan.tabWidth = ui_->vlTabSpinBox->value();
-  varlan.wrap = ui_->vlWrapComboBox->currentIndex();
-  CEditorSettings& xml = config.xmlEditor;
-  xml.centerOnScroll = ui_->xmlCenterScrollCheckBox->isChecked();
-  xml.fontSize = ui_->xmlFontSpinBox->value();
-  xml.tabWidth = ui_->xmlTabSpinBox->value();
-  xml.wrap = ui_->xmlWrapComboBox->currentIndex();
+  storeEditorSettings(varlanWidgets(*ui_), config.varlanEditor);
+  storeEditorSettings(xmlWidgets(*ui_), config.xmlEditor);
   config.dockOptions = ui_->dockingComboBox->currentIndex();
   config.tabbedDocuments = ui_->mdiComboBox->currentIndex() > 0;
-  varlan.font = ui_->vlFontComboBox->currentFont().family();
-  xml.font = ui_->xmlFontComboBox->currentFont().family();
   config.caseInsensitiveCompletion = ui_->caseInsensitiveCompletionCheckBox->isChecked();
   config.extendedCompletion = ui_->extraCompletionCheckBox->isChecked();
   storeColors(ui_->vlColorsTreeWidget, kFirstVarlanColor, 5, config);
