@@ -3,7 +3,6 @@
 
 #include "ui_optionsdlg.h"
 
-#include <QColorDialog>
 #include <QEvent>
 #include <vector>
 
@@ -106,7 +105,7 @@ void COptionsDlg::changeEvent(QEvent* event) {
 
 void COptionsDlg::chooseColor(QTreeWidgetItem* item) {
   if (!item) return;
-  const QColor color = QColorDialog::getColor(item->foreground(0).color(), this);
+  const QColor color = prompter().color(this, item->foreground(0).color());
   if (color.isValid()) item->setForeground(0, color);
 }
 
