@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "server/api_state.h"
 #include "server/fact_base.h"
@@ -24,6 +25,15 @@ namespace {
 bool is_true(const std::optional<std::string>& text) { return text && (*text == "VRAI" || *text == "TRUE"); }
 
 const char* c_text(const std::optional<std::string>& text) { return text ? text->c_str() : nullptr; }
+
+// The texts of the children `name` of `node` (empty for a child without text), in order.
+std::vector<std::string> child_texts(const XML_NODE* node, const char* name) {
+  std::vector<std::string> texts;
+  if (node == nullptr) return texts;
+  for (std::uint32_t k = node->child_index(name); k != 0; k = node->next_same_name_child(k))
+    texts.emplace_back(node->child_at(k)->value(true));
+  return texts;
+}
 
 // Model statuses the handlers require.
 constexpr int KB_LOADED = 3;
@@ -266,12 +276,134 @@ bool MESSAGE_HANDLER::handle_verify_expr() {
 bool MESSAGE_HANDLER::handle_start_mode() { return not_available(); }
 bool MESSAGE_HANDLER::handle_end_mode() { return not_available(); }
 bool MESSAGE_HANDLER::handle_run_treatment() { return not_available(); }
-bool MESSAGE_HANDLER::handle_create_object() { return not_available(); }
-bool MESSAGE_HANDLER::handle_delete_object() { return not_available(); }
-bool MESSAGE_HANDLER::handle_modify_name_object() { return not_available(); }
-bool MESSAGE_HANDLER::handle_modify_name_variable() { return not_available(); }
-bool MESSAGE_HANDLER::handle_delete_variable() { return not_available(); }
-bool MESSAGE_HANDLER::handle_set_variable(bool, int) { return not_available(); }
-bool MESSAGE_HANDLER::handle_object_interface(bool, bool) { return not_available(); }
-bool MESSAGE_HANDLER::handle_set_failure() { return not_available(); }
+
+bool MESSAGE_HANDLER::handle_create_object() {
+  const std::optional<std::string> object = request_child("OBJECT", true);
+  const std::optional<std::string> class_name = request_child("CLASS", true);
+  if (!object || !class_name) return false;
+  if (api_require_status(KB_VERIFIED, true) && api_select_or_create_object(object->c_str(), class_name->c_str()))
+    api_end_object_request(false);
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_modify_name_object() {
+  const std::optional<std::string> old_name = request_child("OLD_NAME", true);
+  const std::optional<std::string> new_name = request_child("NEW_NAME", true);
+  if (!old_name || !new_name) return false;
+  if (!api_require_status(KB_VERIFIED, true) || !api_select_or_create_object(old_name->c_str(), nullptr)) return true;
+  api_rename_object(new_name->c_str());
+  api_end_object_request(false);
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_delete_object() {
+  const std::optional<std::string> object = request_child("OBJECT", true);
+  if (!object) return false;
+  if (api_require_status(KB_VERIFIED, true) && api_select_or_create_object(object->c_str(), nullptr))
+    api_delete_object();
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_modify_name_variable() {
+  const std::optional<std::string> object = request_child("OBJECT", true);
+  const std::optional<std::string> old_name = request_child("OLD_NAME", true);
+  const std::optional<std::string> new_name = request_child("NEW_NAME", true);
+  if (!object || !old_name || !new_name) return false;
+  if (!api_require_status(KB_VERIFIED, true) || !api_select_or_create_object(object->c_str(), nullptr)) return true;
+  if (api_begin_variable_edit(old_name->c_str(), false, 0)) api_rename_variable(new_name->c_str());
+  api_end_object_request(false);
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_delete_variable() {
+  const std::optional<std::string> object = request_child("OBJECT", true);
+  const std::optional<std::string> variable = request_child("VARIABLE", true);
+  if (!object || !variable) return false;
+  if (!api_require_status(KB_VERIFIED, true) || !api_select_or_create_object(object->c_str(), nullptr)) return true;
+  if (api_begin_variable_edit(variable->c_str(), true, 0)) api_delete_variable();
+  api_end_object_request(true);
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_set_variable(bool create, int kind) {
+  const std::optional<std::string> object = request_child("OBJECT", true);
+  const std::optional<std::string> variable = request_child("VARIABLE", true);
+  // The domain: the last TYPE of the DOMAIN children, and every ENUM_VALUE.
+  std::string domain;
+  std::vector<std::string> symbols;
+  if (kind != VRL1_VARIABLE::EFFECT && kind != VRL1_VARIABLE::FAILURE) {
+    for (std::uint32_t k = current_request_->child_index("DOMAIN"); k != 0;
+         k = current_request_->next_same_name_child(k)) {
+      const XML_NODE* node = current_request_->child_at(k);
+      for (std::uint32_t j = 1; j <= node->child_count(); ++j) {
+        const XML_NODE* item = node->child_at(j);
+        if (item->has_name("TYPE")) domain = item->value(true);
+        if (item->has_name("ENUM_VALUE")) symbols.emplace_back(item->value(true));
+      }
+    }
+  }
+  if (!object || !variable) return false;
+  if (!api_require_status(KB_VERIFIED, true) || !api_select_or_create_object(object->c_str(), nullptr)) return true;
+  bool ok = api_begin_variable_edit(variable->c_str(), true, create ? kind : 0);
+  ok = api_set_domain(domain.c_str(), symbols) && ok;
+  if (!create) {
+    // Each setter only for a parameter given; an empty DEFAULT or LABEL clears.
+    const std::optional<std::string> value = request_child("DEFAULT", false, true);
+    const std::optional<std::string> role = request_child("ROLE", false);
+    const std::optional<std::string> reinit = request_child("REINIT", false);
+    const std::optional<std::string> label = request_child("LABEL", false, true);
+    const std::optional<std::string> edition = request_child("EDITION", false);
+    if (value) ok = api_set_default(value->c_str()) && ok;
+    if (role) ok = api_set_role(role->c_str()) && ok;
+    if (reinit) ok = api_set_reinit(reinit->c_str()) && ok;
+    if (label) ok = api_set_label(label->c_str()) && ok;
+    if (edition) ok = api_set_edition(edition->c_str()) && ok;
+  }
+  api_end_object_request(!ok);
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_set_failure() {
+  const std::optional<std::string> object = request_child("OBJECT", false);
+  const std::optional<std::string> failure = request_child("FAILURE", false);
+  if (!api_require_status(KB_VERIFIED, true)) return true;
+  if (!object) request_child("OBJECT", true);
+  if (!failure) request_child("FAILURE", true);
+  if (!object || !failure) return false;
+  if (!api_select_or_create_object(object->c_str(), nullptr)) return true;
+  if (!api_begin_variable_edit(failure->c_str(), true, 0) || !api_begin_fiab_data(true)) {
+    api_end_object_request(false);
+    return true;
+  }
+  bool ok = true;
+  if (const std::optional<std::string> model = request_child("DEFAULT_MODEL", false))
+    ok = api_set_default_model(model->c_str());
+  if (const std::optional<std::string> replaced = request_child("REPLACE_FAILURE", false); replaced && ok)
+    ok = api_set_replaced_failure(replaced->c_str());
+  const std::vector<std::string> groups = child_texts(current_request_->child("LIST_GROUPS"), "GROUP");
+  if (!groups.empty() && ok) ok = api_set_fiab_groups(groups);
+  if (const XML_NODE* models = current_request_->child("FIAB_MODELS")) {
+    for (std::uint32_t k = 1; k <= models->child_count(); ++k) {
+      const XML_NODE* entry = models->child_at(k);
+      if (ok) ok = api_set_fiab_model_parameter(entry->name(), nullptr, nullptr);
+      for (std::uint32_t j = 1; j <= entry->child_count(); ++j) {
+        const XML_NODE* parameter = entry->child_at(j);
+        ok = api_set_fiab_model_parameter(entry->name(), parameter->name(), parameter->value(true)) && ok;
+      }
+    }
+  }
+  api_end_object_request(!ok);
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_object_interface(bool replace, bool remove) {
+  const std::optional<std::string> object = request_child("OBJECT", true);
+  const std::optional<std::string> interface = request_child("INTERFACE", true);
+  if (!object || !interface) return false;
+  const std::vector<std::string> names = child_texts(current_request_, "INT_OBJECT");
+  if (!api_require_status(KB_VERIFIED, true) || !api_select_or_create_object(object->c_str(), nullptr)) return true;
+  const bool ok = api_select_interface(interface->c_str(), true) && api_change_interface_objects(names, replace, remove);
+  api_end_object_request(!ok);
+  return true;
+}
 bool MESSAGE_HANDLER::handle_simulation(int) { return not_available(); }
