@@ -11,6 +11,7 @@
 #include "server/api_state.h"
 #include "server/message_handler.h"
 #include "server/model_queries.h"
+#include "request_answers.h"
 #include "server_folder.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
@@ -69,35 +70,8 @@ class KbRequests : public SERVER_FOLDER {
     SERVER_FOLDER::TearDown();
   }
 
-  // Answers the requests `requests` (the inside of REQUESTS): one text per ANSWER, its
-  // children one after the other, messages as "ERROR: label" (without the level word),
-  // the other elements as XML on one line.
-  std::vector<std::string> answer(const std::string& requests) {
-    write("request.xml", "<REQUESTS>" + requests + "</REQUESTS>");
-    handler.exchange(nullptr);
-    XML_PARSER reader(&main_reporter());
-    std::vector<std::string> answers;
-    if (!reader.parse_file("result.xml") || reader.root() == nullptr) return answers;
-    for (std::uint32_t k = 1; k <= reader.root()->child_count(); ++k) {
-      const XML_NODE* item = reader.root()->child_at(k);
-      std::string text;
-      for (std::uint32_t j = 1; j <= item->child_count(); ++j) {
-        const XML_NODE* child = item->child_at(j);
-        if (!text.empty()) text += " | ";
-        if (child->has_name("ERROR") || child->has_name("INFO")) {
-          const std::string label = child->child_text("LABEL");
-          const std::size_t colon = label.find(" : ");
-          text += std::string(child->name()) + ": " + (colon == std::string::npos ? label : label.substr(colon + 3));
-        } else {
-          std::ostringstream line;
-          child->write(line, -1);
-          text += line.str();
-        }
-      }
-      answers.push_back(text);
-    }
-    return answers;
-  }
+  // Answers the requests `requests` (the inside of REQUESTS): one text per ANSWER.
+  std::vector<std::string> answer(const std::string& requests) { return request_answers(handler, requests); }
   // The one ANSWER of one request.
   std::string answer_one(const std::string& request) {
     const std::vector<std::string> answers = answer(request);

@@ -8,6 +8,7 @@
 
 #include "server/api_state.h"
 #include "server/message_handler.h"
+#include "request_answers.h"
 #include "server_folder.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
@@ -44,31 +45,10 @@ class ModelEdits : public SERVER_FOLDER {
     keyword_catalogue().language = language;
   }
 
-  // The answer to one request: its children one after the other, messages as
-  // "ERROR: text" or "INFO: text" (the text after the message's prefix), other elements as
-  // XML on one line.
+  // The answer to one request (see request_answers).
   std::string answer(const std::string& request) {
-    write("request.xml", "<REQUESTS>" + request + "</REQUESTS>");
-    handler.exchange(nullptr);
-    XML_PARSER reader(&main_reporter());
-    if (!reader.parse_file("result.xml") || reader.root() == nullptr || reader.root()->child_count() != 1)
-      return "(no single answer)";
-    const XML_NODE* item = reader.root()->child_at(1);
-    std::string text;
-    for (std::uint32_t j = 1; j <= item->child_count(); ++j) {
-      const XML_NODE* child = item->child_at(j);
-      if (!text.empty()) text += " | ";
-      if (child->has_name("ERROR") || child->has_name("INFO")) {
-        const std::string label = child->child_text("LABEL");
-        const std::size_t colon = label.find(" : ");
-        text += std::string(child->name()) + ": " + (colon == std::string::npos ? label : label.substr(colon + 3));
-      } else {
-        std::ostringstream line;
-        child->write(line, -1);
-        text += line.str();
-      }
-    }
-    return text;
+    const std::vector<std::string> answers = request_answers(handler, request);
+    return answers.size() == 1 ? answers[0] : "(" + std::to_string(answers.size()) + " answers)";
   }
 
   // The fact base written as XML, on one line, and the one OBJECT element of `object`
