@@ -53,6 +53,10 @@ class VOP_RESOLVE_SYSTEM : public VOP_ACCESS {
  public:
   using VOP_ACCESS::VOP_ACCESS;
   int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
+  /// The node itself, domain 0; a system the current algorithm lacks is reported.
+  int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
+  /// Builds and solves the current algorithm's system of that name.
+  int execute(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env) const override;
 };
 
 /// Accesses whose payload is a name id; they evaluate to it as a symbol.
@@ -119,6 +123,11 @@ class VOP_SYMBOL_AND_EXPR : public VRL1_OPERATOR {
 class VOP_FORMAT : public VOP_SYMBOL_AND_EXPR {
  public:
   using VOP_SYMBOL_AND_EXPR::VOP_SYMBOL_AND_EXPR;
+  /// The format filled with the evaluated arguments; null when one is not known.
+  void evaluate_text(DYN_STRING& text, const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
+  /// The formatted text interned as a symbol.
+  bool evaluate_symbol(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, std::uint32_t& symbol,
+                       NODE_NUMBER& residual) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 

@@ -59,24 +59,29 @@ class VOP_BOOL_INTO_INTEGER : public VOP_WITH_ONE_EXPR {
 class VOP_WRITE : public VOP_WITH_ONE_EXPR {
  public:
   using VOP_WITH_ONE_EXPR::VOP_WITH_ONE_EXPR;
+  int execute(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 /// Action: stops the algorithm.
 class VOP_STOP : public VOP_WITH_ONE_EXPR {
  public:
   using VOP_WITH_ONE_EXPR::VOP_WITH_ONE_EXPR;
+  /// -1 - |stop code|: -1 without operand, the integer's code, 3 after a text.
+  int execute(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env) const override;
   int check_domain(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int operand_domain) const override;
 };
 /// Action: transfers the current object's links to another.
 class VOP_TRANSFERT_TO : public VOP_WITH_ONE_EXPR {
  public:
   using VOP_WITH_ONE_EXPR::VOP_WITH_ONE_EXPR;
+  int execute(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 /// Action: destroys an object.
 class VOP_DESTROY : public VOP_WITH_ONE_EXPR {
  public:
   using VOP_WITH_ONE_EXPR::VOP_WITH_ONE_EXPR;
+  int execute(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 /// An unknown of an equation ("?").

@@ -99,6 +99,8 @@ class VOP_ASSIGNATION : public VOP_WITH_TWO_EXPRS {
                        NODE_NUMBER& residual) const override;
   int domain(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
+  /// The value of the right operand becomes the variable's current value.
+  int execute(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env) const override;
 };
 
 /// "?=": a selector and a list of choices.
@@ -404,6 +406,8 @@ class VOP_ACTION_SEPARATION : public VOP_SEPARATION {
  public:
   using VOP_SEPARATION::VOP_SEPARATION;
   int compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, VRL_OPERAND& out) const override;
+  /// The actions in order, up to the first whose result is not 0.
+  int execute(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env) const override;
   int check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left, int right) const override;
 };
 
@@ -433,12 +437,16 @@ class VOP_K_OUT_OF_N : public VOP_PREFIXED {
 class VOP_NAME : public VOP_PREFIXED {
  public:
   using VOP_PREFIXED::VOP_PREFIXED;
+  /// Renames the object "OD_" + the text of the second operand.
+  int execute(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 /// Adding objects to or removing them from an interface.
 class VOP_INTERFACE_MODIFY : public VOP_PREFIXED {
  public:
   using VOP_PREFIXED::VOP_PREFIXED;
+  /// Connects (ADD) or disconnects (REMOVE) the object; the interface's error count.
+  int execute(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 class VOP_INTERFACE_ADD : public VOP_INTERFACE_MODIFY {
@@ -475,10 +483,14 @@ class VOP_IT_EXISTS : public VOP_ALIAS_AND_EXPR {
 class VOP_FOR_ALL : public VOP_ALIAS_AND_EXPR {
  public:
   using VOP_ALIAS_AND_EXPR::VOP_ALIAS_AND_EXPR;
+  /// The body for each combination of alias values while no error is reported.
+  int execute(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env) const override;
 };
 class VOP_CREATE : public VOP_ALIAS_AND_EXPR {
  public:
   using VOP_ALIAS_AND_EXPR::VOP_ALIAS_AND_EXPR;
+  /// A new object of the declared type, then the body with the alias on it.
+  int execute(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env) const override;
   int verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const override;
 };
 class VOP_FOR_ANY : public VOP_ALIAS_AND_EXPR {

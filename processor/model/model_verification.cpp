@@ -89,13 +89,14 @@ bool VRL1_MODEL::verify_stages_and_types(VRL1_VERIF_ENVIRONNEMENT& env) {
   return errors == 0;
 }
 
-bool VRL1_MODEL::verify_algorithms(VRL1_VERIF_ENVIRONNEMENT&) {
-  // The types each algorithm builds; the algorithms' own verification comes with their rules.
+bool VRL1_MODEL::verify_algorithms(VRL1_VERIF_ENVIRONNEMENT& env) {
+  int errors = 0;
   for (unsigned int k = 1; k <= algorithms.count(); ++k) {
-    const ALGORITHME_OD& algorithm = *algorithms.at(k);
+    ALGORITHME_OD& algorithm = *algorithms.at(k);
     for (unsigned int t = 1; t <= algorithm.types.count(); ++t) od_built_types.add(*algorithm.types.at(t));
+    errors += algorithm.verify(env);
   }
-  return true;
+  return errors == 0;
 }
 
 namespace {

@@ -70,6 +70,10 @@ class VRL1_OBJECT : public VRL_TYPOBJ {
   int verify(VRL1_VERIF_ENVIRONNEMENT& env);
   /// Instantiates the variables; the groups select the equations and rules. The errors.
   int instantiate(VRL0_INST_ENVIRONNEMENT& env, std::uint32_t variable_flags, VRL_HNAME_TAB selected_groups);
+  /// Runs the rule block its type declares for the environment's current DO algorithm:
+  /// the start (`start`) or entry rules, then the exit rules. The block's result, -1
+  /// (a plain STOP) given as 0. The rules may rename or remove this object.
+  int execute_algorithm_rules(VRL0_INST_ENVIRONNEMENT& env, bool start);
   /// Back to the controlled state.
   void reset_instantiation();
 

@@ -185,11 +185,13 @@ int VRL1_TYPE::inherit_contents(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool, c
     count += whole.merge_interfaces(type.interfaces, types, pool, true);
     count += whole.merge_equations(type.equations, pool, true, false);
     count += whole.merge_rules(type.inter_rules, type.occur_rules, pool, true, false, true);
+    whole.merge_algorithm_rule_blocks(type.algo_rule_blocks, true);
     type.variables.swap(whole.variables);
     type.interfaces.swap(whole.interfaces);
     type.equations.swap(whole.equations);
     type.inter_rules.swap(whole.inter_rules);
     type.occur_rules.swap(whole.occur_rules);
+    type.algo_rule_blocks.swap(whole.algo_rule_blocks);
     if (whole.graphic_kind && type.graphic_kind && whole.graphic_kind != type.graphic_kind)
       count += main_reporter().report("VER_node_link_mix");
     else if (!type.graphic_kind)
@@ -237,6 +239,7 @@ int VRL1_TYPE::merge_parent_contents(const VRL1_TYPE& parent, const VRL1_TYPE_TA
   found += merge_interfaces(parent.interfaces, types, pool, false);
   found += merge_equations(parent.equations, pool, false, false);
   found += merge_rules(parent.inter_rules, parent.occur_rules, pool, false, false, false);
+  merge_algorithm_rule_blocks(parent.algo_rule_blocks, false);
   if (parent.graphic_kind) {
     if (graphic_kind && graphic_kind != parent.graphic_kind)
       found += main_reporter().report("VER_node_link_mix");
@@ -244,6 +247,20 @@ int VRL1_TYPE::merge_parent_contents(const VRL1_TYPE& parent, const VRL1_TYPE_TA
       graphic_kind = parent.graphic_kind;
   }
   return found;
+}
+
+void VRL1_TYPE::merge_algorithm_rule_blocks(const VRL1_ALGO_RULE_BLOCK_LIST& source, bool own) {
+  for (unsigned int k = 1; k <= source.count(); ++k) {
+    const VRL1_ALGO_RULE_BLOCK& block = *source.at(k);
+    if (VRL1_ALGO_RULE_BLOCK* same = algo_rule_blocks.find_block(block.name)) {
+      same->merge(block);
+      if (own) same->origin = 0;
+      continue;
+    }
+    VRL1_ALGO_RULE_BLOCK* added = algo_rule_blocks.at(algo_rule_blocks.append(block));
+    added->owner = name;
+    if (!own && block.origin == 0) added->origin = block.owner;
+  }
 }
 
 int VRL1_TYPE::verify_interfaces(VRL1_VERIF_ENVIRONNEMENT& env) {
@@ -266,6 +283,7 @@ int VRL1_TYPE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
     for (unsigned int k = 1; k <= equations.count(); ++k) errors += equations.at(k)->verify(env);
     for (unsigned int k = 1; k <= inter_rules.count(); ++k) errors += inter_rules.at(k)->verify(env);
     for (unsigned int k = 1; k <= occur_rules.count(); ++k) errors += occur_rules.at(k)->verify(env);
+    for (unsigned int k = 1; k <= algo_rule_blocks.count(); ++k) errors += algo_rule_blocks.at(k)->verify(env);
     env.return_to_level(level);
     state = errors == 0 ? VERIFIED : FAILED;
   }

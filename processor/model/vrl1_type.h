@@ -8,6 +8,7 @@
 
 #include <vector>
 
+#include "model/vrl1_algo_rules.h"
 #include "model/vrl_ancestor_list.h"
 #include "model/vrl_hname_tab.h"
 #include "model/vrl_typobj.h"
@@ -63,6 +64,9 @@ class VRL1_TYPE : public VRL_TYPOBJ {
                        bool own);
   int merge_parent_contents(const VRL1_TYPE& parent, const VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool,
                             const VRL1_DOMAIN_TAB& domains);
+  /// A block of an algorithm this type has takes the source's contents; another is
+  /// appended, inherited (origin set) unless `own`.
+  void merge_algorithm_rule_blocks(const VRL1_ALGO_RULE_BLOCK_LIST& source, bool own);
 
   /// Lists the type (selector 0), its parents (1), ancestors (2+), children (-1) or
   /// descendants (-2-, found in `types`) as CLASS elements under `node`.
@@ -91,6 +95,7 @@ class VRL1_TYPE : public VRL_TYPOBJ {
   /// (`VRL1_TYPE_TAB::descendants_of`).
   std::vector<TAKEN_PARENT> taken_parents;
   VRL1_INTERFACE_TAB interfaces;  ///< Interface declarations, 19 buckets.
+  VRL1_ALGO_RULE_BLOCK_LIST algo_rule_blocks;  ///< One rule block per DO algorithm.
   std::int32_t state = READ;      ///< Phase reached.
   std::int32_t graphic_kind = 0;  ///< 0 none, 1 link, 2 node.
   std::int32_t graphic_instance = 0;  ///< 1 when the graphic instance is required or prohibited.

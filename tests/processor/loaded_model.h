@@ -4,6 +4,7 @@
 #define VRL_TESTS_PROCESSOR_LOADED_MODEL_H
 
 #include <fstream>
+#include <functional>
 #include <sstream>
 #include <string>
 
@@ -28,10 +29,11 @@ inline std::string test_data_text(const std::string& name) {
 }
 
 /// A model read from `text` (the language found from its keywords) and verified; its
-/// system objects are verified with it.
+/// system objects are verified with it. `before_verify`, when given, completes the model
+/// read (as a description read beside the text does) before it is verified.
 class LOADED_MODEL {
  public:
-  explicit LOADED_MODEL(const std::string& text) {
+  explicit LOADED_MODEL(const std::string& text, const std::function<void(VRL1_MODEL&)>& before_verify = nullptr) {
     init_keyword_key_tables();
     const int keywords = keyword_catalogue().language;
     keyword_catalogue().language = 0;
@@ -39,6 +41,7 @@ class LOADED_MODEL {
     model.create_root_type("VARLAN");
     VRL1_KB_PARSER parser(model);
     read = parser.parse_file("kb.vl", ("# 1 \"kb.vl\"\n" + text).c_str());
+    if (read && before_verify) before_verify(model);
     verified = read && model.verify();
     language = keyword_catalogue().language;
     keyword_catalogue().language = keywords;

@@ -296,9 +296,9 @@ TEST_F(Environment, BoundObjectsAndRenamedValues) {
 
 namespace {
 
-// Running an action that no class runs yet is reported and counted as a failure, in both
-// languages; running an operator that is no action does nothing and succeeds.
-TEST(ActionExecution, ActionsNotRunYetFailLoudly) {
+// Every action class runs its own execution: none reaches the default that reports an
+// operation not available; running an operator that is no action does nothing and succeeds.
+TEST(ActionExecution, EveryActionRunsItsOwnExecution) {
   VRL1_MODEL model;
   VRL0_INST_ENVIRONNEMENT env(model, false);
   const VRL1_OPERATOR* actions[] = {&OP_WRITE,  &OP_STOP,   &OP_TRANSFERT_TO,  &OP_DESTROY,
@@ -308,17 +308,12 @@ TEST(ActionExecution, ActionsNotRunYetFailLoudly) {
     REPORT_CAPTURE capture(language);
     for (const VRL1_OPERATOR* action : actions) {
       const VRL1_EXPRESSION node{action->index(), 0, 0};
-      EXPECT_EQ(node.execute(env), 1) << action->traits().class_name;
+      node.execute(env);
     }
-    const std::vector<std::string> labels = capture.labels();
-    ASSERT_EQ(labels.size(), std::size(actions));
-    EXPECT_EQ(labels.front(), language == 1
-                                  ? "L'operation execute de VOP_WRITE n'est pas encore disponible dans ce processeur."
-                                  : "The operation execute of VOP_WRITE is not available in this processor yet.");
-    EXPECT_EQ(labels.back(), language == 1 ? "L'operation execute de VOP_RESOLVE_SYSTEM n'est pas encore disponible "
-                                             "dans ce processeur."
-                                           : "The operation execute of VOP_RESOLVE_SYSTEM is not available in this "
-                                             "processor yet.");
+    for (const std::string& label : capture.labels()) {
+      EXPECT_EQ(label.find("disponible"), std::string::npos) << label;
+      EXPECT_EQ(label.find("not available"), std::string::npos) << label;
+    }
   }
   REPORT_CAPTURE capture(2);
   const VRL1_OPERATOR* others[] = {&OP_INTEGER_PLUS, &OP_INTEGER_ACCESS, &OP_BOOLEAN_AND};
