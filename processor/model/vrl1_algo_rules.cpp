@@ -74,17 +74,17 @@ int precompilation_condition(VRL1_EXPR_FORMS& forms, VRL1_VERIF_ENVIRONNEMENT& e
   return 0;
 }
 
-/// The text of the most advanced form kept for writing: verified, else as read.
-const char* form_text(const VRL1_EXPR_FORMS& forms, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& table,
-                      int flag) {
+/// Adds `tag` with the text the slot was read from, else with its most advanced form
+/// printed (verified, else as read); nothing for an empty slot. Printed forms of formats
+/// and GIVEN parts do not read back: the text as read is kept for writing.
+void write_form(XML_NODE& node, const char* tag, const VRL1_EXPR_FORMS& forms, std::uint32_t source,
+                const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& table, int flag) {
+  if (source) {
+    node.add_child(tag, pool.text_or_empty(source));
+    return;
+  }
   const std::uint32_t number = forms.verified ? forms.verified : forms.read;
-  return number ? expression_text(table, number, pool, flag) : nullptr;
-}
-
-/// Adds `tag` with the form's text when there is one.
-void write_form(XML_NODE& node, const char* tag, const VRL1_EXPR_FORMS& forms, const SYMBOL_POOL& pool,
-                const VRL1_EXPRESSION_TAB& table, int flag) {
-  if (const char* value = form_text(forms, pool, table, flag)) node.add_child(tag, value);
+  if (number) node.add_child(tag, expression_text(table, number, pool, flag));
 }
 
 /// Whether `node` is tagged `fixed` or the current-language text of keyword `id`.
@@ -104,10 +104,11 @@ FILE_READ_ELT position_of(const XML_NODE& node, SYMBOL_POOL& pool) {
 
 /// Parses the text of `node` in `mode` under context `context` into `forms`; 1 when the
 /// text does not parse, 0 otherwise (an empty text is ignored).
-int read_form(const XML_NODE& node, VRL1_EXPR_FORMS& forms, SYMBOL_POOL& pool, VRL1_EXPRESSION_TAB& table, int mode,
-              const char* context) {
+int read_form(const XML_NODE& node, VRL1_EXPR_FORMS& forms, std::uint32_t& source, SYMBOL_POOL& pool,
+              VRL1_EXPRESSION_TAB& table, int mode, const char* context) {
   const char* value = node.value(true);
   if (!*value) return 0;
+  source = pool.intern(value);
   ERROR_CONTEXT guard(main_reporter(), node.source_file_text(), node.line, context);
   const NODE_NUMBER number = table.parse_text(value, pool, mode);
   forms.read = number;
@@ -165,11 +166,11 @@ int VRL1_ALGO_RULE_BLOCK::read_xml(const XML_NODE& element, SYMBOL_POOL& pool, V
           if (tag_is(slot, "NOM_SYSTEME", "VRL1_system_name_keyword")) {
             if (*value) equation.system = pool.intern(value);
           } else if (tag_is(slot, "CONDITION_CPP", "VRL1_if_cpp_keyword")) {
-            count += read_form(slot, equation.condition_cpp, pool, table, 5, "ALL_in_if_cpp");
+            count += read_form(slot, equation.condition_cpp, equation.texts[0], pool, table, 5, "ALL_in_if_cpp");
           } else if (tag_is(slot, "CONDITION", "VRL1_if_keyword")) {
-            count += read_form(slot, equation.condition, pool, table, 1, "ALL_in_if");
+            count += read_form(slot, equation.condition, equation.texts[1], pool, table, 1, "ALL_in_if");
           } else if (tag_is(slot, "FORMULE", "VRL1_formula_keyword")) {
-            count += read_form(slot, equation.formula, pool, table, 2, "ALL_in_then");
+            count += read_form(slot, equation.formula, equation.texts[2], pool, table, 2, "ALL_in_then");
           }
         }
         if (const VRL1_ALGO_EQUATION* first = find_equation(equation.name))
@@ -197,15 +198,15 @@ int VRL1_ALGO_RULE_BLOCK::read_xml(const XML_NODE& element, SYMBOL_POOL& pool, V
         for (unsigned int i = 1; i <= child.child_count(); ++i) {
           const XML_NODE& slot = *child.child_at(i);
           if (tag_is(slot, "CONDITION_CPP", "VRL1_if_cpp_keyword"))
-            count += read_form(slot, rule.condition_cpp, pool, table, 5, "ALL_in_if_cpp");
+            count += read_form(slot, rule.condition_cpp, rule.texts[0], pool, table, 5, "ALL_in_if_cpp");
           else if (tag_is(slot, "SOIT", "VRL1_given_keyword"))
-            count += read_form(slot, rule.given, pool, table, 1, "ALL_in_given");
+            count += read_form(slot, rule.given, rule.texts[1], pool, table, 1, "ALL_in_given");
           else if (tag_is(slot, "CONDITION", "VRL1_if_keyword"))
-            count += read_form(slot, rule.condition, pool, table, 1, "ALL_in_if");
+            count += read_form(slot, rule.condition, rule.texts[2], pool, table, 1, "ALL_in_if");
           else if (tag_is(slot, "ALORS", "VRL1_then_keyword"))
-            count += read_form(slot, rule.then_action, pool, table, 4, "ALL_in_then");
+            count += read_form(slot, rule.then_action, rule.texts[3], pool, table, 4, "ALL_in_then");
           else if (tag_is(slot, "SINON", "VRL1_else_keyword"))
-            count += read_form(slot, rule.else_action, pool, table, 4, "ALL_in_else");
+            count += read_form(slot, rule.else_action, rule.texts[4], pool, table, 4, "ALL_in_else");
         }
         rules[phase].append(rule);
       }
@@ -221,10 +222,10 @@ void VRL1_ALGO_RULE_BLOCK::write_xml(XML_NODE& node, const SYMBOL_POOL& pool, co
       const VRL1_ALGO_EQUATION& equation = *equations.at(k);
       XML_NODE* element = list->add_child("EQUATION");
       if (equation.name) element->add_child("NOM_EQUATION", text(pool, equation.name));
-      write_form(*element, "CONDITION_CPP", equation.condition_cpp, pool, table, 0);
+      write_form(*element, "CONDITION_CPP", equation.condition_cpp, equation.texts[0], pool, table, 0);
       if (equation.system) element->add_child("NOM_SYSTEME", text(pool, equation.system));
-      write_form(*element, "CONDITION", equation.condition, pool, table, 0);
-      write_form(*element, "FORMULE", equation.formula, pool, table, 0);
+      write_form(*element, "CONDITION", equation.condition, equation.texts[1], pool, table, 0);
+      write_form(*element, "FORMULE", equation.formula, equation.texts[2], pool, table, 0);
     }
   }
   for (int phase = START; phase <= EXIT; ++phase) {
@@ -234,11 +235,11 @@ void VRL1_ALGO_RULE_BLOCK::write_xml(XML_NODE& node, const SYMBOL_POOL& pool, co
       const VRL1_ALGO_RULE& rule = *rules[phase].at(k);
       XML_NODE* element = list->add_child("REGLE");
       if (rule.name) element->add_child("NOM_REGLE", text(pool, rule.name));
-      write_form(*element, "CONDITION_CPP", rule.condition_cpp, pool, table, 1);
-      write_form(*element, "SOIT", rule.given, pool, table, 1);
-      write_form(*element, "CONDITION", rule.condition, pool, table, 1);
-      write_form(*element, "ALORS", rule.then_action, pool, table, 1);
-      write_form(*element, "SINON", rule.else_action, pool, table, 1);
+      write_form(*element, "CONDITION_CPP", rule.condition_cpp, rule.texts[0], pool, table, 1);
+      write_form(*element, "SOIT", rule.given, rule.texts[1], pool, table, 1);
+      write_form(*element, "CONDITION", rule.condition, rule.texts[2], pool, table, 1);
+      write_form(*element, "ALORS", rule.then_action, rule.texts[3], pool, table, 1);
+      write_form(*element, "SINON", rule.else_action, rule.texts[4], pool, table, 1);
     }
   }
 }

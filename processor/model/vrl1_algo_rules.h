@@ -22,6 +22,9 @@ struct VRL1_ALGO_EQUATION : FILE_READ_ELT {
   VRL1_EXPR_FORMS formula;        ///< FORMULE.
   std::uint32_t system = 0;       ///< NOM_SYSTEME.
   std::uint32_t name = 0;         ///< NOM_EQUATION, 0 unnamed.
+  /// Texts as read of CONDITION_CPP, CONDITION and FORMULE (name-pool handles, 0 none):
+  /// written back as they were read.
+  std::uint32_t texts[3] = {0, 0, 0};
 
   /// Precompilation condition, system, condition and formula checks; the error count.
   int verify(VRL1_VERIF_ENVIRONNEMENT& env);
@@ -35,6 +38,9 @@ struct VRL1_ALGO_RULE : FILE_READ_ELT {
   VRL1_EXPR_FORMS then_action;    ///< ALORS.
   VRL1_EXPR_FORMS else_action;    ///< SINON.
   std::uint32_t name = 0;         ///< NOM_REGLE.
+  /// Texts as read of CONDITION_CPP, SOIT, CONDITION, ALORS and SINON (name-pool
+  /// handles, 0 none): written back as they were read.
+  std::uint32_t texts[5] = {0, 0, 0, 0, 0};
 
   /// Checks the rule for the phase named `phase`; the error count.
   int verify(VRL1_VERIF_ENVIRONNEMENT& env, const char* phase);

@@ -132,6 +132,29 @@ TEST(ActionEffects, AssignmentSetsValueStateAndFlags) {
   EXPECT_EQ(y->flags, 1u);
 }
 
+// Objects built while a set is iterated do not join the iteration: its values were
+// taken when the alias was declared.
+TEST(ActionEffects, BuildingWhileIteratingEnds) {
+  std::unique_ptr<DO_MODEL> kb = DO_MODEL::fixture(FRENCH);
+  EXPECT_EQ(kb->act("CONSTRUIRE b UN OBJET DE_TYPE Bloc FAIRE POUR_TOUT q UN OBJET DE_TYPE Bloc FAIRE "
+                    "(CONSTRUIRE c UN OBJET DE_TYPE Bloc FAIRE AJOUTER c DANS blocs)"),
+            0);
+  EXPECT_EQ(kb->run, LINES{});
+  EXPECT_EQ(kb->connections("S", "blocs"), "S.blocs = OD_2");
+}
+
+// Rules that transfer control to their own object forever stop at the bound, reported once.
+TEST(ActionEffects, EndlessTransfersStop) {
+  const std::string xml =
+      "<LISTE_ALGO><ALGORITHME_OD><NOM_ALGO>regles</NOM_ALGO><TYPE_OD>Bloc</TYPE_OD><REGLES_TYPE>"
+      "<NOM_TYPE>Station</NOM_TYPE><ENTREE><REGLE><NOM_REGLE>boucle</NOM_REGLE><ALORS>TRANSFERT_VERS S</ALORS>"
+      "</REGLE></ENTREE></REGLES_TYPE></ALGORITHME_OD></LISTE_ALGO>";
+  std::unique_ptr<DO_MODEL> kb = DO_MODEL::fixture(FRENCH, xml);
+  ASSERT_TRUE(kb->kb->verified);
+  EXPECT_EQ(kb->act("TRANSFERT_VERS S"), 1);
+  EXPECT_EQ(kb->run, LINES{"Trop de boucles effectuées avant stabilisation des objets déduits."});
+}
+
 // Trace level 4 reports each action but WRITE before it runs.
 TEST(ActionEffects, TraceOfOperators) {
   std::unique_ptr<DO_MODEL> kb = DO_MODEL::fixture(FRENCH);

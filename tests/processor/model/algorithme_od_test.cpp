@@ -290,6 +290,57 @@ const CHECK_CASE CHECK_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Cases, AlgorithmChecks, testing::ValuesIn(CHECK_CASES),
                          [](const testing::TestParamInfo<CHECK_CASE>& info) { return std::string(info.param.name); });
 
+/// The model's algorithms written as an algorithm list.
+std::string written_algorithms(DO_MODEL& kb) {
+  XML_NODE list("LISTE_ALGO");
+  VRL1_MODEL& model = kb.model();
+  for (unsigned int k = 1; k <= model.algorithms.count(); ++k)
+    model.algorithms.at(k)->write_xml(list, model.names, model.types, model.expressions);
+  std::ostringstream out;
+  list.write(out, 0);
+  return out.str();
+}
+
+// Written, read back and written again, the algorithms keep their settings, systems and
+// rule blocks; the block-building algorithm has the settings its verification completed
+// and no rule block.
+TEST(AlgorithmXml, WrittenFormReadsBack) {
+  std::unique_ptr<DO_MODEL> kb = DO_MODEL::fixture(FRENCH);
+  ASSERT_TRUE(kb->kb->verified);
+  const std::string written = written_algorithms(*kb);
+  EXPECT_NE(written.find("<TYPE_COMPOSANT>Composant</TYPE_COMPOSANT>"), std::string::npos) << written;
+  EXPECT_NE(written.find("<INTERFACE_NOMMAGE>cible</INTERFACE_NOMMAGE>"), std::string::npos) << written;
+  EXPECT_NE(written.find("<NOM_SYSTEME>hydraulique</NOM_SYSTEME>\n\t\t<REGLES_TYPE>"), std::string::npos) << written;
+  EXPECT_EQ(written.find("<REGLES_TYPE>"), written.rfind("<REGLES_TYPE>")) << written;
+  std::unique_ptr<DO_MODEL> again = DO_MODEL::fixture(FRENCH, written);
+  EXPECT_EQ(again->load, LINES{});
+  ASSERT_TRUE(again->kb->verified);
+  EXPECT_EQ(written_algorithms(*again), written);
+  EXPECT_EQ(again->execute("regles"), 0);
+  EXPECT_EQ(again->run, (LINES{"Station de 3 pompes", "x =  2.0, y =  1.0"}));
+}
+
+// Generated names: "OD_" with a suffix or a counter, "BO_" with underscores until free.
+TEST(GeneratedNames, OdAndBlockNames) {
+  std::unique_ptr<DO_MODEL> kb = DO_MODEL::fixture(ENGLISH);
+  VRL1_MODEL& model = kb->model();
+  auto text = [&](std::uint32_t name) { return std::string(model.names.text_or_empty(name)); };
+  reset_od_object_counter();
+  model.add_object(VRL1_OBJECT(model.names.intern("OD_1"), model.names.find("Bloc"), false));
+  model.add_object(VRL1_OBJECT(model.names.intern("OD_x"), model.names.find("Bloc"), false));
+  EXPECT_EQ(text(make_od_object_name(model.objects, model.names, nullptr)), "OD_2");
+  EXPECT_EQ(text(make_od_object_name(model.objects, model.names, nullptr)), "OD_3");
+  EXPECT_EQ(make_od_object_name(model.objects, model.names, "x"), 0u);
+  EXPECT_EQ(text(make_od_object_name(model.objects, model.names, "y")), "OD_y");
+  model.add_object(VRL1_OBJECT(model.names.intern("BO_a"), model.names.find("Bloc"), false));
+  model.add_object(VRL1_OBJECT(model.names.intern("BO_a_"), model.names.find("Bloc"), false));
+  EXPECT_EQ(text(make_block_name(model.names, model.objects, model.names.find("a"))), "BO_a__");
+  EXPECT_EQ(text(make_block_name(model.names, model.objects, model.names.find("b"))), "BO_b");
+  EXPECT_TRUE(is_od_generated_name(model.names, model.names.find("BO_a")));
+  EXPECT_TRUE(is_od_generated_name(model.names, model.names.find("OD_x")));
+  EXPECT_FALSE(is_od_generated_name(model.names, model.names.find("principal")));
+}
+
 std::string language_name(const testing::TestParamInfo<int>& info) { return info.param == FRENCH ? "French" : "English"; }
 INSTANTIATE_TEST_SUITE_P(Languages, DoAlgorithms, testing::Values(FRENCH, ENGLISH), language_name);
 
