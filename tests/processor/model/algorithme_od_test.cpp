@@ -187,18 +187,24 @@ TEST(StationTraces, SystemTexts) {
 
 struct CHECK_CASE {
   const char* name;
-  std::string algorithms;  ///< ALGORITHME_OD elements.
-  LINES reports;
+  std::string algorithms;  ///< ALGORITHME_OD elements (fixed tags, French actions).
+  LINES reports;           ///< In French.
+  LINES english;           ///< The reports in English.
+  std::string english_algorithms = "";  ///< The elements with English actions, when they differ.
 };
 std::ostream& operator<<(std::ostream& out, const CHECK_CASE& c) { return out << c.name; }
 
 class AlgorithmChecks : public testing::TestWithParam<CHECK_CASE> {};
 
-// Messages of reading and verifying algorithms with the model (French).
+// Messages of reading and verifying algorithms with the model, in both languages (fixed
+// tags are read in either).
 TEST_P(AlgorithmChecks, Messages) {
   const CHECK_CASE& c = GetParam();
   std::unique_ptr<DO_MODEL> kb = DO_MODEL::fixture(FRENCH, "<LISTE_ALGO>" + c.algorithms + "</LISTE_ALGO>");
   EXPECT_EQ(kb->load, c.reports);
+  const std::string english = c.english_algorithms.empty() ? c.algorithms : c.english_algorithms;
+  kb = DO_MODEL::fixture(ENGLISH, "<LISTE_ALGO>" + english + "</LISTE_ALGO>");
+  EXPECT_EQ(kb->load, c.english);
 }
 
 /// A block-building algorithm "v" with the fixture's settings, `changes` appended (a later
@@ -218,74 +224,112 @@ std::string rules_of(const char* type, const std::string& block, const char* ext
 }
 
 const CHECK_CASE CHECK_CASES[] = {
-    {"CorrectBlockBuilding", blocks("<TYPE_NOMMAGE>Etiquette</TYPE_NOMMAGE>"), {}},
+    {"CorrectBlockBuilding", blocks("<TYPE_NOMMAGE>Etiquette</TYPE_NOMMAGE>"), {},
+     {}},
     {"RulesAlgorithmNeedsNoBuiltType", "<ALGORITHME_OD><NOM_ALGO>r</NOM_ALGO><REGLES_TYPE><NOM_TYPE>Station</NOM_TYPE>"
                                        "<DEPART><REGLE><ALORS>ECRIRE \"a\"()</ALORS></REGLE></DEPART></REGLES_TYPE>"
-                                       "</ALGORITHME_OD>", {}},
-    {"NoName", blocks("", ""), {"Aucun nom d'algorithme n'a ete precise !"}},
+                                       "</ALGORITHME_OD>", {},
+     {},
+     "<ALGORITHME_OD><NOM_ALGO>r</NOM_ALGO><REGLES_TYPE><NOM_TYPE>Station</NOM_TYPE>"
+     "<DEPART><REGLE><ALORS>WRITE \"a\"()</ALORS></REGLE></DEPART></REGLES_TYPE></ALGORITHME_OD>"},
+    {"NoName", blocks("", ""), {"Aucun nom d'algorithme n'a ete precise !"},
+     {"Algorithm name is not defined."}},
     {"ComponentTypeWithoutBuiltType", "<ALGORITHME_OD><NOM_ALGO>v</NOM_ALGO><TYPE_COMPOSANT>Composant</TYPE_COMPOSANT>"
-                                      "</ALGORITHME_OD>", {"Aucun type construit n'est defini."}},
+                                      "</ALGORITHME_OD>", {"Aucun type construit n'est defini."},
+     {"Built object class is not defined."}},
     {"BuiltTypeUnknown", "<ALGORITHME_OD><NOM_ALGO>v</NOM_ALGO><TYPE_OD>Bloc</TYPE_OD><TYPE_OD>Inconnu</TYPE_OD>"
                          "<COMP_INTERFACE_AVAL>aval</COMP_INTERFACE_AVAL></ALGORITHME_OD>",
-     {"Le type 'Inconnu' des objets a construire n'existe pas.", "Aucun type construit n'est defini."}},
-    {"LoopUnknown", blocks("<BOUCLE>autre</BOUCLE>"), {"L'algorithme de bouclage 'autre' n'existe pas."}},
+     {"Le type 'Inconnu' des objets a construire n'existe pas.", "Aucun type construit n'est defini."},
+     {"Object classe 'Inconnu' which must be built is not defined.", "Built object class is not defined."}},
+    {"LoopUnknown", blocks("<BOUCLE>autre</BOUCLE>"), {"L'algorithme de bouclage 'autre' n'existe pas."},
+     {"The loop algorithme 'autre' is not defined."}},
     {"BlockComponentInterfaceAbsent", blocks("<BO_INTERFACE_COMP>rien</BO_INTERFACE_COMP>"),
-     {"L'interface composant dans les blocs obstruction n'existe pas."}},
+     {"L'interface composant dans les blocs obstruction n'existe pas."},
+     {"The component interface  in  obstruction blocks is not defined."}},
     {"BlockDownstreamAbsent", blocks("<BO_INTERFACE_AVAL>rien</BO_INTERFACE_AVAL>"),
-     {"L'interface aval des blocs obstruction n'existe pas."}},
+     {"L'interface aval des blocs obstruction n'existe pas."},
+     {"The down interface of obstruction blocks is not defined."}},
     {"BlockDownstreamKind", blocks("<BO_INTERFACE_AVAL>composants</BO_INTERFACE_AVAL>"),
-     {"L'interface aval doit etre du type bloc obstruction."}},
+     {"L'interface aval doit etre du type bloc obstruction."},
+     {"The down interface must match the obstruction block class."}},
     {"BlockUpstreamAbsent", blocks("<BO_INTERFACE_AMONT>rien</BO_INTERFACE_AMONT>"),
-     {"L'interface amont des blocs obstruction n'existe pas."}},
+     {"L'interface amont des blocs obstruction n'existe pas."},
+     {"The up interface of obstruction blocks doesn't exist."}},
     {"ComponentTypeNotTheInterfaceKind", blocks("<TYPE_COMPOSANT>Station</TYPE_COMPOSANT>"),
      {"L'interface composant des blocs obstruction doit posseder un GENRE compatible avec tous les types des "
       "composants contenus dans les blocs obstruction.",
       "L'interface aval des composants n'existe pas.", "L'interface amont doit exister dans tous les composants.",
-      "L'interface bloc obstruction des composants doit etre definie dans tous les composants."}},
+      "L'interface bloc obstruction des composants doit etre definie dans tous les composants."},
+     {"The component interface KIND of obstruction blocks must match component classes included in "
+      "obstruction blocks.",
+      "The down interface of obstruction blocks is not defined.", "The up interface must be defined in all components.",
+      "The obstruction block interface in components must be defined in all components."}},
     {"ComponentDownstreamKind", blocks("<COMP_INTERFACE_AVAL>bloc</COMP_INTERFACE_AVAL>"),
-     {"L'interface aval doit inclure des objets des sous-types des composants."}},
+     {"L'interface aval doit inclure des objets des sous-types des composants."},
+     {"The down interface must include only component sub-classes of the component class."}},
     {"ComponentBlockInterfaceKind", blocks("<COMP_INTERFACE_BO>aval</COMP_INTERFACE_BO>"),
-     {"L'interface bloc obstruction des composants doit pouvoir inclure des blocs obstructions."}},
+     {"L'interface bloc obstruction des composants doit pouvoir inclure des blocs obstructions."},
+     {"The obstruction block interface in components must be able to include obstruction blocks."}},
     {"NamingTypeUnknown", blocks("<TYPE_NOMMAGE>Inconnu</TYPE_NOMMAGE>"),
-     {"Le type des objets de nommage est defini mais n'existe pas dans la BDC."}},
+     {"Le type des objets de nommage est defini mais n'existe pas dans la BDC."},
+     {"The naming object class is defined but doesn't exist in the knowledge base."}},
     {"NamingInterfaceToBeExplicit", blocks("<TYPE_NOMMAGE>Station</TYPE_NOMMAGE>"),
      {"L'interface de nommage doit être définie explicitement lorsque les objets de nommage comportent plusieurs "
-      "interfaces."}},
+      "interfaces."},
+     {"The naming interface must be explicitly defined when naming components contain more than one interface."}},
     {"NamingInterfaceAbsent", blocks("<TYPE_NOMMAGE>Etiquette</TYPE_NOMMAGE><INTERFACE_NOMMAGE>rien</INTERFACE_NOMMAGE>"),
-     {"L'interface de nommage doit exister dans les objets de nommage."}},
+     {"L'interface de nommage doit exister dans les objets de nommage."},
+     {"The naming interface must be defined in naming components."}},
     {"NamingInterfaceCardinalityAndKind",
      blocks("<TYPE_NOMMAGE>Station</TYPE_NOMMAGE><INTERFACE_NOMMAGE>blocs</INTERFACE_NOMMAGE>"),
-     {"L'interface de nommage doit etre de cardinalite 1.", "L'interface de nommage doit inclure des composants."}},
+     {"L'interface de nommage doit etre de cardinalite 1.", "L'interface de nommage doit inclure des composants."},
+     {"The naming interface cardinality must be equal to 1.", "The naming interface must include components."}},
     {"SystemDeclaredTwice", rules_of("Station", "", "<NOM_SYSTEME>hydraulique</NOM_SYSTEME>"),
-     {"Ce nom 'hydraulique' a deja ete cite dans l'enumeration."}},
-    {"RulesOfAnUnknownType", rules_of("Inconnu", ""), {"Le type Inconnu n'existe pas dans le modele."}},
+     {"Ce nom 'hydraulique' a deja ete cite dans l'enumeration."},
+     {"The name 'hydraulique' has already been used."}},
+    {"RulesOfAnUnknownType", rules_of("Inconnu", ""), {"Le type Inconnu n'existe pas dans le modele."},
+     {"The class Inconnu is not defined in the model."}},
     {"RulesInABuiltType", rules_of("Bloc", "<DEPART><REGLE><ALORS>ECRIRE \"a\"()</ALORS></REGLE></DEPART>"),
      {"Il est déconseillé de placer des règles de construction dans le type Bloc, car ce type peut être construit "
-      "par l'algorithme."}},
+      "par l'algorithme."},
+     {"It is not advisable to describe building rules in the class Bloc because this class may be built by "
+      "the algorithm."},
+     rules_of("Bloc", "<DEPART><REGLE><ALORS>WRITE \"a\"()</ALORS></REGLE></DEPART>")},
     {"RulesTwiceForAType",
      "<ALGORITHME_OD><NOM_ALGO>regles</NOM_ALGO><REGLES_TYPE><NOM_TYPE>Station</NOM_TYPE></REGLES_TYPE>"
      "<REGLES_TYPE><NOM_TYPE>Station</NOM_TYPE></REGLES_TYPE></ALGORITHME_OD>",
      {"Les règles de construction des l'algorithme regles sont définies deux fois.",
-      "L'algorithme 'regles' n'existe pas."}},
+      "L'algorithme 'regles' n'existe pas."},
+     {"The construction rules of the algorithm regles have already been defined.",
+      "The algorithme 'regles' is not defined."}},
     {"EquationWithoutSystem", rules_of("Station", "<EQUATIONS>" + equation("e1", "?x = 1.0", "") + "</EQUATIONS>"),
-     {"L'equation e1 n'est pas rattachee a un systeme d'equation"}},
+     {"L'equation e1 n'est pas rattachee a un systeme d'equation"},
+     {"The equation e1 doesn't belong to any equations system."}},
     {"EquationOfAnUndeclaredSystem",
      rules_of("Station", "<EQUATIONS>" + equation("e1", "?x = 1.0", "autre") + "</EQUATIONS>"),
-     {"Le systeme autre n'est pas defini dans l'algorithme regles"}},
+     {"Le systeme autre n'est pas defini dans l'algorithme regles"},
+     {"The system autre is not defined in the algorithme regles."}},
     {"EquationWithoutUnknown", rules_of("Station", "<EQUATIONS>" + equation("e1", "x = 1.0") + "</EQUATIONS>"),
-     {"La formule de e1 n'a pas d'inconnue"}},
+     {"La formule de e1 n'a pas d'inconnue"},
+     {"The e1 formula doesn't include any unknown."}},
     {"EquationNamedTwice",
      rules_of("Station", "<EQUATIONS>" + equation("e1", "?x = 1.0") + equation("e1", "?y = 1.0") + "</EQUATIONS>"),
-     {"Le nom de cette equation 'e1' est deja defini en (1)"}},
+     {"Le nom de cette equation 'e1' est deja defini en (1)"},
+     {"The equation 'e1' name has already been defined in (1)."}},
     {"UnnamedEquationsTwice",
      rules_of("Station", "<EQUATIONS><EQUATION><NOM_SYSTEME>hydraulique</NOM_SYSTEME><FORMULE>?x = 1.0</FORMULE>"
                          "</EQUATION><EQUATION><NOM_SYSTEME>hydraulique</NOM_SYSTEME><FORMULE>?y = 1.0</FORMULE>"
                          "</EQUATION></EQUATIONS>"),
+     {},
      {}},
     {"SolvingAnUndeclaredSystem", rules_of("Station", "<DEPART>" + rule("RESOUDRE_SYSTEME(autre)") + "</DEPART>"),
-     {"Le systeme autre n'est pas defini dans l'algorithme regles"}},
+     {"Le systeme autre n'est pas defini dans l'algorithme regles"},
+     {"The system autre is not defined in the algorithme regles."},
+     rules_of("Station", "<DEPART>" + rule("SOLVE_SYSTEM(autre)") + "</DEPART>")},
     {"ActionThatDoesNotRead", rules_of("Station", "<DEPART>" + rule("ECRIRE ECRIRE") + "</DEPART>"),
-     {"Erreur sur 'ECRIRE'. parse error, expecting `LITERAL_STRING'."}},
+     {"Erreur sur 'ECRIRE'. parse error, expecting `LITERAL_STRING'."},
+     {"Error on 'WRITE'. parse error, expecting `LITERAL_STRING'."},
+     rules_of("Station", "<DEPART>" + rule("WRITE WRITE") + "</DEPART>")},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, AlgorithmChecks, testing::ValuesIn(CHECK_CASES),
                          [](const testing::TestParamInfo<CHECK_CASE>& info) { return std::string(info.param.name); });
