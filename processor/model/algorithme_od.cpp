@@ -222,11 +222,7 @@ int ALGORITHME_OD::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
   const SYMBOL_POOL& pool = env.pool();
   const VRL1_TYPE_TAB& table = env.types();
   ERROR_MANAGER& reporter = main_reporter();
-  const int depth = reporter.context_depth();
-  if (file)
-    reporter.push_context(text(pool, file), line, "VER_in_verify_OD_algorithme", text(pool, name));
-  else
-    reporter.push_context_no_position("VER_in_verify_OD_algorithme", text(pool, name));
+  POSITION_CONTEXT context(pool, *this, "VER_in_verify_OD_algorithme", text(pool, name));
   const std::uint32_t before = reporter.error_count();
   if (!name) report("VER_no_algo_name_defined");
   built_objects.clear();
@@ -312,7 +308,6 @@ int ALGORITHME_OD::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
       }
     }
   }
-  reporter.pop_contexts_to(depth);
   return static_cast<int>(reporter.error_count() - before);
 }
 
@@ -320,37 +315,34 @@ int ALGORITHME_OD::execute(VRL0_INST_ENVIRONNEMENT& env) {
   env.set_current_algorithm(name);
   built_objects.clear();
   const SYMBOL_POOL& pool = env.pool();
-  ERROR_MANAGER& reporter = main_reporter();
-  const int depth = reporter.context_depth();
-  if (file)
-    reporter.push_context(text(pool, file), line, "OD_in_algo_execution", text(pool, name));
-  else
-    reporter.push_context_no_position("OD_in_algo_execution", text(pool, name));
-  if (trace_level) reporter.report_plain("OD_in_algo_execution", text(pool, name));
   int result = 0;
-  VRL1_MODEL& model = env.model();
-  if (component_downstream) {
-    result = BLOCK_BUILDER(*this, env).run();
-  } else {
-    // Objects made or removed by the rules never disturb the walk: it goes by name.
-    std::vector<std::uint32_t> names;
-    for (unsigned int k = 1; k <= model.objects.count(); ++k) names.push_back(model.objects.at(k)->name);
-    for (std::uint32_t object_name : names) {
-      if (result != 0) break;
-      VRL1_OBJECT* object = model.find_object(object_name);
-      if (object && object->kind <= 3) result = object->execute_algorithm_rules(env, true);
-    }
-    for (unsigned int k = 1; k <= model.objects.count(); ++k) {
-      VRL1_OBJECT* object = model.objects.at(k);
-      if (object->kind != 5) continue;
-      built_objects.append(object->name);
-      object->kind = VRL1_OBJECT::OD_BUILT;
-    }
-    if (result == -2) result = 0;
+  {
+    POSITION_CONTEXT context(pool, *this, "OD_in_algo_execution", text(pool, name));
+    if (trace_level) main_reporter().report_plain("OD_in_algo_execution", text(pool, name));
+    result = component_downstream ? BLOCK_BUILDER(*this, env).run() : run_rules(env);
   }
-  reporter.pop_contexts_to(depth);
   env.set_current_algorithm(0);
   return result;
+}
+
+int ALGORITHME_OD::run_rules(VRL0_INST_ENVIRONNEMENT& env) {
+  VRL1_MODEL& model = env.model();
+  // Objects made or removed by the rules never disturb the walk: it goes by name.
+  std::vector<std::uint32_t> names;
+  for (unsigned int k = 1; k <= model.objects.count(); ++k) names.push_back(model.objects.at(k)->name);
+  int result = 0;
+  for (std::uint32_t object_name : names) {
+    if (result != 0) break;
+    VRL1_OBJECT* object = model.find_object(object_name);
+    if (object && object->kind <= 3) result = object->execute_algorithm_rules(env, true);
+  }
+  for (unsigned int k = 1; k <= model.objects.count(); ++k) {
+    VRL1_OBJECT* object = model.objects.at(k);
+    if (object->kind != 5) continue;
+    built_objects.append(object->name);
+    object->kind = VRL1_OBJECT::OD_BUILT;
+  }
+  return result == -2 ? 0 : result;
 }
 
 // ---------------------------------------------------------------------------------------

@@ -61,6 +61,11 @@ class ALGORITHME_OD : public FILE_READ_ELT {
   VRL1_EQUATION_SYSTEM_LIST systems{10};  ///< One per NOM_SYSTEME.
   BLOCTAB<std::uint32_t> built_objects{10};  ///< Names of the objects the last run built.
   VRL_HNAME_TAB types;                    ///< TYPE_OD names; the first is the built type.
+
+ private:
+  /// Runs each object's start rules (then exit rules), in table order, while all succeed;
+  /// the objects the rules created become built objects.
+  int run_rules(VRL0_INST_ENVIRONNEMENT& env);
 };
 
 /// DO algorithms keyed by name (5 buckets).

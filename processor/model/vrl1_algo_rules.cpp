@@ -2,6 +2,7 @@
 // verification and runs on objects; the building and solving of equation systems.
 #include "model/vrl1_algo_rules.h"
 
+#include <array>
 #include <cstring>
 #include <sstream>
 #include <string>
@@ -37,25 +38,6 @@ constexpr const char* PHASE_TAGS[3] = {"DEPART", "ENTREE", "SORTIE"};
 int trace_level(const VRL1_ENVIRONNEMENT& env) {
   return env.current_algorithm() ? env.current_algorithm()->trace_level : 0;
 }
-
-/// Pushes a context at `position` (none when it has no file); popped when the guard ends.
-class POSITION_CONTEXT {
- public:
-  template <class... A>
-  POSITION_CONTEXT(const SYMBOL_POOL& pool, const FILE_READ_ELT& position, const char* id, A... args)
-      : depth_(main_reporter().context_depth()) {
-    if (position.file)
-      main_reporter().push_context(pool.text_or_empty(position.file), position.line, id, args...);
-    else
-      main_reporter().push_context_no_position(id, args...);
-  }
-  POSITION_CONTEXT(const POSITION_CONTEXT&) = delete;
-  POSITION_CONTEXT& operator=(const POSITION_CONTEXT&) = delete;
-  ~POSITION_CONTEXT() { main_reporter().pop_contexts_to(depth_); }
-
- private:
-  int depth_;
-};
 
 /// Checks the precompilation condition of an element, then evaluates it: `off` is set
 /// when it gave errors or the constant false. The verification errors.
@@ -139,10 +121,68 @@ std::string unknown_text(VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER unknown) {
 // ---------------------------------------------------------------------------------------
 // XML form.
 
+namespace {
+/// An expression slot of an equation or rule in XML: tag, keyword, parse mode, context.
+struct SLOT {
+  const char* tag;
+  const char* keyword;
+  int mode;
+  const char* context;
+};
+constexpr SLOT CPP_SLOT = {"CONDITION_CPP", "VRL1_if_cpp_keyword", 5, "ALL_in_if_cpp"};
+constexpr SLOT IF_SLOT = {"CONDITION", "VRL1_if_keyword", 1, "ALL_in_if"};
+constexpr SLOT EQUATION_SLOTS[3] = {CPP_SLOT, IF_SLOT, {"FORMULE", "VRL1_formula_keyword", 2, "ALL_in_then"}};
+constexpr SLOT RULE_SLOTS[5] = {CPP_SLOT,
+                                {"SOIT", "VRL1_given_keyword", 1, "ALL_in_given"},
+                                IF_SLOT,
+                                {"ALORS", "VRL1_then_keyword", 4, "ALL_in_then"},
+                                {"SINON", "VRL1_else_keyword", 4, "ALL_in_else"}};
+
+/// The forms of an equation's slots, in the order of EQUATION_SLOTS.
+std::array<VRL1_EXPR_FORMS*, 3> forms_of(VRL1_ALGO_EQUATION& e) { return {&e.condition_cpp, &e.condition, &e.formula}; }
+std::array<const VRL1_EXPR_FORMS*, 3> forms_of(const VRL1_ALGO_EQUATION& e) {
+  return {&e.condition_cpp, &e.condition, &e.formula};
+}
+/// The forms of a rule's slots, in the order of RULE_SLOTS.
+std::array<VRL1_EXPR_FORMS*, 5> forms_of(VRL1_ALGO_RULE& r) {
+  return {&r.condition_cpp, &r.given, &r.condition, &r.then_action, &r.else_action};
+}
+std::array<const VRL1_EXPR_FORMS*, 5> forms_of(const VRL1_ALGO_RULE& r) {
+  return {&r.condition_cpp, &r.given, &r.condition, &r.then_action, &r.else_action};
+}
+
+/// Reads each child of `element` tagged as one of `slots` into its forms; the errors.
+template <std::size_t N>
+int read_slots(const XML_NODE& element, const SLOT (&slots)[N], const std::array<VRL1_EXPR_FORMS*, N>& forms,
+               std::uint32_t* texts, SYMBOL_POOL& pool, VRL1_EXPRESSION_TAB& table) {
+  int count = 0;
+  for (unsigned int i = 1; i <= element.child_count(); ++i)
+    for (std::size_t k = 0; k < N; ++k)
+      if (tag_is(*element.child_at(i), slots[k].tag, slots[k].keyword))
+        count += read_form(*element.child_at(i), *forms[k], texts[k], pool, table, slots[k].mode, slots[k].context);
+  return count;
+}
+
+/// Adds a child per slot that is set (print flag `flag` for forms without text).
+template <std::size_t N>
+void write_slots(XML_NODE& element, const SLOT (&slots)[N], const std::array<const VRL1_EXPR_FORMS*, N>& forms,
+                 const std::uint32_t* texts, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& table, int flag) {
+  for (std::size_t k = 0; k < N; ++k) write_form(element, slots[k].tag, *forms[k], texts[k], pool, table, flag);
+}
+
+/// The interned text of the first child tagged `tag` (or its keyword), 0 when none or empty.
+std::uint32_t child_name(const XML_NODE& element, const char* tag, const char* keyword_id, SYMBOL_POOL& pool) {
+  for (unsigned int i = 1; i <= element.child_count(); ++i)
+    if (tag_is(*element.child_at(i), tag, keyword_id))
+      return *element.child_at(i)->value(true) ? pool.intern(element.child_at(i)->value(true)) : 0;
+  return 0;
+}
+}  // namespace
+
 int VRL1_ALGO_RULE_BLOCK::read_xml(const XML_NODE& element, SYMBOL_POOL& pool, VRL1_EXPRESSION_TAB& table) {
   static_cast<FILE_READ_ELT&>(*this) = position_of(element, pool);
-  ERROR_CONTEXT context(main_reporter(), element.source_file_text(), element.line, "ALL_in_the_algo_rules",
-                        text(pool, name));
+  ERROR_MANAGER& reporter = main_reporter();
+  ERROR_CONTEXT context(reporter, element.source_file_text(), element.line, "ALL_in_the_algo_rules", text(pool, name));
   int count = 0;
   bool seen[4] = {false, false, false, false};
   for (unsigned int k = 1; k <= element.child_count(); ++k) {
@@ -155,27 +195,14 @@ int VRL1_ALGO_RULE_BLOCK::read_xml(const XML_NODE& element, SYMBOL_POOL& pool, V
         if (!tag_is(child, "EQUATION", "VRL1_equation_keyword")) continue;
         VRL1_ALGO_EQUATION equation;
         static_cast<FILE_READ_ELT&>(equation) = position_of(child, pool);
-        for (unsigned int i = 1; i <= child.child_count(); ++i)
-          if (tag_is(*child.child_at(i), "NOM_EQUATION", "VRL1_equation_name_keyword") && *child.child_at(i)->value(true))
-            equation.name = pool.intern(child.child_at(i)->value(true));
-        ERROR_CONTEXT in_equation(main_reporter(), child.source_file_text(), child.line, "ALL_in_the_algo_equ",
+        equation.name = child_name(child, "NOM_EQUATION", "VRL1_equation_name_keyword", pool);
+        equation.system = child_name(child, "NOM_SYSTEME", "VRL1_system_name_keyword", pool);
+        ERROR_CONTEXT in_equation(reporter, child.source_file_text(), child.line, "ALL_in_the_algo_equ",
                                   text(pool, equation.name));
-        for (unsigned int i = 1; i <= child.child_count(); ++i) {
-          const XML_NODE& slot = *child.child_at(i);
-          const char* value = slot.value(true);
-          if (tag_is(slot, "NOM_SYSTEME", "VRL1_system_name_keyword")) {
-            if (*value) equation.system = pool.intern(value);
-          } else if (tag_is(slot, "CONDITION_CPP", "VRL1_if_cpp_keyword")) {
-            count += read_form(slot, equation.condition_cpp, equation.texts[0], pool, table, 5, "ALL_in_if_cpp");
-          } else if (tag_is(slot, "CONDITION", "VRL1_if_keyword")) {
-            count += read_form(slot, equation.condition, equation.texts[1], pool, table, 1, "ALL_in_if");
-          } else if (tag_is(slot, "FORMULE", "VRL1_formula_keyword")) {
-            count += read_form(slot, equation.formula, equation.texts[2], pool, table, 2, "ALL_in_then");
-          }
-        }
+        count += read_slots(child, EQUATION_SLOTS, forms_of(equation), equation.texts, pool, table);
         if (const VRL1_ALGO_EQUATION* first = find_equation(equation.name))
-          count += main_reporter().report("SCAN_equation_name_used_twice", text(pool, equation.name),
-                                          text(pool, first->file), first->line)
+          count += reporter.report("SCAN_equation_name_used_twice", text(pool, equation.name), text(pool, first->file),
+                                   first->line)
                        ? 1
                        : 0;
         equations.append(equation);
@@ -190,24 +217,10 @@ int VRL1_ALGO_RULE_BLOCK::read_xml(const XML_NODE& element, SYMBOL_POOL& pool, V
         if (!tag_is(child, "REGLE", "VRL1_algo_rule_keyword")) continue;
         VRL1_ALGO_RULE rule;
         static_cast<FILE_READ_ELT&>(rule) = position_of(child, pool);
-        for (unsigned int i = 1; i <= child.child_count(); ++i)
-          if (tag_is(*child.child_at(i), "NOM_REGLE", "VRL1_rule_name_keyword") && *child.child_at(i)->value(true))
-            rule.name = pool.intern(child.child_at(i)->value(true));
-        ERROR_CONTEXT in_rule(main_reporter(), child.source_file_text(), child.line, "ALL_in_the_algo_rule",
+        rule.name = child_name(child, "NOM_REGLE", "VRL1_rule_name_keyword", pool);
+        ERROR_CONTEXT in_rule(reporter, child.source_file_text(), child.line, "ALL_in_the_algo_rule",
                               text(pool, rule.name));
-        for (unsigned int i = 1; i <= child.child_count(); ++i) {
-          const XML_NODE& slot = *child.child_at(i);
-          if (tag_is(slot, "CONDITION_CPP", "VRL1_if_cpp_keyword"))
-            count += read_form(slot, rule.condition_cpp, rule.texts[0], pool, table, 5, "ALL_in_if_cpp");
-          else if (tag_is(slot, "SOIT", "VRL1_given_keyword"))
-            count += read_form(slot, rule.given, rule.texts[1], pool, table, 1, "ALL_in_given");
-          else if (tag_is(slot, "CONDITION", "VRL1_if_keyword"))
-            count += read_form(slot, rule.condition, rule.texts[2], pool, table, 1, "ALL_in_if");
-          else if (tag_is(slot, "ALORS", "VRL1_then_keyword"))
-            count += read_form(slot, rule.then_action, rule.texts[3], pool, table, 4, "ALL_in_then");
-          else if (tag_is(slot, "SINON", "VRL1_else_keyword"))
-            count += read_form(slot, rule.else_action, rule.texts[4], pool, table, 4, "ALL_in_else");
-        }
+        count += read_slots(child, RULE_SLOTS, forms_of(rule), rule.texts, pool, table);
         rules[phase].append(rule);
       }
     }
@@ -222,10 +235,11 @@ void VRL1_ALGO_RULE_BLOCK::write_xml(XML_NODE& node, const SYMBOL_POOL& pool, co
       const VRL1_ALGO_EQUATION& equation = *equations.at(k);
       XML_NODE* element = list->add_child("EQUATION");
       if (equation.name) element->add_child("NOM_EQUATION", text(pool, equation.name));
-      write_form(*element, "CONDITION_CPP", equation.condition_cpp, equation.texts[0], pool, table, 0);
+      const auto forms = forms_of(equation);
+      write_form(*element, EQUATION_SLOTS[0].tag, *forms[0], equation.texts[0], pool, table, 0);
       if (equation.system) element->add_child("NOM_SYSTEME", text(pool, equation.system));
-      write_form(*element, "CONDITION", equation.condition, equation.texts[1], pool, table, 0);
-      write_form(*element, "FORMULE", equation.formula, equation.texts[2], pool, table, 0);
+      for (std::size_t slot = 1; slot < forms.size(); ++slot)
+        write_form(*element, EQUATION_SLOTS[slot].tag, *forms[slot], equation.texts[slot], pool, table, 0);
     }
   }
   for (int phase = START; phase <= EXIT; ++phase) {
@@ -235,11 +249,7 @@ void VRL1_ALGO_RULE_BLOCK::write_xml(XML_NODE& node, const SYMBOL_POOL& pool, co
       const VRL1_ALGO_RULE& rule = *rules[phase].at(k);
       XML_NODE* element = list->add_child("REGLE");
       if (rule.name) element->add_child("NOM_REGLE", text(pool, rule.name));
-      write_form(*element, "CONDITION_CPP", rule.condition_cpp, rule.texts[0], pool, table, 1);
-      write_form(*element, "SOIT", rule.given, rule.texts[1], pool, table, 1);
-      write_form(*element, "CONDITION", rule.condition, rule.texts[2], pool, table, 1);
-      write_form(*element, "ALORS", rule.then_action, rule.texts[3], pool, table, 1);
-      write_form(*element, "SINON", rule.else_action, rule.texts[4], pool, table, 1);
+      write_slots(*element, RULE_SLOTS, forms_of(rule), rule.texts, pool, table, 1);
     }
   }
 }

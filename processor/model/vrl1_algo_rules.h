@@ -8,12 +8,34 @@
 #include "model/characteristic.h"
 #include "model/file_read_elt.h"
 #include "utils/bloctab.h"
+#include "utils/error_manager.h"
+#include "utils/process_globals.h"
+#include "utils/symbol_pool.h"
 
-class SYMBOL_POOL;
 class XML_NODE;
 class VRL1_EXPRESSION_TAB;
 class VRL1_VERIF_ENVIRONNEMENT;
 class VRL0_INST_ENVIRONNEMENT;
+
+/// Pushes a context of the main reporter at an element's position (none when it has no
+/// file); popped when the guard ends.
+class POSITION_CONTEXT {
+ public:
+  template <class... A>
+  POSITION_CONTEXT(const SYMBOL_POOL& pool, const FILE_READ_ELT& position, const char* id, A... args)
+      : depth_(main_reporter().context_depth()) {
+    if (position.file)
+      main_reporter().push_context(pool.text_or_empty(position.file), position.line, id, args...);
+    else
+      main_reporter().push_context_no_position(id, args...);
+  }
+  POSITION_CONTEXT(const POSITION_CONTEXT&) = delete;
+  POSITION_CONTEXT& operator=(const POSITION_CONTEXT&) = delete;
+  ~POSITION_CONTEXT() { main_reporter().pop_contexts_to(depth_); }
+
+ private:
+  int depth_;
+};
 
 /// An equation of a rule block: which system it feeds, when, and its linear formula.
 struct VRL1_ALGO_EQUATION : FILE_READ_ELT {
