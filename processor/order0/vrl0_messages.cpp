@@ -7,3 +7,10 @@ const ERROR_ROW VRL0_MESSAGE_TABLE[] = {
 #undef MSG
     {nullptr, 0, nullptr, nullptr},
 };
+
+const ERROR_ROW VRLSEQ_MESSAGE_TABLE[] = {
+#define MSG(id, level, fr, en) {#id, level, fr, en},
+#include "order0/vrlseq_messages.def"
+#undef MSG
+    {nullptr, 0, nullptr, nullptr},
+};

@@ -5,3 +5,5 @@
 
 /// The rows of vrl0_messages.def, ended by a null id.
 extern const ERROR_ROW VRL0_MESSAGE_TABLE[];
+/// The rows of vrlseq_messages.def (the simulation's), ended by a null id.
+extern const ERROR_ROW VRLSEQ_MESSAGE_TABLE[];

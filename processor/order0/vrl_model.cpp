@@ -213,6 +213,7 @@ void EVAL_MODEL::clear() {
   completed_ = laid_out_ = link_flag_ = false;
   model_type_ = 0;
   turn_limit_ = DEFAULT_TURN_LIMIT;
+  simultaneous_policy_ = dependent_policy_ = 0;
 }
 
 bool EVAL_MODEL::load(const char* path) {

@@ -157,6 +157,11 @@ class EVAL_MODEL {
   bool link_flag() const { return link_flag_; }
   void set_link_flag(bool link) { link_flag_ = link; }
   bool completed() const { return completed_; }
+  /// Simultaneous and dependent occurrences: 0 not checked, 1 reported as warnings, 2 as errors.
+  std::int32_t simultaneous_policy() const { return simultaneous_policy_; }
+  void set_simultaneous_policy(std::int32_t policy) { simultaneous_policy_ = policy; }
+  std::int32_t dependent_policy() const { return dependent_policy_; }
+  void set_dependent_policy(std::int32_t policy) { dependent_policy_ = policy; }
 
   const SYMBOL_POOL& pool() const { return file_.pool(); }
   const COMPILED_MODEL& file() const { return file_; }
@@ -195,6 +200,8 @@ class EVAL_MODEL {
   std::vector<EVAL_OCCURRENCE_RULE*> selected_occurrence_rules_;
   std::vector<EVAL_STAGE> stages_;  ///< The selected stages, in application order.
   std::int32_t turn_limit_ = DEFAULT_TURN_LIMIT;
+  std::int32_t simultaneous_policy_ = 0;
+  std::int32_t dependent_policy_ = 0;
   ATTR_VALUES baseline_;           ///< Previous-turn state of a step-by-step stabilization.
   std::unordered_map<std::uint32_t, std::uint32_t> object_index_;  ///< First object of each name.
 };

@@ -1,0 +1,217 @@
+// vrl_state_answers.cpp: what the simulation shows of a state, as XML elements of the
+// current answer (candidate transitions, used rules, changed and watched attributes), and
+// the assignment of a configuration read from an XML file.
+#include <cstdlib>
+#include <cstring>
+#include <sstream>
+#include <string>
+
+#include "order0/operation_catalogue.h"
+#include "order0/order0_globals.h"
+#include "order0/vrl_state.h"
+#include "utils/error_manager.h"
+#include "utils/xml_node.h"
+#include "utils/xml_parser.h"
+
+namespace {
+
+XML_NODE* answer() { return order0_reporter().answer_element(); }
+
+const char* const TRANSITION_TYPES[] = {"ERROR", "TRANSITION", "FAILURE", "REPAIR", "UNAVAILABILITY"};
+
+const char* transition_type(std::int32_t kind) {
+  return kind >= 0 && kind <= 4 ? TRANSITION_TYPES[kind] : TRANSITION_TYPES[0];
+}
+
+/// The value text of an attribute in `state`: as a constant of its domain.
+std::string value_text(ATTR_VALUES& state, EVAL_ATTRIBUTE& attribute, const SYMBOL_POOL& pool) {
+  std::ostringstream text;
+  state.attribute_value(attribute).print_constant(text, attribute.domain, &pool);
+  return text.str();
+}
+
+void add_variable(XML_NODE* object, const char* name, const std::string& value) {
+  XML_NODE* variable = object->add_child("VARIABLE");
+  variable->add_child("NAME", name);
+  variable->add_child("VALUE", value.c_str());
+}
+
+}  // namespace
+
+void VRL_STATE::list_transitions() {
+  XML_NODE* root = answer();
+  if (root == nullptr) return;
+  bool multiple = false;
+  for (const std::uint32_t c : candidates_)
+    if (rule(c).law == 1 && rule(c).alternatives.size() > 1) multiple = true;
+  const char* type = state_kind_ == 1          ? (multiple ? "INS_N" : "INS_1")
+                     : constant_time_count_ > 0 ? (timed_count_ > 0 ? "C_T_EXP" : "C_T")
+                     : timed_count_ == 0        ? "ABS"
+                     : timed_count_ == 1        ? "EXP_1"
+                                                : "EXP_N";
+  root->add_child("STATE_TYPE", type);
+  const bool single_timed = timed_count_ == 1 && constant_time_count_ == 0 && state_kind_ != 1;
+  for (const std::uint32_t c : candidates_) {
+    const OCCURRENCE_RECORD& record = records_[c - 1];
+    const EVAL_OCCURRENCE_RULE& occurrence = rule(c);
+    if (record.chosen == 0 || occurrence.alternatives.empty()) continue;
+    const std::int32_t k = occurrence.law;
+    XML_NODE* node = root->add_child("RULE");
+    node->add_child("OBJECT", text(occurrence.object));
+    node->add_child("NAME", text(occurrence.name));
+    node->add_child("OCC_TYPE", k == 1 ? "INS" : k == 2 ? "EXP" : (k == 3 || k == 17) ? "C_T" : "");
+    XML_NODE* list = node->add_child("LIST_TRANSITIONS");
+    auto add = [&](const char* tag, const EVAL_ALTERNATIVE& alternative, bool with_value) {
+      XML_NODE* transition = list->add_child(tag, text(alternative.name));
+      if (with_value)
+        transition->add_real_attribute("LAW_VALUE", alternative.real_parameter(*this, 1), "%g");
+      else
+        transition->add_attribute("LAW_VALUE", "");
+      transition->add_attribute("TRANS_TYPE", transition_type(alternative.kind));
+    };
+    if (k == 1) {
+      for (std::uint32_t t = 1; t <= occurrence.alternatives.size(); ++t)
+        add(t == record.chosen ? "TRANSITION_CHOOSED" : "TRANSITION", occurrence.alternatives[t - 1], true);
+    } else if (k == 3 || k == 17) {
+      add("TRANSITION_CHOOSED", occurrence.alternatives.front(), true);
+    } else {
+      add(single_timed ? "TRANSITION_CHOOSED" : "TRANSITION", occurrence.alternatives.front(), k == 2);
+    }
+  }
+}
+
+void VRL_STATE_INT::show_used_rules() {
+  XML_NODE* root = answer();
+  if (root == nullptr) return;
+  if (used_rules_.count() == 0) {
+    order0_reporter().report("VRLSEQ_info_no_used_rules");
+    return;
+  }
+  XML_NODE* list = root->add_child("LIST_RULES");
+  const std::int64_t count = static_cast<std::int64_t>(model_->interaction_rules().size());
+  for (const std::int32_t entry : used_rules_) {
+    const std::int64_t number = entry < 0 ? -static_cast<std::int64_t>(entry) : entry;
+    if (entry == 0 || number > count) continue;
+    const EVAL_INTERACTION_RULE& used = model_->interaction_rules()[static_cast<std::size_t>(number - 1)];
+    XML_NODE* node = list->add_child("RULE");
+    node->add_attribute("ACTION", entry < 0 ? "ELSE" : "THEN");
+    node->add_attribute("OBJECT", text(used.object));
+    node->add_attribute("RULE_NAME", text(used.name));
+  }
+}
+
+void VRL_STATE::show_modified_attributes() {
+  XML_NODE* root = answer();
+  if (root == nullptr) return;
+  std::vector<ATTRIBUTE_KEY> changed;
+  modified_attributes(changed, true, previous_ != nullptr ? static_cast<ATTR_VALUES&>(*previous_) : model_->values());
+  if (changed.empty()) {
+    order0_reporter().report("VRLSEQ_info_no_attributes_modified");
+    return;
+  }
+  XML_NODE* list = root->add_child("LIST_VARIABLES");
+  XML_NODE* object = nullptr;
+  std::uint32_t object_number = 0;
+  for (const auto& [o, a] : changed) {
+    EVAL_ATTRIBUTE* attribute = model_->objects().attribute(o, a);
+    if (attribute == nullptr) continue;
+    if (object == nullptr || o != object_number) {
+      object = list->add_child("OBJECT");
+      object->add_child("NAME", text(model_->objects().object(o)->name));
+      object_number = o;
+    }
+    add_variable(object, text(attribute->name), value_text(*this, *attribute, model_->pool()));
+  }
+}
+
+void VRL_STATE::show_objects(const char* name) {
+  XML_NODE* root = answer();
+  if (root == nullptr) return;
+  EVAL_OBJECT* only = nullptr;
+  if (name != nullptr) {
+    only = model_->find_object(name);
+    if (only == nullptr) {
+      order0_reporter().report("VRLSEQ_error_object_not_defined", name);
+      return;
+    }
+  }
+  XML_NODE* list = root->add_child("LIST_VARIABLES");
+  for (EVAL_OBJECT& object : model_->objects().objects) {
+    if ((only != nullptr && &object != only) || object.attributes.empty()) continue;
+    XML_NODE* node = list->add_child("OBJECT");
+    node->add_child("NAME", text(object.name));
+    for (EVAL_ATTRIBUTE& attribute : object.attributes) {
+      if (!attribute.watch) continue;
+      if (attribute.kind == 1 || attribute.kind == 4) {
+        add_variable(node, text(attribute.name), value_text(*this, attribute, model_->pool()));
+      } else {
+        order0_internal_check("vrl_state", __LINE__, "attr_type_unknown");
+        add_variable(node, text(attribute.name), "");
+      }
+    }
+    if (node->child_count() == 1) list->delete_child(list->child_count());
+  }
+  if (list->child_count() == 0) {
+    root->delete_child(root->child_count());
+    order0_reporter().report("VRLSEQ_info_no_variable");
+  }
+}
+
+bool VRL_STATE::load_configuration(const char* path, const char* name) {
+  ERROR_MANAGER& reporter = order0_reporter();
+  XML_PARSER parser(&reporter);
+  if (path == nullptr || !parser.parse_file(path) || parser.root() == nullptr || parser.root()->child_count() == 0)
+    return false;
+  const XML_NODE* root = parser.root();
+  const XML_NODE* configuration = nullptr;
+  for (std::uint32_t k = 1; k <= root->child_count() && configuration == nullptr; ++k) {
+    const XML_NODE* child = root->child_at(k);
+    if (child->has_name("CONFIGURATION") &&
+        (name == nullptr || *name == '\0' || std::strcmp(child->child_text("NAME"), name) == 0))
+      configuration = child;
+  }
+  if (configuration == nullptr) return false;
+  for (std::uint32_t k = 1; k <= configuration->child_count(); ++k) {
+    const XML_NODE* item = configuration->child_at(k);
+    if (item->has_name("NAME") || item->has_name("TYPE")) continue;
+    if (!item->has_name("AFFECTATION")) return !reporter.report("XML_unknown_tag", path, item->line, item->name());
+    const char* object = item->child_text("OBJECT");
+    const char* variable = item->child_text("VARIABLE");
+    const auto [o, a] = model_->find_attribute(object, variable);
+    EVAL_ATTRIBUTE* attribute = a != 0 ? model_->objects().attribute(o, a) : nullptr;
+    if (attribute == nullptr) return !reporter.report("VER_unknown_variable", item->line, variable, object);
+    if (attribute->kind != 4) return !reporter.report("VER_constant_variable", item->line, variable, object);
+    const char* value = item->child_text("VALUE");
+    switch (attribute->domain) {
+      case OD_BOOLEAN:
+        set_value(*attribute, VRL_OPERAND::boolean_constant(std::strcmp(value, "VRAI") == 0 ||
+                                                            std::strcmp(value, "TRUE") == 0));
+        break;
+      case OD_INTEGER:
+        set_value(*attribute, VRL_OPERAND::integer_constant(static_cast<std::int32_t>(std::strtol(value, nullptr, 10))));
+        break;
+      case OD_REAL:
+        set_value(*attribute, VRL_OPERAND::real_constant(std::strtod(value, nullptr)));
+        break;
+      case 4:
+        break;
+      default: {
+        std::string symbol = value + std::strspn(value, " \t");
+        if (!symbol.empty() && symbol.front() == '\'') {
+          symbol.erase(0, 1);
+          symbol = symbol.substr(0, symbol.find('\''));
+        }
+        set_value(*attribute, VRL_OPERAND::symbol_constant(model_->pool().find(symbol.c_str())));
+        break;
+      }
+    }
+  }
+  if (!stabilize()) return false;
+  if (previous_ != nullptr) {
+    take_occurrences(*previous_);
+  } else {
+    clear_occurrences();
+  }
+  instantaneous_run_ = 0;
+  return compute_transitions();
+}

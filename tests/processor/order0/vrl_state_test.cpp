@@ -1,0 +1,319 @@
+// vrl_state_test.cpp: sequences of the step-by-step simulation on compiled fixture models:
+// candidates computed, chosen, timed and fired, back-tracking, the occurrence policies and
+// the state-dependent operators.
+#include "order0/vrl_state.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compiled_text_model.h"
+#include "order0/vrl0_messages.h"
+#include "processor/report_capture.h"
+
+namespace {
+
+// Two competing exponential failures, then a repair after a constant time.
+const char* const REPAIRABLE_MODEL =
+    "OBJET m ;\nATTRIBUT\n  up = VRAI DOMAINE BOOLEEN ;\n  count = 0 DOMAINE ENTIER ;\n"
+    "OCCURRENCE\n"
+    "  f SI up IL_PEUT_SE_PRODUIRE DEFAILLANCE fail LOI EXP(0.001) PROVOQUE up <-- FAUX, count <-- count + 1 ;\n"
+    "  g SI up IL_PEUT_SE_PRODUIRE DEFAILLANCE break LOI EXP(0.003) PROVOQUE up <-- FAUX ;\n"
+    "  r SI NON up IL_PEUT_SE_PRODUIRE REPARATION repair LOI T_C(2.0) PROVOQUE up <-- VRAI ;\n";
+
+// States entered at 0, 1 and 3; a stage computes the state-dependent operators.
+const char* const TIMED_MODEL =
+    "ORDRE_DES_ETAPES\n  e ;\n"
+    "OBJET m ;\nATTRIBUT\n  phase = 0 DOMAINE ENTIER ;\n  integ = 0.0 DOMAINE REEL ;\n  now = 0.0 DOMAINE REEL ;\n"
+    "  sojourn = 0.0 DOMAINE REEL ;\n  seen = FAUX DOMAINE BOOLEEN ;\n"
+    "INTERACTION\n"
+    "  calc ETAPE e ALORS integ <-- INTEGRALE(2.0), now <-- DATE_COURANTE, sojourn <-- TEMPS_DE_SEJOUR(phase = 1),"
+    " seen <-- DEJA_REALISE(phase = 1) ;\n"
+    "OCCURRENCE\n"
+    "  a SI phase = 0 IL_PEUT_SE_PRODUIRE TRANSITION go LOI T_C(1.0) PROVOQUE phase <-- 1 ;\n"
+    "  b SI phase = 1 IL_PEUT_SE_PRODUIRE TRANSITION go LOI T_C(2.0) PROVOQUE phase <-- 2 ;\n";
+
+const char* const INSTANTANEOUS_MODEL =
+    "OBJET m ;\nATTRIBUT\n  pick = 0 DOMAINE ENTIER ;\n"
+    "OCCURRENCE\n"
+    "  i SI pick = 0 IL_PEUT_SE_PRODUIRE TRANSITION u LOI INS(0.2) PROVOQUE pick <-- 1"
+    " OU_BIEN TRANSITION v LOI INS(0.7) PROVOQUE pick <-- 2 OU_BIEN TRANSITION w LOI INS(0.1) PROVOQUE pick <-- 3 ;\n"
+    "  x SI pick = 0 IL_PEUT_SE_PRODUIRE DEFAILLANCE f LOI EXP(0.5) PROVOQUE pick <-- 9 ;\n";
+
+/// Two constant-time rules due at the same date; the first makes the second's condition false.
+const char* const SIMULTANEOUS_MODEL =
+    "OBJET m ;\nATTRIBUT\n  a = 0 DOMAINE ENTIER ;\n  b = 0 DOMAINE ENTIER ;\n"
+    "OCCURRENCE\n"
+    "  first SI a = 0 IL_PEUT_SE_PRODUIRE TRANSITION t LOI T_C(1.0) PROVOQUE a <-- 1, b <-- 1 ;\n"
+    "  second SI b = 0 IL_PEUT_SE_PRODUIRE TRANSITION t LOI T_C(1.0) PROVOQUE b <-- 2 ;\n";
+
+std::string duration_model(const char* delay) {
+  return std::string(
+             "OBJET m ;\nATTRIBUT\n  phase = 0 DOMAINE ENTIER ;\n  delay = ") +
+         delay +
+         " DOMAINE REEL ;\n"
+         "OCCURRENCE\n"
+         "  a SI phase = 0 IL_PEUT_SE_PRODUIRE TRANSITION go LOI T_C(1.0) PROVOQUE phase <-- 1 ;\n"
+         "  x SI phase = 1 IL_PEUT_SE_PRODUIRE DEFAILLANCE f LOI EXP(0.5) PROVOQUE phase <-- 2 ;\n"
+         "  c SI phase = 1 IL_PEUT_SE_PRODUIRE TRANSITION late LOI T_C(delay) PROVOQUE phase <-- 3 ;\n";
+}
+
+/// A compiled model with every rule selected and an interactive sequence on it.
+class SEQUENCE_FIXTURE {
+ public:
+  explicit SEQUENCE_FIXTURE(const std::string& text, std::int32_t simultaneous = 0, std::int32_t dependent = 0)
+      : compiled(text) {
+    order0_reporter().add_messages(VRLSEQ_MESSAGE_TABLE);
+    EXPECT_TRUE(compiled.loaded);
+    EXPECT_TRUE(compiled.model.select_submodel({}, true));
+    EXPECT_TRUE(compiled.model.layout_values());
+    compiled.model.set_simultaneous_policy(simultaneous);
+    compiled.model.set_dependent_policy(dependent);
+    EXPECT_TRUE(compiled.model.complete(true));
+    sequence = std::make_unique<VRL_SEQUENCE_INT>(compiled.model, 0);
+  }
+  VRL_STATE_INT& state() { return *sequence->current_int(); }
+  std::int32_t integer(const char* name) { return compiled.integer(state(), "m", name); }
+  double real(const char* name) { return compiled.real(state(), "m", name); }
+  bool boolean(const char* name) { return compiled.value(state(), "m", name).boolean(); }
+  /// Names of the candidate rules of the current state.
+  std::vector<std::string> candidates() {
+    std::vector<std::string> names;
+    for (std::uint32_t c : state().candidates())
+      names.push_back(compiled.model.pool().text_or_empty(state().rule(c).name));
+    return names;
+  }
+
+  COMPILED_TEXT_MODEL compiled;
+  std::unique_ptr<VRL_SEQUENCE_INT> sequence;
+};
+
+TEST(SequenceTest, TwoExponentialCandidatesCompeteByTheirRates) {
+  SEQUENCE_FIXTURE fixture(REPAIRABLE_MODEL);
+  ASSERT_TRUE(fixture.sequence->initialize());
+  VRL_STATE_INT& state = fixture.state();
+  EXPECT_EQ(fixture.candidates(), (std::vector<std::string>{"f", "g"}));
+  EXPECT_EQ(state.state_kind(), 2);
+  EXPECT_EQ(state.timed_count(), 2);
+  EXPECT_EQ(state.next_date(), 0.0);
+  EXPECT_EQ(state.records()[0].date, 0.0);
+  EXPECT_EQ(state.records()[1].date, OUT_OF_REACH_DATE);
+  EXPECT_DOUBLE_EQ(state.total_rate(), 0.004);
+  EXPECT_DOUBLE_EQ(state.step_probability(), 0.25);
+}
+
+TEST(SequenceTest, FiredStepsAreWalkedBackOneAndAll) {
+  SEQUENCE_FIXTURE fixture(REPAIRABLE_MODEL);
+  ASSERT_TRUE(fixture.sequence->initialize());
+  ASSERT_TRUE(fixture.sequence->fire_next());
+  EXPECT_FALSE(fixture.boolean("up"));
+  EXPECT_EQ(fixture.integer("count"), 1);
+  EXPECT_EQ(fixture.candidates(), std::vector<std::string>{"r"});
+  EXPECT_EQ(fixture.state().constant_time_date(), 2.0);
+  EXPECT_DOUBLE_EQ(fixture.state().cumulated_probability(), 0.25);
+  ASSERT_TRUE(fixture.sequence->fire_next());
+  EXPECT_TRUE(fixture.boolean("up"));
+  EXPECT_EQ(fixture.state().date(), 2.0);
+  EXPECT_EQ(fixture.sequence->depth(), 3u);
+  ASSERT_EQ(fixture.sequence->history().size(), 3u);
+  EXPECT_EQ(fixture.sequence->history()[0].pairs, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{1, 1}}));
+  EXPECT_EQ(fixture.sequence->history()[1].pairs, (std::vector<std::pair<std::uint32_t, std::uint32_t>>{{3, 1}}));
+  EXPECT_EQ(fixture.sequence->history()[1].date, 2.0);
+
+  ASSERT_TRUE(fixture.sequence->backtrack());
+  EXPECT_EQ(fixture.sequence->depth(), 2u);
+  EXPECT_FALSE(fixture.boolean("up"));
+  EXPECT_EQ(fixture.state().next(), nullptr);
+  EXPECT_EQ(fixture.sequence->history().size(), 2u);
+  EXPECT_TRUE(fixture.sequence->history().back().pairs.empty());
+
+  fixture.sequence->backtrack_all();
+  EXPECT_EQ(fixture.sequence->depth(), 1u);
+  EXPECT_TRUE(fixture.boolean("up"));
+  EXPECT_EQ(fixture.integer("count"), 0);
+  EXPECT_EQ(fixture.candidates(), (std::vector<std::string>{"f", "g"}));
+  EXPECT_EQ(fixture.sequence->history().size(), 1u);
+
+  ORDER0_REPORT_CAPTURE capture;
+  EXPECT_FALSE(fixture.sequence->backtrack());
+  EXPECT_EQ(capture.labels(), std::vector<std::string>{"Already at the beginning of the sequence."});
+}
+
+TEST(SequenceTest, FiringAnAbsorbingStateSetsTheEndMark) {
+  SEQUENCE_FIXTURE fixture("OBJET m ;\nATTRIBUT\n  up = VRAI DOMAINE BOOLEEN ;\n"
+                           "OCCURRENCE\n  f SI up IL_PEUT_SE_PRODUIRE DEFAILLANCE fail LOI EXP(0.1) PROVOQUE up <-- FAUX ;\n");
+  ASSERT_TRUE(fixture.sequence->initialize());
+  ASSERT_TRUE(fixture.sequence->fire_next());
+  EXPECT_EQ(fixture.state().state_kind(), 0);
+  EXPECT_EQ(fixture.state().next_date(), -1.0);
+  EXPECT_EQ(fixture.state().fire(nullptr), nullptr);
+  fixture.sequence->fire_next();
+  EXPECT_TRUE(fixture.sequence->end_mark());
+  EXPECT_EQ(fixture.sequence->depth(), 2u);
+  ASSERT_TRUE(fixture.sequence->backtrack());
+  EXPECT_FALSE(fixture.sequence->end_mark());
+}
+
+TEST(SequenceTest, StateDependentOperatorsReadTheChain) {
+  SEQUENCE_FIXTURE fixture(TIMED_MODEL);
+  ASSERT_TRUE(fixture.sequence->initialize());
+  EXPECT_EQ(fixture.real("integ"), 0.0);
+  EXPECT_FALSE(fixture.boolean("seen"));
+  ASSERT_TRUE(fixture.sequence->fire_next());
+  EXPECT_EQ(fixture.state().entry_date(), 1.0);
+  EXPECT_EQ(fixture.real("integ"), 2.0);
+  EXPECT_EQ(fixture.real("now"), 1.0);
+  EXPECT_TRUE(fixture.boolean("seen"));
+  ASSERT_TRUE(fixture.sequence->fire_next());
+  EXPECT_EQ(fixture.state().entry_date(), 3.0);
+  EXPECT_EQ(fixture.real("integ"), 6.0);  // 2 × 1 + 2 × 2
+  EXPECT_EQ(fixture.real("now"), 3.0);
+  EXPECT_EQ(fixture.real("sojourn"), 2.0);
+  EXPECT_TRUE(fixture.boolean("seen"));
+  EXPECT_EQ(fixture.integer("phase"), 2);
+}
+
+TEST(SequenceTest, AnInstantaneousCandidateRemovesTheTimedOnes) {
+  SEQUENCE_FIXTURE fixture(INSTANTANEOUS_MODEL);
+  ASSERT_TRUE(fixture.sequence->initialize());
+  VRL_STATE_INT& state = fixture.state();
+  EXPECT_EQ(fixture.candidates(), std::vector<std::string>{"i"});
+  EXPECT_EQ(state.state_kind(), 1);
+  EXPECT_EQ(state.multiple_instantaneous(), 1);
+  EXPECT_EQ(state.instantaneous_run(), 1);
+  EXPECT_EQ(state.records()[0].chosen, 2u);
+  EXPECT_DOUBLE_EQ(state.step_probability(), 0.7);
+
+  ORDER0_REPORT_CAPTURE capture;
+  EXPECT_TRUE(state.choose_transition_by_name("m", "i", "w"));
+  EXPECT_EQ(state.records()[0].chosen, 3u);
+  EXPECT_DOUBLE_EQ(state.step_probability(), 0.1);
+  EXPECT_FALSE(state.choose_transition_by_name("m", nullptr, "nothing"));
+  EXPECT_FALSE(state.choose_transition_by_name("ghost", nullptr, "w"));
+  EXPECT_EQ(capture.labels(), (std::vector<std::string>{"The transition 'w' successfully set",
+                                                        "The transition 'nothing' can't be applied in this state.",
+                                                        "The object'ghost' is not defined."}));
+  EXPECT_TRUE(state.set_transition_duration(0.0, true));
+  EXPECT_FALSE(state.set_transition_duration(1.0, false));
+  ASSERT_TRUE(fixture.sequence->fire_next());
+  EXPECT_EQ(fixture.integer("pick"), 3);
+  EXPECT_EQ(fixture.state().date(), 0.0);
+}
+
+TEST(SequenceTest, ATimedChoiceFiresNowAndPutsTheOthersOutOfReach) {
+  SEQUENCE_FIXTURE fixture(REPAIRABLE_MODEL);
+  ASSERT_TRUE(fixture.sequence->initialize());
+  ORDER0_REPORT_CAPTURE capture;
+  EXPECT_TRUE(fixture.state().set_chosen_transition(0, 0));  // only f is due now
+  EXPECT_FALSE(fixture.state().set_chosen_transition(1, 2));
+  EXPECT_TRUE(fixture.state().choose_transition_by_name("m", "g", "break"));
+  EXPECT_EQ(fixture.state().records()[1].date, 0.0);
+  EXPECT_EQ(fixture.state().records()[0].date, OUT_OF_REACH_DATE);
+  EXPECT_DOUBLE_EQ(fixture.state().step_probability(), 0.003 / 0.004);
+  EXPECT_EQ(capture.labels(), std::vector<std::string>{"You have to choose a transition."});
+  ASSERT_TRUE(fixture.sequence->fire_next());
+  EXPECT_EQ(fixture.integer("count"), 0);
+  EXPECT_FALSE(fixture.boolean("up"));
+}
+
+struct DURATION_CASE {
+  const char* name;
+  const char* delay;  ///< Constant-time delay after the state entered at 1.
+  double duration;
+  bool accepted;
+  double next_date;
+};
+
+void PrintTo(const DURATION_CASE& c, std::ostream* out) { *out << c.name; }
+
+class TransitionDurationTest : public testing::TestWithParam<DURATION_CASE> {};
+
+TEST_P(TransitionDurationTest, MovesTheExponentialCandidateWithinTheConstantTimeDate) {
+  const DURATION_CASE& c = GetParam();
+  SEQUENCE_FIXTURE fixture(duration_model(c.delay));
+  ASSERT_TRUE(fixture.sequence->initialize());
+  ASSERT_TRUE(fixture.sequence->fire_next());
+  VRL_STATE_INT& state = fixture.state();
+  ASSERT_EQ(state.entry_date(), 1.0);
+  ORDER0_REPORT_CAPTURE capture;
+  EXPECT_EQ(state.set_transition_duration(c.duration, true), c.accepted);
+  EXPECT_DOUBLE_EQ(state.next_date(), c.next_date);
+  EXPECT_DOUBLE_EQ(state.records()[1].date, c.next_date);
+  EXPECT_EQ(capture.labels().size(), c.accepted ? 0u : 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TransitionDurationTest,
+    testing::Values(DURATION_CASE{"RefusedBeyondTheConstantTimeDate", "0.2", 0.5, false, 1.0},
+                    DURATION_CASE{"AcceptedBeforeIt", "1.0", 0.5, true, 1.5},
+                    DURATION_CASE{"NegativeRefused", "1.0", -0.5, false, 1.0},
+                    DURATION_CASE{"UpToTheConstantTimeDate", "1.0", 1.0, true, 2.0}),
+    [](const testing::TestParamInfo<DURATION_CASE>& info) { return info.param.name; });
+
+TEST(SequenceTest, AConstantTimeCandidateDueNowRemovesTheTimedOnes) {
+  SEQUENCE_FIXTURE fixture(duration_model("0.0"));
+  ASSERT_TRUE(fixture.sequence->initialize());
+  ASSERT_TRUE(fixture.sequence->fire_next());
+  EXPECT_EQ(fixture.candidates(), std::vector<std::string>{"c"});
+  EXPECT_EQ(fixture.state().timed_count(), 0);
+  EXPECT_EQ(fixture.state().step_probability(), -1.0);
+  EXPECT_EQ(fixture.state().records()[1].date, -1.0);
+  ASSERT_TRUE(fixture.sequence->fire_next());
+  EXPECT_EQ(fixture.integer("phase"), 3);
+}
+
+struct POLICY_CASE {
+  const char* name;
+  std::int32_t simultaneous;
+  std::int32_t dependent;
+  bool fired;
+  std::int32_t b;
+  std::vector<std::string> reports;
+};
+
+void PrintTo(const POLICY_CASE& c, std::ostream* out) { *out << c.name; }
+
+class OccurrencePolicyTest : public testing::TestWithParam<POLICY_CASE> {};
+
+TEST_P(OccurrencePolicyTest, SimultaneousAndDependentOccurrences) {
+  const POLICY_CASE& c = GetParam();
+  SEQUENCE_FIXTURE fixture(SIMULTANEOUS_MODEL, c.simultaneous, c.dependent);
+  ORDER0_REPORT_CAPTURE capture;
+  const bool initialized = fixture.sequence->initialize();
+  const bool fired = initialized && fixture.sequence->fire_next();
+  EXPECT_EQ(fired, c.fired);
+  if (fired) {
+    EXPECT_EQ(fixture.integer("b"), c.b);
+  }
+  EXPECT_EQ(capture.labels(), c.reports);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, OccurrencePolicyTest,
+    testing::Values(
+        POLICY_CASE{"NoCheckFiresBoth", 0, 0, true, 2, {}},
+        POLICY_CASE{"SimultaneousWarningFiresTheFirst", 1, 0, true, 1,
+                    {"Folowing rules are simultaneous ; only the first one has been fired :  m(first) m(second)."}},
+        POLICY_CASE{"SimultaneousError", 2, 0, false, 0,
+                    {"Folowing rules are simultaneous :  m(first) m(second)."}},
+        POLICY_CASE{"DependentWarningFiresBoth", 0, 1, true, 2,
+                    {"Folowing occurrence is invalidateted by previous occurences : m(second)."}},
+        POLICY_CASE{"DependentErrorFiresNothing", 0, 2, false, 0,
+                    {"Folowing occurrence is invalidateted by previous occurences : m(second)."}}),
+    [](const testing::TestParamInfo<POLICY_CASE>& info) { return info.param.name; });
+
+TEST(SequenceTest, RestartMakesAFreshInitialState) {
+  SEQUENCE_FIXTURE fixture(REPAIRABLE_MODEL);
+  ASSERT_TRUE(fixture.sequence->initialize());
+  ASSERT_TRUE(fixture.sequence->fire_next());
+  ASSERT_TRUE(fixture.sequence->restart());
+  EXPECT_NE(fixture.sequence->initial(), nullptr);
+  EXPECT_EQ(fixture.sequence->current(), fixture.sequence->initial());
+  EXPECT_EQ(fixture.sequence->depth(), 1u);
+  EXPECT_TRUE(fixture.boolean("up"));
+  EXPECT_EQ(fixture.candidates(), (std::vector<std::string>{"f", "g"}));
+}
+
+}  // namespace
