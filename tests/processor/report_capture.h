@@ -34,6 +34,8 @@ class REPORTER_CAPTURE {
     keywords_.language = saved_keywords_;
   }
 
+  /// The answer element the reports (and any other output) went to.
+  const XML_NODE& answer() const { return answer_; }
   /// The message of every report so far, in order, without its level keyword.
   std::vector<std::string> labels() const {
     std::vector<std::string> result;
