@@ -234,8 +234,10 @@ VRL_STATE* VRL_STATE::fire(const ATTR_VALUES* source) {
   return successor;
 }
 
+VRL_STATE* VRL_STATE::fire_step(const ATTR_VALUES* source) { return fire(source); }
+
 VRL_STATE* VRL_STATE::next_state(const ATTR_VALUES* source) {
-  VRL_STATE* successor = fire(source);
+  VRL_STATE* successor = fire_step(source);
   if (successor == nullptr || source != nullptr || successor->stabilize()) return successor;
   successor->unlink();
   delete successor;
@@ -374,13 +376,7 @@ VRL_STATE_INT* VRL_STATE_INT::fire_timed(const ATTR_VALUES* source) {
   return successor;
 }
 
-VRL_STATE* VRL_STATE_INT::next_state(const ATTR_VALUES* source) {
-  VRL_STATE* successor = fire_timed(source);
-  if (successor == nullptr || source != nullptr || successor->stabilize()) return successor;
-  successor->unlink();
-  delete successor;
-  return nullptr;
-}
+VRL_STATE* VRL_STATE_INT::fire_step(const ATTR_VALUES* source) { return fire_timed(source); }
 
 bool VRL_STATE_INT::stabilize() {
   used_rules_.reserve(used_rule_buffer_size);

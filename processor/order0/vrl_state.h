@@ -94,6 +94,8 @@ class VRL_STATE : public ATTR_VALUES {
  protected:
   bool foreign_boolean(const VRL_EXPR& node) override;
   double foreign_real(const VRL_EXPR& node) override;
+  /// The firing of a step of `next_state`.
+  virtual VRL_STATE* fire_step(const ATTR_VALUES* source);
   /// Drops all but one of the candidates that compete at the next date, by policy.
   bool check_simultaneous();
   /// Sets the dates and the occurrence data of a successor of `state`.
@@ -134,7 +136,6 @@ class VRL_STATE_INT : public VRL_STATE {
   VRL_STATE* make_successor(const ATTR_VALUES* source) const override;
   bool compute_transitions() override;
   void reset() override;
-  VRL_STATE* next_state(const ATTR_VALUES* source) override;
   bool stabilize() override;
   /// Fires and carries the cumulated mean time and probability over to the successor.
   VRL_STATE_INT* fire_timed(const ATTR_VALUES* source);
@@ -153,6 +154,9 @@ class VRL_STATE_INT : public VRL_STATE {
   double cumulated_mean_time() const { return cumulated_mean_time_; }
   double cumulated_probability() const { return cumulated_probability_; }
   const USED_RULE_LIST& used_rules() const { return used_rules_; }
+
+ protected:
+  VRL_STATE* fire_step(const ATTR_VALUES* source) override;
 
  private:
   SATURATION_CURSOR cursor_;
