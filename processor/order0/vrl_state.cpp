@@ -189,6 +189,15 @@ void VRL_STATE::unlink() {
   previous_ = next_ = nullptr;
 }
 
+void VRL_STATE::link_successor(VRL_STATE& successor) {
+  successor.date_ = successor.entry_date_ = next_date_;
+  successor.next_date_ = -1.0;
+  successor.previous_ = this;
+  successor.next_ = next_;
+  if (next_ != nullptr) next_->previous_ = &successor;
+  next_ = &successor;
+}
+
 void VRL_STATE::reset() {
   delete_successors();
   for (OCCURRENCE_RECORD& record : records_) record = OCCURRENCE_RECORD();
@@ -199,12 +208,7 @@ void VRL_STATE::reset() {
 VRL_STATE* VRL_STATE::fire(const ATTR_VALUES* source) {
   if (next_date_ < 0.0 || entry_date_ > next_date_) return nullptr;
   VRL_STATE* successor = make_successor(source);
-  successor->date_ = successor->entry_date_ = next_date_;
-  successor->next_date_ = -1.0;
-  successor->previous_ = this;
-  successor->next_ = next_;
-  if (next_ != nullptr) next_->previous_ = successor;
-  next_ = successor;
+  link_successor(*successor);
   OCCURRENCE_REPORT_SWITCHES& switches = occurrence_report_switches();
   const std::int32_t policy = model_->dependent_policy();
   for (const std::uint32_t c : candidates_) {
@@ -365,15 +369,54 @@ void VRL_STATE_INT::reset() {
 
 VRL_STATE_INT* VRL_STATE_INT::fire_timed(const ATTR_VALUES* source) {
   auto* successor = static_cast<VRL_STATE_INT*>(fire(source));
-  if (successor == nullptr) return nullptr;
-  if (cumulated_mean_time_ < 0.0)
-    successor->cumulated_mean_time_ = -1.0;
-  else if (step_probability_ >= 0.0 && timed_count_ > 0 && total_rate_ > 0.0)
-    successor->cumulated_mean_time_ = cumulated_mean_time_ + 1.0 / total_rate_;
-  else
-    successor->cumulated_mean_time_ = cumulated_mean_time_ + (next_date_ - entry_date_);
-  successor->cumulated_probability_ = cumulated_probability_ * std::fabs(step_probability_);
+  if (successor != nullptr) carry_cumulation(*successor);
   return successor;
+}
+
+void VRL_STATE_INT::carry_cumulation(VRL_STATE_INT& successor) const {
+  if (cumulated_mean_time_ < 0.0)
+    successor.cumulated_mean_time_ = -1.0;
+  else if (step_probability_ >= 0.0 && timed_count_ > 0 && total_rate_ > 0.0)
+    successor.cumulated_mean_time_ = cumulated_mean_time_ + 1.0 / total_rate_;
+  else
+    successor.cumulated_mean_time_ = cumulated_mean_time_ + (next_date_ - entry_date_);
+  successor.cumulated_probability_ = cumulated_probability_ * std::fabs(step_probability_);
+}
+
+VRL_STATE_INT* VRL_STATE_INT::make_next_state() {
+  if (next_date_ < 0.0 || entry_date_ > next_date_) return nullptr;
+  auto* successor = static_cast<VRL_STATE_INT*>(make_successor(nullptr));
+  link_successor(*successor);
+  carry_cumulation(*successor);
+  return successor;
+}
+
+int VRL_STATE_INT::apply_transition(std::int32_t mode) {
+  cursor_.stepping_mode = mode;
+  if (cursor_.current_stage == 0 && cursor_.current_rule == 0 && previous_ != nullptr) {
+    // The due candidates of the previous state not applied yet still have their record here.
+    for (const std::uint32_t c : previous_->candidates()) {
+      OCCURRENCE_RECORD& record = records_[c - 1];
+      if (record.date != previous_->next_date() || record.chosen == 0) continue;
+      const EVAL_OCCURRENCE_RULE& occurrence = rule(c);
+      const ATTR_VALUES before(*this);
+      const bool done = record.chosen <= occurrence.alternatives.size() &&
+                        model_->actions().execute_list(occurrence.alternatives[record.chosen - 1].actions, *this);
+      record.date = -1.0;
+      record.chosen = 0;
+      if (!done) return 0;
+      if (!equals(before)) {
+        cursor_.interrupted = true;
+        return -1;
+      }
+    }
+    used_rules_.reserve(used_rule_buffer_size);
+  }
+  cursor_.interrupted = false;
+  int result = model_->run_interaction_rules(*this, cursor_, 0, &used_rules_);
+  while (result == -1 && (mode > 2 || (mode == 2 && cursor_.current_rule != 0)))
+    result = model_->run_interaction_rules(*this, cursor_, 0, &used_rules_);
+  return result;
 }
 
 VRL_STATE* VRL_STATE_INT::fire_step(const ATTR_VALUES* source) { return fire_timed(source); }
@@ -553,6 +596,34 @@ bool VRL_SEQUENCE_INT::initialize() {
 void VRL_SEQUENCE_INT::backtrack_all() {
   VRL_SEQUENCE::backtrack_all();
   if (initial_ != nullptr) initial_->compute_transitions();
+}
+
+bool VRL_SEQUENCE_INT::choose_transition(std::int32_t mode) {
+  VRL_STATE_INT* state = current_int();
+  if (state == nullptr) return false;
+  const SATURATION_CURSOR& cursor = state->cursor();
+  const bool inside_step = state != initial_ && (cursor.current_stage != 0 || cursor.current_rule != 0 ||
+                                                 cursor.interrupted);
+  if (!inside_step) {
+    if (history_.empty()) history_.emplace_back();
+    state->save_changes(history_.back());
+    history_.emplace_back();
+    state = state->make_next_state();
+    if (state == nullptr) {
+      end_mark_ = true;
+      return false;
+    }
+    current_ = state;
+  }
+  const int result = state->apply_transition(mode);
+  if (result == 0) {
+    end_mark_ = true;
+    return false;
+  }
+  if (result == 1 && state->cursor().current_stage == 0 && state->cursor().current_rule == 0 &&
+      !state->compute_transitions())
+    end_mark_ = true;
+  return true;
 }
 
 bool VRL_SEQUENCE_INT::fire_next() {

@@ -90,6 +90,8 @@ class VRL_STATE : public ATTR_VALUES {
   void delete_successors();
   /// Removes this state from the chain (its neighbours are joined).
   void unlink();
+  /// Dates `successor` at the next date and links it right after this state.
+  void link_successor(VRL_STATE& successor);
 
  protected:
   bool foreign_boolean(const VRL_EXPR& node) override;
@@ -139,6 +141,13 @@ class VRL_STATE_INT : public VRL_STATE {
   bool stabilize() override;
   /// Fires and carries the cumulated mean time and probability over to the successor.
   VRL_STATE_INT* fire_timed(const ATTR_VALUES* source);
+  /// Makes and links the successor at the next date, without firing; null when there is none.
+  VRL_STATE_INT* make_next_state();
+  /// In a successor, applies the step that led to it step by step in `mode` (the cursor's
+  /// stepping mode): the induced actions of the previous state's due candidates, one candidate
+  /// at a time, pausing after one that changed a value; then the stages from the cursor. 1
+  /// done, 0 failed, -1 paused.
+  int apply_transition(std::int32_t mode);
 
   /// Chooses by names: the first candidate rule of the object (and of the rule name when
   /// given) having a transition of that name.
@@ -159,6 +168,9 @@ class VRL_STATE_INT : public VRL_STATE {
   VRL_STATE* fire_step(const ATTR_VALUES* source) override;
 
  private:
+  /// Gives `successor` this state's cumulated mean time and probability after the step.
+  void carry_cumulation(VRL_STATE_INT& successor) const;
+
   SATURATION_CURSOR cursor_;
   double total_rate_ = 0.0;
   double step_probability_ = 0.0;
@@ -218,6 +230,10 @@ class VRL_SEQUENCE_INT : public VRL_SEQUENCE {
   bool fire_next() override;
   bool initialize() override;
   void backtrack_all() override;
+  /// Makes the next step step by step in `mode`: a new state unless the current one is
+  /// paused inside its step, then the step applied from where it paused. False when no state
+  /// could be made or the step failed.
+  bool choose_transition(std::int32_t mode);
   VRL_STATE_INT* current_int() const { return static_cast<VRL_STATE_INT*>(current_); }
   std::int32_t start_mode() const { return start_mode_; }
 
