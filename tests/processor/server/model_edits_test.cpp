@@ -18,8 +18,9 @@
 
 namespace {
 
-// tests/data/server/edits_kb.vl: Machine (speed, failure wear with reliability data), Pump
-// extending it with the interface feeds, Valve; system objects m1 and p1 (p1 feeds m1).
+// tests/data/server/edits_kb.vl: groups faults and checks; Machine (speed, failure wear with
+// reliability data), Pump extending it with the interfaces feeds and spare (at most one),
+// Valve; system objects v1, m1 and p1 (p1 feeds m1).
 const std::string EDITS_KB = std::string(VRL_TEST_DATA) + "/server/edits_kb.vl";
 
 class ModelEdits : public SERVER_FOLDER {
@@ -114,7 +115,8 @@ TEST_F(ModelEdits, SequenceWrittenToFactBase) {
       // A failure and its reliability models.
       {"<CREATE_FAILURE><OBJECT>pA</OBJECT><VARIABLE>leak</VARIABLE></CREATE_FAILURE>",
        "INFO: The variable 'leak' successfully created"},
-      {"<SET_FAILURE><OBJECT>pA</OBJECT><FAILURE>leak</FAILURE><DEFAULT_MODEL>GLM</DEFAULT_MODEL><FIAB_MODELS>"
+      {"<SET_FAILURE><OBJECT>pA</OBJECT><FAILURE>leak</FAILURE><DEFAULT_MODEL>GLM</DEFAULT_MODEL>"
+       "<LIST_GROUPS><GROUP>faults</GROUP></LIST_GROUPS><FIAB_MODELS>"
        "<GLM><GAMMA>0.0</GAMMA><LAMBDA>2.0E-3</LAMBDA><MU>0.5</MU></GLM></FIAB_MODELS></SET_FAILURE>",
        "INFO: The variable 'leak' successfully modified"},
       // Interfaces: added, an unknown name changing nothing, removed, replaced.
@@ -145,7 +147,8 @@ TEST_F(ModelEdits, SequenceWrittenToFactBase) {
       "<ROLE>STANDARD</ROLE><LABEL>Running mode</LABEL><DOMAIN><TYPE>ENUM</TYPE><ENUM_VALUE>on</ENUM_VALUE>"
       "<ENUM_VALUE>off</ENUM_VALUE></DOMAIN><REINIT>FAUX</REINIT><DEFAULT>'off'</DEFAULT></ATTRIBUT>"
       "<CONSTANT><NAME>size</NAME><DOMAIN><TYPE>ENTIER</TYPE></DOMAIN><DEFAULT>2 * 3</DEFAULT></CONSTANT>"
-      "<FAILURE><NAME>leak</NAME><DEFAULT>FALSE</DEFAULT><DEFAULT_MODEL>GLM</DEFAULT_MODEL><FIAB_MODELS><GLM>"
+      "<FAILURE><NAME>leak</NAME><DEFAULT>FALSE</DEFAULT><GROUP><NAME>faults</NAME></GROUP>"
+      "<DEFAULT_MODEL>GLM</DEFAULT_MODEL><FIAB_MODELS><GLM>"
       "<GAMMA>0</GAMMA><LAMBDA>0.002</LAMBDA><MU>0.5</MU></GLM></FIAB_MODELS></FAILURE>";
   EXPECT_EQ(fact_base(), system_objects +
       "<OBJECT><NAME>p1</NAME><CLASS>Pump</CLASS><INTERFACE><NAME>feeds</NAME><OBJECT>m1</OBJECT>"
@@ -189,6 +192,39 @@ TEST_F(ModelEdits, FrenchAnswersAndClearedLabel) {
 TEST_F(ModelEdits, RefusedWithoutKnowledgeBase) {
   ASSERT_TRUE(api_create_model());
   EXPECT_EQ(answer("<CREATE_OBJECT><OBJECT>pA</OBJECT><CLASS>Pump</CLASS></CREATE_OBJECT>"), "ERROR:  STATUS ERROR : \n\t\t\t Mode Status : NO_MODE, \n\t\t\t BDC status : BDC_NOT_LOADED");
+}
+
+// Reliability data of a failure: replaced failure, groups and models; given again, the data
+// replace the former ones but for the replaced failure; a default model without its entry is
+// refused by the verification and changes nothing.
+TEST_F(ModelEdits, FailureReliabilityData) {
+  const EDIT_STEP steps[] = {
+      {"<CREATE_OBJECT><OBJECT>pA</OBJECT><CLASS>Pump</CLASS></CREATE_OBJECT>", "INFO: Object 'pA' successfully created"},
+      {"<CREATE_FAILURE><OBJECT>pA</OBJECT><VARIABLE>leak</VARIABLE></CREATE_FAILURE>",
+       "INFO: The variable 'leak' successfully created"},
+      {"<SET_FAILURE><OBJECT>pA</OBJECT><FAILURE>leak</FAILURE><DEFAULT_MODEL>GLM</DEFAULT_MODEL>"
+       "<REPLACE_FAILURE>wear</REPLACE_FAILURE><LIST_GROUPS><GROUP>faults</GROUP><GROUP>checks</GROUP></LIST_GROUPS>"
+       "<FIAB_MODELS><GLM><GAMMA>0.0</GAMMA><LAMBDA>1.0E-4</LAMBDA><MU>0.25</MU></GLM><FIGE/></FIAB_MODELS></SET_FAILURE>",
+       "INFO: The variable 'leak' successfully modified"},
+  };
+  for (const EDIT_STEP& step : steps) EXPECT_EQ(answer(step.request), step.answer) << step.request;
+  const std::string first =
+      "<OBJECT><NAME>pA</NAME><CLASS>Pump</CLASS><FAILURE><NAME>leak</NAME><DEFAULT>FALSE</DEFAULT><GROUP>"
+      "<NAME>faults</NAME><NAME>checks</NAME></GROUP><DEFAULT_MODEL>GLM</DEFAULT_MODEL><REPLACE_FAILURE>wear"
+      "</REPLACE_FAILURE><FIAB_MODELS><GLM><GAMMA>0</GAMMA><LAMBDA>0.0001</LAMBDA><MU>0.25</MU></GLM><FIGE/>"
+      "</FIAB_MODELS></FAILURE></OBJECT>";
+  EXPECT_EQ(object_xml("pA"), first);
+  EXPECT_EQ(answer("<SET_FAILURE><OBJECT>pA</OBJECT><FAILURE>leak</FAILURE><DEFAULT_MODEL>TA</DEFAULT_MODEL>"
+                   "</SET_FAILURE>"),
+            "ERROR: The class RT default model is not defined in reliability data.");
+  EXPECT_EQ(object_xml("pA"), first);
+  EXPECT_EQ(answer("<SET_FAILURE><OBJECT>pA</OBJECT><FAILURE>leak</FAILURE><DEFAULT_MODEL>FIGE</DEFAULT_MODEL>"
+                   "<LIST_GROUPS><GROUP>checks</GROUP></LIST_GROUPS><FIAB_MODELS><FIGE/></FIAB_MODELS></SET_FAILURE>"),
+            "INFO: The variable 'leak' successfully modified");
+  EXPECT_EQ(object_xml("pA"),
+            "<OBJECT><NAME>pA</NAME><CLASS>Pump</CLASS><FAILURE><NAME>leak</NAME><DEFAULT>FALSE</DEFAULT><GROUP>"
+            "<NAME>checks</NAME></GROUP><DEFAULT_MODEL>FIGE</DEFAULT_MODEL><REPLACE_FAILURE>wear</REPLACE_FAILURE>"
+            "<FIAB_MODELS><FIGE/></FIAB_MODELS></FAILURE></OBJECT>");
 }
 
 // Requests that are refused: each answers its message and leaves the fact base as it was.
@@ -286,6 +322,11 @@ const REFUSAL_CASE REFUSAL_CASES[] = {
      "<ADD_OBJECT_INTERFACE><OBJECT>pA</OBJECT><INTERFACE>feeds</INTERFACE><INT_OBJECT>m1</INT_OBJECT>"
      "</ADD_OBJECT_INTERFACE>",
      "ERROR: The object 'm1' has already been defined in the interface feeds"},
+    {"InterfaceOverItsCardinal",
+     "<ADD_OBJECT_INTERFACE><OBJECT>pA</OBJECT><INTERFACE>spare</INTERFACE><INT_OBJECT>m1</INT_OBJECT>"
+     "<INT_OBJECT>p1</INT_OBJECT></ADD_OBJECT_INTERFACE>",
+     "ERROR: Quantity of objects out of boundaries for the interface spare.\n\tRequired Minimum : 0.\n"
+     "\tRequired Maximum : 1.\n\tResult : 2"},
     {"UnknownInterface",
      "<ADD_OBJECT_INTERFACE><OBJECT>pA</OBJECT><INTERFACE>drains</INTERFACE><INT_OBJECT>m1</INT_OBJECT>"
      "</ADD_OBJECT_INTERFACE>",
