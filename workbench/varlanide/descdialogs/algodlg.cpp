@@ -100,8 +100,7 @@ void CAlgoDlg::textChanged() { setEditing(true); }
 void CAlgoDlg::setElt(CAlgo* shown) {
   on_cancelPushButton_clicked();
   algo = shown;
-  classChoices = {int(CItemDelegate::kEditableMode)};
-  for (const CVrlClass* cls : kb->declaredClasses()) classChoices << fromLatin1(cls->name);
+  classChoices = declaredTypeChoices(kb);
   ui->listWidget->clear();
   ui->treeWidget->clear();
   if (!algo) return;

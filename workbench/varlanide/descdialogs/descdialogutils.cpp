@@ -1,17 +1,21 @@
 // descdialogutils.cpp: helpers shared by the description dialogs.
 #include "varlanide/descdialogs/descdialogutils.h"
 
+#include "kb/vrlkb.h"
 #include "utils/configuration.h"
+#include "utils/varlaneditor/itemdelegate.h"
 #include "varlanide/prompts.h"
 
 #include <QAbstractButton>
 #include <QDir>
 #include <QIcon>
+#include <QListWidget>
 #include <QMenu>
 #include <QPalette>
 #include <QPointer>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QTreeWidget>
 #include <QWidget>
 #include <memory>
 
@@ -52,6 +56,45 @@ void setStandardIcons(QWidget* root, const std::vector<CIconPattern>& patterns) 
       }
     }
   }
+}
+
+const std::vector<CIconPattern>& listButtonIcons() {
+  static const std::vector<CIconPattern> patterns{{QStringLiteral("^new"), QStyle::SP_FileDialogNewFolder},
+                                                  {QStringLiteral("^del"), QStyle::SP_DialogDiscardButton},
+                                                  {QStringLiteral("^up"), QStyle::SP_ArrowUp},
+                                                  {QStringLiteral("^down"), QStyle::SP_ArrowDown}};
+  return patterns;
+}
+
+QVariantList declaredTypeChoices(const CVrlKB* kb) {
+  QVariantList choices{int(CItemDelegate::kEditableMode)};
+  for (const CVrlClass* cls : kb->declaredClasses()) choices << fromLatin1(cls->name);
+  return choices;
+}
+
+void appendChoiceItem(QListWidget* list, const QString& name, const QVariantList& choices) {
+  auto* item = new QListWidgetItem(name, list);
+  item->setFlags(item->flags() | Qt::ItemIsEditable);
+  item->setData(CItemDelegate::kChoiceListRole, choices);
+  list->setCurrentItem(item);
+  list->scrollToItem(item);
+}
+
+bool moveCurrentRow(QListWidget* list, int step) {
+  const int row = list->currentRow();
+  if (row < 0 || row + step < 0 || row + step >= list->count()) return false;
+  list->insertItem(row + step, list->takeItem(row));
+  list->setCurrentRow(row + step);
+  return true;
+}
+
+bool moveCurrentRow(QTreeWidget* tree, int step) {
+  const int row = tree->indexOfTopLevelItem(tree->currentItem());
+  if (row < 0 || row + step < 0 || row + step >= tree->topLevelItemCount()) return false;
+  QTreeWidgetItem* item = tree->takeTopLevelItem(row);
+  tree->insertTopLevelItem(row + step, item);
+  tree->setCurrentItem(item);
+  return true;
 }
 
 namespace {

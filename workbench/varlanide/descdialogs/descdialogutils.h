@@ -5,10 +5,14 @@
 
 #include <QString>
 #include <QStyle>
+#include <QVariantList>
 #include <utility>
 #include <vector>
 
+class CVrlKB;
+class QListWidget;
 class QMenu;
+class QTreeWidget;
 class QWidget;
 
 /// Gives `widget` the colour 0xRRGGBB as its window-text colour; -1 gives an invalid colour
@@ -32,6 +36,21 @@ using CIconPattern = std::pair<QString, QStyle::StandardPixmap>;
 /// Gives every tool or push button under `root` whose object name holds a match of one of
 /// the patterns that pattern's standard pixmap (the first matching pattern wins).
 void setStandardIcons(QWidget* root, const std::vector<CIconPattern>& patterns);
+/// The patterns of the list buttons: "^new" new folder, "^del" discard, "^up" arrow up,
+/// "^down" arrow down.
+const std::vector<CIconPattern>& listButtonIcons();
+
+/// The choice list of an editable combo box offering the types declared in the text of
+/// `kb`, in name order.
+QVariantList declaredTypeChoices(const CVrlKB* kb);
+/// Appends an editable item `name` to `list`, edited with a combo box of `choices` (the item
+/// delegate's choice list), and makes it current and visible.
+void appendChoiceItem(QListWidget* list, const QString& name, const QVariantList& choices);
+/// Moves the current item of `list` by `step` rows (-1 up, 1 down) when it stays inside the
+/// list, keeping it current; true when it moved.
+bool moveCurrentRow(QListWidget* list, int step);
+/// The same for the current top-level item of `tree`.
+bool moveCurrentRow(QTreeWidget* tree, int step);
 
 /// The icons menu offered by the graphic variant dialog: one action per "*.ico", then
 /// "*.bmp" file of `folder`, by file name, each with the file's picture as icon, the file

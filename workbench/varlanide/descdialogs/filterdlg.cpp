@@ -64,8 +64,7 @@ void CFilterDlg::changeEvent(QEvent* event) {
 
 void CFilterDlg::setElt(CFilter* shown) {
   filter = shown;
-  typeNameChoices = {int(CItemDelegate::kEditableMode)};
-  for (const CVrlClass* cls : kb->declaredClasses()) typeNameChoices << fromLatin1(cls->name);
+  typeNameChoices = declaredTypeChoices(kb);
   setTitle();
 
   const int code = filter->elementTypes;
@@ -161,10 +160,4 @@ void CFilterDlg::on_colorToolButton_clicked() { chooseWidgetColor(this, ui->colo
 
 void CFilterDlg::on_delColorToolButton_clicked() { setWidgetColor(-1, ui->colorLabel); }
 
-void CFilterDlg::addClassItem(const QString& name) {
-  auto* item = new QListWidgetItem(name, ui->classListWidget);
-  item->setFlags(item->flags() | Qt::ItemIsEditable);
-  item->setData(CItemDelegate::kChoiceListRole, typeNameChoices);
-  ui->classListWidget->setCurrentItem(item);
-  ui->classListWidget->scrollToItem(item);
-}
+void CFilterDlg::addClassItem(const QString& name) { appendChoiceItem(ui->classListWidget, name, typeNameChoices); }
