@@ -279,8 +279,6 @@ class CMainWindow : public QMainWindow {
   CFileElt* resolveElement(qulonglong id) const;
   /// Forgets every identity number.
   void forgetAllElements();
-  /// Shows that a command is not available in this version.
-  void commandNotAvailable();
 
   Ui::MainWindow* ui;                              ///< Widgets of the form, owned.
   CVrlKB* kb;                                      ///< The one knowledge base, owned.

@@ -1,7 +1,7 @@
 // panelcommands.cpp: the commands of the description panels: new, delete, reorder and edit
 // visualisations, type families, filters, layers, processing models, precompilation
-// constants, naming-rule groups and algorithms. Commands act on the element an item
-// carries, never on the element at the item's row.
+// constants, naming-rule groups and algorithms, and the edits of a type and of the QZM icon.
+// Commands act on the element an item carries, never on the element at the item's row.
 #include "varlanide/mainwindow.h"
 
 #include <QMdiSubWindow>
@@ -12,10 +12,13 @@
 #include "varlanide/descdialogs/algodlg.h"
 #include "varlanide/descdialogs/cstprecdlg.h"
 #include "varlanide/descdialogs/descdialogutils.h"
+#include "varlanide/classtreewidget.h"
 #include "varlanide/descdialogs/filterdlg.h"
+#include "varlanide/descdialogs/graphvariantdlg.h"
 #include "varlanide/descdialogs/layerdlg.h"
 #include "varlanide/descdialogs/nrgdlg.h"
 #include "varlanide/descdialogs/procmodeldlg.h"
+#include "varlanide/descdialogs/vrlclassdlg.h"
 
 namespace {
 
@@ -78,6 +81,19 @@ void deleteSelectedElements(CMainWindow& window, Panel* panel, std::vector<std::
     }
     delete item;
   }
+  window.xmlKbModified();
+}
+
+/// Runs the kept type dialog on `cls`; once accepted, the class panels show the type again
+/// and the description lists it as its shape says.
+void editType(CMainWindow& window, CVrlClass* cls) {
+  if (!cls) return;
+  auto* dialog = window.cachedDialog<CVrlClassDlg>(CMainWindow::DLG_CLASS, [&window] { return new CVrlClassDlg(&window); });
+  dialog->setElt(cls);
+  if (dialog->exec() != QDialog::Accepted) return;
+  window.form()->classesTreeView->refresh();
+  window.knowledgeBase()->updateXmlClassOrder(cls);
+  window.form()->paletteListWidget->refresh();
   window.xmlKbModified();
 }
 
@@ -266,4 +282,30 @@ void CMainWindow::on_editAlgoToolButton_clicked() {
   auto* dialog = cachedDialog<CAlgoDlg>(DLG_ALGO, [this] { return new CAlgoDlg(kb, this); });
   dialog->setElt(algo);
   if (dialog->exec() == QDialog::Accepted) xmlKbModified();
+}
+
+// Types and the knowledge base's QZM icon.
+
+void CMainWindow::on_editClassToolButton_clicked() {
+  editType(*this, ui->classesTreeView->classOfItem(ui->classesTreeView->currentItem()));
+}
+
+void CMainWindow::on_editPalClassToolButton_clicked() {
+  editType(*this, ui->paletteListWidget->classOfItem(ui->paletteListWidget->currentItem()));
+}
+
+void CMainWindow::on_editQZMToolButton_clicked() {
+  // The default variant of a nameless type of this knowledge base, named "QZM".
+  CGraphVariant variant;
+  variant.iconData = qzmIconBytes;
+  variant.symbolData = qzmSymbolBytes;
+  variant.iconFile = "QZM";
+  CVrlClass owner;
+  owner.owner = kb;
+  CGraphVariantDlg dialog(&owner, &variant, true, true, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  qzmIconBytes = variant.iconData;
+  qzmSymbolBytes = variant.symbolData;
+  xmlKbModified();
+  showQzmIcon();
 }

@@ -1,10 +1,14 @@
 // Tests of the description panel commands on the water-circuit fixture: new entries (and the
 // guard without an open knowledge base), deleting, reordering, renaming in place, the kept
-// editing dialogs, the way to an element's XML line, and a new constant's value reaching the
-// precompiler. Commands act on the element an item carries, never on the one at its row.
+// editing dialogs, the way to an element's XML line, a new constant's value reaching the
+// precompiler, and the edits of a type and of the QZM icon. Commands act on the element an item carries, never on the one at its row.
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QImage>
+#include <QLabel>
+#include <QToolButton>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -12,12 +16,14 @@
 #include <QTextBlock>
 #include <QTimer>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <functional>
 
 #include "descdialogs/dialogtestenv.h"
 #include "kb/vrlkb.h"
 #include "ui_mainwindow.h"
 #include "utils/varlaneditor/varlaneditor.h"
+#include "varlanide/classtreewidget.h"
 #include "workbenchtest.h"
 
 namespace {
@@ -75,6 +81,7 @@ class PanelCommandsTest : public wbtest::CWindowTest {
   void editingDialogs();
   void xmlLineOfAnElement();
   void newConstantValueReachesThePrecompiler();
+  void typeAndQzmEdits();
 
  private:
   /// Runs `command`; a modal dialog it opens is handed to `action`, which closes it (else it
@@ -494,6 +501,71 @@ void PanelCommandsTest::newConstantValueReachesThePrecompiler() {
   window_->synchronize(true);
   QCOMPARE(wbtest::user().texts(), QStringList());
   QCOMPARE(kb_->precompConstants.back()->value, std::string("3"));
+}
+
+void PanelCommandsTest::typeAndQzmEdits() {
+  openCircuit();
+  CVrlClass* vanne = kb_->classes.at("Vanne").get();
+  const auto select = [](CClassTreeWidget* tree, const CVrlClass* cls) {
+    for (QTreeWidgetItemIterator it(tree); *it; ++it)
+      if (tree->classOfItem(*it) == cls) tree->setCurrentItem(*it);
+    return tree->currentItem() != nullptr;
+  };
+  QVERIFY(select(ui_->classesTreeView, vanne));
+  const std::string abbreviation = vanne->abbreviation;
+  QVERIFY(withDialog([this] { window_->on_editClassToolButton_clicked(); }, [](QDialog* dialog) {
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Vanne"));
+    child<QLineEdit>(dialog, "shortNameLineEdit")->setText("VX");
+    dialog->reject();
+  }));
+  QCOMPARE(vanne->abbreviation, abbreviation);
+  QVERIFY(!window_->isXmlModified());
+  QVERIFY(withDialog([this] { window_->on_editClassToolButton_clicked(); }, [](QDialog* dialog) {
+    child<QLineEdit>(dialog, "shortNameLineEdit")->setText("VX");
+    dialog->accept();
+  }));
+  QCOMPARE(vanne->abbreviation, std::string("VX"));
+  QVERIFY(window_->isXmlModified());
+  window_->synchronize(true);
+  QVERIFY(window_->xmlTextEditor()->toPlainText().contains(QStringLiteral("VX")));
+
+  // The palette edits the type it shows; an item that is no type opens nothing.
+  QVERIFY(select(ui_->paletteListWidget, vanne));
+  QVERIFY(withDialog([this] { window_->on_editPalClassToolButton_clicked(); }, [](QDialog* dialog) {
+    QCOMPARE(dialog->windowTitle(), QStringLiteral("Vanne"));
+    dialog->reject();
+  }));
+  ui_->classesTreeView->setCurrentItem(nullptr);
+  QVERIFY(!withDialog([this] { window_->on_editClassToolButton_clicked(); }, [](QDialog* dialog) { dialog->reject(); }));
+
+  // The QZM icon: the default variant "QZM" of a nameless type, kept by the panel until the
+  // synchronisation.
+  QVERIFY(!window_->isXmlModified());
+  QVERIFY(withDialog([this] { window_->on_editQZMToolButton_clicked(); }, [](QDialog* dialog) {
+    QCOMPARE(child<QLineEdit>(dialog, "fileNameLineEdit")->text(), QStringLiteral("QZM"));
+    QVERIFY(!child<QLineEdit>(dialog, "fileNameLineEdit")->isEnabled());
+    dialog->reject();
+  }));
+  QVERIFY(!window_->isXmlModified());
+  // This knowledge base has no QZM icon: "QZM" needs one before OK is taken.
+  QVERIFY(withDialog([this] { window_->on_editQZMToolButton_clicked(); }, [](QDialog* dialog) { dialog->accept(); }));
+  QCOMPARE(wbtest::user().texts(), QStringList{QString::fromUtf8("Nom icone: Le nom de fichier doit être vide")});
+  QVERIFY(!window_->isXmlModified());
+  wbtest::user().reset();
+  QImage picture(16, 16, QImage::Format_RGB32);
+  picture.fill(Qt::red);
+  const QString bitmap = folder_->filePath(QStringLiteral("qzm.bmp"));
+  QVERIFY(picture.save(bitmap, "BMP"));
+  wbtest::user().files.push_back(bitmap);
+  QVERIFY(withDialog([this] { window_->on_editQZMToolButton_clicked(); }, [](QDialog* dialog) {
+    child<QToolButton>(dialog, "browseIconToolButton")->click();
+    dialog->accept();
+  }));
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QVERIFY(window_->isXmlModified());
+  QCOMPARE(ui_->QZMIconLabel->pixmap().size(), QSize(16, 16));
+  window_->synchronize(true);
+  QCOMPARE(QByteArray(kb_->qzmImage.data(), qsizetype(kb_->qzmImage.size())), wbtest::fileBytes(bitmap));
 }
 
 QTEST_MAIN(PanelCommandsTest)
