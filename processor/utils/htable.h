@@ -8,15 +8,17 @@
 
 #include "utils/bloctab.h"
 
-/// One node of an `HTABLE`: the element with its number and chain links.
+/// One node of an `HTABLE`: the element with its number and chain links. The three words
+/// come first, so that an element of 4-byte alignment (an expression node, a name handle)
+/// fills the padding the links would otherwise need.
 template <class T>
 struct HTABLE_NODE {
   std::uint32_t number = 0;          ///< 1-based position in the node table.
   std::uint32_t hash = 0;            ///< Full hash of the element.
+  std::uint32_t linked = 0;          ///< 1 once linked into its chain.
   T element{};                       ///< The stored element.
   HTABLE_NODE* next = nullptr;       ///< Next node of the bucket chain.
   HTABLE_NODE* previous = nullptr;   ///< Previous node, null for a chain head.
-  std::uint32_t linked = 0;          ///< 1 once linked into its chain.
 };
 
 /// A chained hash table with a bucket count given at construction and caller-given
