@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "compiled_text_model.h"
+#include "order0/order0_globals.h"
 #include "order0/vrl0_messages.h"
+#include "order0/vrl_simulation.h"
 #include "processor/report_capture.h"
 
 namespace {
@@ -303,6 +305,37 @@ INSTANTIATE_TEST_SUITE_P(
         POLICY_CASE{"DependentErrorFiresNothing", 0, 2, false, 0,
                     {"Folowing occurrence is invalidateted by previous occurences : m(second)."}}),
     [](const testing::TestParamInfo<POLICY_CASE>& info) { return info.param.name; });
+
+struct TARGET_CASE {
+  const char* name;
+  std::int32_t kind;
+  std::int32_t state_condition;
+  bool target;  ///< The initial state is a target.
+};
+
+void PrintTo(const TARGET_CASE& c, std::ostream* out) { *out << c.name; }
+
+class InitialTargetTest : public testing::TestWithParam<TARGET_CASE> {};
+
+TEST_P(InitialTargetTest, APlainSequenceRefusesAnInitialStateThatIsATarget) {
+  const TARGET_CASE& c = GetParam();
+  SEQUENCE_FIXTURE fixture(REPAIRABLE_MODEL);
+  // The target's condition: "up", the condition of rule f, true in the initial state.
+  const std::int32_t condition = static_cast<std::int32_t>(fixture.compiled.occurrence_rule("f").condition);
+  simulation_targets().push_back(SIMULATION_TARGET{0, condition, c.kind, c.state_condition});
+  VRL_SEQUENCE sequence(fixture.compiled.model);
+  ORDER0_REPORT_CAPTURE capture;
+  EXPECT_EQ(sequence.initialize(), !c.target);
+  EXPECT_EQ(sequence.first_target(0, 0), c.state_condition == 1 ? 0u : 1u);
+  EXPECT_EQ(capture.labels(), c.target ? std::vector<std::string>{"Initial state is a target"} : std::vector<std::string>{});
+  simulation_targets().set_capacity(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InitialTargetTest,
+                         testing::Values(TARGET_CASE{"AnyState", 1, 0, true}, TARGET_CASE{"TimedStates", 1, 2, true},
+                                         TARGET_CASE{"OnlyInstantaneousStates", 1, 1, false},
+                                         TARGET_CASE{"OtherKind", 2, 0, false}),
+                         [](const testing::TestParamInfo<TARGET_CASE>& info) { return info.param.name; });
 
 struct STEPWISE_CASE {
   const char* name;
