@@ -53,6 +53,10 @@ bool VRL1_MODEL::coherence_control(VRL1_VERIF_ENVIRONNEMENT&) {
     if (stage.used || stage.is_default) continue;
     errors += reporter.report("VER_stage_not_used_in_model", names.text_or_empty(stage.first_name())) ? 1 : 0;
   }
+  for (unsigned int k = 1; k <= layers.count(); ++k) errors += layers.at(k)->verify(types, names);
+  for (unsigned int k = 1; k <= filters.count(); ++k) errors += filters.at(k)->verify(types, names);
+  for (unsigned int k = 1; k <= processing_models.count(); ++k)
+    errors += processing_models.at(k)->verify(groups, display_modes, names);
   return errors == 0;
 }
 

@@ -10,6 +10,7 @@
 #include "model/algorithme_od.h"
 #include "model/domain_tab.h"
 #include "model/file_read_elt.h"
+#include "model/vrl1_layers.h"
 #include "model/vrl1_stage.h"
 #include "model/vrl1_object.h"
 #include "model/vrl1_type.h"
@@ -175,6 +176,24 @@ class VRL1_MODEL : public VRL_MODEL1 {
   /// Adds BDC_LANGUAGE "fr" or "en" after the processor's language.
   void write_language_xml(XML_NODE& node) const;
 
+  // XML forms (vrl1_model_xml.cpp).
+  /// Appends the layer (filter) unless one of its name is there, which is reported
+  /// (SCAN_gr_filter_name_used_twice). The report's result, else 0.
+  int add_layer(const VRL1_LAYER& layer);
+  int add_filter(const VRL1_FILTER& filter);
+  /// Fills `node` with the full XML document (root BDC), or with the summary of
+  /// description, groups, stages, systems, types and system objects.
+  void write_xml(XML_NODE& node, bool summary);
+  /// Fills `node` with the skeleton of a new XML knowledge base in the tags of the
+  /// current language; the last element added.
+  XML_NODE* write_schema_xml(XML_NODE& node);
+  /// Reads the description parts of an XML knowledge base (root BDC, or KB, which
+  /// switches to English); marks the model modified. False after a refused root or
+  /// when a part failed.
+  bool read_xml(const XML_NODE& root);
+  /// Prints the hierarchy below type `type_name` (the root type when 0) from `depth`.
+  void print_class_tree(std::ostream& stream, std::uint32_t type_name, int depth) const;
+
   // Text form (vrl1_model_text.cpp).
   /// Writes the knowledge base as Varlan text in the keyword catalogue's language: types
   /// with their inherited elements and origins (`inherited`) or their own elements only.
@@ -194,7 +213,10 @@ class VRL1_MODEL : public VRL_MODEL1 {
   VRL_HNAME_TAB od_built_types;         ///< Types that DO algorithms build.
   std::uint32_t kb_name = 0;            ///< Knowledge-base name.
   std::uint32_t kb_description = 0;     ///< Its description, 0 none.
-  VRL_HNAME_TAB display_modes;          ///< VISUALISATION names.
+  VRL_HNAME_TAB display_modes{16381, 64};  ///< VISUALISATION names (many buckets: the XML can list many).
+  BLOCTAB<VRL1_LAYER> layers{10};       ///< Layers, in reading order.
+  BLOCTAB<VRL1_FILTER> filters{10};     ///< Filters, in reading order.
+  BLOCTAB<VRL1_PROCESSING_MODEL> processing_models{10};  ///< Processing models, in reading order.
 
  private:
   unsigned int current_macro_ = 0;  ///< Position of the current macro file, 0 none.

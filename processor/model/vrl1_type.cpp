@@ -47,6 +47,8 @@ void take_resolved_parent(VRL1_TYPE& type, VRL1_TYPE& parent, VRL1_TYPE_TAB& typ
 
 void VRL1_TYPE::set_name(std::uint32_t name_handle) {
   for (unsigned int k = 1; k <= interfaces.count(); ++k) interfaces.at(k)->owner = name_handle;
+  for (unsigned int k = 1; k <= graphic_variants.count(); ++k) graphic_variants.at(k)->owner = name_handle;
+  for (unsigned int k = 1; k <= connection_points.count(); ++k) connection_points.at(k)->owner = name_handle;
   VRL_TYPOBJ::set_name(name_handle);
 }
 
@@ -197,6 +199,10 @@ int VRL1_TYPE::inherit_contents(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool, c
     else if (!type.graphic_kind)
       type.graphic_kind = whole.graphic_kind;
     if (type.graphic_instance == 0) type.graphic_instance = whole.graphic_instance;
+    for (unsigned int k = 1; k <= type.graphic_variants.count(); ++k)
+      count += type.graphic_variants.at(k)->inherit(types, pool);
+    for (unsigned int k = 1; k <= type.connection_points.count(); ++k)
+      count += type.connection_points.at(k)->inherit(types, pool);
     if (type.state != IN_LOOP) type.state = count == 0 ? INHERITED : FAILED;
     result = count;
     open.erase(&type);
@@ -284,6 +290,8 @@ int VRL1_TYPE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
     for (unsigned int k = 1; k <= inter_rules.count(); ++k) errors += inter_rules.at(k)->verify(env);
     for (unsigned int k = 1; k <= occur_rules.count(); ++k) errors += occur_rules.at(k)->verify(env);
     for (unsigned int k = 1; k <= algo_rule_blocks.count(); ++k) errors += algo_rule_blocks.at(k)->verify(env);
+    for (unsigned int k = 1; k <= graphic_variants.count(); ++k) errors += graphic_variants.at(k)->verify(env);
+    for (unsigned int k = 1; k <= connection_points.count(); ++k) errors += connection_points.at(k)->verify(env);
     env.return_to_level(level);
     state = errors == 0 ? VERIFIED : FAILED;
   }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "model/vrl1_algo_rules.h"
+#include "model/vrl1_graphic.h"
 #include "model/vrl_ancestor_list.h"
 #include "model/vrl_hname_tab.h"
 #include "model/vrl_typobj.h"
@@ -48,6 +49,14 @@ class VRL1_TYPE : public VRL_TYPOBJ {
   /// Adds a copy of `interface` unless an interface or a variable has its name; the
   /// errors reported.
   int add_interface(const VRL1_INTERFACE& interface, const SYMBOL_POOL& pool);
+  /// Appends a copy owned by this type unless a variant (point) has its name, which is
+  /// reported. The type's error count.
+  int add_graphic_variant(const VRL1_GR_VARIANT& variant, const SYMBOL_POOL& pool);
+  int add_connection_point(const VRL1_CNX_POINT& point, const SYMBOL_POOL& pool);
+  /// Reads the graphic description from the type's element of the XML knowledge base:
+  /// palette presence, node or link, graphic instance, variants and connection points;
+  /// `autoh` refuses explicit inheritance. False when an element failed.
+  bool read_graphic_xml(const XML_NODE& element, VRL1_EXPRESSION_TAB& table, SYMBOL_POOL& pool, bool autoh);
 
   // Phases run by the model over its types; each returns its error count.
   /// Builds the ancestors from the parent chains (state 1 to 2, 6 in a loop, 0).
@@ -100,6 +109,8 @@ class VRL1_TYPE : public VRL_TYPOBJ {
   std::int32_t graphic_kind = 0;  ///< 0 none, 1 link, 2 node.
   std::int32_t graphic_instance = 0;  ///< 1 when the graphic instance is required or prohibited.
   std::int32_t palette = 0;       ///< 1 when shown in the palette.
+  BLOCTAB<VRL1_GR_VARIANT> graphic_variants{10};  ///< Graphic variants.
+  BLOCTAB<VRL1_CNX_POINT> connection_points{10};  ///< Connection points.
 };
 
 /// Types keyed by name (211 buckets).

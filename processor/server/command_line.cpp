@@ -143,6 +143,5 @@ VRLP_COMMAND_LINE read_command_line(int argc, char** argv, MESSAGE_HANDLER& hand
       break;
     }
   }
-  if (line.form_x || line.form_h || line.form_s) line.not_available.push_back("-w");
   return line;
 }

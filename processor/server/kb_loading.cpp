@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <unistd.h>
+
 #include "expressions/function_names.h"
 #include "model/vrl1_model.h"
 #include "server/api_state.h"
@@ -59,6 +61,44 @@ bool read_text(VRL1_MODEL& model, const std::string& path, const char* root_type
   return ok;
 }
 
+// Reads the XML description of a knowledge base into its model.
+class XML_V1MODEL_PARSER : public XML_PARSER {
+ public:
+  XML_V1MODEL_PARSER(ERROR_MANAGER* reporter, VRL1_MODEL& model) : XML_PARSER(reporter), model_(model) {
+    model.default_stage(nullptr);
+  }
+
+  /// Parses `path` (none: the tree held) and reads it into the model. On failure an
+  /// unverified model is marked failed and the current macro file dropped.
+  bool load_file(const char* path) {
+    if (path && !parse_file(path)) return false;
+    // The model refuses another root without a word: say which tag it was.
+    if (root_ && !root_->has_name("BDC") && !root_->has_name("KB"))
+      reporter_->report_at(path_.c_str(), root_->line, "XML_TAG_NOT_ALLOWED", root_->line, root_->name());
+    else if (root_ && model_.read_xml(*root_))
+      return true;
+    if (model_.state != VRL1_MODEL::STATE_VERIFIED) model_.state = VRL1_MODEL::STATE_FAILED;
+    if (model_.current_macro_file()) {
+      model_.remove_macro_file(model_.macro_files.count());
+      model_.set_current_macro_file(0);
+    }
+    return false;
+  }
+
+ private:
+  VRL1_MODEL& model_;
+};
+
+// The description beside `stem` (the text's path without extension): ".bdc", else
+// ".xml", when readable and writable; empty when neither is.
+std::string description_beside(const std::string& stem) {
+  for (const char* extension : {".bdc", ".xml"}) {
+    const std::string path = stem + extension;
+    if (access(path.c_str(), R_OK | W_OK) == 0) return path;
+  }
+  return std::string();
+}
+
 }  // namespace
 
 bool read_knowledge_base(VRL1_MODEL& model, const char* text_path, const char* root_type) {
@@ -68,7 +108,7 @@ bool read_knowledge_base(VRL1_MODEL& model, const char* text_path, const char* r
   return read_text(model, path, root_type) && main_reporter().error_count() == errors;
 }
 
-bool api_load_knowledge_base(const char* /*description_path*/, const char* text_path, const char* root_type,
+bool api_load_knowledge_base(const char* description_path, const char* text_path, const char* root_type,
                              bool summary) {
   ERROR_MANAGER& reporter = main_reporter();
   const std::string path = text_path ? text_path : "";
@@ -80,6 +120,12 @@ bool api_load_knowledge_base(const char* /*description_path*/, const char* text_
   VRL0_MODEL& model = *api_state().model;
   const std::uint32_t errors = reporter.error_count();
   bool ok = read_text(model, path, root_type);
+  if (ok && description_path) {
+    const std::string chosen =
+        *description_path ? std::string(description_path) : description_beside(path.substr(0, path.size() - 3));
+    XML_V1MODEL_PARSER description(&reporter, model);
+    if (!chosen.empty()) ok = description.load_file(chosen.c_str());
+  }
   if (!ok) {
     reporter.report("XML_BDC_loading_error", path.c_str());
   } else if (!model.verify()) {

@@ -7,8 +7,10 @@
 #include "model/vrl1_model.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
+#include "utils/xml_node.h"
 
-void api_write_knowledge_base(VRL1_MODEL& model, const char* path, int text_form) {
+void api_write_knowledge_base(VRL1_MODEL& model, const char* path, bool xml, bool tree, int text_form,
+                              bool schema) {
   std::ofstream file;
   if (path) {
     file.open(path, std::ios::binary | std::ios::trunc);
@@ -18,7 +20,18 @@ void api_write_knowledge_base(VRL1_MODEL& model, const char* path, int text_form
     }
   }
   std::ostream& out = path ? static_cast<std::ostream&>(file) : std::cout;
-  model.write_text(out, text_form != 0);
+  if (xml) {
+    XML_NODE document;
+    model.write_xml(document, false);
+    document.write_document(out);
+  }
+  if (tree) model.print_class_tree(out, 0, 0);
+  if (text_form != 0 || !(xml || tree || schema)) model.write_text(out, text_form != 0);
+  if (schema) {
+    XML_NODE document;
+    model.write_schema_xml(document);
+    document.write_document(out);
+  }
   out.flush();
   if (!path) return;
   file.close();

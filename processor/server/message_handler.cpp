@@ -19,6 +19,7 @@
 #include <optional>
 
 #include "expressions/keyword_tables.h"
+#include "model/vrl1_graphic.h"
 #include "server/chrono.h"
 #include "server/sockstream.h"
 #include "utils/dyn_string.h"
@@ -95,6 +96,7 @@ MESSAGE_HANDLER::MESSAGE_HANDLER() {
   ERROR_MANAGER& reporter = main_reporter();
   reporter.add_messages(SERVER_MESSAGES);
   init_keyword_key_tables();
+  init_connection_rule_words();
   reporter.set_warning_prefix("\t");
   reporter.set_info_prefix("\t");
   reporter.set_context_indent(" ");

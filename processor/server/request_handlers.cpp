@@ -127,7 +127,7 @@ bool MESSAGE_HANDLER::handle_write_bdc(bool xml) {
   if (xml)  // The XML knowledge-base writer is not built yet.
     main_reporter().report("XML_service_not_available", "knowledge_base_xml_writer");
   else
-    api_write_knowledge_base(*api_state().model, file->c_str(), 0);
+    api_write_knowledge_base(*api_state().model, file->c_str(), false, false, 0, false);
   return true;
 }
 

@@ -134,7 +134,8 @@ int vrlp_main(int argc, char** argv) {
       if (line.request_list) run_request_list(handler, line.request_list);
       const std::uint32_t request_errors = reporter.error_count() - before_requests;
       // The printing follows whatever the load gave.
-      if (line.printing) api_write_knowledge_base(model, line.print_file, line.form_i ? 1 : 0);
+      if (line.printing)
+        api_write_knowledge_base(model, line.print_file, line.form_x, line.form_h, line.form_i ? 1 : 0, line.form_s);
       // Errors met anywhere else never give success.
       if (exit_code == 0 && reporter.error_count() - request_errors != errors) exit_code = EXIT_KB_ERRORS;
     }

@@ -318,8 +318,7 @@ const COMMAND_LINE_CASE COMMAND_LINE_CASES[] = {
     {"-W with a number above 15", {"-Wi16", "object.vl"}, 1, true, ""},
     {"-WI without its file", {"object.vl", "-WI"}, 1, true, "Erreur sur le 2eme parametre : -WI.\n"},
     {"options not available yet", {"-p", "folder", "-wx", "object.vl"}, 1, false,
-     "L'option -p n'est pas encore disponible dans ce processeur.\n"
-     "L'option -w n'est pas encore disponible dans ce processeur.\n"},
+     "L'option -p n'est pas encore disponible dans ce processeur.\n"},
     {"-bdf: the fact-base reader is not built yet", {"-we3", "precompiled.vl", "-bdf", "cardinal.vl"}, 2, false,
      "Erreur  : Le service 'fact_base_reader' n'est pas encore disponible dans ce processeur.\n"
      "Erreur  : Erreur a la lecture de l'etude.\n"},

@@ -28,6 +28,11 @@ inline std::string read_whole(const std::string& path) {
   return text.str();
 }
 
+inline void write_whole(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary);
+  out << bytes;
+}
+
 /// Environment variables set for one run, as {name, value}.
 using VRLP_ENVIRONMENT = std::vector<std::pair<std::string, std::string>>;
 

@@ -22,29 +22,6 @@ namespace {
 const std::string DATA = VRL_TEST_DATA;
 const std::string WRITER = DATA + "/writer";
 
-/// A private folder, removed with everything in it at the end of the test.
-class SCRATCH {
- public:
-  SCRATCH() {
-    char pattern[] = "/tmp/vrlp_write_XXXXXX";
-    if (mkdtemp(pattern)) path_ = pattern;
-  }
-  ~SCRATCH() {
-    std::error_code ignored;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ignored);
-  }
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
-
-void write_whole(const std::string& path, const std::string& bytes) {
-  std::ofstream out(path, std::ios::binary);
-  out << bytes;
-}
-
 struct GOLDEN_CASE {
   const char* name;               ///< Test name.
   std::vector<std::string> args;  ///< Command line, run in tests/data/writer/.
@@ -82,7 +59,7 @@ TEST(VrlpPrintsToAFile, FileFormsWriteTheTextAndSaySo) {
       {{"-lang", "en", "-wI"}, "ecriture_wi.out", "Info    : Knowledge file successfully generated\n"},
   };
   for (const CASE& c : cases) {
-    SCRATCH scratch;
+    SCRATCH_DIR scratch("vrlp_write");
     const std::string out = scratch.file("printed.vl");
     std::vector<std::string> args = c.letters;
     args.push_back(out);
@@ -98,7 +75,7 @@ TEST(VrlpPrintsToAFile, FileFormsWriteTheTextAndSaySo) {
 }
 
 TEST(VrlpPrintsToAFile, FileThatCannotBeCreatedIsReported) {
-  SCRATCH scratch;
+  SCRATCH_DIR scratch("vrlp_write");
   const std::string out = scratch.file("missing_folder/printed.vl");
   VRLP_RUN run = run_vrlp(WRITER, {"-we3", "-wF", out, "ecriture.vl"});
   EXPECT_EQ(run.exit_code, 2);
@@ -124,7 +101,7 @@ class VrlpRoundTrip : public ::testing::TestWithParam<ROUND_TRIP_CASE> {};
 // reads back without any message.
 TEST_P(VrlpRoundTrip, PrintReadPrintIsStable) {
   const ROUND_TRIP_CASE& c = GetParam();
-  SCRATCH scratch;
+  SCRATCH_DIR scratch("vrlp_write");
   const std::string kb = scratch.file("kb.vl");
   if (*c.source) {
     write_whole(kb, read_whole(DATA + "/" + c.source));
