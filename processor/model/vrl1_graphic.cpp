@@ -88,6 +88,16 @@ const XML_NODE* xml_child(const XML_NODE& node, const char* fixed, const char* k
   return nullptr;
 }
 
+bool add_name_once(BLOCTAB<std::uint32_t>& list, std::unordered_set<std::uint32_t>& seen, const char* value,
+                   SYMBOL_POOL& pool) {
+  const std::uint32_t name = pool.intern(value);
+  if (seen.insert(name).second) {
+    list.append(name);
+    return true;
+  }
+  return !main_reporter().report("SCAN_name_used_twice_warning", value);
+}
+
 void init_connection_rule_words() {
   for (RULE_WORD& word : RULE_WORDS)
     if (word.keyword_id == 0) word.keyword_id = SYMBOL_ID(word.keyword);
@@ -114,6 +124,7 @@ bool VRL1_ACCEPTED_CNX::read_xml(const XML_NODE& element, SYMBOL_POOL& pool) {
   name = child_name(element, "NOM", "VRL1_name_keyword", pool);
   type = child_name(element, "TYPE_POINT_CONNEXION", "GR_connection_point_class_keyword", pool);
   bool ok = true;
+  std::unordered_set<std::uint32_t> seen[CONNECTION_RULE_LAST + 1];
   for (unsigned int k = 1; k <= element.child_count(); ++k) {
     const XML_NODE& child = *element.child_at(k);
     if (xml_tag_is(child, "NOM", "VRL1_name_keyword") ||
@@ -121,18 +132,9 @@ bool VRL1_ACCEPTED_CNX::read_xml(const XML_NODE& element, SYMBOL_POOL& pool) {
       continue;
     const int code = connection_rule_code(child.name());
     if (code == 0) continue;
-    for (unsigned int j = 1; j <= child.child_count(); ++j) {
-      const char* value = child.child_at(j)->value();
-      if (!value) continue;
-      const std::uint32_t interface = pool.intern(value);
-      BLOCTAB<std::uint32_t>& list = rules[code];
-      bool present = false;
-      for (unsigned int i = 1; i <= list.count() && !present; ++i) present = *list.at(i) == interface;
-      if (!present)
-        list.append(interface);
-      else if (main_reporter().report("SCAN_name_used_twice_warning", value))
-        ok = false;
-    }
+    for (unsigned int j = 1; j <= child.child_count(); ++j)
+      if (const char* value = child.child_at(j)->value())
+        ok = add_name_once(rules[code], seen[code], value, pool) && ok;
   }
   return ok;
 }

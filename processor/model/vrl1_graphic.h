@@ -5,6 +5,8 @@
 #define VRLP_MODEL_VRL1_GRAPHIC_H
 
 #include <cstdint>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "model/file_read_elt.h"
 #include "utils/bloctab.h"
@@ -101,5 +103,31 @@ const VRL1_GR_VARIANT* find_gr_variant(const BLOCTAB<VRL1_GR_VARIANT>& list, std
 bool xml_tag_is(const XML_NODE& node, const char* fixed, const char* keyword);
 /// First child of `node` that passes `xml_tag_is`, null when none.
 const XML_NODE* xml_child(const XML_NODE& node, const char* fixed, const char* keyword);
+/// Positions of the records of a block list by name, for readers that add many records
+/// and look for a first one of the same name; the first of a name wins.
+template <class RECORD>
+class NAME_POSITIONS {
+ public:
+  explicit NAME_POSITIONS(const BLOCTAB<RECORD>& list) : list_(list) {
+    for (unsigned int k = list.count(); k >= 1; --k) positions_[list.at(k)->name] = k;
+  }
+  /// The first record named `name`, null when none.
+  const RECORD* find(std::uint32_t name) const {
+    auto found = positions_.find(name);
+    return found == positions_.end() ? nullptr : list_.at(found->second);
+  }
+  /// Notes the record just appended to the list.
+  void appended() { positions_.emplace(list_.at(list_.count())->name, list_.count()); }
+
+ private:
+  const BLOCTAB<RECORD>& list_;
+  std::unordered_map<std::uint32_t, unsigned int> positions_;  ///< Looked up, never iterated.
+};
+
+/// Appends `value`, interned in `pool`, to `list` unless `seen` (the names of `list`)
+/// holds it, which is reported with SCAN_name_used_twice_warning. False when the report
+/// returned 1.
+bool add_name_once(BLOCTAB<std::uint32_t>& list, std::unordered_set<std::uint32_t>& seen, const char* value,
+                   SYMBOL_POOL& pool);
 
 #endif

@@ -1,6 +1,8 @@
 // vrl1_layers.cpp: reading and checking layers, filters and processing models.
 #include "model/vrl1_layers.h"
 
+#include <unordered_set>
+
 #include "model/vrl1_graphic.h"
 #include "model/vrl1_type.h"
 #include "utils/error_manager.h"
@@ -26,26 +28,17 @@ std::uint32_t child_value(const XML_NODE& element, const char* fixed, const char
   return value ? pool.intern(value) : 0;
 }
 
-// Adds `value` to `list` unless it is there, which is warned about; false when the
-// report returned 1.
-bool add_once(BLOCTAB<std::uint32_t>& list, const char* value, SYMBOL_POOL& pool) {
-  const std::uint32_t name = pool.intern(value);
-  for (unsigned int k = 1; k <= list.count(); ++k)
-    if (*list.at(k) == name) return !main_reporter().report("SCAN_name_used_twice_warning", value);
-  list.append(name);
-  return true;
-}
-
 // Adds the values of the children of `element` tagged `fixed` / `keyword` (every child
 // but the MODIFIABLE flags when `fixed` is null).
 bool add_children(BLOCTAB<std::uint32_t>& list, const XML_NODE& element, const char* fixed, const char* keyword,
                   SYMBOL_POOL& pool) {
   bool ok = true;
+  std::unordered_set<std::uint32_t> seen;  // The records read are fresh: `list` starts empty.
   for (unsigned int k = 1; k <= element.child_count(); ++k) {
     const XML_NODE& child = *element.child_at(k);
     const bool wanted = fixed ? xml_tag_is(child, fixed, keyword)
                               : !xml_tag_is(child, "MODIFIABLE", "GR_modifiable_value_keyword");
-    if (wanted && child.value() && !add_once(list, child.value(), pool)) ok = false;
+    if (wanted && child.value() && !add_name_once(list, seen, child.value(), pool)) ok = false;
   }
   return ok;
 }

@@ -28,10 +28,10 @@ struct VRL1_PRECOMP_CST {
   int type = D_SYMBOL;  ///< 2 integer, 5 any other constant.
 };
 
-/// Precomputed constants keyed by name (100 buckets).
+/// Precomputed constants keyed by name (4093 buckets: a description can declare many).
 class VRL1_PRECOMP_CST_TAB : public HTABLE_CODE<VRL1_PRECOMP_CST> {
  public:
-  VRL1_PRECOMP_CST_TAB() : HTABLE_CODE<VRL1_PRECOMP_CST>(100, 10, &BY_NAME<VRL1_PRECOMP_CST>::equal,
+  VRL1_PRECOMP_CST_TAB() : HTABLE_CODE<VRL1_PRECOMP_CST>(4093, 10, &BY_NAME<VRL1_PRECOMP_CST>::equal,
                                                          &BY_NAME<VRL1_PRECOMP_CST>::hash) {}
   VRL1_PRECOMP_CST* find_name(std::uint32_t name) const {
     VRL1_PRECOMP_CST key;

@@ -37,22 +37,34 @@ XML_NODE* add_option(XML_NODE& node, const char* keyword, const char* value_keyw
 }
 }  // namespace
 
-int VRL1_MODEL::add_layer(const VRL1_LAYER& layer) {
-  for (unsigned int k = 1; k <= layers.count(); ++k)
-    if (layers.at(k)->name == layer.name)
-      return main_reporter().report("SCAN_gr_filter_name_used_twice", names.text_or_empty(layer.name),
-                                    names.text_or_empty(layers.at(k)->file), layers.at(k)->line);
-  layers.append(layer);
+namespace {
+
+// The first record of `list` named `name`, null when none.
+template <class RECORD>
+const RECORD* first_named(const BLOCTAB<RECORD>& list, std::uint32_t name) {
+  for (unsigned int k = 1; k <= list.count(); ++k)
+    if (list.at(k)->name == name) return list.at(k);
+  return nullptr;
+}
+
+// Appends `record` unless `first` (the record of its name already in `list`) is given,
+// which is reported. The report's result, else 0.
+template <class RECORD>
+int store_named(BLOCTAB<RECORD>& list, const RECORD& record, const RECORD* first, const SYMBOL_POOL& names) {
+  if (first)
+    return main_reporter().report("SCAN_gr_filter_name_used_twice", names.text_or_empty(record.name),
+                                  names.text_or_empty(first->file), first->line);
+  list.append(record);
   return 0;
+}
+}  // namespace
+
+int VRL1_MODEL::add_layer(const VRL1_LAYER& layer) {
+  return store_named(layers, layer, first_named(layers, layer.name), names);
 }
 
 int VRL1_MODEL::add_filter(const VRL1_FILTER& filter) {
-  for (unsigned int k = 1; k <= filters.count(); ++k)
-    if (filters.at(k)->name == filter.name)
-      return main_reporter().report("SCAN_gr_filter_name_used_twice", names.text_or_empty(filter.name),
-                                    names.text_or_empty(filters.at(k)->file), filters.at(k)->line);
-  filters.append(filter);
-  return 0;
+  return store_named(filters, filter, first_named(filters, filter.name), names);
 }
 
 void VRL1_MODEL::write_xml(XML_NODE& node, bool summary) {
@@ -161,6 +173,8 @@ bool VRL1_MODEL::read_xml(const XML_NODE& root) {
   const char* autoh_text = autoh_attribute ? autoh_attribute->value(true) : "";
   autoh = std::string(autoh_text) == "VRAI" || std::string(autoh_text) == "TRUE";
   bool result = true;
+  NAME_POSITIONS<VRL1_LAYER> layer_index(layers);
+  NAME_POSITIONS<VRL1_FILTER> filter_index(filters);
   for (unsigned int k = 1; k <= root.child_count(); ++k) {
     const XML_NODE& child = *root.child_at(k);
     if (xml_tag_is(child, "LISTE_ALGO", "VRL1_algo_list_keyword")) {
@@ -186,14 +200,26 @@ bool VRL1_MODEL::read_xml(const XML_NODE& root) {
                  result;
     } else if (xml_tag_is(child, "CALQUE", "GR_calque_keyword")) {
       VRL1_LAYER layer;
-      result = layer.read_xml(child, names) && add_layer(layer) == 0 && result;
+      if (!layer.read_xml(child, names)) {
+        result = false;
+      } else if (store_named(layers, layer, layer_index.find(layer.name), names) != 0) {
+        result = false;
+      } else {
+        layer_index.appended();
+      }
     } else if (xml_tag_is(child, "LISTE_FILTRES_BDC", "GR_kb_filters_list_keyword")) {
       ERROR_CONTEXT context(reporter, child.source_file_text(), child.line, "ALL_in_the_xml_node", child.name());
       for (unsigned int j = 1; j <= child.child_count(); ++j) {
         const XML_NODE& element = *child.child_at(j);
         if (!xml_tag_is(element, "FILTRE", "GR_filter_keyword")) continue;
         VRL1_FILTER filter;
-        result = filter.read_xml(element, names) && add_filter(filter) == 0 && result;
+        if (!filter.read_xml(element, names)) {
+          result = false;
+        } else if (store_named(filters, filter, filter_index.find(filter.name), names) != 0) {
+          result = false;
+        } else {
+          filter_index.appended();
+        }
       }
     } else if (xml_tag_is(child, "MODELE_GENERATION_ADD", "GR_ft_generation_model_keyword") ||
                xml_tag_is(child, "MODELE_SIMULATION", "GR_simulation_model_keyword") ||

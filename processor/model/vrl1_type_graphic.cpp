@@ -10,24 +10,30 @@
 #include "utils/symbol_pool.h"
 #include "utils/xml_node.h"
 
+namespace {
+// Appends a copy of `element` owned by `type` to `list` unless `first` (the element of
+// its name already there) is given, which is reported with `message`; the type's count.
+template <class ELEMENT>
+int store_graphic(VRL1_TYPE& type, BLOCTAB<ELEMENT>& list, const ELEMENT& element, const ELEMENT* first,
+                  const char* message, const SYMBOL_POOL& pool) {
+  if (first)
+    type.errors += main_reporter().report(message, pool.text_or_empty(element.name), pool.text_or_empty(first->file),
+                                          first->line);
+  else
+    list.at(list.append(element))->owner = type.name;
+  return type.errors;
+}
+
+}  // namespace
+
 int VRL1_TYPE::add_graphic_variant(const VRL1_GR_VARIANT& variant, const SYMBOL_POOL& pool) {
-  if (const VRL1_GR_VARIANT* first = find_gr_variant(graphic_variants, variant.name)) {
-    errors += main_reporter().report("SCAN_gr_variant_name_used_twice", pool.text_or_empty(variant.name),
-                                     pool.text_or_empty(first->file), first->line);
-    return errors;
-  }
-  graphic_variants.at(graphic_variants.append(variant))->owner = name;
-  return errors;
+  return store_graphic(*this, graphic_variants, variant, find_gr_variant(graphic_variants, variant.name),
+                       "SCAN_gr_variant_name_used_twice", pool);
 }
 
 int VRL1_TYPE::add_connection_point(const VRL1_CNX_POINT& point, const SYMBOL_POOL& pool) {
-  if (const VRL1_CNX_POINT* first = find_cnx_point(connection_points, point.name)) {
-    errors += main_reporter().report("SCAN_gr_cnx_pt_name_used_twice", pool.text_or_empty(point.name),
-                                     pool.text_or_empty(first->file), first->line);
-    return errors;
-  }
-  connection_points.at(connection_points.append(point))->owner = name;
-  return errors;
+  return store_graphic(*this, connection_points, point, find_cnx_point(connection_points, point.name),
+                       "SCAN_gr_cnx_pt_name_used_twice", pool);
 }
 
 bool VRL1_TYPE::read_graphic_xml(const XML_NODE& element, VRL1_EXPRESSION_TAB& table, SYMBOL_POOL& pool,
@@ -39,6 +45,8 @@ bool VRL1_TYPE::read_graphic_xml(const XML_NODE& element, VRL1_EXPRESSION_TAB& t
   if (node) set_graphic_kind(2, pool);
   if (link) set_graphic_kind(1, pool);
   bool ok = true;
+  NAME_POSITIONS<VRL1_GR_VARIANT> variant_index(graphic_variants);
+  NAME_POSITIONS<VRL1_CNX_POINT> point_index(connection_points);
   const XML_NODE* holder = link ? link : node;
   for (unsigned int k = 1; holder && k <= holder->child_count(); ++k) {
     const XML_NODE& child = *holder->child_at(k);
@@ -49,7 +57,14 @@ bool VRL1_TYPE::read_graphic_xml(const XML_NODE& element, VRL1_EXPRESSION_TAB& t
         graphic_instance = 1;
     } else if (xml_tag_is(child, "VARIANTE_GRAPHIQUE", "GR_graphic_variant_keyword")) {
       VRL1_GR_VARIANT variant;
-      if (!variant.read_xml(child, table, pool, autoh) || add_graphic_variant(variant, pool) != 0) ok = false;
+      if (!variant.read_xml(child, table, pool, autoh)) {
+        ok = false;
+        continue;
+      }
+      const VRL1_GR_VARIANT* first = variant_index.find(variant.name);
+      if (store_graphic(*this, graphic_variants, variant, first, "SCAN_gr_variant_name_used_twice", pool) != 0)
+        ok = false;
+      if (!first) variant_index.appended();
     } else {
       int kind = -1;
       if (xml_tag_is(child, "POINT_DEPART", "GR_starting_point_keyword"))
@@ -61,7 +76,14 @@ bool VRL1_TYPE::read_graphic_xml(const XML_NODE& element, VRL1_EXPRESSION_TAB& t
       if (kind < 0) continue;
       VRL1_CNX_POINT point;
       point.kind = kind;
-      if (!point.read_xml(child, pool, autoh) || add_connection_point(point, pool) != 0) ok = false;
+      if (!point.read_xml(child, pool, autoh)) {
+        ok = false;
+        continue;
+      }
+      const VRL1_CNX_POINT* first = point_index.find(point.name);
+      if (store_graphic(*this, connection_points, point, first, "SCAN_gr_cnx_pt_name_used_twice", pool) != 0)
+        ok = false;
+      if (!first) point_index.appended();
     }
   }
   return ok;
