@@ -294,7 +294,8 @@ const ELEMENT* inherited_element(const VRL1_TYPE_TAB& types, const SYMBOL_POOL& 
     count += main_reporter().report("VER_type_not_defined", pool.text_or_empty(inherited_from)) ? 1 : 0;
     return nullptr;
   }
-  if (!origin->descendants.contains(owner)) {
+  const VRL1_TYPE* holder = types.find_by_name(owner);
+  if (!holder || !holder->ancestors.contains(inherited_from)) {
     count += main_reporter().report("VER_not_a_sub_type", pool.text_or_empty(inherited_from), pool.text_or_empty(owner))
                  ? 1
                  : 0;

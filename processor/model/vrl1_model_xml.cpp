@@ -88,8 +88,8 @@ void VRL1_MODEL::write_xml(XML_NODE& node, bool summary) {
       XML_NODE* element = node.add_child("CLASS");
       element->add_child("NAME", names.text_or_empty(type.name));
       if (type.description) element->add_child("DESCRIPTION", names.text_or_empty(type.description));
-      for (unsigned int j = 1; j <= type.ancestors.count(); ++j)
-        element->add_child("FATHER", names.text_or_empty(*type.ancestors.at(j)));
+      type.ancestors.for_each(
+          [&](std::uint32_t ancestor) { element->add_child("FATHER", names.text_or_empty(ancestor)); });
     }
     for (unsigned int k = 1; k <= objects.count(); ++k) {
       const VRL1_OBJECT& object = *objects.at(k);

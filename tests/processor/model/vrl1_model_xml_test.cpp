@@ -25,8 +25,10 @@ class ModelXml : public ElementTest {
   bool read(const std::string& xml) { return model.read_xml(tree(xml)); }
   VRL1_TYPE& add_type(const char* type_name, std::initializer_list<const char*> parents = {}) {
     VRL1_TYPE type(at(1), name(type_name));
-    for (const char* parent : parents) type.ancestors.add(name(parent));
-    type.parents = type.ancestors;
+    for (const char* parent : parents) {
+      type.ancestors.add(name(parent));
+      type.parents.add(name(parent));
+    }
     model.add_type(type);
     return *model.types.find_by_name(name(type_name));
   }
