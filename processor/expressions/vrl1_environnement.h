@@ -227,6 +227,8 @@ class VRL0_INST_ENVIRONNEMENT : public VRL1_ENVIRONNEMENT {
   unsigned int alias_position = 0;
   /// When set, declared aliases record their set expression instead of filling.
   bool no_fill = false;
+  /// Set while the reliability-data overrides of a flag configuration are instantiated.
+  bool flag_configuration = false;
 
   /// Advances the aliases of the innermost level to their next combination of values
   /// (innermost fastest); 0 when exhausted.

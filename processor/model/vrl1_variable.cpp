@@ -252,6 +252,19 @@ int VRL1_VARIABLE::verify_value(VRL1_VERIF_ENVIRONNEMENT& env, bool full) {
     }
     return 0;
   }
+  return verify_value_fields(env, declared, verified, current, value_position, full && !(origin != 0 && verified != 0));
+}
+
+int VRL1_VARIABLE::verify_config_value(VRL1_VERIF_ENVIRONNEMENT& env, VRL1_EXPR_FORMS& value,
+                                       const FILE_READ_ELT& position) {
+  if (domain_code == 0 || value.read == 0) return 0;
+  value.verified = value.instantiated = 0;
+  return verify_value_fields(env, value.read, value.verified, value.instantiated, position, true);
+}
+
+int VRL1_VARIABLE::verify_value_fields(VRL1_VERIF_ENVIRONNEMENT& env, std::uint32_t& declared,
+                                       std::uint32_t& verified, std::uint32_t& current,
+                                       const FILE_READ_ELT& value_position, bool full) {
   const FACET_TEXTS& texts = facet_texts();
   const char* facet = reinit != 0 ? texts.reinit.c_str()
                       : env.current_type() ? texts.in_type.c_str()
@@ -262,7 +275,7 @@ int VRL1_VARIABLE::verify_value(VRL1_VERIF_ENVIRONNEMENT& env, bool full) {
   int found = 0;
   int obtained;
   int constancy;
-  if (!full || (origin != 0 && verified != 0)) {
+  if (!full) {
     if (verified == 0) verified = declared;
     obtained = verified ? table.node(verified).domain(env) : 0;
     constancy = 2;

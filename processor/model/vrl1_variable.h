@@ -90,6 +90,9 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
   /// Verifies the value against the domain; with `full` the declared value is
   /// verified again. The errors.
   int verify_value(VRL1_VERIF_ENVIRONNEMENT& env, bool full);
+  /// Verifies a value a configuration assigns (`value.read`, written at `position`) into
+  /// `value.verified` against the domain, as the variable's own value; the errors.
+  int verify_config_value(VRL1_VERIF_ENVIRONNEMENT& env, VRL1_EXPR_FORMS& value, const FILE_READ_ELT& position);
   /// Instantiates the value (nothing above state 2); the errors.
   int instantiate(VRL0_INST_ENVIRONNEMENT& env);
   /// Evaluates the current value to a constant for the order-0 model; `known`
@@ -129,6 +132,11 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
   std::int32_t sim_index = -1;  ///< Attribute index in the running simulation, -1 unbound.
 
  private:
+  /// Verifies the value `declared` (into `verified`, `current` cleared when it is
+  /// widened) against the domain and the constancy the kind and role ask; the errors.
+  int verify_value_fields(VRL1_VERIF_ENVIRONNEMENT& env, std::uint32_t& declared, std::uint32_t& verified,
+                          std::uint32_t& current, const FILE_READ_ELT& value_position, bool full);
+
   std::unique_ptr<VRL_FIAB_DATA> fiab_data_;          ///< Read with the variable (failures only).
   std::unique_ptr<VRL0_FIAB_DATA> order0_fiab_data_;  ///< Built for instantiation (failures only).
 };

@@ -45,7 +45,25 @@ void VRL0_MODEL::reset_instantiation(bool all) {
   mode_loaded = 0;
   instantiation_flags = 0;
   tree_object = 0;
+  configurations.clear();
+  configuration_positions_.clear();
   set_current_macro_file(0);
+}
+
+VRL0_CONFIGURATION* VRL0_MODEL::find_configuration(std::uint32_t name) {
+  auto found = configuration_positions_.find(name);
+  return found == configuration_positions_.end() ? nullptr : configurations.at(found->second);
+}
+
+int VRL0_MODEL::add_configuration(const VRL0_CONFIGURATION& configuration) {
+  int result = 0;
+  if (configuration.name != 0 && find_configuration(configuration.name) != nullptr)
+    result = main_reporter().report("SCAN_configuration_defined_twice", names.text_or_empty(configuration.name));
+  const unsigned int position = configurations.append(configuration);
+  configuration_positions_.emplace(configuration.name, position);
+  VRL0_CONFIGURATION* added = configurations.at(position);
+  if (added->type == CONFIG_UNSET) added->type = configurations.count() == 1 ? CONFIG_BASE : CONFIG_SURCHARGE;
+  return result;
 }
 
 int VRL0_MODEL::verify_variable(VRL1_OBJECT& object, VRL1_VARIABLE& variable) {

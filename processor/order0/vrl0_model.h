@@ -4,9 +4,12 @@
 #define VRLP_ORDER0_VRL0_MODEL_H
 
 #include <cstdint>
+#include <unordered_map>
 
+#include "model/vrl0_configuration.h"
 #include "model/vrl1_model.h"
 #include "model/vrl_hname_tab.h"
+#include "utils/bloctab.h"
 
 class VRL0_INTERFACE;
 class VRL1_OBJECT;
@@ -63,12 +66,24 @@ class VRL0_MODEL : public VRL1_MODEL {
   /// cardinality. The errors.
   int control_objects(VRL1_OBJECT* object, VRL0_INTERFACE* interface, bool reset_temporary, int mode);
 
+  // Configurations of the study.
+  /// The configuration named `name`, null when none.
+  VRL0_CONFIGURATION* find_configuration(std::uint32_t name);
+  /// Appends a copy of `configuration`; one without type becomes BASE when it is the only
+  /// configuration, else SURCHARGE. A name already used reports
+  /// SCAN_configuration_defined_twice (both are kept): the report's result, else 0.
+  int add_configuration(const VRL0_CONFIGURATION& configuration);
+
+  BLOCTAB<VRL0_CONFIGURATION> configurations{10};  ///< In the order they were added.
   VRL_HNAME_TAB selected_groups;       ///< Rule groups to instantiate; 0 stands for no group.
   std::uint32_t instantiation_flags = 0;  ///< 0 when not instantiated; see the bits above.
   std::uint32_t output_flags = 0;      ///< 1 instantiated form, 2 macro stage order, 4 objects only.
   std::uint8_t objects_unchecked = 0;  ///< A fact-base load failed with an object not controlled.
   std::uint8_t mode_loaded = 0;        ///< Every variable is bound to the loaded simulation.
   std::uint32_t tree_object = 0;       ///< Object given the configuration flags, 0 none.
+
+ private:
+  std::unordered_map<std::uint32_t, unsigned int> configuration_positions_;  ///< First of each name.
 };
 
 #endif

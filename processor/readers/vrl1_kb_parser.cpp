@@ -244,11 +244,22 @@ bool VRL1_KB_PARSER::set_parent_types(const NAME_LIST& names) {
   return type_ && failed_if(type_.get()->set_parent_types(model_list(names), this->names()));
 }
 
-bool VRL1_KB_PARSER::begin_object(const SOURCE_POSITION& pos, std::uint32_t name, std::uint32_t type, int code) {
+void VRL1_KB_PARSER::start_object(const SOURCE_POSITION& pos, std::uint32_t name, std::uint32_t type, bool system) {
   drop_all();
   object_.depth = push_named(pos, "ALL_in_the_object", name);
-  object_.element = std::make_unique<VRL1_OBJECT>(position(pos), name, type, code != 0);
+  object_.element = std::make_unique<VRL1_OBJECT>(position(pos), name, type, system);
   owner_ = object_.get();
+}
+
+void VRL1_KB_PARSER::start_type(const SOURCE_POSITION& pos, std::uint32_t name) {
+  drop_all();
+  type_.depth = push_named(pos, "ALL_in_the_type", name);
+  type_.element = std::make_unique<VRL1_TYPE>(position(pos), name);
+  owner_ = type_.get();
+}
+
+bool VRL1_KB_PARSER::begin_object(const SOURCE_POSITION& pos, std::uint32_t name, std::uint32_t type, int code) {
+  start_object(pos, name, type, code != 0);
   if (code != 0) return false;
   bool error = main_reporter().report("VER_only_system_objects_BDC", names().text_or_empty(name),
                                       names().text_or_empty(type));

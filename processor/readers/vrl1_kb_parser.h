@@ -142,6 +142,16 @@ class VRL1_KB_PARSER : public VRL1_PARSER {
   /// Clears the success flag when `errors` is above 0; returns whether it was.
   bool failed_if(int errors);
   VRL1_MODEL& model() const { return model_; }
+  /// Starts object `name` of type `type` (a system object when `system`) under its context,
+  /// as current object and owner, without any check.
+  void start_object(const SOURCE_POSITION& pos, std::uint32_t name, std::uint32_t type, bool system);
+  /// Starts a new type `name` under the context ALL_in_the_type, as current type and owner,
+  /// without looking at the model's types.
+  void start_type(const SOURCE_POSITION& pos, std::uint32_t name);
+  bool reading_object() const { return object_.get() != nullptr; }
+  bool reading_type() const { return type_.get() != nullptr; }
+  /// True while a type, an object or a reliability-model type receives elements.
+  bool has_owner() const { return owner_ != nullptr; }
 
  private:
   /// Runs `parse` inside the read's context and handles a failed read (see parse_file).
