@@ -8,7 +8,6 @@
 
 namespace {
 
-constexpr int OBJECT_OF_INSTANTIATION = 4;  // Kind of objects an instantiation creates.
 constexpr std::uint8_t TEMPORARY_ROLE = 8;  // Role bit of interfaces emptied between runs.
 
 }  // namespace
@@ -27,8 +26,7 @@ void VRL0_MODEL::reset_instantiation(bool all) {
     VRL1_OBJECT* object = objects.at(k);
     if (object->kind == OBJECT_OF_INSTANTIATION || (all && object->kind != VRL1_OBJECT::SYSTEM)) {
       // The last object moves into the freed place: look at this place again.
-      objects.replace_in_interfaces(object->name, 0, false);
-      objects.remove_object(object);
+      delete_object(object);
       --k;
     } else {
       object->reset_instantiation();

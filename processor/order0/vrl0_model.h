@@ -12,8 +12,11 @@
 #include "utils/bloctab.h"
 
 class VRL0_INTERFACE;
+class VRL1_GROUP_COND;
 class VRL1_OBJECT;
+class VRL1_TYPE;
 class VRL1_VARIABLE;
+class XML_NODE;
 
 /// The knowledge base of the process and its instantiation state. The main program
 /// creates it once, empty; requests load, edit and instantiate it.
@@ -30,6 +33,10 @@ class VRL0_MODEL : public VRL1_MODEL {
   static constexpr std::uint32_t RESOLVE_CONSTANTS = 8;  ///< Constants computed while instantiating.
   static constexpr std::uint32_t RESOLVE_ATTRIBUTES = 16;  ///< Every variable's value computed.
   static constexpr std::uint32_t KEEP_INSTANTIATION = 32;  ///< The instantiation stays after the run.
+
+  /// Object kinds the instantiation adds to those of VRL1_OBJECT.
+  static constexpr int OBJECT_MATCHED_AGAIN = 3;     ///< Deduced, matched again by a DO run.
+  static constexpr int OBJECT_OF_INSTANTIATION = 4;  ///< Set aside by a DO run or made by an instantiation.
 
   /// Status numbers of `status`.
   static constexpr int STATUS_FATAL = 1;        ///< Verification failed.
@@ -66,6 +73,29 @@ class VRL0_MODEL : public VRL1_MODEL {
   /// cardinality. The errors.
   int control_objects(VRL1_OBJECT* object, VRL0_INTERFACE* interface, bool reset_temporary, int mode);
 
+  /// Removes `object` from the object table and its name from every interface.
+  void delete_object(VRL1_OBJECT* object);
+
+  /// Checks the objects of a fact base: the knowledge base first (only the objects'
+  /// inheritance and the macro files when it is verified), then every object. True when
+  /// no error was found.
+  bool verify_fact_base();
+  /// Whether `expression` verifies for `type` (else `object`): as the value of `variable`
+  /// when given, else against `expected_domain` (0 any).
+  bool verify_expression(NODE_NUMBER expression, VRL1_OBJECT* object, VRL1_TYPE* type, VRL1_VARIABLE* variable,
+                         int expected_domain);
+  /// The value of `expression` evaluated for `object`, as text (a buffer the next call
+  /// overwrites); null after any error.
+  const char* evaluate_expression(NODE_NUMBER expression, VRL1_OBJECT* object);
+  /// Writes every object, then every configuration, under `node`, named TREE when the low
+  /// three bits of `flags` are 1, else BDF.
+  void write_fact_base_xml(XML_NODE& node, std::uint32_t flags, std::uint32_t variable_flags,
+                           std::uint32_t interface_flags);
+  /// Selects rule group `id` (a declared group's name): 0 the rules without group, -1
+  /// those and every declared group, below -1 none. False, changing nothing, for an
+  /// undeclared name.
+  bool select_group(std::int64_t id);
+
   // Configurations of the study.
   /// The configuration named `name`, null when none.
   VRL0_CONFIGURATION* find_configuration(std::uint32_t name);
@@ -73,6 +103,30 @@ class VRL0_MODEL : public VRL1_MODEL {
   /// configuration, else SURCHARGE. A name already used reports
   /// SCAN_configuration_defined_twice (both are kept): the report's result, else 0.
   int add_configuration(const VRL0_CONFIGURATION& configuration);
+
+  /// Gives object `object_name` one boolean constant per configuration, named after it
+  /// (a flag configuration's without value); the errors.
+  int declare_configuration_flags(std::uint32_t object_name);
+  /// Sets the condition of the manual rule `element_name`: the rule's name AND the OR of
+  /// the configurations that switch it on, false when none does.
+  void set_configuration_condition(VRL1_GROUP_COND& element, std::uint32_t element_name);
+  /// Verifies `configuration`, or every configuration when null; the errors.
+  int verify_configurations(VRL0_CONFIGURATION* configuration);
+
+  // Instantiation.
+  /// The driver: values computed, configurations applied, then, with flags set, values
+  /// again, the stages and the objects instantiated. True on success.
+  bool instantiate();
+  /// Applies the base configuration, the overloads, then (outside the design-values pass)
+  /// the flags. True when no error.
+  bool apply_configurations(bool design_only);
+  /// Instantiates the value expressions of the variables concerned (design and temporary
+  /// ones with a value, constants with `constant_kind`, every variable with `all`) and,
+  /// with `resolve_constants`, computes their values in dependency order; a loop is
+  /// reported with the variables left. True when no error.
+  bool compute_values(bool resolve_constants, bool constant_kind, bool all);
+  /// Runs the DO algorithms that deduce objects; the error count (0 success).
+  int run_od_algorithms();
 
   BLOCTAB<VRL0_CONFIGURATION> configurations{10};  ///< In the order they were added.
   VRL_HNAME_TAB selected_groups;       ///< Rule groups to instantiate; 0 stands for no group.

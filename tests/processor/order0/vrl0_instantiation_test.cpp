@@ -1,0 +1,328 @@
+// vrl0_instantiation_test.cpp: a knowledge base, a fact base with connected objects and
+// the global paragraph, and configurations (base, overload, flag) read into the order-0
+// model, checked and instantiated: values, configurations, rules of the selected groups,
+// the loop report, the DO-algorithm step and the configurations' XML forms.
+#include <gtest/gtest.h>
+
+#include <sstream>
+#include <string>
+
+#include "expressions/expression_printing.h"
+#include "expressions/vrl1_environnement.h"
+#include "model/vrl0_configuration.h"
+#include "model/vrl1_rule.h"
+#include "order0/vrl0_model.h"
+#include "processor/readers/order1_test_support.h"
+#include "readers/vrl0_parser.h"
+#include "readers/vrl1_kb_parser.h"
+#include "server/message_handler.h"
+#include "utils/xml_node.h"
+
+namespace {
+
+constexpr int FRENCH = 1;
+constexpr int ENGLISH = 2;
+
+std::string preprocessed(const char* file, const std::string& text) {
+  return std::string("# 1 \"") + file + "\"\n" + text;
+}
+
+const char* const KNOWLEDGE_BASE =
+    "NOMS_DES_GROUPES exploitation ; maintenance ;\n"
+    "ORDRE_DES_ETAPES propagation ;\n"
+    "GLOBAL\n"
+    "  CONSTANTE duree DOMAINE REEL PAR_DEFAUT 10.0 ;\n"
+    "TYPE Pompe ;\n"
+    "  CONSTANTE\n"
+    "    debit DOMAINE REEL PAR_DEFAUT 1.0 ROLE CONCEPTION ;\n"
+    "    seuil DOMAINE REEL PAR_DEFAUT debit * 2.0 ;\n"
+    "  ATTRIBUT\n"
+    "    marche DOMAINE BOOLEEN PAR_DEFAUT VRAI ;\n"
+    "    niveau DOMAINE REEL PAR_DEFAUT 0.0 ;\n"
+    "  INTERFACE\n"
+    "    aval CARDINAL 0 JUSQUA 1 GENRE Pompe ;\n"
+    "  INTERACTION\n"
+    "    r1 ETAPE propagation GROUPE exploitation SI marche ALORS niveau <-- seuil ;\n"
+    "    r2 ETAPE propagation GROUPE maintenance SI NON marche ALORS niveau <-- 0.0 ;\n"
+    "    r3 ETAPE propagation SI marche ALORS niveau <-- 1.0 ;\n";
+
+const char* const FACT_BASE =
+    "OBJET p1 EST_UNE Pompe ;\n"
+    "  INTERFACE aval = p2 ;\n"
+    "OBJET p2 EST_UNE Pompe ;\n"
+    "  CONSTANTE debit = 4.0 ;\n"
+    "GLOBAL\n"
+    "  CONSTANTE duree = 30.0 ;\n";
+
+const char* const CONFIGURATIONS =
+    "CONFIGURATION ete DESCRIPTION \"Regime d'ete\" ;\n"
+    "  VALEURS debit DE p1 = 2.0 ; marche DE p1 = FAUX ;\n"
+    "CONFIGURATION renfort\n"
+    "  VALEURS debit DE p1 = 3.0 ;\n"
+    "CONFIGURATION essai DESCRIPTION \"essai\" ;\n"
+    "  VALEURS marche DE p2 = FAUX ;\n";
+
+class Vrl0Instantiation : public ::testing::Test {
+ protected:
+  explicit Vrl0Instantiation(int language = FRENCH) : output(language) {
+    model.create_root_type("VARLAN");
+    {
+      VRL1_KB_PARSER parser(model);
+      EXPECT_TRUE(parser.parse_file("kb.vl", preprocessed("kb.vl", KNOWLEDGE_BASE).c_str())) << output.text();
+    }
+    EXPECT_TRUE(model.verify()) << output.text();
+    output.clear();
+  }
+
+  bool load(const std::string& facts, const std::string& configurations) {
+    bool ok = true;
+    if (!facts.empty()) {
+      VRL0_PARSER parser(model);
+      ok = parser.parse_file("bdf.vl", preprocessed("bdf.vl", facts).c_str()) && ok;
+    }
+    if (!configurations.empty()) {
+      VRL0_CONFIG_PARSER parser(model);
+      ok = parser.parse_file("conf.vl", preprocessed("conf.vl", configurations).c_str()) && ok;
+    }
+    return model.verify_fact_base() && ok;
+  }
+  std::uint32_t name(const char* text) { return model.names.find(text); }
+  VRL1_OBJECT* object(const char* text) { return model.objects.find_by_name(name(text)); }
+  VRL1_VARIABLE* variable(const char* object_name, const char* variable_name) {
+    VRL1_OBJECT* holder = object(object_name);
+    return holder ? holder->variables.find_by_name(name(variable_name)) : nullptr;
+  }
+  std::string value(const char* object_name, const char* variable_name) {
+    const VRL1_VARIABLE* found = variable(object_name, variable_name);
+    if (found == nullptr) return "no variable";
+    return found->value() ? expression_text(model.expressions, found->value(), model.names, 1) : "-";
+  }
+  bool said(const std::string& part) { return output.text().find(part) != std::string::npos; }
+
+  MESSAGE_HANDLER handler;
+  MAIN_REPORTER_CAPTURE output;
+  VRL0_MODEL model;
+};
+
+TEST_F(Vrl0Instantiation, BaseThenOverloadSetValuesAndConstantsAreComputed) {
+  ASSERT_TRUE(load(FACT_BASE, CONFIGURATIONS)) << output.text();
+  model.configurations.at(3)->type = CONFIG_PROFIL;  // Not applied by an instantiation.
+  model.instantiation_flags = VRL0_MODEL::INSTANTIATED | VRL0_MODEL::RESOLVE_CONSTANTS;
+  EXPECT_EQ(model.verify_configurations(nullptr), 0) << output.text();
+  ASSERT_TRUE(model.instantiate()) << output.text();
+  EXPECT_EQ(value("p1", "debit"), "3");  // ete sets 2.0, renfort 3.0 over it.
+  EXPECT_EQ(value("p1", "seuil"), "6");  // Computed from the configured design value.
+  EXPECT_EQ(value("p2", "seuil"), "8");  // From the fact base's own value.
+  EXPECT_EQ(value("p1", "marche"), "FAUX");
+  EXPECT_EQ(value("p2", "marche"), "VRAI");
+  EXPECT_EQ(value("GLOBAL_TYPE_OBJ", "duree"), "30");
+  EXPECT_TRUE(variable("p1", "debit")->flags & VRL1_VARIABLE::SET_BY_CONFIG);
+  EXPECT_FALSE(said("Erreur")) << output.text();
+}
+
+TEST_F(Vrl0Instantiation, SelectedGroupsChooseTheRulesInstantiated) {
+  ASSERT_TRUE(load(FACT_BASE, "")) << output.text();
+  struct CASE {
+    std::int64_t selection;
+    unsigned int rules;  ///< Instantiated interaction rules of p1.
+  } cases[] = {{0, 1}, {-1, 3}, {-2, 0}};
+  for (const CASE& c : cases) {
+    model.reset_instantiation(false);
+    ASSERT_TRUE(model.select_group(c.selection));
+    model.instantiation_flags = VRL0_MODEL::INSTANTIATED | VRL0_MODEL::INSTANTIATE_RULES;
+    ASSERT_TRUE(model.instantiate()) << output.text();
+    EXPECT_EQ(object("p1")->instantiated_inter_rules.count(), c.rules) << c.selection;
+  }
+  model.reset_instantiation(false);
+  EXPECT_TRUE(model.select_group(name("maintenance")));
+  EXPECT_FALSE(model.select_group(name("p1")));  // Not a declared group.
+  EXPECT_EQ(model.selected_groups.count(), 1u);
+  model.select_group(-2);
+  model.select_group(-1);
+  EXPECT_EQ(model.selected_groups.count(), 3u);
+}
+
+TEST_F(Vrl0Instantiation, ModelWithoutObjectIsRefused) {
+  VRL0_MODEL empty;
+  empty.instantiation_flags = VRL0_MODEL::INSTANTIATED;
+  EXPECT_FALSE(empty.instantiate());
+  EXPECT_TRUE(said("Erreur  : Aucun objet n'est defini dans le modele.")) << output.text();
+}
+
+TEST_F(Vrl0Instantiation, FlagsZeroOnlyComputeValuesAndApplyConfigurations) {
+  ASSERT_TRUE(load(FACT_BASE, CONFIGURATIONS)) << output.text();
+  model.select_group(-1);
+  ASSERT_TRUE(model.instantiate()) << output.text();
+  EXPECT_EQ(value("p1", "debit"), "3");
+  EXPECT_EQ(object("p1")->instantiated_inter_rules.count(), 0u);
+}
+
+TEST_F(Vrl0Instantiation, ConstantsThatAPassCannotComputeAreReportedAsALoop) {
+  ASSERT_TRUE(load(FACT_BASE, "")) << output.text();
+  // Each seuil reads its object's debit, whose value is withheld: no pass computes them.
+  variable("p1", "debit")->flags |= VRL1_VARIABLE::VALUE_WITHHELD;
+  variable("p2", "debit")->flags |= VRL1_VARIABLE::VALUE_WITHHELD;
+  EXPECT_FALSE(model.compute_values(true, true, false));
+  EXPECT_EQ(output.text(),
+            "Lors du calcul des valeurs initiales des constantes\n"
+            " Erreur  : Boucle dans le calcul des valeurs initiales des constantes :\n"
+            "[ seuil DE p1,\n  seuil DE p2 ]\n");
+}
+
+TEST_F(Vrl0Instantiation, ConstantsDefinedFromEachOtherFailTheComputation) {
+  ASSERT_TRUE(load(FACT_BASE, "")) << output.text();
+  VRL1_VARIABLE* debit = variable("p1", "debit");
+  ASSERT_NE(debit, nullptr);
+  // debit := seuil / 2.0 while seuil = debit * 2.0.
+  debit->declared = model.expressions.parse_text("seuil / 2.0", model.names, 1);
+  debit->verified = debit->current = 0;
+  debit->state = 0;
+  VRL1_VERIF_ENVIRONNEMENT env(model);
+  env.set_current_object(object("p1"));
+  env.bind_object(object("p1")->type, object("p1")->name);
+  debit->verify(env);
+  env.unbind_object(object("p1")->name);
+  output.clear();
+  EXPECT_FALSE(model.compute_values(true, true, false));
+  EXPECT_TRUE(said("Boucle dans l'evaluation des variables suivantes : seuil <- debit <- seuil")) << output.text();
+}
+
+TEST_F(Vrl0Instantiation, DoAlgorithmsAreRefusedAloudUntilTheyRun) {
+  ASSERT_TRUE(load(FACT_BASE, "")) << output.text();
+  ALGORITHME_OD algorithm;
+  algorithm.name = model.names.intern("deduction");
+  model.add_algorithm(algorithm);
+  EXPECT_NE(model.run_od_algorithms(), 0);
+  EXPECT_TRUE(said("L'operation execute de ALGORITHME_OD n'est pas encore disponible")) << output.text();
+}
+
+TEST_F(Vrl0Instantiation, WithoutDoAlgorithmsOnlyDesignValuesAreApplied) {
+  ASSERT_TRUE(load(FACT_BASE, CONFIGURATIONS)) << output.text();
+  EXPECT_EQ(model.run_od_algorithms(), 0) << output.text();
+  EXPECT_TRUE(variable("p1", "debit")->flags & VRL1_VARIABLE::SET_BY_CONFIG);  // A design constant.
+  EXPECT_FALSE(variable("p1", "marche")->flags & VRL1_VARIABLE::SET_BY_CONFIG);
+}
+
+TEST_F(Vrl0Instantiation, FlagConfigurationGivesConditionalValuesOrARule) {
+  ASSERT_TRUE(load(FACT_BASE, CONFIGURATIONS)) << output.text();
+  model.configurations.at(3)->type = CONFIG_DRAPEAU;
+  ASSERT_EQ(model.declare_configuration_flags(name("p1")), 0) << output.text();
+  const VRL1_VARIABLE* flag = variable("p1", "essai");
+  ASSERT_NE(flag, nullptr);
+  EXPECT_STREQ(model.names.text_or_empty(flag->label), "FLAGessai");
+  EXPECT_STREQ(model.names.text_or_empty(variable("p1", "ete")->label), "Regime d'ete");
+  EXPECT_EQ(value("p1", "ete"), "VRAI");
+  EXPECT_TRUE(model.apply_configurations(false)) << output.text();
+  EXPECT_EQ(value("p2", "marche"), " essai DE p1 ?= (FAUX, VRAI)") << output.text();
+  // Kept in the model: the flag becomes a rule of the default stage on the flag object.
+  model.instantiation_flags = VRL0_MODEL::INSTANTIATED | VRL0_MODEL::KEEP_INSTANTIATION;
+  EXPECT_TRUE(model.apply_configurations(false)) << output.text();
+  const VRL1_INTER_RULE* rule = object("p1")->inter_rules.find_by_name(name("essai"));
+  ASSERT_NE(rule, nullptr);
+  EXPECT_EQ(rule->stages.count(), 1u);
+}
+
+TEST_F(Vrl0Instantiation, ConfigurationChecks) {
+  ASSERT_TRUE(load(FACT_BASE, "CONFIGURATION c VALEURS debit DE p9 = 1.0 ; vitesse DE p1 = 2 ;\n"
+                              "  marche DE p1 = 3.5 ;\n"
+                              "CONFIGURATION d VALEURS debit DE p2 = 5.0 ;\n"))
+      << output.text();
+  model.configurations.at(2)->type = CONFIG_DRAPEAU;
+  output.clear();
+  EXPECT_EQ(model.verify_configurations(nullptr), 4);
+  EXPECT_TRUE(said("Erreur  : L'objet p9 n'existe pas.")) << output.text();
+  EXPECT_TRUE(said("Erreur  : La variable vitesse de l'objet p1 n'existe pas.")) << output.text();
+  EXPECT_TRUE(said("debit(p2) ne peut \xC3\xAAtre modifi\xC3\xA9" "e par le drapeau d.")) << output.text();
+  EXPECT_TRUE(said("Lors de la verification de la configuration c,")) << output.text();
+  // Unknown objects are skipped silently once checked.
+  output.clear();
+  VRL0_INST_ENVIRONNEMENT env(model, false);
+  EXPECT_EQ(model.configurations.at(1)->instantiate(env, false), 0);
+  EXPECT_FALSE(said("p9")) << output.text();
+}
+
+TEST_F(Vrl0Instantiation, ConfigurationBuildingMessages) {
+  VRL0_CONFIGURATION configuration(FILE_READ_ELT(), model.names.intern("c"));
+  EXPECT_EQ(configuration.add_manual_rule(model.names.intern("r"), model.names), 0);
+  EXPECT_NE(configuration.add_manual_rule(model.names.intern("r"), model.names), 0);
+  VRL0_CONFIG_FIAB override;
+  override.set_names(model.names.intern("p1"), model.names.intern("fuite"));
+  EXPECT_EQ(configuration.add_config_fiab(override, model.names), 0);
+  configuration.add_config_fiab(override, model.names);
+  EXPECT_EQ(configuration.overrides.count(), 2u);
+  EXPECT_TRUE(said("Erreur  : La r\xC3\xA8gle manuelle r est d\xC3\xA9j\xC3\xA0 pr\xC3\xA9sente dans la configuration.")) << output.text();
+  EXPECT_TRUE(said("\tWarning : Plusieurs donn\xC3\xA9" "es de fiabilit\xC3\xA9 sont d\xC3\xA9" "finies pour la panne fuite de l'objet p1"))
+      << output.text();
+}
+
+TEST_F(Vrl0Instantiation, FactBaseAndTreeFormsOfTheConfigurations) {
+  ASSERT_TRUE(load(FACT_BASE, CONFIGURATIONS)) << output.text();
+  model.configurations.at(3)->type = CONFIG_DRAPEAU;
+  auto written = [&](std::uint32_t flags) {
+    XML_NODE node("X");
+    for (unsigned int k = 1; k <= model.configurations.count(); ++k)
+      model.configurations.at(k)->write_xml(node, model.names, model.expressions, flags);
+    std::ostringstream out;
+    node.write(out, -1);
+    return out.str();
+  };
+  EXPECT_EQ(written(8),
+            "<X><CONFIGURATION><NAME>ete</NAME><TYPE>BASE</TYPE><AFFECTATION><OBJECT>p1</OBJECT>"
+            "<VARIABLE>debit</VARIABLE><VALUE>2</VALUE></AFFECTATION><AFFECTATION><OBJECT>p1</OBJECT>"
+            "<VARIABLE>marche</VARIABLE><VALUE>FAUX</VALUE></AFFECTATION><LABEL>Regime d'ete</LABEL>"
+            "</CONFIGURATION><CONFIGURATION><NAME>renfort</NAME><TYPE>SURCHARGE</TYPE><AFFECTATION>"
+            "<OBJECT>p1</OBJECT><VARIABLE>debit</VARIABLE><VALUE>3</VALUE></AFFECTATION></CONFIGURATION>"
+            "<CONFIGURATION><NAME>essai</NAME><TYPE>DRAPEAU</TYPE><AFFECTATION><OBJECT>p2</OBJECT>"
+            "<VARIABLE>marche</VARIABLE><VALUE>FAUX</VALUE></AFFECTATION><LABEL>essai</LABEL></CONFIGURATION></X>");
+  EXPECT_EQ(written(9), "<X><FLAG><NAME>essai</NAME><LABEL>essai</LABEL></FLAG></X>");
+  XML_NODE tree("X");
+  model.write_fact_base_xml(tree, 9, 0, 0);
+  EXPECT_STREQ(tree.name(), "TREE");
+  model.write_fact_base_xml(tree, 8, 0, 0);
+  EXPECT_STREQ(tree.name(), "BDF");
+}
+
+TEST_F(Vrl0Instantiation, FactBaseCheckedAgainstTheKnowledgeBase) {
+  struct CASE {
+    const char* facts;
+    const char* message;
+  } cases[] = {
+      {"OBJET v EST_UNE Vanne ;\n", "Erreur  : Le type 'Vanne' est inconnu"},
+      {"OBJET p1 EST_UNE Pompe ;\n  ATTRIBUT marche = 2.5 ;\n", "Domaine attendu : BOOLEEN."},
+      {"OBJET p1 EST_UNE Pompe ;\n  INTERFACE aval = absent ;\n", "absent"},
+  };
+  for (const CASE& c : cases) {
+    model.reset_instantiation(true);
+    output.clear();
+    EXPECT_FALSE(load(c.facts, "")) << c.facts;
+    EXPECT_TRUE(said(c.message)) << c.facts << output.text();
+  }
+}
+
+TEST_F(Vrl0Instantiation, ResetDeletesObjectsOfTheStudyAndConfigurations) {
+  ASSERT_TRUE(load(FACT_BASE, CONFIGURATIONS)) << output.text();
+  model.instantiation_flags = VRL0_MODEL::INSTANTIATED;
+  ASSERT_TRUE(model.instantiate()) << output.text();
+  model.reset_instantiation(true);
+  EXPECT_EQ(model.objects.count(), 1u);  // The global object only.
+  EXPECT_EQ(model.configurations.count(), 0u);
+  EXPECT_EQ(model.find_configuration(name("ete")), nullptr);
+  EXPECT_EQ(model.instantiation_flags, 0u);
+}
+
+class Vrl0InstantiationEnglish : public Vrl0Instantiation {
+ protected:
+  Vrl0InstantiationEnglish() : Vrl0Instantiation(ENGLISH) {}
+};
+
+TEST_F(Vrl0InstantiationEnglish, MessagesInEnglish) {
+  VRL0_MODEL empty;
+  EXPECT_FALSE(empty.instantiate());
+  ASSERT_TRUE(load(FACT_BASE, "CONFIGURATION c VALEURS debit DE p9 = 1.0 ;\n")) << output.text();
+  model.verify_configurations(nullptr);
+  EXPECT_TRUE(said("Error   : No object in the model. You must define one object at least.")) << output.text();
+  EXPECT_TRUE(said("During the control of the configuration c,")) << output.text();
+  EXPECT_TRUE(said("Error   : The object p9 is not defined.")) << output.text();
+}
+
+}  // namespace
