@@ -2,6 +2,7 @@
 // checks, group selection, fact-base verification and XML form, and the instantiation
 // driver with its steps (configurations applied, values computed, DO algorithms run).
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "expressions/expression_printing.h"
@@ -19,6 +20,7 @@ namespace {
 
 constexpr std::uint8_t DESIGN_ROLE = 2;     // Role of design variables.
 constexpr std::uint8_t TEMPORARY_ROLE = 8;  // Role of temporary variables and interfaces.
+constexpr std::uint8_t CHANGED_BY_ALGORITHMS = 0x40;  // Role bit of interfaces DO algorithms changed.
 
 // Objects that DO algorithms generate carry one of these prefixes.
 bool generated_by_algorithms(const SYMBOL_POOL& pool, std::uint32_t name) {
@@ -38,6 +40,32 @@ int execute_algorithm(const ALGORITHME_OD&) {
 void VRL0_MODEL::delete_object(VRL1_OBJECT* object) {
   objects.replace_in_interfaces(object->name, 0, false);
   objects.remove_object(object);
+}
+
+void VRL0_MODEL::delete_objects(const std::vector<std::uint32_t>& deleted) {
+  if (deleted.empty()) return;
+  for (std::uint32_t name : deleted)
+    if (VRL1_OBJECT* object = objects.find_by_name(name)) objects.remove_object(object);
+  disconnect(deleted, false);
+}
+
+void VRL0_MODEL::disconnect(const std::vector<std::uint32_t>& names_gone, bool only_changed) {
+  if (names_gone.empty()) return;
+  // One pass over the interfaces for all the names: one pass per name grows as the square.
+  const std::unordered_set<std::uint32_t> gone(names_gone.begin(), names_gone.end());
+  for (unsigned int k = 1; k <= objects.count(); ++k) {
+    VRL1_OBJECT& object = *objects.at(k);
+    for (unsigned int i = 1; i <= object.interfaces.count(); ++i) {
+      VRL0_INTERFACE& interface = *object.interfaces.at(i);
+      if (only_changed && !(interface.role & CHANGED_BY_ALGORITHMS)) continue;
+      VRL1_NAME_LIST kept(4);
+      for (unsigned int j = 1; j <= interface.objects.count(); ++j)
+        if (gone.count(*interface.objects.at(j)) == 0) kept.append(*interface.objects.at(j));
+      if (kept.count() == interface.objects.count()) continue;
+      interface.objects = kept;
+      interface.changed = 1;
+    }
+  }
 }
 
 // Configurations.
@@ -336,18 +364,19 @@ int VRL0_MODEL::run_od_algorithms() {
   }
   // Objects that earlier runs deduced wait to be matched again; generated ones go.
   std::vector<std::uint32_t> pending;
+  std::vector<std::uint32_t> generated;
   for (unsigned int k = 1; k <= objects.count(); ++k) {
     VRL1_OBJECT* object = objects.at(k);
     if (object->kind != VRL1_OBJECT::OD_BUILT && object->kind != OBJECT_MATCHED_AGAIN) continue;
     if (generated_by_algorithms(names, object->name)) {
-      delete_object(object);  // The last object moved into this place.
-      --k;
+      generated.push_back(object->name);
       continue;
     }
     pending.push_back(object->name);
     object->kind = OBJECT_OF_INSTANTIATION;
-    objects.replace_in_interfaces(object->name, 0, true);
   }
+  delete_objects(generated);
+  disconnect(pending, true);
   for (unsigned int k = 1; k <= algorithms.count() && result == 0; ++k) {
     if (!compute_values(true, false, false))
       result = 1;
@@ -356,13 +385,15 @@ int VRL0_MODEL::run_od_algorithms() {
     if (result == 0)
       result = control_objects(nullptr, nullptr, k == algorithms.count(), k == algorithms.count() ? 2 : 1);
   }
+  std::vector<std::uint32_t> unmatched;
   for (std::uint32_t name : pending) {
     VRL1_OBJECT* object = objects.find_by_name(name);
     if (object == nullptr || object->kind != OBJECT_OF_INSTANTIATION) continue;
     if (result != 0)
       object->kind = VRL1_OBJECT::OD_BUILT;
     else
-      delete_object(object);
+      unmatched.push_back(name);
   }
+  delete_objects(unmatched);  // No algorithm rebuilt them.
   return result;
 }

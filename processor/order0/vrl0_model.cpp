@@ -1,6 +1,9 @@
 // vrl0_model.cpp: the model object's status, reset and controls.
 #include "order0/vrl0_model.h"
 
+#include <unordered_set>
+#include <vector>
+
 #include "expressions/vrl1_environnement.h"
 #include "model/vrl1_rule.h"
 #include "utils/error_manager.h"
@@ -22,16 +25,15 @@ int VRL0_MODEL::status() const {
 }
 
 void VRL0_MODEL::reset_instantiation(bool all) {
+  std::vector<std::uint32_t> deleted;
   for (unsigned int k = 1; k <= objects.count(); ++k) {
     VRL1_OBJECT* object = objects.at(k);
-    if (object->kind == OBJECT_OF_INSTANTIATION || (all && object->kind != VRL1_OBJECT::SYSTEM)) {
-      // The last object moves into the freed place: look at this place again.
-      delete_object(object);
-      --k;
-    } else {
+    if (object->kind == OBJECT_OF_INSTANTIATION || (all && object->kind != VRL1_OBJECT::SYSTEM))
+      deleted.push_back(object->name);
+    else
       object->reset_instantiation();
-    }
   }
+  delete_objects(deleted);
   for (unsigned int k = 1; k <= stages.count(); ++k) {
     VRL1_STAGE* stage = stages.at(k);
     stage->condition.instantiated = 0;

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <vector>
 
 #include "model/vrl0_configuration.h"
 #include "model/vrl1_model.h"
@@ -75,6 +76,11 @@ class VRL0_MODEL : public VRL1_MODEL {
 
   /// Removes `object` from the object table and its name from every interface.
   void delete_object(VRL1_OBJECT* object);
+  /// The same for the objects named in `deleted`, removed in that order.
+  void delete_objects(const std::vector<std::uint32_t>& deleted);
+  /// Removes the names `names_gone` from every interface (only from those DO algorithms
+  /// changed when `only_changed`).
+  void disconnect(const std::vector<std::uint32_t>& names_gone, bool only_changed);
 
   /// Checks the objects of a fact base: the knowledge base first (only the objects'
   /// inheritance and the macro files when it is verified), then every object. True when

@@ -12,13 +12,6 @@
 
 namespace {
 
-FILE_READ_ELT position(const SOURCE_POSITION& pos) {
-  FILE_READ_ELT where;
-  where.file = pos.file;
-  where.line = pos.line;
-  return where;
-}
-
 // The text of keyword `id` in the keyword catalogue's language.
 const char* keyword_text(const char* id) { return keyword_catalogue().text(SYMBOL_ID(id)); }
 
@@ -36,7 +29,7 @@ bool VRL0_CONFIG_PARSER::begin_configuration(const SOURCE_POSITION& pos, std::ui
   configuration_depth_ = reporter.context_depth();
   reporter.push_context(names().text_or_empty(pos.file), pos.line, "ALL_in_the_configuration",
                         names().text_or_empty(name));
-  configuration_ = std::make_unique<VRL0_CONFIGURATION>(position(pos), name);
+  configuration_ = std::make_unique<VRL0_CONFIGURATION>(file_position(pos), name);
   return false;
 }
 
@@ -55,7 +48,7 @@ bool VRL0_CONFIG_PARSER::begin_values(const SOURCE_POSITION& pos) {
 
 bool VRL0_CONFIG_PARSER::assign_value(const SOURCE_POSITION& pos, std::uint32_t object, std::uint32_t name,
                                       NODE_NUMBER expression) {
-  if (configuration_) configuration_->add_assignment(position(pos), object, name, expression);
+  if (configuration_) configuration_->add_assignment(file_position(pos), object, name, expression);
   return false;
 }
 

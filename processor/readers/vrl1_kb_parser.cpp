@@ -23,13 +23,6 @@
 
 namespace {
 
-FILE_READ_ELT position(const SOURCE_POSITION& pos) {
-  FILE_READ_ELT where;
-  where.file = pos.file;
-  where.line = pos.line;
-  return where;
-}
-
 // The model's form of a name list the grammar built.
 BLOCTAB<std::uint32_t> model_list(const NAME_LIST& names) {
   BLOCTAB<std::uint32_t> list(10);
@@ -181,11 +174,11 @@ bool VRL1_KB_PARSER::declare_system(std::uint32_t name, std::uint32_t label) {
 bool VRL1_KB_PARSER::declare_stages(const SOURCE_POSITION& pos, const NAME_LIST& names, NODE_NUMBER condition,
                                     std::uint32_t label) {
   model_.stages_used = 1;
-  return failed_if(model_.add_stage(position(pos), model_list(names), condition, label));
+  return failed_if(model_.add_stage(file_position(pos), model_list(names), condition, label));
 }
 
 bool VRL1_KB_PARSER::declare_numbered_stage(const SOURCE_POSITION& pos, const NAME_LIST& names, int code) {
-  return failed_if(model_.add_macro_stage(position(pos), model_list(names), code));
+  return failed_if(model_.add_macro_stage(file_position(pos), model_list(names), code));
 }
 
 bool VRL1_KB_PARSER::set_description(std::uint32_t name) {
@@ -203,7 +196,7 @@ bool VRL1_KB_PARSER::begin_type(const SOURCE_POSITION& pos, std::uint32_t name) 
     // The global paragraph: one global system object, extended by later paragraphs.
     const std::uint32_t global_object = names().intern(keyword_text("INST_GLOBAL_OBJ_keyword"));
     if (model_.objects.find_name(global_object) == nullptr) {
-      VRL1_OBJECT object(position(pos), global_object, global, true);
+      VRL1_OBJECT object(file_position(pos), global_object, global, true);
       if (model_.objects.insert(object) == 0) {
         set_failed();
         error = true;
@@ -217,7 +210,7 @@ bool VRL1_KB_PARSER::begin_type(const SOURCE_POSITION& pos, std::uint32_t name) 
     type_.element = std::make_unique<VRL1_TYPE>(*existing);
     model_.types.remove(existing);
   } else {
-    type_.element = std::make_unique<VRL1_TYPE>(position(pos), name);
+    type_.element = std::make_unique<VRL1_TYPE>(file_position(pos), name);
   }
   owner_ = type_.get();
   return error;
@@ -247,14 +240,14 @@ bool VRL1_KB_PARSER::set_parent_types(const NAME_LIST& names) {
 void VRL1_KB_PARSER::start_object(const SOURCE_POSITION& pos, std::uint32_t name, std::uint32_t type, bool system) {
   drop_all();
   object_.depth = push_named(pos, "ALL_in_the_object", name);
-  object_.element = std::make_unique<VRL1_OBJECT>(position(pos), name, type, system);
+  object_.element = std::make_unique<VRL1_OBJECT>(file_position(pos), name, type, system);
   owner_ = object_.get();
 }
 
 void VRL1_KB_PARSER::start_type(const SOURCE_POSITION& pos, std::uint32_t name) {
   drop_all();
   type_.depth = push_named(pos, "ALL_in_the_type", name);
-  type_.element = std::make_unique<VRL1_TYPE>(position(pos), name);
+  type_.element = std::make_unique<VRL1_TYPE>(file_position(pos), name);
   owner_ = type_.get();
 }
 
@@ -286,7 +279,7 @@ bool VRL1_KB_PARSER::begin_reliability_model(const SOURCE_POSITION& pos, int cod
   ERROR_MANAGER& reporter = main_reporter();
   fiab_model_.depth = reporter.context_depth();
   reporter.push_context(names().text_or_empty(pos.file), pos.line, "ALL_in_the_type", keyword ? keyword : "");
-  auto model = std::make_unique<VRL1_FIAB_MODEL_MODEL>(position(pos), names().intern(keyword ? keyword : ""));
+  auto model = std::make_unique<VRL1_FIAB_MODEL_MODEL>(file_position(pos), names().intern(keyword ? keyword : ""));
   model->state = 1;
   model->code = static_cast<std::uint8_t>(code);
   fiab_model_.element = std::move(model);
@@ -313,7 +306,7 @@ bool VRL1_KB_PARSER::begin_variable(const SOURCE_POSITION& pos, std::uint32_t na
                                     int domain) {
   drop_elements();
   variable_.depth = push_named(pos, id, name);
-  variable_.element = std::make_unique<VRL1_VARIABLE>(position(pos), name, kind);
+  variable_.element = std::make_unique<VRL1_VARIABLE>(file_position(pos), name, kind);
   if (domain != 0) variable_.get()->set_domain(domain, names());
   return false;
 }
@@ -370,7 +363,7 @@ bool VRL1_KB_PARSER::set_enum_domain(const NAME_LIST& names) {
 }
 
 bool VRL1_KB_PARSER::set_default(const SOURCE_POSITION& pos, NODE_NUMBER expression) {
-  return variable_ && failed_if(variable_.get()->set_default_value(position(pos), expression, names()));
+  return variable_ && failed_if(variable_.get()->set_default_value(file_position(pos), expression, names()));
 }
 
 bool VRL1_KB_PARSER::set_value(const SOURCE_POSITION& pos, NODE_NUMBER expression) {
@@ -430,9 +423,9 @@ bool VRL1_KB_PARSER::begin_interface(const SOURCE_POSITION& pos, std::uint32_t n
   drop_elements();
   interface_.depth = push_named(pos, "ALL_in_the_interface", name);
   if (in_type()) {
-    interface_.element = std::make_unique<VRL1_INTERFACE>(position(pos), name);
+    interface_.element = std::make_unique<VRL1_INTERFACE>(file_position(pos), name);
   } else {
-    interface_.element = std::make_unique<VRL0_INTERFACE>(position(pos), name);
+    interface_.element = std::make_unique<VRL0_INTERFACE>(file_position(pos), name);
   }
   return false;
 }
@@ -485,7 +478,7 @@ template <class RULE>
 void VRL1_KB_PARSER::begin_rule(CURRENT<RULE>& current, const SOURCE_POSITION& pos, std::uint32_t name,
                                 const char* id) {
   drop_elements();
-  auto rule = std::make_unique<RULE>(position(pos), name);
+  auto rule = std::make_unique<RULE>(file_position(pos), name);
   if (name == 0) rule->make_unique_name(names());
   current.depth = push_named(pos, id, rule->name);
   current.element = std::move(rule);
@@ -589,7 +582,7 @@ bool VRL1_KB_PARSER::begin_any_transition(const SOURCE_POSITION& pos, std::uint3
   drop(transition_);
   transition_.depth = push_named(pos, id, name);
   auto transition = std::make_unique<VRL1_TRANSITION>();
-  static_cast<FILE_READ_ELT&>(*transition) = position(pos);
+  static_cast<FILE_READ_ELT&>(*transition) = file_position(pos);
   transition->name = name;
   transition->kind = kind;
   transition_.element = std::move(transition);
@@ -645,7 +638,7 @@ bool VRL1_KB_PARSER::begin_equation(const SOURCE_POSITION& pos, std::uint32_t na
   drop_elements();
   equation_.depth = push_named(pos, "ALL_in_the_equation", name);
   auto equation = std::make_unique<VRL1_EQUATION>();
-  static_cast<FILE_READ_ELT&>(*equation) = position(pos);
+  static_cast<FILE_READ_ELT&>(*equation) = file_position(pos);
   equation->name = name;
   equation_.element = std::move(equation);
   return false;
@@ -684,7 +677,7 @@ bool VRL1_KB_PARSER::begin_reliability_data(const SOURCE_POSITION& pos) {
   ERROR_MANAGER& reporter = main_reporter();
   fiab_data_.depth = reporter.context_depth();
   reporter.push_context(names().text_or_empty(pos.file), pos.line, "ALL_in_the_fiab_data");
-  fiab_data_.element = std::make_unique<VRL_FIAB_DATA>(position(pos));
+  fiab_data_.element = std::make_unique<VRL_FIAB_DATA>(file_position(pos));
   return false;
 }
 
@@ -709,7 +702,7 @@ bool VRL1_KB_PARSER::begin_data_model(const SOURCE_POSITION& pos, int code) {
   ERROR_MANAGER& reporter = main_reporter();
   model_entry_depth_ = reporter.context_depth();
   reporter.push_context(names().text_or_empty(pos.file), pos.line, "ALL_in_the_fiab_model", keyword ? keyword : "");
-  model_entry_ = fiab_data_.get()->model_entry(position(pos), code);
+  model_entry_ = fiab_data_.get()->model_entry(file_position(pos), code);
   return false;
 }
 

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "model/file_read_elt.h"
 #include "readers/vrl1_parser.h"
 
 class VRL1_MODEL;
@@ -25,6 +26,14 @@ class VRL_FIAB_DATA;
 class VRL_INTER;
 class VRL_TYPOBJ;
 struct VRL_FIAB_MODEL_ENTRY;
+
+/// The model's form of a position in a text.
+inline FILE_READ_ELT file_position(const SOURCE_POSITION& pos) {
+  FILE_READ_ELT where;
+  where.file = pos.file;
+  where.line = pos.line;
+  return where;
+}
 
 /// Reads a knowledge-base text into a model. One object serves one read. Every element
 /// it creates is either added to the model (as a copy) or dropped; none outlives the read.
