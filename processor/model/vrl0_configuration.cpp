@@ -312,7 +312,7 @@ int VRL0_CONFIGURATION::add_flag_rule(VRL0_INST_ENVIRONNEMENT& env, std::uint32_
   SYMBOL_POOL& pool = env.pool();
   VRL1_EXPRESSION_TAB& table = env.expressions();
   VRL1_INTER_RULE rule(*this, name);
-  NODE_NUMBER actions = 0;
+  std::vector<NODE_NUMBER> actions;
   for (unsigned int k = 1; k <= assignments.count(); ++k) {
     VRL0_CONFIG_AFFECTATION& assignment = *assignments.at(k);
     VRL1_OBJECT* object = nullptr;
@@ -321,10 +321,12 @@ int VRL0_CONFIGURATION::add_flag_rule(VRL0_INST_ENVIRONNEMENT& env, std::uint32_
     const NODE_NUMBER target = table.variable_access_index(variable->name, object->name);
     const NODE_NUMBER action = OP_ASSIGNATION.make_node(table, target, assignment.value_in_use());
     variable->flags |= VRL1_VARIABLE::SET_BY_CONFIG;
-    actions = actions == 0 ? action : OP_ACTION_SEPARATION.make_node(table, actions, action);
+    actions.push_back(action);
   }
-  if (actions == 0) return 0;
-  int errors = rule.set_then(actions, pool) + rule.set_condition(flag, pool) + rule.add_stage(stage, pool);
+  if (actions.empty()) return 0;
+  // Joined two by two: a long list stays within the depth every walk can take.
+  const NODE_NUMBER list = join_balanced(table, OP_ACTION_SEPARATION, std::move(actions));
+  int errors = rule.set_then(list, pool) + rule.set_condition(flag, pool) + rule.add_stage(stage, pool);
   if (errors != 0) return errors;
   VRL1_OBJECT* holder = env.model().find_object(flag_object);
   if (holder == nullptr) return main_reporter().report("CONFIG_object_not_defined", pool.text_or_empty(flag_object));

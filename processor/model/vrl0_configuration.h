@@ -5,7 +5,9 @@
 #define VRLP_MODEL_VRL0_CONFIGURATION_H
 
 #include <cstdint>
+#include <vector>
 
+#include "expressions/vrl1_operator.h"
 #include "model/characteristic.h"
 #include "model/file_read_elt.h"
 #include "model/vrl_fiab_data.h"
@@ -19,6 +21,21 @@ class VRL1_VARIABLE;
 class VRL1_VERIF_ENVIRONNEMENT;
 class VRL0_INST_ENVIRONNEMENT;
 class XML_NODE;
+
+/// The nodes `items` joined by `op` two by two, level after level, so that the depth of
+/// the result grows with the logarithm of their number; 0 for none. Up to three items
+/// this is the chain from left to right.
+template <class OPERATOR>
+NODE_NUMBER join_balanced(VRL1_EXPRESSION_TAB& table, const OPERATOR& op, std::vector<NODE_NUMBER> items) {
+  while (items.size() > 1) {
+    std::vector<NODE_NUMBER> joined;
+    joined.reserve(items.size() / 2 + 1);
+    for (std::size_t k = 0; k + 1 < items.size(); k += 2) joined.push_back(op.make_node(table, items[k], items[k + 1]));
+    if (items.size() % 2) joined.push_back(items.back());
+    items.swap(joined);
+  }
+  return items.empty() ? 0 : items.front();
+}
 
 /// One variable of one object, by name: the object 0 stands for the global object.
 struct VRL0_CONFIG_ASSOCIATION {

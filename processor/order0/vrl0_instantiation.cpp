@@ -105,13 +105,13 @@ int VRL0_MODEL::declare_configuration_flags(std::uint32_t object_name) {
 }
 
 void VRL0_MODEL::set_configuration_condition(VRL1_GROUP_COND& element, std::uint32_t element_name) {
-  NODE_NUMBER disjunction = 0;
+  std::vector<NODE_NUMBER> references;
   for (unsigned int k = 1; k <= configurations.count(); ++k) {
     const VRL0_CONFIGURATION& configuration = *configurations.at(k);
-    if (!configuration.contains_manual_rule(element_name)) continue;
-    const NODE_NUMBER reference = OP_UNRESOLVED_ANY.make_node(expressions, configuration.name, 0);
-    disjunction = disjunction == 0 ? reference : OP_BOOLEAN_OR.make_node(expressions, disjunction, reference);
+    if (configuration.contains_manual_rule(element_name))
+      references.push_back(OP_UNRESOLVED_ANY.make_node(expressions, configuration.name, 0));
   }
+  const NODE_NUMBER disjunction = join_balanced(expressions, OP_BOOLEAN_OR, std::move(references));
   NODE_NUMBER condition = CN_FALSE;
   if (disjunction != 0)
     condition = OP_BOOLEAN_AND.make_node(expressions, OP_UNRESOLVED_ANY.make_node(expressions, element_name, 0),

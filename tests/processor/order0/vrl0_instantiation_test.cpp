@@ -222,6 +222,26 @@ TEST_F(Vrl0Instantiation, FlagConfigurationGivesConditionalValuesOrARule) {
   EXPECT_EQ(rule->stages.count(), 1u);
 }
 
+TEST_F(Vrl0Instantiation, LongFlagListsAndManualRuleConditionsStayShallow) {
+  std::string configurations = "CONFIGURATION essai VALEURS\n";
+  for (int k = 0; k < 40000; ++k) configurations += "  niveau DE p" + std::to_string(k % 2 + 1) + " = 1.0 ;\n";
+  for (int k = 0; k < 30000; ++k) configurations += "CONFIGURATION c" + std::to_string(k) + "\n";
+  ASSERT_TRUE(load(FACT_BASE, configurations)) << output.text().substr(0, 2000);
+  model.configurations.at(1)->type = CONFIG_DRAPEAU;
+  for (unsigned int k = 1; k <= model.configurations.count(); ++k)
+    model.configurations.at(k)->add_manual_rule(name("p1"), model.names);
+  ASSERT_EQ(model.declare_configuration_flags(name("p1")), 0);
+  model.instantiation_flags = VRL0_MODEL::INSTANTIATED | VRL0_MODEL::KEEP_INSTANTIATION;
+  EXPECT_TRUE(model.apply_configurations(false)) << output.text().substr(0, 2000);
+  const VRL1_INTER_RULE* rule = object("p1")->inter_rules.find_by_name(name("essai"));
+  ASSERT_NE(rule, nullptr);
+  EXPECT_LE(model.expressions.depth(rule->then_action), 20u);
+  VRL1_INTER_RULE manual(FILE_READ_ELT(), name("p1"));
+  model.set_configuration_condition(manual, name("p1"));
+  EXPECT_LE(model.expressions.depth(manual.condition), 20u);
+  EXPECT_FALSE(std::string(expression_text(model.expressions, manual.condition, model.names, 1)).empty());
+}
+
 TEST_F(Vrl0Instantiation, ConfigurationChecks) {
   ASSERT_TRUE(load(FACT_BASE, "CONFIGURATION c VALEURS debit DE p9 = 1.0 ; vitesse DE p1 = 2 ;\n"
                               "  marche DE p1 = 3.5 ;\n"
