@@ -159,6 +159,11 @@ bool VRL0_MODEL::verify_expression(NODE_NUMBER expression, VRL1_OBJECT* object, 
   return errors == 0 && reporter.error_count() == before;
 }
 
+void VRL0_MODEL::mark_fact_base_failure() {
+  for (unsigned int k = 1; k <= objects.count() && !objects_unchecked; ++k)
+    if (objects.at(k)->state < VRL1_OBJECT::CONTROLLED) objects_unchecked = 1;
+}
+
 bool VRL0_MODEL::verify_fact_base() {
   VRL1_VERIF_ENVIRONNEMENT env(*this);
   bool ok;

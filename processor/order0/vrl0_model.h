@@ -82,6 +82,9 @@ class VRL0_MODEL : public VRL1_MODEL {
   /// changed when `only_changed`).
   void disconnect(const std::vector<std::uint32_t>& names_gone, bool only_changed);
 
+  /// After a failed fact-base load: marks the objects unchecked when one of them has not
+  /// passed its control.
+  void mark_fact_base_failure();
   /// Checks the objects of a fact base: the knowledge base first (only the objects'
   /// inheritance and the macro files when it is verified), then every object. True when
   /// no error was found.

@@ -1,12 +1,13 @@
 // fact_base.cpp: loading a fact base and writing it back.
 #include "server/fact_base.h"
 
+#include <filesystem>
 #include <fstream>
 #include <string>
 
 #include <unistd.h>
 
-#include "expressions/vrl1_environnement.h"
+#include "readers/vrl0_parser.h"
 #include "server/api_state.h"
 #include "utils/error_manager.h"
 #include "utils/precompiler.h"
@@ -22,15 +23,6 @@ constexpr std::uint32_t BDF_VARIABLE_MASK = 6904;
 constexpr std::uint32_t BDF_INTERFACE_MASK = 256;
 
 VRL0_MODEL& model() { return *api_state().model; }
-
-// Names `node` TREE or BDF by `flags` and writes every object into it.
-void write_fact_base_xml(XML_NODE& node, std::uint32_t flags, std::uint32_t variable_flags,
-                         std::uint32_t interface_flags) {
-  node.set_name((flags & 7) == 1 ? "TREE" : "BDF");
-  VRL1_ENVIRONNEMENT env(model());
-  for (unsigned int k = 1; k <= model().objects.count(); ++k)
-    model().objects.at(k)->write_xml(node, env, flags, variable_flags, interface_flags);
-}
 
 }  // namespace
 
@@ -51,9 +43,20 @@ bool api_load_fact_base(const char* path) {
   std::string text;
   bool ok = precompile_to_text(&reporter, path, true, text, PRECOMP_OPTIONS());
   if (ok) {
-    // The fact-base reader comes with the instantiation.
-    reporter.report("XML_service_not_available", "fact_base_reader");
-    reporter.report("XML_BDF_loading_error");
+    VRL0_PARSER parser(model());
+    // Positions in the file itself carry its name, whatever path the markers give.
+    parser.set_source_path(preprocessor_source_name(path).c_str());
+    const std::string name = std::filesystem::path(path).filename().string();
+    ok = parser.parse_file(name.c_str(), text);
+    if (!ok) {
+      model().mark_fact_base_failure();
+      reporter.report("XML_BDF_loading_error");
+    }
+  }
+  std::string().swap(text);
+  if (ok && !model().verify_fact_base()) {
+    model().mark_fact_base_failure();
+    reporter.report("XML_BDF_verification_error");
     ok = false;
   }
   model().reset_instantiation(false);
@@ -79,7 +82,7 @@ bool api_write_fact_base(const char* path, bool xml) {
     return false;
   }
   XML_NODE document;
-  write_fact_base_xml(document, BDF_OBJECT_MASK, BDF_VARIABLE_MASK, BDF_INTERFACE_MASK);
+  model().write_fact_base_xml(document, BDF_OBJECT_MASK, BDF_VARIABLE_MASK, BDF_INTERFACE_MASK);
   document.write_document(file);
   file.close();
   if (!file) {

@@ -67,6 +67,7 @@ class KbRequests : public SERVER_FOLDER {
     main_catalogue().language = language_;
     keyword_catalogue().language = keywords_;
     api_create_model();
+    api_state().fact_base_loaded = false;
     SERVER_FOLDER::TearDown();
   }
 
@@ -271,11 +272,11 @@ TEST_F(KbRequests, ExpressionThatDoesNotParseIsEchoed) {
   EXPECT_EQ(answer.child_index("ERROR"), 1u);  // The parser's diagnostic first.
 }
 
-TEST_F(KbRequests, FactBaseLoadFailsLoudlyAndLeavesNoCopy) {
+TEST_F(KbRequests, FactBaseLoadsOnceAndLeavesNoCopy) {
   ASSERT_EQ(load("query.vl"), "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
   std::filesystem::create_directory("other");
-  write("facts.vl", "OBJECT q1 IS_A Pump ;\n");
-  write("other/facts.vl", "OBJECT q2 IS_A Pump ;\n");
+  write("other/facts.vl", "OBJECT q1 IS_A Pump ;\nCONFIGURATION summer VALUES speed OF q1 = 2 ;\n");
+  write("facts.vl", "OBJECT q2 IS_A Pump ;\n");
   auto listing = [] {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::recursive_directory_iterator("."))
@@ -284,13 +285,25 @@ TEST_F(KbRequests, FactBaseLoadFailsLoudlyAndLeavesNoCopy) {
     return names;
   };
   const std::vector<std::string> before = listing();
-  for (const char* file : {"facts.vl", "other/facts.vl"}) {
-    const std::string text = answer_one(std::string("<LOAD_BDF_VL FILE=\"") + file + "\"/>");
-    EXPECT_NE(text.find("ERROR: The service 'fact_base_reader' is not available"), std::string::npos) << text;
-    EXPECT_EQ(status(), 5);
-    EXPECT_FALSE(api_state().fact_base_loaded);
-  }
+  EXPECT_EQ(answer_one("<LOAD_BDF_VL FILE=\"other/facts.vl\"/>"),
+            "INFO: Study successfully loaded and verified : 'other/facts.vl'");
+  EXPECT_TRUE(api_state().fact_base_loaded);
+  VRL0_MODEL& model = *api_state().model;
+  EXPECT_NE(model.objects.find_name(model.names.find("q1")), nullptr);
+  EXPECT_EQ(model.configurations.count(), 0u);  // The load ends by resetting the instantiation.
+  EXPECT_EQ(answer_one("<LOAD_BDF_VL FILE=\"facts.vl\"/>"), "ERROR: The study has already been loaded.");
+  EXPECT_EQ(model.objects.find_name(model.names.find("q2")), nullptr);
+  EXPECT_EQ(status(), 5);
   EXPECT_EQ(listing(), before);
+}
+
+TEST_F(KbRequests, FactBaseThatDoesNotVerifyLeavesTheObjectsUnchecked) {
+  ASSERT_EQ(load("query.vl"), "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
+  write("facts.vl", "OBJECT q1 IS_A Boiler ;\n");
+  const std::string text = answer_one("<LOAD_BDF_VL FILE=\"facts.vl\"/>");
+  EXPECT_NE(text.find("ERROR: Error during the control of the study."), std::string::npos) << text;
+  EXPECT_FALSE(api_state().fact_base_loaded);
+  EXPECT_EQ(status(), 4);
 }
 
 // Fact-base loads refused before the reader is reached.

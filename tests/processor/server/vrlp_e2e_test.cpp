@@ -319,8 +319,10 @@ const COMMAND_LINE_CASE COMMAND_LINE_CASES[] = {
     {"-WI without its file", {"object.vl", "-WI"}, 1, true, "Erreur sur le 2eme parametre : -WI.\n"},
     {"options not available yet", {"-p", "folder", "-wx", "object.vl"}, 1, false,
      "L'option -p n'est pas encore disponible dans ce processeur.\n"},
-    {"-bdf: the fact-base reader is not built yet", {"-we3", "precompiled.vl", "-bdf", "cardinal.vl"}, 2, false,
-     "Erreur  : Le service 'fact_base_reader' n'est pas encore disponible dans ce processeur.\n"
+    {"-bdf loads a fact base", {"-we3", "station.vl", "-bdf", "facts.vl"}, 0, false, ""},
+    {"-bdf: a fact base may not define a type", {"-we3", "station.vl", "-bdf", "facts_type.vl"}, 2, false,
+     "facts_type.vl(1) : Lors de la verification de la syntaxe,\n"
+     " Erreur  : Definition du type 'Vanne' non autorisee dans l'etude\n"
      "Erreur  : Erreur a la lecture de l'etude.\n"},
     // A value refused while the command line is applied is a command-line error: nothing is
     // loaded, no success is printed, the exit code is 1.
