@@ -2,12 +2,11 @@
 // configurations of a study.
 #include "model/vrl0_configuration.h"
 
-#include <cstring>
-
 #include "expressions/expression_printing.h"
 #include "expressions/keyword_tables.h"
 #include "expressions/operators.h"
 #include "expressions/vrl1_environnement.h"
+#include "model/algorithme_od.h"
 #include "model/vrl1_model.h"
 #include "model/vrl1_object.h"
 #include "model/vrl1_rule.h"
@@ -21,12 +20,6 @@
 namespace {
 
 constexpr std::uint8_t DESIGN_ROLE = 2;  // Role of the variables a design-values pass sets.
-
-// Objects that DO algorithms generate carry one of these prefixes.
-bool generated_by_algorithms(const SYMBOL_POOL& pool, std::uint32_t name) {
-  const char* text = pool.text_or_empty(name);
-  return std::strncmp(text, "BO_", 3) == 0 || std::strncmp(text, "OD_", 3) == 0;
-}
 
 // The IF of `domain` choosing between `value` when `flag` holds and `otherwise`.
 NODE_NUMBER flagged_value(VRL1_EXPRESSION_TAB& table, int domain, NODE_NUMBER flag, NODE_NUMBER value,
@@ -61,7 +54,7 @@ bool VRL0_CONFIG_ASSOCIATION::resolve(VRL1_ENVIRONNEMENT& env, bool report, VRL1
     if (report) main_reporter().report("CONFIG_object_not_defined", pool.text_or_empty(object));
     return false;
   }
-  if (found_object->kind == VRL1_OBJECT::OD_BUILT && generated_by_algorithms(pool, object)) {
+  if (found_object->kind == VRL1_OBJECT::OD_BUILT && is_od_generated_name(pool, object)) {
     if (report) main_reporter().report("CONFIG_OD_modif_loosed", pool.text_or_empty(variable), pool.text_or_empty(object));
     return false;
   }

@@ -2,6 +2,7 @@
 // checks, group selection, fact-base verification and XML form, and the instantiation
 // driver with its steps (configurations applied, values computed, DO algorithms run).
 #include <string>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -22,17 +23,6 @@ constexpr std::uint8_t DESIGN_ROLE = 2;     // Role of design variables.
 constexpr std::uint8_t TEMPORARY_ROLE = 8;  // Role of temporary variables and interfaces.
 constexpr std::uint8_t CHANGED_BY_ALGORITHMS = 0x40;  // Role bit of interfaces DO algorithms changed.
 
-// Objects that DO algorithms generate carry one of these prefixes.
-bool generated_by_algorithms(const SYMBOL_POOL& pool, std::uint32_t name) {
-  const std::string text = pool.text_or_empty(name);
-  return text.rfind("BO_", 0) == 0 || text.rfind("OD_", 0) == 0;
-}
-
-// Runs one DO algorithm: not built in this processor yet, refused aloud.
-int execute_algorithm(const ALGORITHME_OD&) {
-  return main_reporter().report("ALL_operation_not_available", "execute", "ALGORITHME_OD") ? 1 : 0;
-}
-
 }  // namespace
 
 // Objects.
@@ -47,6 +37,22 @@ void VRL0_MODEL::delete_objects(const std::vector<std::uint32_t>& deleted) {
   for (std::uint32_t name : deleted)
     if (VRL1_OBJECT* object = objects.find_by_name(name)) objects.remove_object(object);
   disconnect(deleted, false);
+}
+
+void VRL0_MODEL::rename_in_interfaces(const std::unordered_map<std::uint32_t, std::uint32_t>& renamed) {
+  if (renamed.empty()) return;
+  for (unsigned int k = 1; k <= objects.count(); ++k) {
+    VRL1_OBJECT& object = *objects.at(k);
+    for (unsigned int i = 1; i <= object.interfaces.count(); ++i) {
+      VRL0_INTERFACE& interface = *object.interfaces.at(i);
+      std::vector<std::pair<std::uint32_t, std::uint32_t>> changes;
+      for (unsigned int j = 1; j <= interface.objects.count(); ++j) {
+        auto found = renamed.find(*interface.objects.at(j));
+        if (found != renamed.end()) changes.push_back(*found);
+      }
+      for (const auto& change : changes) interface.replace_object(change.first, change.second);
+    }
+  }
 }
 
 void VRL0_MODEL::disconnect(const std::vector<std::uint32_t>& names_gone, bool only_changed) {
@@ -373,7 +379,7 @@ int VRL0_MODEL::run_od_algorithms() {
   for (unsigned int k = 1; k <= objects.count(); ++k) {
     VRL1_OBJECT* object = objects.at(k);
     if (object->kind != VRL1_OBJECT::OD_BUILT && object->kind != OBJECT_MATCHED_AGAIN) continue;
-    if (generated_by_algorithms(names, object->name)) {
+    if (is_od_generated_name(names, object->name)) {
       generated.push_back(object->name);
       continue;
     }
@@ -382,13 +388,54 @@ int VRL0_MODEL::run_od_algorithms() {
   }
   delete_objects(generated);
   disconnect(pending, true);
+  constexpr unsigned int MAX_JUMPS = 30;  // Loop-backs allowed before deduced objects are stable.
+  constexpr std::uint8_t REFERENCE_ROLE = 4;
+  unsigned int jumps = 0;
+  reset_od_object_counter();
   for (unsigned int k = 1; k <= algorithms.count() && result == 0; ++k) {
+    ALGORITHME_OD& algorithm = *algorithms.at(k);
     if (!compute_values(true, false, false))
       result = 1;
     else
-      result = execute_algorithm(*algorithms.at(k));
-    if (result == 0)
-      result = control_objects(nullptr, nullptr, k == algorithms.count(), k == algorithms.count() ? 2 : 1);
+      result = algorithm.execute(env);
+    const unsigned int built = algorithm.built_objects.count();
+    // A pending object that this run built again keeps its name; the built one goes.
+    std::vector<std::uint32_t> duplicates;
+    std::unordered_map<std::uint32_t, std::uint32_t> renamed;
+    for (std::uint32_t& pending_name : pending) {
+      VRL1_OBJECT* waiting = pending_name ? objects.find_by_name(pending_name) : nullptr;
+      if (waiting == nullptr) continue;
+      for (unsigned int b = 1; b <= algorithm.built_objects.count(); ++b) {
+        std::uint32_t& built_name = *algorithm.built_objects.at(b);
+        const VRL1_OBJECT* rebuilt = built_name ? objects.find_by_name(built_name) : nullptr;
+        if (rebuilt == nullptr || rebuilt->type != waiting->type || !waiting->same_connections(*rebuilt, REFERENCE_ROLE))
+          continue;
+        waiting->copy_connections_from(*rebuilt);
+        renamed.emplace(built_name, pending_name);
+        waiting->kind = OBJECT_MATCHED_AGAIN;
+        duplicates.push_back(built_name);
+        built_name = 0;
+        pending_name = 0;
+        break;
+      }
+    }
+    rename_in_interfaces(renamed);
+    for (std::uint32_t name : duplicates)
+      if (VRL1_OBJECT* object = objects.find_by_name(name)) objects.remove_object(object);
+    if (algorithm.loop != 0 && built != 0) {
+      if (jumps < MAX_JUMPS) {
+        ALGORITHME_OD key(algorithm.loop);
+        if (const unsigned int target = algorithms.find_number(key)) {
+          k = target - 1;  // The loop's next step takes the target.
+          ++jumps;
+        }
+      } else {
+        result += main_reporter().report("VER_too_many_loops") ? 1 : 0;
+      }
+    }
+    const bool last = k == algorithms.count();
+    if (result == 0) result = control_objects(nullptr, nullptr, last, last ? 2 : 1);
+    algorithm.built_objects.clear();
   }
   std::vector<std::uint32_t> unmatched;
   for (std::uint32_t name : pending) {

@@ -78,6 +78,8 @@ class VRL0_MODEL : public VRL1_MODEL {
   void delete_object(VRL1_OBJECT* object);
   /// The same for the objects named in `deleted`, removed in that order.
   void delete_objects(const std::vector<std::uint32_t>& deleted);
+  /// Replaces in every interface each name of `renamed` by the name it maps to.
+  void rename_in_interfaces(const std::unordered_map<std::uint32_t, std::uint32_t>& renamed);
   /// Removes the names `names_gone` from every interface (only from those DO algorithms
   /// changed when `only_changed`).
   void disconnect(const std::vector<std::uint32_t>& names_gone, bool only_changed);

@@ -187,13 +187,16 @@ TEST_F(Vrl0Instantiation, ConstantsDefinedFromEachOtherFailTheComputation) {
   EXPECT_TRUE(said("Boucle dans l'evaluation des variables suivantes : seuil <- debit <- seuil")) << output.text();
 }
 
-TEST_F(Vrl0Instantiation, DoAlgorithmsAreRefusedAloudUntilTheyRun) {
-  ASSERT_TRUE(load(FACT_BASE, "")) << output.text();
-  ALGORITHME_OD algorithm;
-  algorithm.name = model.names.intern("deduction");
+TEST_F(Vrl0Instantiation, DoAlgorithmWithoutRulesRunsAndLeavesTheObjects) {
+  ASSERT_TRUE(load(FACT_BASE, CONFIGURATIONS)) << output.text();
+  ALGORITHME_OD algorithm(model.names.intern("deduction"));
+  algorithm.loop = algorithm.name;  // Loops back only when it builds objects.
   model.add_algorithm(algorithm);
-  EXPECT_NE(model.run_od_algorithms(), 0);
-  EXPECT_TRUE(said("L'operation execute de ALGORITHME_OD n'est pas encore disponible")) << output.text();
+  const unsigned int objects = model.objects.count();
+  EXPECT_EQ(model.run_od_algorithms(), 0) << output.text();
+  EXPECT_EQ(model.objects.count(), objects);
+  EXPECT_FALSE(said("Erreur")) << output.text();
+  EXPECT_TRUE(variable("p1", "debit")->flags & VRL1_VARIABLE::SET_BY_CONFIG);  // Design values applied first.
 }
 
 TEST_F(Vrl0Instantiation, WithoutDoAlgorithmsOnlyDesignValuesAreApplied) {
