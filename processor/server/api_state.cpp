@@ -51,6 +51,7 @@ bool api_create_model() {
   api_drop_request_state();
   state.model.reset();
   state.model = std::make_unique<VRL0_MODEL>();
+  state.fact_base_loaded = false;
   // The text is a keyword of the language, shown in the language of the messages.
   const DISPLAY_MESSAGE* source = keyword_catalogue().lookup(SYMBOL_ID("INST_API_defined_element").id);
   state.api_source_text = state.model->names.intern(text_in_language(*source, main_catalogue().language));

@@ -141,8 +141,7 @@ bool api_load_knowledge_base(const char* description_path, const char* text_path
   }
   if (XML_NODE* answer = api_state().answer_element) {
     model.write_language_xml(*answer);
-    // The summary is the XML knowledge-base writer's, which is not built yet.
-    if (summary) reporter.report("XML_service_not_available", "knowledge_base_summary");
+    if (summary) model.write_xml(*answer->add_child(nullptr), true);
   } else {
     reporter.report("XML_BDC_loaded_verified", path.c_str());
   }

@@ -91,9 +91,8 @@ bool api_verify_name(const char* text) {
 
 bool api_list_bdc() {
   if (!api_require_kb_loaded()) return false;
-  // The summary is the XML knowledge-base writer's, which is not built yet.
-  main_reporter().report("XML_service_not_available", "knowledge_base_summary");
-  return false;
+  if (XML_NODE* list = add_list("LIST_BDC")) model().write_xml(*list, true);
+  return true;
 }
 
 bool api_list_stages() {
@@ -249,21 +248,30 @@ NODE_NUMBER parse_expression(const char* text) {
 
 }  // namespace
 
-bool api_verify_expression(const char* text, int /*domain_code*/) {
-  if (parse_expression(text ? text : "") == 0) return false;
-  // The order-0 model verifies expressions for an object or a type with the instantiation.
-  main_reporter().report("XML_service_not_available", "expression_verification");
-  return false;
+bool api_verify_expression(const char* text, int domain_code) {
+  const NODE_NUMBER expression = parse_expression(text ? text : "");
+  if (expression == 0) return false;
+  API_STATE& state = api_state();
+  VRL1_TYPE* type = state.current_type;
+  if (type == nullptr && state.current_object == nullptr) type = model().types.find_by_name(model().root_type);
+  // A pending edit is checked against its own domain; otherwise the domain asked for
+  // (4, enumerated, counts as any symbol domain).
+  VRL1_VARIABLE* variable = state.pending_variable ? state.pending_variable.get() : state.current_variable;
+  int domain = 0;
+  if (!state.pending_variable && domain_code >= 1 && domain_code <= 4) domain = domain_code == 4 ? 5 : domain_code;
+  if (!model().verify_expression(expression, state.current_object, type, variable, domain)) return false;
+  main_reporter().report("XML_verif_ok");
+  return true;
 }
 
 bool api_evaluate_expression(const char* text) {
   if (!api_require_kb_loaded() || text == nullptr) return false;
   std::string value = text;
   bool ok = false;
-  if (parse_expression(text) != 0) {
-    // The order-0 model evaluates expressions for an object with the instantiation.
-    main_reporter().report("XML_service_not_available", "expression_evaluation");
-    value.clear();
+  if (const NODE_NUMBER expression = parse_expression(text)) {
+    const char* result = model().evaluate_expression(expression, api_state().current_object);
+    value = result ? result : "";
+    ok = result != nullptr;
   }
   XML_NODE element("EVALUATE_EXPR_VRL1");
   element.add_child("EXPR_VALUE", value.c_str());

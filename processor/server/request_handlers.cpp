@@ -123,11 +123,8 @@ bool MESSAGE_HANDLER::handle_load_bdc_vl() {
 bool MESSAGE_HANDLER::handle_write_bdc(bool xml) {
   const std::optional<std::string> file = request_child("FILE", true);
   if (!file) return false;
-  if (!api_require_status(KB_LOADED, false)) return true;
-  if (xml)  // The XML knowledge-base writer is not built yet.
-    main_reporter().report("XML_service_not_available", "knowledge_base_xml_writer");
-  else
-    api_write_knowledge_base(*api_state().model, file->c_str(), false, false, 0, false);
+  if (api_require_status(KB_LOADED, false))
+    api_write_knowledge_base(*api_state().model, file->c_str(), xml, false, 0, false);
   return true;
 }
 

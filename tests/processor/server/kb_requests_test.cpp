@@ -243,6 +243,24 @@ const QUERY_CASE QUERY_CASES[] = {
      "ERROR: The object p1 has no attribute flow."},
     {"ExpressionThatDoesNotParse", "<VERIFY_EXPR_VRL1><CLASS>Pump</CLASS><EXPR>speed +* 2</EXPR></VERIFY_EXPR_VRL1>",
      "ERROR: Error on '*'. parse error."},
+    {"ExpressionOfAClassInItsDomain",
+     "<VERIFY_EXPR_VRL1><CLASS>Pump</CLASS><EXPR>speed * 2</EXPR><DOMAIN>REAL</DOMAIN></VERIFY_EXPR_VRL1>",
+     "INFO: Verifying successfully finished"},
+    {"ExpressionOfAClassOutsideItsDomain",
+     "<VERIFY_EXPR_VRL1><CLASS>Pump</CLASS><EXPR>speed * 2</EXPR><DOMAIN>BOOLEAN</DOMAIN></VERIFY_EXPR_VRL1>",
+     "ERROR: the domain of speed *  2 is unsuitable.\n\tRequired Domain : BOOLEAN.\n\tResulted Domain : REAL."},
+    {"ExpressionAgainstAVariableOfAnObject",
+     "<VERIFY_EXPR_VRL1><OBJECT>p1</OBJECT><EXPR>speed_max / 2</EXPR><VARIABLE>speed</VARIABLE></VERIFY_EXPR_VRL1>",
+     "INFO: Verifying successfully finished"},
+    {"ExpressionNamingAnUnknownVariable", "<VERIFY_EXPR_VRL1><EXPR>flow + 1</EXPR></VERIFY_EXPR_VRL1>",
+     "ERROR: The element flow can't be accessed."},
+    {"Summary", "<LIST_BDC/>",
+     "<LIST_BDC><STAGE>__ARBRE__</STAGE><CLASS><NAME>VARLAN</NAME></CLASS><CLASS><NAME>Machine</NAME>"
+     "<FATHER>VARLAN</FATHER></CLASS><CLASS><NAME>Pump</NAME><FATHER>VARLAN</FATHER><FATHER>Machine</FATHER></CLASS>"
+     "<CLASS><NAME>Turbine</NAME><FATHER>VARLAN</FATHER><FATHER>Machine</FATHER><FATHER>Pump</FATHER></CLASS>"
+     "<CLASS><NAME>Valve</NAME><FATHER>VARLAN</FATHER></CLASS><OBJECT><NAME>m1</NAME><CLASS>Machine</CLASS></OBJECT>"
+     "<OBJECT><NAME>t1</NAME><CLASS>Turbine</CLASS></OBJECT><OBJECT><NAME>v1</NAME><CLASS>Valve</CLASS></OBJECT>"
+     "<OBJECT><NAME>p1</NAME><CLASS>Pump</CLASS></OBJECT></LIST_BDC>"},
     {"LegalName", "<VERIFY_ID_VRL1><NAME>pump_2</NAME></VERIFY_ID_VRL1>", "INFO: Verifying successfully finished"},
     {"NameWithBlanksAndADigitFirst", "<VERIFY_ID_VRL1><NAME>2 pumps</NAME></VERIFY_ID_VRL1>",
      "INFO: Verifying successfully finished"},
@@ -254,6 +272,38 @@ const QUERY_CASE QUERY_CASES[] = {
 
 INSTANTIATE_TEST_SUITE_P(Requests, Queries, ::testing::ValuesIn(QUERY_CASES),
                          [](const ::testing::TestParamInfo<QUERY_CASE>& info) { return std::string(info.param.name); });
+
+TEST_F(KbRequests, SummaryAskedWithTheLoad) {
+  EXPECT_EQ(answer_one("<LOAD_BDC_VL><REPORT>VRAI</REPORT><FILE_VL>query.vl</FILE_VL></LOAD_BDC_VL>"),
+            "<BDC_LANGUAGE>en</BDC_LANGUAGE> | <BDC><STAGE><NAME>__ARBRE__</NAME></STAGE><CLASS><NAME>VARLAN</NAME></CLASS>"
+            "<CLASS><NAME>Machine</NAME><FATHER>VARLAN</FATHER></CLASS><CLASS><NAME>Pump</NAME><FATHER>VARLAN</FATHER>"
+            "<FATHER>Machine</FATHER></CLASS><CLASS><NAME>Turbine</NAME><FATHER>VARLAN</FATHER><FATHER>Machine</FATHER>"
+            "<FATHER>Pump</FATHER></CLASS><CLASS><NAME>Valve</NAME><FATHER>VARLAN</FATHER></CLASS><OBJECT><NAME>m1</NAME>"
+            "<CLASS>Machine</CLASS></OBJECT><OBJECT><NAME>t1</NAME><CLASS>Turbine</CLASS></OBJECT><OBJECT><NAME>v1</NAME>"
+            "<CLASS>Valve</CLASS></OBJECT><OBJECT><NAME>p1</NAME><CLASS>Pump</CLASS></OBJECT></BDC>");
+}
+
+TEST_F(KbRequests, KnowledgeBaseWrittenAsXml) {
+  ASSERT_EQ(load("query.vl"), "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
+  EXPECT_EQ(answer_one("<WRITE_BDC><FILE>written.xml</FILE></WRITE_BDC>"), "INFO: Knowledge file successfully generated");
+  XML_PARSER reader(&main_reporter());
+  ASSERT_TRUE(reader.parse_file("written.xml"));
+  ASSERT_NE(reader.root(), nullptr);
+  EXPECT_STREQ(reader.root()->name(), "BDC");
+}
+
+TEST_F(KbRequests, ExpressionEvaluatedForAnObject) {
+  ASSERT_EQ(load("query.vl"), "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
+  XML_NODE answer("ANSWER");
+  api_set_answer_element(&answer);
+  api_state().current_object = api_state().model->find_object(api_state().model->names.find("p1"));
+  EXPECT_TRUE(api_evaluate_expression("2 * 3 + 1"));
+  api_drop_request_state();
+  api_set_answer_element(nullptr);
+  const XML_NODE* element = answer.child("EVALUATE_EXPR_VRL1");
+  ASSERT_NE(element, nullptr);
+  EXPECT_STREQ(element->child_text("EXPR_VALUE"), "7");
+}
 
 TEST_F(KbRequests, ListsWaitForAVerifiedBase) {
   EXPECT_EQ(answer_one("<LIST_CLASSES/>"),
@@ -295,6 +345,15 @@ TEST_F(KbRequests, FactBaseLoadsOnceAndLeavesNoCopy) {
   EXPECT_EQ(model.objects.find_name(model.names.find("q2")), nullptr);
   EXPECT_EQ(status(), 5);
   EXPECT_EQ(listing(), before);
+}
+
+TEST_F(KbRequests, FailedFactBaseLeavesItsStatus) {
+  ASSERT_EQ(load("query.vl"), "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
+  write("facts.vl", "OBJECT q1 IS_A Pump ;\nOBJECT q2 IS_A ;\n");
+  EXPECT_EQ(answer_one("<LOAD_BDF_VL><FILE>facts.vl</FILE></LOAD_BDF_VL>"),
+            "ERROR: Error on ';'. parse error, expecting `ID'. | ERROR: Error during the loading of the study.");
+  EXPECT_EQ(status(), 4);
+  EXPECT_FALSE(api_state().fact_base_loaded);
 }
 
 TEST_F(KbRequests, FactBaseThatDoesNotVerifyLeavesTheObjectsUnchecked) {
