@@ -25,28 +25,9 @@
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/classtreewidget.h"
 #include "workbenchtest.h"
+#include "widgettexts.h"
 
 namespace {
-
-QStringList texts(const QListWidget* list) {
-  QStringList items;
-  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
-  return items;
-}
-
-QStringList texts(const QTreeWidget* tree, const QTreeWidgetItem* parent = nullptr) {
-  QStringList items;
-  const int count = parent ? parent->childCount() : tree->topLevelItemCount();
-  for (int i = 0; i < count; ++i) items << (parent ? parent->child(i) : tree->topLevelItem(i))->text(0);
-  return items;
-}
-
-template <class List>
-QStringList names(const List& list) {
-  QStringList result;
-  for (const auto& element : list) result << fromLatin1(element->name);
-  return result;
-}
 
 /// The text of line `line` (from 1) of an editor.
 QString lineText(const QPlainTextEdit* editor, int line) {

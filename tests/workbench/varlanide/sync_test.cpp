@@ -15,33 +15,14 @@
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/classtreewidget.h"
 #include "workbenchtest.h"
+#include "widgettexts.h"
 
 namespace {
-
-QStringList texts(const QListWidget* list) {
-  QStringList items;
-  for (int i = 0; i < list->count(); ++i) items << list->item(i)->text();
-  return items;
-}
-
-QStringList texts(const QTreeWidget* tree, const QTreeWidgetItem* parent = nullptr, int column = 0) {
-  QStringList items;
-  const int count = parent ? parent->childCount() : tree->topLevelItemCount();
-  for (int i = 0; i < count; ++i) items << (parent ? parent->child(i) : tree->topLevelItem(i))->text(column);
-  return items;
-}
 
 QStringList comboItems(const QComboBox* box) {
   QStringList items;
   for (int i = 0; i < box->count(); ++i) items << box->itemText(i);
   return items;
-}
-
-template <class List>
-QStringList names(const List& list) {
-  QStringList result;
-  for (const auto& element : list) result << fromLatin1(element->name);
-  return result;
 }
 
 /// The modified mark of the sub-window holding `widget`.

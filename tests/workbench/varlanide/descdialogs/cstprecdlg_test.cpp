@@ -10,16 +10,6 @@
 #include <QPlainTextEdit>
 #include <QToolButton>
 
-namespace {
-
-QStringList itemTexts(const QListWidget* list) {
-  QStringList texts;
-  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
-  return texts;
-}
-
-}  // namespace
-
 class CstPrecDlgTest : public QObject {
   Q_OBJECT
 
@@ -48,7 +38,7 @@ void CstPrecDlgTest::shownEditedAndWritten() {
   QVERIFY(child<QCheckBox>(&dlg, "intValCheckBox")->isChecked());
   QVERIFY(!child<QCheckBox>(&dlg, "mandatoryCheckBox")->isChecked());
   QListWidget* values = child<QListWidget>(&dlg, "valuesListWidget");
-  QCOMPARE(itemTexts(values), (QStringList{"1", "2", "3"}));
+  QCOMPARE(texts(values), (QStringList{"1", "2", "3"}));
   for (int row = 0; row < values->count(); ++row) QVERIFY(values->item(row)->flags() & Qt::ItemIsEditable);
   for (const char* button : {"newToolButton", "delToolButton", "upToolButton", "downToolButton"})
     QVERIFY(!child<QToolButton>(&dlg, button)->icon().isNull());
@@ -101,7 +91,7 @@ void CstPrecDlgTest::valueCommands() {
   QListWidget* list = child<QListWidget>(&dlg, "valuesListWidget");
   list->setCurrentRow(current);
   for (const QString& button : buttons) child<QToolButton>(&dlg, (button + "ToolButton").toLatin1())->click();
-  QCOMPARE(itemTexts(list), values);
+  QCOMPARE(texts(list), values);
   QCOMPARE(list->currentRow(), currentAfter);
   if (list->currentItem()) QVERIFY(list->currentItem()->flags() & Qt::ItemIsEditable);
   dlg.accept();

@@ -8,6 +8,7 @@
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
 #include "varlanide/prompts.h"
+#include "../widgettexts.h"
 
 #include <QApplication>
 #include <QColor>

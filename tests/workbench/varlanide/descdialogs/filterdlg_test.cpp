@@ -29,12 +29,6 @@ QStringList rows(const QAbstractItemModel* model) {
   return names;
 }
 
-QStringList itemTexts(const QListWidget* list) {
-  QStringList texts;
-  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
-  return texts;
-}
-
 }  // namespace
 
 class FilterDlgTest : public QObject {
@@ -131,7 +125,7 @@ void FilterDlgTest::shownEditedAndWritten() {
   QCOMPARE(child<QLineEdit>(&dlg, "descMaskLineEdit")->text(), QString("*ouverte*"));
   QCOMPARE(child<QTextEdit>(&dlg, "descTextEdit")->toPlainText(), QString::fromUtf8("Vannes à surveiller"));
   QListWidget* types = child<QListWidget>(&dlg, "classListWidget");
-  QCOMPARE(itemTexts(types), (QStringList{"Vanne", "Inconnue"}));
+  QCOMPARE(texts(types), (QStringList{"Vanne", "Inconnue"}));
   // The types offered are those declared in the text, by name; any name may be typed.
   QCOMPARE(types->item(0)->data(CItemDelegate::kChoiceListRole).toList(), (QVariantList{3, "Pompe", "Vanne"}));
   QVERIFY(types->item(0)->flags() & Qt::ItemIsEditable);

@@ -20,12 +20,6 @@
 
 namespace {
 
-QStringList itemTexts(const QListWidget* list) {
-  QStringList texts;
-  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
-  return texts;
-}
-
 /// The whole content of a file.
 QByteArray fileBytesOf(const QString& path) {
   QFile file(path);
@@ -88,7 +82,7 @@ void LayerDlgTest::shownEditedAndWritten() {
   QVERIFY(!child<QPushButton>(&dlg, "delPushButton")->icon().isNull());
 
   QListWidget* types = child<QListWidget>(&dlg, "classListWidget");
-  QCOMPARE(itemTexts(types), (QStringList{"Vanne", "Inconnue"}));
+  QCOMPARE(texts(types), (QStringList{"Vanne", "Inconnue"}));
   QCOMPARE(types->item(0)->data(CItemDelegate::kChoiceListRole).toList(), (QVariantList{3, "Pompe", "Vanne"}));
   QVERIFY(types->item(1)->flags() & Qt::ItemIsEditable);
   child<QPushButton>(&dlg, "addPushButton")->click();  // left empty: not stored
@@ -123,7 +117,7 @@ void LayerDlgTest::shownEditedAndWritten() {
   other.types = {"Pompe"};
   dlg.setElt(&other);
   QCOMPARE(dlg.windowTitle(), QString("Calque Autre"));
-  QCOMPARE(itemTexts(types), QStringList{"Pompe"});
+  QCOMPARE(texts(types), QStringList{"Pompe"});
   QCOMPARE(types->item(0)->data(CItemDelegate::kChoiceListRole).toList(),
            (QVariantList{3, "Pompe", "Turbine", "Vanne"}));
   QVERIFY(child<QLineEdit>(&dlg, "fileNameLineEdit")->text().isEmpty());

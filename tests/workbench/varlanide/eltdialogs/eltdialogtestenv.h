@@ -24,6 +24,7 @@
 #include "utils/logmanager.h"
 #include "utils/varlaneditor/criticalmessage.h"
 #include "utils/varlaneditor/varlaneditor.h"
+#include "../widgettexts.h"
 
 /// Points the configuration at empty folders of `dir` and loads the shipped dictionary;
 /// call from initTestCase and keep `dir` alive.
@@ -52,13 +53,6 @@ inline QString sampleText(bool english) {
              (english ? QStringLiteral("/resources/samples/en/power_supply.vl")
                       : QStringLiteral("/resources/samples/fr/centrale.vl")));
   return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
-}
-
-/// The texts of a list's items in row order.
-inline QStringList texts(const QListWidget* list) {
-  QStringList result;
-  for (int row = 0; row < list->count(); ++row) result << list->item(row)->text();
-  return result;
 }
 
 /// A knowledge base read from the skeleton of `text`: its types, steps and groups.
