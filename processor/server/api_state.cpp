@@ -1,8 +1,13 @@
 // api_state.cpp: the request layer's state, the model status and the end of requests.
 #include "server/api_state.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "order0/order0_globals.h"
 #include "server/model_edits.h"
@@ -34,6 +39,57 @@ const char* const MODE_FILES[] = {"tmpvrl0.rir", "tmpvrl0.vl"};
 constexpr int READ_WRITE_FILE = 3;  // file_kind of a file its owner may read and write.
 
 }  // namespace
+
+namespace {
+
+// The private work folder of the process: made on first use, removed at the end of the
+// process that made it, with everything in it but the errors file a failed generator
+// left for the user.
+class WORK_FOLDER {
+ public:
+  WORK_FOLDER() = default;
+  WORK_FOLDER(const WORK_FOLDER&) = delete;
+  WORK_FOLDER& operator=(const WORK_FOLDER&) = delete;
+  ~WORK_FOLDER() {
+    if (path_.empty() || getpid() != owner_) return;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(path_, error), end; !error && entry != end;
+         entry.increment(error)) {
+      std::error_code ignored;
+      if (entry->path().filename() != KEPT_FILE) std::filesystem::remove_all(entry->path(), ignored);
+    }
+    rmdir(path_.c_str());  // Fails, keeping the folder, when the errors file stays.
+  }
+
+  // The folder, ending with '/'; empty when it cannot be made.
+  const std::string& path() {
+    if (path_.empty()) {
+      std::string pattern = std::string(temp_directory()) + "vrlp_work.XXXXXX";
+      if (mkdtemp(pattern.data()) != nullptr) {
+        path_ = pattern + "/";
+        owner_ = getpid();
+      }
+    }
+    return path_;
+  }
+
+ private:
+  static constexpr const char* KEPT_FILE = "errors.txt";
+  std::string path_;  ///< Empty until made.
+  pid_t owner_ = 0;   ///< The process that made it.
+};
+
+}  // namespace
+
+std::string api_work_file(const char* name) {
+  static WORK_FOLDER folder;
+  const std::string& path = folder.path();
+  if (path.empty()) {
+    main_reporter().report("ALL_error_in_create_file", (std::string(temp_directory()) + "vrlp_work").c_str());
+    return path;
+  }
+  return path + (name ? name : "");
+}
 
 API_STATE& api_state() {
   static API_STATE state;
@@ -150,7 +206,9 @@ bool api_map_simulation_attributes() {
 }
 
 void api_end_mode() {
-  for (const char* file : MODE_FILES)
-    if (file_kind(file) == READ_WRITE_FILE) std::remove(file);
+  for (const char* file : MODE_FILES) {
+    const std::string path = api_work_file(file);
+    if (!path.empty() && file_kind(path.c_str()) == READ_WRITE_FILE) std::remove(path.c_str());
+  }
   if (VRL0_MODEL* model = api_state().model.get()) model->reset_instantiation(false);
 }

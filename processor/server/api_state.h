@@ -71,5 +71,11 @@ void api_drop_request_state();
 /// the simulation mode; false (reported) when a variable cannot be bound.
 bool api_map_simulation_attributes();
 /// Ends the evaluation or simulation mode: removes the work files "tmpvrl0.rir" and
-/// "tmpvrl0.vl" of the working directory, then resets the instantiation (status 5).
+/// "tmpvrl0.vl" of the work folder, then resets the instantiation (status 5).
 void api_end_mode();
+
+/// The path of work file `name` in the process's private work folder, made (owner-only,
+/// under the temporary folder) on first use and removed when the process ends, except a
+/// generator's errors file kept for the user. Empty after ALL_error_in_create_file when
+/// the folder cannot be made; an empty `name` gives the folder itself.
+std::string api_work_file(const char* name);

@@ -124,7 +124,6 @@ VRLP_COMMAND_LINE read_command_line(int argc, char** argv, MESSAGE_HANDLER& hand
       ok = read_print_letters(line, argument + 2, k, argc, argv);
     } else if (std::strncmp(argument, "-W", 2) == 0) {
       ok = read_instantiation(line, argument + 2, k, argc, argv);
-      if (ok && line.instantiate) line.not_available.push_back(argument);
     } else if (is(argument, "-cpu")) {
       line.cpu = true;
     } else if (is(argument, "-vrln")) {

@@ -15,6 +15,7 @@
 #include "server/kb_loading.h"
 #include "server/kb_writing.h"
 #include "server/message_handler.h"
+#include "server/treatments.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/system_utils.h"
@@ -136,6 +137,7 @@ int vrlp_main(int argc, char** argv) {
       // The printing follows whatever the load gave.
       if (line.printing)
         api_write_knowledge_base(model, line.print_file, line.form_x, line.form_h, line.form_i ? 1 : 0, line.form_s);
+      if (line.instantiate) api_instantiate_batch(line.instantiation_file, line.instantiation_bits);
       // Errors met anywhere else never give success.
       if (exit_code == 0 && reporter.error_count() - request_errors != errors) exit_code = EXIT_KB_ERRORS;
     }

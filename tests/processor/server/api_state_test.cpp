@@ -202,7 +202,7 @@ class ApiEndMode : public ApiState {
     std::filesystem::current_path(saved_);
     ApiState::TearDown();
   }
-  static void touch(const char* name) { std::ofstream(name) << "x"; }
+  static void touch(const std::string& name) { std::ofstream(name) << "x"; }
 
   SCRATCH_DIR folder_{"api_end_mode"};
   std::filesystem::path saved_;
@@ -213,13 +213,15 @@ TEST_F(ApiEndMode, RemovesItsWorkFilesAndResetsTheModel) {
   model().state = VRL1_MODEL::STATE_VERIFIED;
   model().instantiation_flags = VRL0_MODEL::INSTANTIATED | VRL0_MODEL::KEEP_INSTANTIATION;
   model().mode_loaded = 1;
-  touch("tmpvrl0.rir");
-  touch("tmpvrl0.vl");
-  touch("tmpvrlar.xml");
+  for (const char* name : {"tmpvrl0.rir", "tmpvrl0.vl", "tmpvrlar.xml"}) {
+    touch(api_work_file(name));
+    touch(name);  // A user's file of the same name in the working directory.
+  }
   api_end_mode();
-  EXPECT_FALSE(std::filesystem::exists("tmpvrl0.rir"));
-  EXPECT_FALSE(std::filesystem::exists("tmpvrl0.vl"));
-  EXPECT_TRUE(std::filesystem::exists("tmpvrlar.xml"));
+  EXPECT_FALSE(std::filesystem::exists(api_work_file("tmpvrl0.rir")));
+  EXPECT_FALSE(std::filesystem::exists(api_work_file("tmpvrl0.vl")));
+  EXPECT_TRUE(std::filesystem::exists(api_work_file("tmpvrlar.xml")));
+  for (const char* name : {"tmpvrl0.rir", "tmpvrl0.vl", "tmpvrlar.xml"}) EXPECT_TRUE(std::filesystem::exists(name));
   EXPECT_EQ(api_status_text(nullptr), 5);
 }
 

@@ -1,0 +1,436 @@
+// treatments.cpp: the instantiation driver and the runs built on it: fault trees through
+// the outside generator, the evaluation and simulation modes, the modified fact base.
+#include "server/treatments.h"
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <system_error>
+
+#include "expressions/vrl1_environnement.h"
+#include "order0/vrl0_model.h"
+#include "readers/parse_param.h"
+#include "readers/vrl1_kb_parser.h"
+#include "server/api_state.h"
+#include "utils/binfile.h"
+#include "utils/error_manager.h"
+#include "utils/message_catalogue.h"
+#include "utils/precompiler.h"
+#include "utils/process_globals.h"
+#include "utils/program_runner.h"
+#include "utils/system_utils.h"
+#include "utils/xml_node.h"
+#include "utils/xml_parser.h"
+
+namespace {
+
+// Work files of the chain, in the work folder.
+constexpr const char* TEXT_FILE = "tmpvrl0.vl";
+constexpr const char* COMPILED_FILE = "tmpvrl0.rir";
+constexpr const char* TREE_PARAMETERS_FILE = "tmpvrlar.xml";
+constexpr const char* GENERATOR_ERRORS_FILE = "errors.txt";
+
+constexpr const char* DEFAULT_GENERATOR = "vrlarbre";
+constexpr int DEFAULT_TIMEOUT_S = 600;
+constexpr std::size_t SHORTEST_MACRO_PATH = 4;  // Shorter macro paths mean none.
+constexpr const char* NO_GROUP_NAME = "SANS_NOM";  // The rules without group.
+
+// Masks of the study in the generator's parameter file: objects (tag TREE), failures.
+constexpr std::uint32_t TREE_OBJECT_MASK = 0x81;
+constexpr std::uint32_t TREE_VARIABLE_MASK = 0x820;
+// Masks of the objects listed in OBJECTS_MODIFICATIONS: objects, variables, interfaces.
+constexpr std::uint32_t BUILT_OBJECT_MASKS[] = {0x1c8, 0x1ff8, 0x1f8};
+constexpr std::uint32_t OTHER_OBJECT_MASKS[] = {0x1e0, 0x400, 0x100};
+// Bits of the model's `output_flags`: the instantiated form, a macro file's stage order,
+// the objects only (the modified fact base).
+constexpr std::uint32_t OUTPUT_INSTANTIATED = 1;
+constexpr std::uint32_t OUTPUT_MACRO_STAGE_ORDER = 2;
+constexpr std::uint32_t MODIFIED_FACT_BASE_OUTPUT = 5;
+
+ERROR_MANAGER& reporter() { return main_reporter(); }
+
+// The model of the process; null after XML_no_bdc_loaded when there is none.
+VRL0_MODEL* study_model() {
+  VRL0_MODEL* model = api_state().model.get();
+  if (model == nullptr) reporter().report("XML_no_bdc_loaded");
+  return model;
+}
+
+// What became of the macro file of a run.
+enum class MACRO { NONE, LOADED, INCLUDED };
+
+// A path that can stand between the double quotes of an include line.
+bool can_be_included(const std::string& path) {
+  for (unsigned char c : path)
+    if (c == '"' || c < 0x20 || c == 0x7f) return false;
+  return true;
+}
+
+// Reads the macro file `path` into a record of its own, made current; a record read
+// before is made current again. False after a report (the record is then dropped).
+bool load_macro_file(VRL0_MODEL& model, const std::string& path) {
+  const std::uint32_t name = model.names.intern(path.c_str());
+  if (const unsigned int position = find_macro_file(model.macro_files, name)) {
+    model.set_current_macro_file(position);
+    return true;
+  }
+  const std::uint32_t errors = reporter().error_count();
+  std::string text;
+  PRECOMP_OPTIONS options;
+  options.define("LANGUAGE", std::to_string(keyword_catalogue().language).c_str());
+  bool ok = precompile_to_text(&reporter(), path.c_str(), true, text, options);
+  if (ok) {
+    model.add_macro_file(name);
+    VRL1_KB_PARSER parser(model);
+    parser.set_source_path(preprocessor_source_name(path.c_str()).c_str());
+    ok = parser.parse_file(path.c_str(), text) && reporter().error_count() == errors;
+    if (!ok) {
+      model.remove_macro_file(model.macro_files.count());
+      model.set_current_macro_file(0);
+    }
+  } else if (reporter().error_count() == errors) {
+    reporter().report("XML_file_does_not_exist", path.c_str());
+  }
+  return ok;
+}
+
+// The macro file of a run: loaded into the model, or the knowledge base's own record made
+// current for an included one. False after a report.
+bool use_macro_file(VRL0_MODEL& model, const API_STUDY_FILES& files, MACRO& macro) {
+  macro = MACRO::NONE;
+  if (files.macro.size() < SHORTEST_MACRO_PATH) return true;
+  if (files.load_macro) {
+    macro = MACRO::LOADED;
+    return load_macro_file(model, files.macro);
+  }
+  // Its path goes into the text between double quotes.
+  if (!can_be_included(files.macro)) return !reporter().report("XML_bad_macro_file_name");
+  model.set_current_macro_file(find_macro_file(model.macro_files, 0));
+  macro = MACRO::INCLUDED;
+  return true;
+}
+
+// Loads the configurations and the fault-tree description of a study (nothing for an
+// empty path). False after a report.
+bool load_study_files(const API_STUDY_FILES& files) {
+  // The configuration and fault-tree description readers come with the model's readers.
+  if (!files.configuration.empty())
+    return !reporter().report("XML_service_not_available",
+                              files.xml_configuration ? "load_xml_configurations" : "load_text_configurations");
+  if (!files.eirm.empty()) return !reporter().report("XML_service_not_available", "load_eirm_file");
+  return true;
+}
+
+// The checks of a fact base before its instantiation: the fact base, the objects'
+// interfaces, the configurations. False at the first that fails.
+bool check_study(VRL0_MODEL& model) {
+  return model.verify_fact_base() && model.control_objects(nullptr, nullptr, true, 1) == 0 &&
+         model.verify_configurations(nullptr) == 0;
+}
+
+// Lists under `answer` every object as the DO algorithms left it (OBJECTS_MODIFICATIONS,
+// removed when empty).
+void write_modified_objects(VRL0_MODEL& model, XML_NODE& answer) {
+  XML_NODE* list = answer.add_child("OBJECTS_MODIFICATIONS");
+  VRL1_ENVIRONNEMENT env(model);
+  for (unsigned int k = 1; k <= model.objects.count(); ++k) {
+    const VRL1_OBJECT* object = model.objects.at(k);
+    if (object->kind == VRL0_MODEL::OBJECT_OF_INSTANTIATION) continue;
+    if (object->kind == VRL1_OBJECT::OD_BUILT) {
+      object->write_xml(*list, env, BUILT_OBJECT_MASKS[0], BUILT_OBJECT_MASKS[1], BUILT_OBJECT_MASKS[2]);
+      continue;
+    }
+    const std::uint32_t before = list->child_count();
+    object->write_xml(*list, env, OTHER_OBJECT_MASKS[0], OTHER_OBJECT_MASKS[1], OTHER_OBJECT_MASKS[2]);
+    if (list->child_count() == before) object->write_xml(*list, env, 0, 0, 0);
+  }
+  if (list->child_count() == 0) answer.delete_child(answer.child_count());
+}
+
+// After the DO algorithms: the modified objects into the answer when there is one and the
+// knowledge base has DO algorithms.
+void answer_modified_objects(VRL0_MODEL& model) {
+  XML_NODE* answer = api_state().answer_element;
+  if (answer != nullptr && model.algorithms.count() > 0) write_modified_objects(model, *answer);
+}
+
+// Selects the rule groups of a run. False when a named group is not declared (reported).
+bool select_groups(VRL0_MODEL& model, const std::vector<std::string>& groups, bool instantiate_rules) {
+  if (groups.empty() || !instantiate_rules) {
+    model.select_group(groups.empty() && instantiate_rules ? -1 : -2);
+    return true;
+  }
+  model.select_group(-2);
+  bool failed = false;
+  for (const std::string& group : groups) {
+    if (group == NO_GROUP_NAME) {
+      model.select_group(0);
+      continue;
+    }
+    const std::uint32_t name = model.names.find(group.c_str());
+    if (name == 0 || !model.select_group(name))
+      failed = reporter().report("VER_group_not_defined", group.c_str()) || failed;
+  }
+  return !failed;
+}
+
+// The order-0 writers of the instantiated model.
+bool write_order0_text(VRL0_MODEL&, std::ostream&) {
+  return !reporter().report("XML_service_not_available", "write_vrl0_text");
+}
+bool write_order0_compiled(VRL0_MODEL&, BINFILE&) {
+  return !reporter().report("XML_service_not_available", "write_compiled_model");
+}
+
+// Opens `path` for output (truncated); false after ALL_error_in_create_file.
+template <class STREAM>
+bool open_output(STREAM& stream, const char* path) {
+  stream.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
+  if (stream.is_open()) return true;
+  reporter().report("ALL_error_in_create_file", path);
+  return false;
+}
+
+// The order-0 reader's languages: its reporter's that of the messages, its keywords'
+// that of the knowledge base.
+void set_order0_reader_languages() {
+  order0_reporter().catalogue()->language = main_reporter().catalogue()->language;
+  order0_keyword_catalogue().language = keyword_catalogue().language;
+}
+
+// Reads the order-0 text `text` and writes it compiled to `compiled`; `folding` as the
+// reader takes it. False after the reader's reports.
+bool compile_order0_text(const std::string& text, const std::string& compiled, int folding) {
+  set_order0_reader_languages();
+  PARSE_PARAM reader(folding);
+  return reader.parse_file(text.c_str()) && reader.write_compiled_model(compiled.c_str());
+}
+
+// The language word the generator takes for a language index.
+const char* generator_language_word(int language) { return language == 2 ? "english" : "fran\u00e7ais"; }
+
+// Runs the generator on the work files into `output` (an absolute path); its standard
+// output goes to `errors`. The runner's result.
+int run_tree_generator(const std::string& output, const std::string& errors) {
+  const PROGRAM_ARGS args = {COMPILED_FILE,
+                             TREE_PARAMETERS_FILE,
+                             "-lang",
+                             generator_language_word(main_reporter().catalogue()->language),
+                             "-Vrl0lang",
+                             generator_language_word(keyword_catalogue().language),
+                             "-o",
+                             output};
+  const std::string program = tree_generator_program();
+  PROGRAM_RUNNER runner(program.c_str(), &reporter());
+  runner.set_working_directory(api_work_file("").c_str());
+  if (!runner.attach_stream(errors.c_str(), PROGRAM_RUNNER::STREAM_OUTPUT)) return -1;
+  const int result = runner.run(nullptr, args, tree_generator_timeout_ms());
+  runner.close_handles();
+  if (result > 0) reporter().report("XML_ADD_generator_failed", program.c_str(), result);
+  return result;
+}
+
+bool is_empty_or_missing(const std::string& path) {
+  std::error_code error;
+  return !std::filesystem::is_regular_file(path, error) || std::filesystem::file_size(path, error) == 0 || error;
+}
+
+}  // namespace
+
+std::string tree_generator_program() {
+  const char* setting = std::getenv("VARLAN_TREE_GENERATOR");
+  if (setting && *setting) return setting;
+  return std::string(program_directory()) + DEFAULT_GENERATOR;
+}
+
+int tree_generator_timeout_ms() {
+  const char* setting = std::getenv("VARLAN_TREE_TIMEOUT");
+  char* end = nullptr;
+  const long seconds = setting ? std::strtol(setting, &end, 10) : 0;
+  if (setting && end != setting && *end == '\0' && seconds > 0 && seconds <= 24 * 3600)
+    return static_cast<int>(seconds * 1000);
+  return DEFAULT_TIMEOUT_S * 1000;
+}
+
+bool api_instantiate(const API_INSTANTIATION& run, const API_STUDY_FILES& files) {
+  VRL0_MODEL* found = study_model();
+  if (found == nullptr) return false;
+  VRL0_MODEL& model = *found;
+  std::ofstream text;
+  BINFILE compiled;
+  MACRO macro = MACRO::NONE;
+  bool failed = !use_macro_file(model, files, macro);
+  if (!failed) failed = !load_study_files(files);
+  if (!failed) failed = !check_study(model);
+  // A text output is made (empty after a failure) whatever came before.
+  if (run.text_path && !open_output(text, run.text_path)) failed = true;
+  if (run.compiled_path && !failed && !open_output(compiled, run.compiled_path)) failed = true;
+
+  model.mark_expressions();
+  model.instantiation_flags = VRL0_MODEL::INSTANTIATED | (run.instantiate_rules ? VRL0_MODEL::INSTANTIATE_RULES : 0) |
+                              (run.evaluation ? VRL0_MODEL::EVALUATION : 0) |
+                              (run.resolve_constants ? VRL0_MODEL::RESOLVE_CONSTANTS : 0) |
+                              (run.resolve_attributes ? VRL0_MODEL::RESOLVE_ATTRIBUTES : 0) |
+                              (run.reset_at_end ? 0 : VRL0_MODEL::KEEP_INSTANTIATION);
+  if (!failed) failed = model.run_od_algorithms() != 0;
+  if (!failed) answer_modified_objects(model);
+  failed = !select_groups(model, files.groups, run.instantiate_rules) || failed;
+  if (!failed) failed = !model.instantiate();
+  const bool to_console = !run.text_path && !run.compiled_path && run.reset_at_end;
+  model.output_flags = (macro != MACRO::NONE ? OUTPUT_MACRO_STAGE_ORDER : 0) |
+                       (to_console ? 0 : OUTPUT_INSTANTIATED);
+
+  bool text_written = false;
+  if (compiled.is_open()) {
+    if (!failed) failed = !write_order0_compiled(model, compiled);
+  } else if (!failed && (text.is_open() || run.reset_at_end)) {
+    std::ostream& out = text.is_open() ? static_cast<std::ostream&>(text) : std::cout;
+    // The preprocessor finds the macro file wherever the text is written.
+    if (macro == MACRO::INCLUDED) out << "#include \"" << std::filesystem::absolute(files.macro).string() << "\"\n";
+    failed = !write_order0_text(model, out);
+    out.flush();
+    if (!out) failed = !reporter().report("ALL_error_in_create_file", run.text_path ? run.text_path : "stdout");
+    text_written = text.is_open() && !failed;
+  }
+  if (text.is_open()) text.close();
+  if (compiled.is_open() && (compiled.close() == nullptr || compiled.write_failed()) && !failed)
+    failed = !reporter().report("ALL_error_in_create_file", run.compiled_path);
+  reporter().report(failed ? "XML_BDF_instanciation_failed" : "XML_BDF_instanciated");
+  if (text_written && macro == MACRO::INCLUDED) {
+    PRECOMP_OPTIONS options;
+    options.add_flag("-P");
+    failed = !precompile_file(&reporter(), run.text_path, run.text_path, options);
+  }
+  // A failed instantiation is never left in the model.
+  if (run.reset_at_end || failed) model.reset_instantiation(false);
+  return !failed;
+}
+
+bool api_instantiate_batch(const char* text_path, int option_bits) {
+  API_INSTANTIATION run;
+  run.text_path = text_path;
+  run.resolve_constants = (option_bits & 1) != 0;
+  run.resolve_attributes = (option_bits & 2) != 0;
+  run.instantiate_rules = (option_bits & 4) != 0;
+  run.evaluation = (option_bits & 8) != 0;
+  API_STUDY_FILES study;
+  study.xml_configuration = true;
+  study.load_macro = true;
+  return api_instantiate(run, study);
+}
+
+bool api_run_treatment(const char* tree_output, const char* tree_parameters, const API_STUDY_FILES& files) {
+  if (study_model() == nullptr) return false;
+  VRL0_MODEL& model = *api_state().model;
+  const std::string text_path = api_work_file(TEXT_FILE);
+  if (text_path.empty()) return false;
+  const std::string compiled_path = api_work_file(COMPILED_FILE);
+  const std::string parameters_path = api_work_file(TREE_PARAMETERS_FILE);
+  const std::string errors_path = api_work_file(GENERATOR_ERRORS_FILE);
+  if (!tree_output || !*tree_output) return !reporter().report("ALL_error_in_create_file", "");
+  const bool compiled_directly = files.macro.size() >= SHORTEST_MACRO_PATH && files.load_macro;
+
+  XML_PARSER parameters(&reporter());
+  if (!tree_parameters || !parameters.parse_file(tree_parameters) || parameters.root() == nullptr)
+    return !reporter().report("XML_error_in_VRLARBRE_PARAM_file");
+  XML_NODE document;
+  document.copy_from(*parameters.root());
+  parameters.free_tree();
+  std::ofstream parameter_file;
+  parameter_file.open(parameters_path, std::ios::out | std::ios::binary | std::ios::trunc);
+  if (!parameter_file.is_open()) return !reporter().report("XML_error_in_VRLARBRE_PARAM_generation");
+
+  API_INSTANTIATION run;
+  if (compiled_directly)
+    run.compiled_path = compiled_path.c_str();
+  else
+    run.text_path = text_path.c_str();
+  run.resolve_constants = true;
+  run.instantiate_rules = true;
+  const bool instantiated = api_instantiate(run, files);
+  model.write_fact_base_xml(*document.add_child(nullptr), TREE_OBJECT_MASK, TREE_VARIABLE_MASK, 0);
+  model.reset_instantiation(false);
+  document.write(parameter_file, 0);
+  parameter_file.close();
+  if (!parameter_file) return !reporter().report("XML_error_in_VRLARBRE_PARAM_generation");
+  if (!instantiated) return false;
+
+  if (!compiled_directly) {
+    if (!compile_order0_text(text_path, compiled_path, 1)) return false;
+    reporter().report("XML_VRL0_generated");
+  }
+  const std::string output = std::filesystem::absolute(tree_output).string();
+  std::remove(output.c_str());
+  if (run_tree_generator(output, errors_path) != 0) {
+    std::remove(errors_path.c_str());
+    return false;
+  }
+  if (is_empty_or_missing(output)) return !reporter().report("XML_error_in_ADD_generation", errors_path.c_str());
+  std::remove(errors_path.c_str());
+  reporter().report("XML_info_ADD_generated");
+  return true;
+}
+
+int api_start_mode(int mode, const API_STUDY_FILES& files) {
+  constexpr int NOT_STARTED = VRL0_MODEL::STATUS_VERIFIED;
+  if (study_model() == nullptr) return NOT_STARTED;
+  set_order0_reader_languages();
+  const std::string text_path = api_work_file(TEXT_FILE);
+  const std::string compiled_path = api_work_file(COMPILED_FILE);
+  API_INSTANTIATION run;
+  const bool simulation = mode == API_MODE_SIMU;
+  if (simulation) {
+    if (files.macro.size() >= SHORTEST_MACRO_PATH && files.load_macro)
+      run.compiled_path = compiled_path.c_str();
+    else
+      run.text_path = text_path.c_str();
+  }
+  run.resolve_constants = true;
+  run.resolve_attributes = true;
+  run.instantiate_rules = simulation;
+  run.evaluation = !simulation;
+  bool ok = (!simulation || !text_path.empty()) && api_instantiate(run, files);
+  if (ok && run.text_path) ok = compile_order0_text(text_path, compiled_path, 0);
+  if (!ok) {
+    api_state().model->reset_instantiation(false);
+    reporter().report("XML_cannot_start_mode");
+    return NOT_STARTED;
+  }
+  reporter().report(simulation ? "XML_info_simu_mode_started" : "XML_info_eval_mode_started");
+  return simulation ? API_MODE_SIMU : API_MODE_EVAL;
+}
+
+bool api_write_modified_fact_base(const char* output, const API_STUDY_FILES& files) {
+  VRL0_MODEL* found = study_model();
+  if (found == nullptr) return false;
+  VRL0_MODEL& model = *found;
+  std::ofstream file;
+  API_STUDY_FILES study;
+  study.xml_configuration = files.xml_configuration;
+  study.configuration = files.configuration;
+  study.eirm = files.eirm;
+  bool failed = !load_study_files(study) || !check_study(model);
+  if (!failed && output && !open_output(file, output)) failed = true;
+  model.mark_expressions();
+  model.instantiation_flags = 0;
+  if (!failed) failed = model.run_od_algorithms() != 0;
+  if (!failed) {
+    answer_modified_objects(model);
+    // An instantiation that fails has reported why; nothing is written then.
+    failed = !model.instantiate();
+    if (!failed) {
+      model.output_flags = MODIFIED_FACT_BASE_OUTPUT;
+      // Without an output path only the answer's list is made.
+      if (file.is_open()) failed = !write_order0_text(model, file);
+      file.flush();
+      if (file.is_open() && !file) failed = !reporter().report("ALL_error_in_create_file", output);
+      if (!failed && file.is_open()) reporter().report("XML_BDF_generated");
+    }
+  }
+  if (file.is_open()) file.close();
+  model.reset_instantiation(false);
+  return !failed;
+}
