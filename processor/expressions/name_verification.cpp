@@ -209,7 +209,10 @@ int VOP_UNRESOLVED_ACCESS::verify(const VRL1_EXPRESSION& given, VRL1_VERIF_ENVIR
     }
     case NAME_OBJECT: {
       out = OP_OBJECT_ACCESS.make_word_node(table, node.first);
-      if (found.object->kind >= VRL1_OBJECT::OD_BUILT) errors += report(VER_ID(VER_explicit_DO_access), name);
+      // Deduced objects are reached through interfaces only; the order-0 side's own
+      // objects (fault trees, objects set aside) may be named.
+      if (found.object->kind == VRL1_OBJECT::OD_BUILT || found.object->kind == VRL1_OBJECT::OD_MATCHED)
+        errors += report(VER_ID(VER_explicit_DO_access), name);
       env.domain = D_OBJECT;
       env.designated_type = found.object->type;
       env.designated_object = node.first;

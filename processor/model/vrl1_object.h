@@ -25,6 +25,7 @@ class VRL1_OBJECT : public VRL_TYPOBJ {
   static constexpr int ORDINARY = 0;  ///< Declared by a fact base.
   static constexpr int SYSTEM = 1;    ///< A system object of the knowledge base.
   static constexpr int OD_BUILT = 2;  ///< Of a type that DO algorithms build.
+  static constexpr int OD_MATCHED = 3;  ///< Deduced, matched again by a DO run.
   /// States.
   static constexpr int FAILED = 0;        ///< The last step found errors.
   static constexpr int FATAL = 1;         ///< A fatal error in its own rules or equations; final.

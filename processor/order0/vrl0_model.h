@@ -36,7 +36,7 @@ class VRL0_MODEL : public VRL1_MODEL {
   static constexpr std::uint32_t KEEP_INSTANTIATION = 32;  ///< The instantiation stays after the run.
 
   /// Object kinds the instantiation adds to those of VRL1_OBJECT.
-  static constexpr int OBJECT_MATCHED_AGAIN = 3;     ///< Deduced, matched again by a DO run.
+  static constexpr int OBJECT_MATCHED_AGAIN = VRL1_OBJECT::OD_MATCHED;  ///< Deduced, matched again by a DO run.
   static constexpr int OBJECT_OF_INSTANTIATION = 4;  ///< Set aside by a DO run or made by an instantiation.
 
   /// Status numbers of `status`.

@@ -7,6 +7,7 @@
 
 #include "expressions/function_names.h"
 #include "model/vrl1_model.h"
+#include "order0/xml_model_readers.h"
 #include "server/api_state.h"
 #include "readers/vrl1_kb_parser.h"
 #include "utils/error_manager.h"
@@ -60,34 +61,6 @@ bool read_text(VRL1_MODEL& model, const std::string& path, const char* root_type
   }
   return ok;
 }
-
-// Reads the XML description of a knowledge base into its model.
-class XML_V1MODEL_PARSER : public XML_PARSER {
- public:
-  XML_V1MODEL_PARSER(ERROR_MANAGER* reporter, VRL1_MODEL& model) : XML_PARSER(reporter), model_(model) {
-    model.default_stage(nullptr);
-  }
-
-  /// Parses `path` (none: the tree held) and reads it into the model. On failure an
-  /// unverified model is marked failed and the current macro file dropped.
-  bool load_file(const char* path) {
-    if (path && !parse_file(path)) return false;
-    // The model refuses another root without a word: say which tag it was.
-    if (root_ && !root_->has_name("BDC") && !root_->has_name("KB"))
-      reporter_->report_at(path_.c_str(), root_->line, "XML_TAG_NOT_ALLOWED", root_->line, root_->name());
-    else if (root_ && model_.read_xml(*root_))
-      return true;
-    if (model_.state != VRL1_MODEL::STATE_VERIFIED) model_.state = VRL1_MODEL::STATE_FAILED;
-    if (model_.current_macro_file()) {
-      model_.remove_macro_file(model_.macro_files.count());
-      model_.set_current_macro_file(0);
-    }
-    return false;
-  }
-
- private:
-  VRL1_MODEL& model_;
-};
 
 // The description beside `stem` (the text's path without extension): ".bdc", else
 // ".xml", when readable and writable; empty when neither is.
