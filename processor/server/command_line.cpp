@@ -3,10 +3,12 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "server/message_handler.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
+#include "utils/system_utils.h"
 
 namespace {
 
@@ -72,11 +74,24 @@ bool read_instantiation(VRLP_COMMAND_LINE& line, const char* rest, int& k, int a
   return true;
 }
 
+// "-p": the programs the processor starts are looked for in `folder` first, and the log is
+// "process.log" there until the parameter file is read. The folder goes in front of PATH
+// rather than in place of it: the C preprocessor is a program of the system.
+void use_program_folder(const char* folder, MESSAGE_HANDLER& handler) {
+  std::string path;
+  if (canonical_path(path, folder)) {
+    const char* search = std::getenv("PATH");
+    if (search && *search) (path += ':') += search;
+    set_env_var("PATH", path.c_str(), true);
+  }
+  handler.set_log_dir(folder);
+}
+
 }  // namespace
 
 VRLP_COMMAND_LINE read_command_line(int argc, char** argv, MESSAGE_HANDLER& handler) {
   VRLP_COMMAND_LINE line;
-  line.vl_substitution = std::getenv("MMI_Simu") == nullptr;
+  line.vl_substitution = !environment_has("MMI_Simu");
   // Options followed by one value: where the value goes.
   const struct {
     const char* option;
@@ -101,8 +116,7 @@ VRLP_COMMAND_LINE read_command_line(int argc, char** argv, MESSAGE_HANDLER& hand
       break;
     }
     if (matched) {
-      // "-p" is not run.
-      if (ok && is(argument, "-p")) line.not_available.push_back(argument);
+      if (ok && is(argument, "-p")) use_program_folder(line.path, handler);
       if (ok && is(argument, "-answer") && is(line.answer, "_")) line.answer = "";
     } else if (is(argument, "-help") || is(argument, "-h") || (argument[0] && argument[1] == '?')) {
       line.usage = true;
@@ -128,10 +142,7 @@ VRLP_COMMAND_LINE read_command_line(int argc, char** argv, MESSAGE_HANDLER& hand
       line.cpu = true;
     } else if (is(argument, "-vrln")) {
       ok = has_value;
-      if (ok) {
-        line.name_checks = std::atoi(argv[++k]);
-        line.not_available.push_back(argument);
-      }
+      if (ok) line.name_checks = std::atoi(argv[++k]);
     } else if (line.kb_file == nullptr) {
       line.kb_file = argument;
     } else {

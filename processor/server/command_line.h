@@ -33,8 +33,6 @@ struct VRLP_COMMAND_LINE {
   bool cpu = false;                     ///< "-cpu".
   int name_checks = 0;                  ///< "-vrln".
   const char* kb_file = nullptr;        ///< The argument that is no option.
-  /// Options read that this processor cannot run yet, as written.
-  std::vector<std::string> not_available;
 };
 
 /// Reads arguments 1 to argc - 1. "-lang" acts on `handler` while it is read; "-oem" sets

@@ -1,6 +1,5 @@
 // exchange.cpp: one exchange of the request protocol: a request document read from a file,
 // the file dialogue or the socket, answered request by request into one ANSWERS document.
-#include <strings.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,20 +18,10 @@
 #include "utils/xml_node.h"
 #include "utils/xml_parser.h"
 
-extern char** environ;
-
 namespace {
 
 constexpr std::size_t TAG_SIZE = 1024;  // Request tag kept, its NUL included.
 unsigned int debug_copies = 0;          // Number of the next debug copy of an answer.
-
-// Whether the environment holds `name`, whatever the case of its letters.
-bool environment_has(const char* name) {
-  const std::size_t length = std::strlen(name);
-  for (char** entry = environ; entry && *entry; ++entry)
-    if (strncasecmp(*entry, name, length) == 0 && (*entry)[length] == '=') return true;
-  return false;
-}
 
 // Reports `id` with `text` whatever the reporter's threshold.
 void report_always(const char* id, const char* text) {

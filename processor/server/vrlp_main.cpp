@@ -8,6 +8,7 @@
 #include <iostream>
 #include <string>
 
+#include "expressions/binding_context.h"
 #include "order0/vrl0_model.h"
 #include "server/api_state.h"
 #include "server/command_line.h"
@@ -18,6 +19,7 @@
 #include "server/treatments.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
+#include "utils/symbol_pool.h"
 #include "utils/system_utils.h"
 
 namespace {
@@ -49,6 +51,19 @@ void print_cpu_time(std::clock_t start) {
   std::fflush(stdout);
 }
 
+// "-vrln": the name checker run `count` times over three names of a pool of their own; the
+// processor time is measured from here.
+void time_name_checks(int count, std::clock_t& start) {
+  std::cout << "Test du nom varlan\n" << std::flush;
+  SYMBOL_POOL pool;
+  const std::uint32_t names[] = {pool.intern("Simple"), pool.intern("Nom_Un_peu3.long_mais_pas_trop4"),
+                                 pool.intern("Nom_à_piper")};
+  start = std::clock();
+  volatile int plain = 0;  // the checks are the measure: kept
+  for (int k = 0; k < count; ++k) plain = plain + BINDING_CONTEXT::is_plain_name(names[k % 3], pool);
+  pool.clear(true);
+}
+
 // "-testsxml": one exchange per request file named in `list`, one name a line, answers
 // appended to the answer file.
 void run_request_list(MESSAGE_HANDLER& handler, const char* list) {
@@ -67,6 +82,36 @@ void run_request_list(MESSAGE_HANDLER& handler, const char* list) {
   }
 }
 
+// Batch mode: the knowledge base, the fact base, the request files and the printing the
+// command line names, in that order; the exit code.
+int run_batch(MESSAGE_HANDLER& handler, const VRLP_COMMAND_LINE& line) {
+  ERROR_MANAGER& reporter = main_reporter();
+  const std::uint32_t errors = reporter.error_count();
+  int exit_code = 0;
+  if (line.kb_file) {
+    const std::string name = kb_display_name(line.kb_file);
+    handler.print(0, "MH_LOAD_BDC_FILE", name.c_str());
+    if (!api_load_knowledge_base("", name.c_str(), "VARLAN", false)) exit_code = EXIT_KB_ERRORS;
+  }
+  if (line.fact_base && !api_load_fact_base(line.fact_base)) exit_code = EXIT_KB_ERRORS;
+  // Errors answered to requests do not change the exit code.
+  const std::uint32_t before_requests = reporter.error_count();
+  if (line.request_file) {
+    handler.print(0, "MH_READ_REQUEST_FILE", line.request_file);
+    handler.exchange(line.request_file);
+  }
+  if (line.request_list) run_request_list(handler, line.request_list);
+  const std::uint32_t request_errors = reporter.error_count() - before_requests;
+  // The printing follows whatever the load gave.
+  if (line.printing)
+    api_write_knowledge_base(*api_state().model, line.print_file, line.form_x, line.form_h, line.form_i ? 1 : 0,
+                             line.form_s);
+  if (line.instantiate) api_instantiate_batch(line.instantiation_file, line.instantiation_bits);
+  // Errors met anywhere else never give success.
+  if (exit_code == 0 && reporter.error_count() - request_errors != errors) exit_code = EXIT_KB_ERRORS;
+  return exit_code;
+}
+
 }  // namespace
 
 int vrlp_main(int argc, char** argv) {
@@ -78,15 +123,13 @@ int vrlp_main(int argc, char** argv) {
   const std::uint32_t errors_before_line = reporter.error_count();
   VRLP_COMMAND_LINE line = read_command_line(argc, argv, handler);
   int exit_code = 0;
-  const std::clock_t start = std::clock();
+  std::clock_t start = std::clock();
+  // The name checks run after every course but a refused command line.
+  bool check_names = false;
 
   if (line.stopped_at != 0 || line.usage) {
     if (line.stopped_at != 0) handler.print(2, "MH_PARAMETER_ERROR", line.stopped_at, argv[line.stopped_at]);
     handler.print(1, "MH_SYNTAX", program_version(), argv[0]);
-    exit_code = EXIT_COMMAND_LINE;
-  } else if (!line.not_available.empty()) {
-    for (const std::string& option : line.not_available)
-      handler.print(2, "MH_OPTION_NOT_AVAILABLE", option.c_str());
     exit_code = EXIT_COMMAND_LINE;
   } else {
     // A parameter file or a socket that fails is reported and left for the defaults: no
@@ -103,8 +146,6 @@ int vrlp_main(int argc, char** argv) {
     if (line.message_level) handler.set_error_level(line.message_level);
     if (line.answer) handler.set_answer_file(line.answer);
     api_create_model();
-    VRL0_MODEL& model = *api_state().model;
-    const std::uint32_t errors = reporter.error_count();
     for (const std::string& definition : line.definitions) {
       const std::size_t equal = definition.find('=');
       if (equal == std::string::npos) continue;
@@ -119,30 +160,14 @@ int vrlp_main(int argc, char** argv) {
         while (!handler.exchange(nullptr)) {
         }
       }
+      check_names = true;
     } else {
-      if (line.kb_file) {
-        const std::string name = kb_display_name(line.kb_file);
-        handler.print(0, "MH_LOAD_BDC_FILE", name.c_str());
-        if (!api_load_knowledge_base("", name.c_str(), "VARLAN", false)) exit_code = EXIT_KB_ERRORS;
-      }
-      if (line.fact_base && !api_load_fact_base(line.fact_base)) exit_code = EXIT_KB_ERRORS;
-      // Errors answered to requests do not change the exit code.
-      const std::uint32_t before_requests = reporter.error_count();
-      if (line.request_file) {
-        handler.print(0, "MH_READ_REQUEST_FILE", line.request_file);
-        handler.exchange(line.request_file);
-      }
-      if (line.request_list) run_request_list(handler, line.request_list);
-      const std::uint32_t request_errors = reporter.error_count() - before_requests;
-      // The printing follows whatever the load gave.
-      if (line.printing)
-        api_write_knowledge_base(model, line.print_file, line.form_x, line.form_h, line.form_i ? 1 : 0, line.form_s);
-      if (line.instantiate) api_instantiate_batch(line.instantiation_file, line.instantiation_bits);
-      // Errors met anywhere else never give success.
-      if (exit_code == 0 && reporter.error_count() - request_errors != errors) exit_code = EXIT_KB_ERRORS;
+      exit_code = run_batch(handler, line);
+      check_names = true;
     }
   }
 
+  if (check_names && line.name_checks > 0) time_name_checks(line.name_checks, start);
   if (line.cpu) print_cpu_time(start);
   if (line.wait) {
     std::cout << "\n*******\nAppuyer sur 'Entree'" << std::endl;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "utils/system_utils.h"
 #include "utils/xml_node.h"
 
 namespace {
@@ -166,7 +167,7 @@ void ERROR_MANAGER::write_text(KIND kind, int level, const char* keyword, const 
 }
 
 std::string ERROR_MANAGER::console_text(const char* text) const {
-  if (no_oem_ || std::getenv("MMI_SIMU")) return text;
+  if (no_oem_ || environment_has("MMI_SIMU")) return text;
   return latin1_to_utf8(text);
 }
 

@@ -8,10 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <strings.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
+
+extern char** environ;
 
 namespace {
 
@@ -61,6 +64,14 @@ int set_env_var(const char* name, const char* value, bool overwrite) {
   if (!name || !value) return -1;
   if (!overwrite && std::getenv(name)) return 0;
   return setenv(name, value, 1);
+}
+
+bool environment_has(const char* name) {
+  if (!name || !*name) return false;
+  const std::size_t length = std::strlen(name);
+  for (char** entry = environ; entry && *entry; ++entry)
+    if (strncasecmp(*entry, name, length) == 0 && (*entry)[length] == '=') return true;
+  return false;
 }
 
 char* to_backslashes(char* path) {

@@ -13,6 +13,9 @@ constexpr std::size_t PATH_BUFFER_SIZE = 260;
 /// result of the system call (0 on success).
 int set_env_var(const char* name, const char* value, bool overwrite);
 
+/// Whether the process environment holds `name`, whatever the case of its letters.
+bool environment_has(const char* name);
+
 /// Replaces every '/' of `path` by '\\' in place; returns `path`.
 char* to_backslashes(char* path);
 

@@ -317,8 +317,6 @@ const COMMAND_LINE_CASE COMMAND_LINE_CASES[] = {
     {"a bad -w letter", {"-wq", "object.vl"}, 1, true, ""},
     {"-W with a number above 15", {"-Wi16", "object.vl"}, 1, true, ""},
     {"-WI without its file", {"object.vl", "-WI"}, 1, true, "Erreur sur le 2eme parametre : -WI.\n"},
-    {"options not available yet", {"-p", "folder", "-wx", "object.vl"}, 1, false,
-     "L'option -p n'est pas encore disponible dans ce processeur.\n"},
     {"-bdf loads a fact base", {"-we3", "station.vl", "-bdf", "facts.vl"}, 0, false, ""},
     {"-bdf: a fact base may not define a type", {"-we3", "station.vl", "-bdf", "facts_type.vl"}, 2, false,
      "facts_type.vl(1) : Lors de la verification de la syntaxe,\n"
