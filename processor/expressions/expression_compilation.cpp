@@ -1,6 +1,7 @@
 // expression_compilation.cpp: compiling instantiated order-1 expressions and actions into
 // the records and action entries of the compiled order-0 model.
 #include <cstring>
+#include <optional>
 
 #include "expressions/binding_context.h"
 #include "expressions/function_names.h"
@@ -274,8 +275,21 @@ int VOP_ASSIGNATION::compile(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMEN
   if (value == 0) return NOT_COMPILED;
   std::uint32_t object = 0, variable = 0;
   const VRL1_EXPRESSION* target = table.is_valid(node.first) ? &table.node(node.first) : nullptr;
-  while (target != nullptr && target->op == OPI_UNKNOWN_ACCESS && table.is_valid(target->first))
-    target = &table.node(target->first);
+  // Through unknown accesses and, in a reliability model, the failure the parameter binds
+  // (named as it is, without the failure's name added).
+  std::optional<NM_SUSPENSION> bound_name;
+  for (int hops = 0; target != nullptr && hops < 2 * static_cast<int>(MAX_COMPILED_DEPTH); ++hops) {
+    NODE_NUMBER next = 0;
+    if (target->op == OPI_UNKNOWN_ACCESS)
+      next = target->first;
+    else if (target->op == OPI_PARAM_ACCESS) {
+      next = binding_context().bound(static_cast<int>(target->first & 0xFF));
+      if (!bound_name) bound_name.emplace();
+    }
+    else
+      break;
+    target = table.is_valid(next) ? &table.node(next) : nullptr;
+  }
   if (target == nullptr || target->op != OPI_VARIABLE_ACCESS) return not_compiled(*this);
   if (!compiled_variable(*target, env, object, variable, true)) return NOT_COMPILED;
   add_action(env, {1, static_cast<std::int32_t>(object), static_cast<std::int32_t>(variable),

@@ -35,6 +35,24 @@ std::string quoted_name(const SYMBOL_POOL& pool, std::uint32_t name) {
   return BINDING_CONTEXT::quote_name(pool.text_or_empty(name));
 }
 
+void write_name_declarations(std::ostream& stream, const VRL1_NAME_DECL_LIST& list, const char* keyword,
+                             const SYMBOL_POOL& pool, const std::function<bool(std::uint32_t)>& shown) {
+  bool heading = false;
+  for (unsigned int k = 1; k <= list.count(); ++k) {
+    const VRL1_NAME_DECL& declaration = *list.at(k);
+    if (shown && !shown(declaration.name)) continue;
+    if (!heading) stream << keyword_text(SYMBOL_ID(keyword)) << '\n';
+    heading = true;
+    stream << '\t' << quoted_name(pool, declaration.name);
+    if (declaration.label)
+      stream << ' ' << keyword_text(SYMBOL_ID("INST_label_keyword")) << ' '
+             << string_literal(pool.text_or_empty(declaration.label));
+    stream << ";\n";
+  }
+  if (heading) stream << '\n';
+  stream.flush();
+}
+
 std::string string_literal(const char* text) {
   std::string literal = "\"";
   for (const char* c = text ? text : ""; *c; ++c) {

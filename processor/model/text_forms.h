@@ -4,10 +4,12 @@
 #define VRLP_MODEL_TEXT_FORMS_H
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <string>
 
 #include "model/file_read_elt.h"
+#include "model/vrl1_stage.h"
 
 class SYMBOL_POOL;
 
@@ -20,6 +22,12 @@ std::string string_literal(const char* text);
 /// `origin`, in the keyword catalogue's language.
 void write_origin_comment(std::ostream& stream, const FILE_READ_ELT& element, std::uint32_t origin,
                           const SYMBOL_POOL& pool);
+
+/// The declarations of `list` that `shown` accepts (all when none is given), one line
+/// each with its label, under the heading `keyword`, then an empty line; nothing when
+/// none is shown.
+void write_name_declarations(std::ostream& stream, const VRL1_NAME_DECL_LIST& list, const char* keyword,
+                             const SYMBOL_POOL& pool, const std::function<bool(std::uint32_t)>& shown = nullptr);
 
 /// The edition facet's value as the reader takes it back to the same bit set: the
 /// keyword of its highest bit, then the negated words of the clear bits below it that

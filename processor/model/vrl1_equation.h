@@ -44,6 +44,10 @@ class VRL1_EQUATION : public FILE_READ_ELT, public VRL1_CHARACTERISTIC {
   /// and its formula rewritten in normal form. The error count.
   int instantiate(VRL0_INST_ENVIRONNEMENT& env);
 
+  /// Appends the instantiated equation (terms, negated constant term) to the compiled
+  /// model and to its system; its unknowns become variable.
+  void export_to_order0(VRL0_INST_ENVIRONNEMENT& env) const;
+
   /// Adds an EQUATION element under `node`.
   void write_xml(XML_NODE& node, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& table) const;
   /// The Varlan text; nothing without a formula.

@@ -8,26 +8,6 @@
 #include "model/vrl1_model.h"
 #include "utils/process_globals.h"
 
-namespace {
-// The declarations of `list` under the heading `keyword`, then an empty line; nothing
-// for an empty list.
-void write_name_declarations(std::ostream& stream, const VRL1_NAME_DECL_LIST& list, const char* keyword,
-                             const SYMBOL_POOL& pool) {
-  if (list.count() == 0) return;
-  stream << keyword_text(SYMBOL_ID(keyword)) << '\n';
-  for (unsigned int k = 1; k <= list.count(); ++k) {
-    const VRL1_NAME_DECL& declaration = *list.at(k);
-    stream << '\t' << quoted_name(pool, declaration.name);
-    if (declaration.label)
-      stream << ' ' << keyword_text(SYMBOL_ID("INST_label_keyword")) << ' '
-             << string_literal(pool.text_or_empty(declaration.label));
-    stream << ";\n";
-  }
-  stream << '\n';
-  stream.flush();
-}
-}  // namespace
-
 void VRL1_MODEL::write_text(std::ostream& stream, bool inherited) {
   // Reals are written so that they read back to the same value.
   EXACT_REAL_PRINTING exact;

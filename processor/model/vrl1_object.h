@@ -75,6 +75,9 @@ class VRL1_OBJECT : public VRL_TYPOBJ {
   /// the start (`start`) or entry rules, then the exit rules. The block's result, -1
   /// (a plain STOP) given as 0. The rules may rename or remove this object.
   int execute_algorithm_rules(VRL0_INST_ENVIRONNEMENT& env, bool start);
+  /// Into the compiled model being filled: the object and its attributes (`declaration`),
+  /// else their values, the instantiated equations and rules.
+  void instantiate_to_order0(VRL0_INST_ENVIRONNEMENT& env, bool declaration);
   /// Back to the controlled state.
   void reset_instantiation();
 

@@ -19,6 +19,7 @@ class VRL1_EXPRESSION_TAB;
 class VRL1_VERIF_ENVIRONNEMENT;
 class VRL0_INST_ENVIRONNEMENT;
 class XML_NODE;
+struct RIR_RULE_HEAD;
 
 /// Source position, rule groups and condition of a rule or of reliability data.
 class VRL1_GROUP_COND : public FILE_READ_ELT {
@@ -61,6 +62,8 @@ class VRL1_RULE : public VRL1_GROUP_COND, public VRL1_CHARACTERISTIC {
   static void reset_unique_names();
 
  protected:
+  /// The compiled head: instance name, object, label, condition and group set.
+  void export_common(VRL0_INST_ENVIRONNEMENT& env, RIR_RULE_HEAD& head) const;
   /// Context text of the rule's name: the name, or "" quoted for a rule without one.
   const char* context_name(const SYMBOL_POOL& pool) const;
   /// Writes the rule's instance name and label line.
@@ -108,6 +111,10 @@ class VRL1_INTER_RULE : public VRL1_RULE {
   /// pushes no context of its own. The errors of the instantiations.
   int instantiate(VRL0_INST_ENVIRONNEMENT& env, bool quiet);
 
+  /// Appends the rule and its compiled actions to the compiled model, filed under its
+  /// stages (the default stage when it names none); nothing without actions to run.
+  void export_to_order0(VRL0_INST_ENVIRONNEMENT& env) const;
+
   /// Adds an INTERACTION element under `node`.
   void write_xml(XML_NODE& node, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& table) const;
   /// The Varlan text; `flag` 0 names the default stage of a rule without stages.
@@ -145,6 +152,9 @@ class VRL1_OCCUR_RULE : public VRL1_RULE {
   /// Instantiates the transitions, completes the last INS probability, then the
   /// condition; the error count.
   int instantiate(VRL0_INST_ENVIRONNEMENT& env);
+
+  /// Appends the rule to the compiled model, failure alternatives last.
+  void export_to_order0(VRL0_INST_ENVIRONNEMENT& env) const;
 
   /// Adds an OCCURRENCE element under `node`.
   void write_xml(XML_NODE& node, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& table) const;

@@ -36,6 +36,10 @@ class VRL1_STAGE : public FILE_READ_ELT {
   /// Instantiates the condition in place; the stage's error count.
   int instantiate(VRL0_INST_ENVIRONNEMENT& env);
 
+  /// Appends the stage (names, compiled instantiated condition, label) to the compiled
+  /// model being filled.
+  void export_to_order0(VRL0_INST_ENVIRONNEMENT& env) const;
+
   /// Under a node named "BDC" one STAGE holding NAME children, CONDITION and LABEL;
   /// under any other node one STAGE per name.
   void write_xml(XML_NODE& node, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& table) const;

@@ -17,6 +17,7 @@ class VRL1_ENVIRONNEMENT;
 class VRL1_VERIF_ENVIRONNEMENT;
 class VRL0_INST_ENVIRONNEMENT;
 class XML_NODE;
+struct RIR_OCC_RULE;
 
 /// Law code of the instantaneous law INS; 0 is no law.
 constexpr int LAW_INS = 1;
@@ -52,6 +53,10 @@ class VRL1_TRANSITION : public FILE_READ_ELT, public VRL1_CHARACTERISTIC {
   /// the implicit action and condition of failures and repairs; the latter joins
   /// `rule_condition`. The errors of this call.
   int instantiate(VRL0_INST_ENVIRONNEMENT& env, std::uint32_t& rule_condition);
+
+  /// Appends the alternative (compiled parameters and actions) to `rule`, whose law
+  /// becomes this one's.
+  void export_to_order0(VRL0_INST_ENVIRONNEMENT& env, RIR_OCC_RULE& rule) const;
 
   /// Adds an ALTERNATIVE element under `node`.
   void write_xml(XML_NODE& node, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& table) const;

@@ -117,6 +117,10 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
   std::ostream& write_text(std::ostream& stream, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& expressions,
                            const VRL1_DOMAIN_TAB& domains, const VRL1_FIAB_MODEL_MODEL_TAB* fiab_models,
                            bool own_only, bool type_form) const;
+  /// Into the compiled model's current object: the attribute (`declaration`), else its
+  /// compiled value and, for a failure with order-0 data, the rules of its model.
+  void instantiate_to_order0(VRL0_INST_ENVIRONNEMENT& env, bool declaration) const;
+
   /// Adds the variable's element under `node`, its children chosen by `flags`.
   void write_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env, std::uint32_t flags) const;
 

@@ -100,6 +100,10 @@ class VRL0_FIAB_DATA : public VRL_FIAB_DATA {
   VRL0_FIAB_DATA() = default;
   explicit VRL0_FIAB_DATA(const VRL_FIAB_DATA& data) : VRL_FIAB_DATA(data) {}
 
+  /// Writes into the compiled model the rules of the applied model for the failure
+  /// `failure` of the current object; nothing when the model or its entry is missing.
+  void apply_model(VRL0_INST_ENVIRONNEMENT& env, std::uint32_t failure) const;
+
   std::uint32_t word = 0;  ///< Set when a configuration overloads the data.
 };
 

@@ -109,6 +109,9 @@ class VRL1_FIAB_MODEL_MODEL : public VRL_TYPOBJ {
   int verify(VRL1_VERIF_ENVIRONNEMENT& env);
   /// Instantiates variables and rules (only up to state 2). The errors.
   int instantiate(VRL0_INST_ENVIRONNEMENT& env);
+  /// Into the compiled model's current object, for the failure the binding context holds:
+  /// the per-failure attributes, the values, and the rules with `groups` as their groups.
+  void instantiate_to_order0(VRL0_INST_ENVIRONNEMENT& env, const BLOCTAB<std::uint32_t>& groups) const;
   /// The model's variables and rules as written for one failure while the binding
   /// context holds that failure's data: each rule takes `groups` as its groups.
   void write_text(std::ostream& stream, const VRL1_DOMAIN_TAB& domains, const SYMBOL_POOL& pool,

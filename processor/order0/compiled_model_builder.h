@@ -10,6 +10,10 @@
 
 class BINFILE;
 
+/// Number of the default stage among the stages of the compiled model being written, 0
+/// none; rules that name no stage are filed under it.
+extern std::uint32_t order0_default_stage_number;
+
 /// A compiled model under construction, naming things in the knowledge base's pool. Objects,
 /// attributes, systems and groups are found by name (the first of a name); records keep
 /// their order of addition, which gives their numbers.
@@ -59,7 +63,6 @@ class COMPILED_MODEL_BUILDER : public COMPILED_MODEL {
   // Stages.
   /// Number of the first stage whose names hold `name`, 0 when none.
   std::uint32_t find_list_containing(std::uint32_t name) const;
-  std::uint32_t default_stage = 0;  ///< Number of the default stage, 0 none.
 
   /// Writes the whole file in the instantiation's order (sections 4, 5 and 12 a single 0);
   /// true when no error was reported on the main reporter meanwhile and the stream held.

@@ -4,6 +4,7 @@
 #define VRLP_ORDER0_VRL0_MODEL_H
 
 #include <cstdint>
+#include <iosfwd>
 #include <unordered_map>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "model/vrl_hname_tab.h"
 #include "utils/bloctab.h"
 
+class BINFILE;
 class VRL0_INTERFACE;
 class VRL1_GROUP_COND;
 class VRL1_OBJECT;
@@ -34,6 +36,11 @@ class VRL0_MODEL : public VRL1_MODEL {
   static constexpr std::uint32_t RESOLVE_CONSTANTS = 8;  ///< Constants computed while instantiating.
   static constexpr std::uint32_t RESOLVE_ATTRIBUTES = 16;  ///< Every variable's value computed.
   static constexpr std::uint32_t KEEP_INSTANTIATION = 32;  ///< The instantiation stays after the run.
+
+  /// Bits of `output_flags`.
+  static constexpr std::uint32_t OUTPUT_INSTANTIATED = 1;       ///< The instantiated form, else the objects as read.
+  static constexpr std::uint32_t OUTPUT_MACRO_STAGE_ORDER = 2;  ///< The stage order is a macro file's.
+  static constexpr std::uint32_t OUTPUT_OBJECTS_ONLY = 4;       ///< No stage order, groups or model rules.
 
   /// Object kinds the instantiation adds to those of VRL1_OBJECT.
   static constexpr int OBJECT_MATCHED_AGAIN = VRL1_OBJECT::OD_MATCHED;  ///< Deduced, matched again by a DO run.
@@ -138,6 +145,15 @@ class VRL0_MODEL : public VRL1_MODEL {
   bool compute_values(bool resolve_constants, bool constant_kind, bool all);
   /// Runs the DO algorithms that deduce objects; the error count (0 success).
   int run_od_algorithms();
+
+  // Writers of the instantiated model.
+  /// Order-0 text by `output_flags`: the objects as read (plain form), or the stage
+  /// order, systems, selected groups and instantiated objects; the objects made by the
+  /// instantiation come last.
+  void write_vrl0_text(std::ostream& stream);
+  /// Fills a compiled model from the instantiated stages, systems, groups and objects and
+  /// writes it to `file`; errors go to the main reporter.
+  void write_compiled_model(BINFILE& file);
 
   BLOCTAB<VRL0_CONFIGURATION> configurations{10};  ///< In the order they were added.
   VRL_HNAME_TAB selected_groups;       ///< Rule groups to instantiate; 0 stands for no group.

@@ -71,19 +71,20 @@ bool api_load_fact_base(const char* path) {
 
 bool api_write_fact_base(const char* path, bool xml) {
   ERROR_MANAGER& reporter = main_reporter();
-  if (!xml) {
-    // The text form is the order-0 text writer's, which comes with the instantiation.
-    reporter.report("XML_service_not_available", "fact_base_text_writer");
-    return false;
-  }
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
   if (!file) {
     reporter.report("ALL_error_in_create_file", path);
     return false;
   }
-  XML_NODE document;
-  model().write_fact_base_xml(document, BDF_OBJECT_MASK, BDF_VARIABLE_MASK, BDF_INTERFACE_MASK);
-  document.write_document(file);
+  if (xml) {
+    XML_NODE document;
+    model().write_fact_base_xml(document, BDF_OBJECT_MASK, BDF_VARIABLE_MASK, BDF_INTERFACE_MASK);
+    document.write_document(file);
+  } else {
+    // The objects as read.
+    model().output_flags = 0;
+    model().write_vrl0_text(file);
+  }
   file.close();
   if (!file) {
     reporter.report("ALL_error_in_create_file", path);

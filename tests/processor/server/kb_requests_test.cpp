@@ -415,9 +415,44 @@ TEST_F(KbRequests, FactBaseWritersRefuseWhatTheyCannotWrite) {
   EXPECT_EQ(answer_one("<WRITE_BDF><FILE>missing/facts.xml</FILE></WRITE_BDF>"),
             "ERROR: The file missing/facts.xml can't be created.");
   EXPECT_FALSE(exists("missing"));
-  const std::string text = answer_one("<WRITE_BDF_VL><FILE>facts.vl</FILE></WRITE_BDF_VL>");
-  EXPECT_NE(text.find("ERROR: The service 'fact_base_text_writer' is not available"), std::string::npos) << text;
+  EXPECT_EQ(answer_one("<WRITE_BDF_VL><FILE>missing/facts.vl</FILE></WRITE_BDF_VL>"),
+            "ERROR: The file missing/facts.vl can't be created.");
   EXPECT_EQ(answer_one("<WRITE_BDF/>"), "ERROR: Node 'FILE' not found. | ERROR: Error in reading the request 'WRITE_BDF'.");
+}
+
+// A fact base written as text and as XML, then the text loaded into a fresh model and
+// both written again: the same files.
+TEST_F(KbRequests, WrittenFactBasesReadBackEqual) {
+  write("facts.vl",
+        "OBJECT q1 IS_A Pump ;\n"
+        "  DESCRIPTION \"first \"\"pump\"\"\" ;\n"
+        "  INTERFACE feeds = q2 m1 ;\n"
+        "  ATTRIBUTE speed = 3.25 ;\n"
+        "  FAILURE wear RELIABILITY_DATA MODEL_GLM GAMMA 0.0 LAMBDA 5.0E-3 MU 0.5 ;\n"
+        "OBJECT q2 IS_A Turbine ;\n"
+        "  ATTRIBUTE speed_max = 1.0 / 3.0 ;\n");
+  std::string texts[2], documents[2];
+  for (int round = 0; round < 2; ++round) {
+    if (round == 1) {
+      ASSERT_TRUE(api_create_model());
+      api_state().fact_base_loaded = false;
+    }
+    ASSERT_EQ(load("query.vl"), "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
+    const std::string source = round == 0 ? "facts.vl" : "written0.vl";
+    ASSERT_EQ(answer_one("<LOAD_BDF_VL><FILE>" + source + "</FILE></LOAD_BDF_VL>"),
+              "INFO: Study successfully loaded and verified : '" + source + "'");
+    const std::string name = "written" + std::to_string(round);
+    EXPECT_EQ(answer_one("<WRITE_BDF_VL><FILE>" + name + ".vl</FILE></WRITE_BDF_VL>"),
+              "INFO: Study file successfully generated");
+    EXPECT_EQ(answer_one("<WRITE_BDF><FILE>" + name + ".xml</FILE></WRITE_BDF>"),
+              "INFO: Study file successfully generated");
+    texts[round] = read(name + ".vl");
+    documents[round] = read(name + ".xml");
+  }
+  EXPECT_EQ(texts[1], texts[0]);
+  EXPECT_EQ(documents[1], documents[0]);
+  for (const char* part : {"OBJECT q1 IS_A Pump;", "feeds", "= q2 m1;", "= 3.25;", "LAMBDA 0.005", "= 1.0 / 3.0;", "SYSTEM_OBJECT p1 IS_A Pump;"})
+    EXPECT_NE(texts[0].find(part), std::string::npos) << part << "\n" << texts[0];
 }
 
 TEST_F(KbRequests, KnowledgeBaseWrittenAsText) {

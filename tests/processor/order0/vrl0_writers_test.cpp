@@ -1,0 +1,200 @@
+// vrl0_writers_test.cpp: two pumps instantiated from a knowledge base and a fact base,
+// then written as order-0 text (plain, instantiated, objects only: goldens read back by
+// the order-0 reader) and as a compiled model, compared with the one the order-0 reader
+// saves from the text and saturated by the evaluation model.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "processor/file_bytes.h"
+#include "processor/loaded_model.h"
+#include "model/vrl1_rule.h"
+#include "order0/compiled_model.h"
+#include "order0/order0_globals.h"
+#include "order0/vrl0_model.h"
+#include "order0/vrl_model.h"
+#include "order0_text_model.h"
+#include "processor/readers/order1_test_support.h"
+#include "processor/report_capture.h"
+#include "readers/parse_param.h"
+#include "readers/vrl0_parser.h"
+#include "readers/vrl1_kb_parser.h"
+#include "scratch_dir.h"
+#include "server/message_handler.h"
+#include "utils/binfile.h"
+
+namespace {
+
+constexpr int FRENCH = 1;
+
+std::string preprocessed(const char* file, const std::string& text) {
+  return std::string("# 1 \"") + file + "\"\n" + text;
+}
+
+class Vrl0Writers : public ::testing::Test {
+ protected:
+  Vrl0Writers() : output(FRENCH) {
+    model.create_root_type("VARLAN");
+    {
+      VRL1_KB_PARSER parser(model);
+      EXPECT_TRUE(parser.parse_file("kb.vl", preprocessed("kb.vl", test_data_text("order0/writers/kb.vl")).c_str()))
+          << output.text();
+    }
+    EXPECT_TRUE(model.verify()) << output.text();
+    {
+      VRL0_PARSER parser(model);
+      EXPECT_TRUE(parser.parse_file("bdf.vl", preprocessed("bdf.vl", test_data_text("order0/writers/bdf.vl")).c_str()))
+          << output.text();
+    }
+    EXPECT_TRUE(model.verify_fact_base()) << output.text();
+    model.select_group(-1);
+    VRL1_RULE::reset_unique_names();  // Generated rule names count from 1.
+    model.instantiation_flags =
+        VRL0_MODEL::INSTANTIATED | VRL0_MODEL::INSTANTIATE_RULES | VRL0_MODEL::RESOLVE_CONSTANTS;
+    instantiated = model.instantiate();
+    EXPECT_TRUE(instantiated) << output.text();
+  }
+
+  std::string text(std::uint32_t output_flags) {
+    model.output_flags = output_flags;
+    std::ostringstream stream;
+    model.write_vrl0_text(stream);
+    return stream.str();
+  }
+
+  /// Writes the compiled model directly to `path`; false when an error was reported.
+  bool write_compiled(const std::string& path) {
+    const std::uint32_t errors = main_reporter().error_count();
+    BINFILE file;
+    if (!file.open(path, std::ios::out | std::ios::binary | std::ios::trunc)) return false;
+    model.write_compiled_model(file);
+    return file.close() != nullptr && main_reporter().error_count() == errors;
+  }
+
+  MESSAGE_HANDLER handler;
+  MAIN_REPORTER_CAPTURE output;
+  VRL0_MODEL model;
+  bool instantiated = false;
+};
+
+struct GOLDEN_CASE {
+  const char* name;
+  std::uint32_t output_flags;
+  const char* golden;
+};
+void PrintTo(const GOLDEN_CASE& c, std::ostream* out) { *out << c.name; }
+
+class Vrl0TextGolden : public Vrl0Writers, public ::testing::WithParamInterface<GOLDEN_CASE> {};
+
+TEST_P(Vrl0TextGolden, MatchesAndReadsBack) {
+  ASSERT_TRUE(instantiated);
+  const std::string written = text(GetParam().output_flags);
+  EXPECT_EQ(written, test_data_text(GetParam().golden));
+  ORDER0_TEXT_MODEL reading(written);
+  EXPECT_TRUE(reading.read) << written;
+  EXPECT_TRUE(reading.laid_out);
+}
+
+const GOLDEN_CASE GOLDEN_CASES[] = {
+    {"Plain", 0, "order0/writers/tmpvrl0_0.vl"},
+    {"Instantiated", 1, "order0/writers/tmpvrl0_1.vl"},
+    {"ObjectsOnly", 5, "order0/writers/tmpvrl0_5.vl"},
+};
+
+INSTANTIATE_TEST_SUITE_P(OutputFlags, Vrl0TextGolden, ::testing::ValuesIn(GOLDEN_CASES),
+                         [](const ::testing::TestParamInfo<GOLDEN_CASE>& info) { return std::string(info.param.name); });
+
+}  // namespace
+
+namespace {
+
+/// An evaluation model loaded from a compiled model file, every rule selected, laid out
+/// and completed.
+struct LOADED_EVAL_MODEL {
+  explicit LOADED_EVAL_MODEL(const std::string& path) {
+    started = model.load(path.c_str()) && model.select_submodel({}, true) && model.layout_values() &&
+              model.complete(true);
+  }
+  /// The model as order-0 text, the right-hand sides of equations left out: the direct
+  /// writer negates the constant term, the order-0 reader subtracts it from 0.
+  std::string printed() const {
+    std::ostringstream stream;
+    model.print(stream);
+    std::istringstream lines(stream.str());
+    std::string result, line;
+    while (std::getline(lines, line)) {
+      if (line.find("FORMULE") != std::string::npos) line = line.substr(0, line.find(" = "));
+      result += line + "\n";
+    }
+    return result;
+  }
+  double real(ATTR_VALUES& state, const char* object, const char* name) {
+    const auto [o, a] = model.find_attribute(object, name);
+    EXPECT_NE(a, 0u) << object << ' ' << name;
+    return a ? state.attribute_value(*model.objects().attribute(o, a)).real() : -1.0;
+  }
+
+  EVAL_MODEL model;
+  bool started = false;
+};
+
+TEST_F(Vrl0Writers, CompiledModelEqualsTheOneSavedFromTheTextAndSaturates) {
+  ASSERT_TRUE(instantiated);
+  SCRATCH_DIR dir;
+  ASSERT_TRUE(write_compiled(dir.file("direct.rir"))) << output.text();
+  write_bytes(dir.file("tmpvrl0.vl"), text(1));
+  PARSE_PARAM reading(0);
+  ASSERT_TRUE(reading.parse_file(dir.file("tmpvrl0.vl").c_str()));
+  ASSERT_TRUE(reading.write_compiled_model(dir.file("read.rir").c_str()));
+  LOADED_EVAL_MODEL direct(dir.file("direct.rir")), read(dir.file("read.rir"));
+  ASSERT_TRUE(direct.started && read.started);
+  const std::string printed = direct.printed();
+  EXPECT_EQ(printed, read.printed());
+  for (const char* part : {"\tetape_par_defaut\n\t__ARBRE__\n\tdemarrage\n", "GROUPE TOUT maintenance",
+                           "PROVOQUE fuite(p1)<--VRAI", "\tr3_xx1\n\tETAPE propagation\n"})
+    EXPECT_NE(printed.find(part), std::string::npos) << part << "\n" << printed;
+  for (LOADED_EVAL_MODEL* loaded : {&direct, &read}) {
+    ATTR_VALUES state(loaded->model.values());
+    ORDER0_REPORT_CAPTURE capture;
+    EXPECT_TRUE(loaded->model.stabilize(state));
+    EXPECT_EQ(loaded->real(state, "p1", "niveau"), 1.0);  // r1 with p1's design flow.
+    EXPECT_EQ(loaded->real(state, "p2", "niveau"), 2.0);
+    EXPECT_EQ(loaded->real(state, "p1", "x"), 2.5);  // 2x = 1 + 4, solved with p2's.
+    EXPECT_EQ(loaded->real(state, "p2", "x"), 3.0);
+    EXPECT_TRUE(capture.labels().empty());
+  }
+}
+
+TEST_F(Vrl0Writers, SelectionAndObjectKindsShapeTheText) {
+  ASSERT_TRUE(instantiated);
+  // Only the rules without a group selected: no group section.
+  model.selected_groups.clear();
+  model.selected_groups.add(0);
+  const std::string ungrouped = text(1);
+  EXPECT_EQ(ungrouped.find("NOMS_DES_GROUPES"), std::string::npos) << ungrouped;
+  EXPECT_NE(ungrouped.find("NOMS_DES_SYSTEMES"), std::string::npos) << ungrouped;
+  // An object the instantiation made comes after the others, in both forms.
+  model.objects.find_by_name(model.names.find("p1"))->kind = VRL0_MODEL::OBJECT_OF_INSTANTIATION;
+  const std::string reordered = text(1);
+  EXPECT_LT(reordered.find("OBJET p2 EST_UN"), reordered.find("OBJET p1 EST_UN"));
+  SCRATCH_DIR dir;
+  ASSERT_TRUE(write_compiled(dir.file("direct.rir"))) << output.text();
+  COMPILED_MODEL compiled;
+  ASSERT_TRUE(compiled.read(dir.file("direct.rir").c_str())) << compiled.refusal();
+  ASSERT_EQ(compiled.objects.size(), 2u);
+  EXPECT_STREQ(compiled.pool().text_or_empty(compiled.objects[0].name), "p2");
+  // The plain form is not reordered.
+  const std::string plain = text(0);
+  EXPECT_LT(plain.find("OBJET p1 EST_UN"), plain.find("OBJET p2 EST_UN"));
+}
+
+TEST_F(Vrl0Writers, CompiledModelToAStreamNotOpenWritesNothing) {
+  ASSERT_TRUE(instantiated);
+  BINFILE closed;
+  model.write_compiled_model(closed);
+  EXPECT_TRUE(closed.write_failed());
+}
+
+}  // namespace
