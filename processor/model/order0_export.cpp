@@ -117,7 +117,7 @@ void VRL1_EQUATION::export_to_order0(VRL0_INST_ENVIRONNEMENT& env) const {
   // The constant term goes to the right-hand side, negated.
   const std::uint32_t constant = linear.count() > 0 ? linear.at(1)->coefficient : 0;
   std::uint32_t negated = CN_REAL0;
-  if (constant != 0) {
+  if (table.is_valid(constant)) {
     const VRL1_EXPRESSION& node = table.node(constant);
     negated = node.op == OPI_REAL_UNARY_MINUS ? node.first : OP_REAL_UNARY_MINUS.make_node(table, constant);
   }
@@ -191,7 +191,7 @@ void VRL1_TRANSITION::export_to_order0(VRL0_INST_ENVIRONNEMENT& env, RIR_OCC_RUL
   alternative.name = instance_name(env, name);
   alternative.second_id = label;
   alternative.kind = kind;
-  if (law_parameter) {
+  if (env.expressions().is_valid(law_parameter)) {
     VRL1_LIST parameters;
     env.expressions().node(law_parameter).flatten_list(env.expressions(), parameters);
     for (unsigned int k = 0; k < parameters.count(); ++k)
