@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "processor/file_bytes.h"
 #include "processor/loaded_model.h"
@@ -188,6 +190,41 @@ TEST_F(Vrl0Writers, SelectionAndObjectKindsShapeTheText) {
   // The plain form is not reordered.
   const std::string plain = text(0);
   EXPECT_LT(plain.find("OBJET p1 EST_UN"), plain.find("OBJET p2 EST_UN"));
+}
+
+// The stages of a current macro file merged by position among the model's, in both forms;
+// a rule without stage goes to the default stage the model lacked.
+TEST_F(Vrl0Writers, MacroFileStagesTakeTheirPlaces) {
+  ASSERT_TRUE(instantiated);
+  model.set_current_macro_file(0);  // A stage order of a macro file, none being current.
+  EXPECT_EQ(text(3).rfind("ORDRE_DES_ETAPES_MACRO\n\tetape_par_defaut;\n", 0), 0u);
+  model.set_current_macro_file(model.add_macro_file(model.names.intern("macro.vl")));
+  for (const auto& [name, number] : {std::pair<const char*, int>{"avant", 1}, {"apres", 9}}) {
+    VRL1_NAME_LIST names;
+    names.append(model.names.intern(name));
+    ASSERT_EQ(model.add_macro_stage(FILE_READ_ELT(), names, number), 0) << output.text();
+  }
+  model.output_flags = 3;  // The macro-file order is not claimed while a macro file is current.
+  std::ostringstream stream;
+  model.write_vrl0_text(stream);
+  const std::string written = stream.str();
+  EXPECT_EQ(written.substr(0, written.find("NOMS_DES_SYSTEMES")),
+            "ORDRE_DES_ETAPES\n\tavant;\n\tetape_par_defaut;\n\t__ARBRE__;\n\tdemarrage;\n"
+            "\tpropagation, |suite 2| LIBELLE \"propagation\" CONDITION VRAI;\n\tapres;\n");
+  SCRATCH_DIR dir;
+  ASSERT_TRUE(write_compiled(dir.file("direct.rir"))) << output.text();
+  COMPILED_MODEL compiled;
+  ASSERT_TRUE(compiled.read(dir.file("direct.rir").c_str())) << compiled.refusal();
+  std::vector<std::string> stages;
+  for (const RIR_STAGE& stage : compiled.stages) stages.push_back(compiled.pool().text_or_empty(stage.names.at(0)));
+  EXPECT_EQ(stages, (std::vector<std::string>{"avant", "etape_par_defaut", "__ARBRE__", "demarrage", "propagation",
+                                              "apres"}));
+  ASSERT_EQ(compiled.stages.size(), 6u);
+  std::vector<std::string> default_rules;
+  for (std::uint32_t rule : compiled.stages[1].rules)
+    default_rules.push_back(compiled.pool().text_or_empty(compiled.inter_rules.at(rule - 1).name));
+  EXPECT_EQ(default_rules, (std::vector<std::string>{"r2", "r2"}));
+  EXPECT_NE(compiled.stages[4].condition, 0u);  // propagation keeps its condition.
 }
 
 TEST_F(Vrl0Writers, CompiledModelToAStreamNotOpenWritesNothing) {
