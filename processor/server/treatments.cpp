@@ -178,11 +178,14 @@ bool select_groups(VRL0_MODEL& model, const std::vector<std::string>& groups, bo
 }
 
 // The order-0 writers of the instantiated model.
-bool write_order0_text(VRL0_MODEL&, std::ostream&) {
-  return !reporter().report("XML_service_not_available", "write_vrl0_text");
+bool write_order0_text(VRL0_MODEL& model, std::ostream& stream) {
+  model.write_vrl0_text(stream);
+  return static_cast<bool>(stream.flush());
 }
-bool write_order0_compiled(VRL0_MODEL&, BINFILE&) {
-  return !reporter().report("XML_service_not_available", "write_compiled_model");
+bool write_order0_compiled(VRL0_MODEL& model, BINFILE& file) {
+  const std::uint32_t errors = reporter().error_count();
+  model.write_compiled_model(file);
+  return !file.write_failed() && reporter().error_count() == errors;
 }
 
 // Opens `path` for output (truncated); false after ALL_error_in_create_file.
