@@ -12,6 +12,7 @@
 
 #include "expressions/vrl1_environnement.h"
 #include "order0/vrl0_model.h"
+#include "order0/xml_eirm_parser.h"
 #include "readers/parse_param.h"
 #include "readers/vrl1_kb_parser.h"
 #include "server/api_state.h"
@@ -115,13 +116,11 @@ bool use_macro_file(VRL0_MODEL& model, const API_STUDY_FILES& files, MACRO& macr
 
 // Loads the configurations and the fault-tree description of a study (nothing for an
 // empty path). False after a report.
-bool load_study_files(const API_STUDY_FILES& files) {
-  // The configuration and fault-tree description readers come with the model's readers.
-  if (!files.configuration.empty())
-    return !reporter().report("XML_service_not_available",
-                              files.xml_configuration ? "load_xml_configurations" : "load_text_configurations");
-  if (!files.eirm.empty()) return !reporter().report("XML_service_not_available", "load_eirm_file");
-  return true;
+bool load_study_files(VRL0_MODEL& model, const API_STUDY_FILES& files) {
+  const char* configuration = files.configuration.c_str();
+  const bool loaded = files.xml_configuration ? load_xml_configurations(model, configuration)
+                                              : load_text_configurations(model, configuration);
+  return loaded && load_eirm_file(model, files.eirm.c_str());
 }
 
 // The checks of a fact base before its instantiation: the fact base, the objects'
@@ -266,7 +265,7 @@ bool api_instantiate(const API_INSTANTIATION& run, const API_STUDY_FILES& files)
   BINFILE compiled;
   MACRO macro = MACRO::NONE;
   bool failed = !use_macro_file(model, files, macro);
-  if (!failed) failed = !load_study_files(files);
+  if (!failed) failed = !load_study_files(model, files);
   if (!failed) failed = !check_study(model);
   // A text output is made (empty after a failure) whatever came before.
   if (run.text_path && !open_output(text, run.text_path)) failed = true;
@@ -415,7 +414,7 @@ bool api_write_modified_fact_base(const char* output, const API_STUDY_FILES& fil
   study.xml_configuration = files.xml_configuration;
   study.configuration = files.configuration;
   study.eirm = files.eirm;
-  bool failed = !load_study_files(study) || !check_study(model);
+  bool failed = !load_study_files(model, study) || !check_study(model);
   if (!failed && output && !open_output(file, output)) failed = true;
   model.mark_expressions();
   model.instantiation_flags = 0;

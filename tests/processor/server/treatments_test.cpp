@@ -266,4 +266,71 @@ TEST_F(Treatments, ModifiedFactBaseWithoutFilesRunsTheChecks) {
   EXPECT_EQ(api_status_text(nullptr), 5);
 }
 
+// A configuration file and a fault-tree description read for one study.
+const char* const SUMMER_XML =
+    "<CONFIGURATIONS><CONFIGURATION><NAME>summer</NAME><TYPE>BASE</TYPE><AFFECTATION><OBJECT>p1</OBJECT>"
+    "<VARIABLE>running</VARIABLE><VALUE>FALSE</VALUE></AFFECTATION></CONFIGURATION></CONFIGURATIONS>";
+const char* const STANDBY_TEXT = "CONFIGURATION standby\n  VALUES running OF p2 = TRUE ;\n";
+const char* const TREE_XML =
+    "<TREE><NAME>T</NAME><GATE><NAME>top</NAME><TYPE>OU</TYPE><STAGE>propagation</STAGE><DAUGHTERS>"
+    "<TEST><EXPR>running OF p1</EXPR><NEGATED>TRUE</NEGATED></TEST><GATE><NAME>1</NAME></GATE></DAUGHTERS></GATE>"
+    "<GATE><NAME>1</NAME><TYPE>FALSE</TYPE><STAGE>propagation</STAGE></GATE></TREE>";
+
+struct STUDY_CASE {
+  const char* name;
+  bool xml;                 ///< The configuration is XML.
+  const char* configuration;  ///< Its text, none when null.
+  const char* tree;         ///< The fault-tree description, none when null.
+  std::vector<std::string> messages;
+};
+void PrintTo(const STUDY_CASE& c, std::ostream* out) { *out << c.name; }
+
+class StudyFiles : public Treatments, public ::testing::WithParamInterface<STUDY_CASE> {};
+
+TEST_P(StudyFiles, JoinTheStudyUntilItsReset) {
+  const STUDY_CASE& c = GetParam();
+  API_STUDY_FILES study;
+  study.xml_configuration = c.xml;
+  if (c.configuration) {
+    study.configuration = c.xml ? "conf.xml" : "conf.vl";
+    write(study.configuration, c.configuration);
+  }
+  if (c.tree) {
+    study.eirm = "tree.xml";
+    write(study.eirm, c.tree);
+  }
+  const bool ok = c.messages.back() == INSTANTIATED;
+  API_INSTANTIATION run;
+  run.instantiate_rules = true;
+  EXPECT_EQ(api_instantiate(run, study), ok);
+  EXPECT_EQ(messages(), c.messages);
+  if (ok) {
+    const VRL1_OBJECT* tree = model().objects.find_by_name(model().names.find("__ARBRE__T"));
+    EXPECT_EQ(tree != nullptr, c.tree != nullptr);
+    if (tree) {
+      EXPECT_EQ(tree->instantiated_inter_rules.count(), 2u);
+    }
+    EXPECT_EQ(model().configurations.count(), c.configuration ? 1u : 0u);
+  }
+  // Ending the mode takes the study's configurations and tree objects away.
+  api_end_mode();
+  EXPECT_EQ(model().configurations.count(), 0u);
+  EXPECT_EQ(model().objects.find_by_name(model().names.find("__ARBRE__T")), nullptr);
+  EXPECT_EQ(api_status_text(nullptr), 5);
+}
+
+const STUDY_CASE STUDY_CASES[] = {
+    // The gates' rules have no group where the knowledge base uses groups: a warning each.
+    {"XmlConfigurationAndTree", true, SUMMER_XML, TREE_XML,
+     {"ERROR: The rule top is not in a group scope.", "ERROR: The rule __ARBRE__1 is not in a group scope.",
+      INSTANTIATED}},
+    {"TextConfiguration", false, STANDBY_TEXT, nullptr, {"INFO: The configuration 'conf.vl' successfully loaded.", INSTANTIATED}},
+    {"ConfigurationWithoutType", true, "<C><CONFIGURATION><NAME>x</NAME></CONFIGURATION></C>", TREE_XML,
+     {"ERROR: Line 1 : The configuration has no type", NOT_INSTANTIATED}},
+    {"TreeWithARefusedName", true, SUMMER_XML, "<TREE><NAME>T</NAME><GATE><NAME>a|b</NAME></GATE></TREE>",
+     {"ERROR: The string \"a|b\" isn't a VARLAN ID", NOT_INSTANTIATED}},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, StudyFiles, ::testing::ValuesIn(STUDY_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 }  // namespace
