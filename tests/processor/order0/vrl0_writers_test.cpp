@@ -150,6 +150,21 @@ TEST_F(Vrl0Writers, CompiledModelEqualsTheOneSavedFromTheTextAndSaturates) {
   PARSE_PARAM reading(0);
   ASSERT_TRUE(reading.parse_file(dir.file("tmpvrl0.vl").c_str()));
   ASSERT_TRUE(reading.write_compiled_model(dir.file("read.rir").c_str()));
+  // Byte for byte, only what holds no name and no expression number can be equal: the
+  // group sets. The simulation's sections are a single 0 when written directly, absent
+  // when saved by the reader.
+  RIR_HEADER headers[2];
+  const std::string files[2] = {dir.file("direct.rir"), dir.file("read.rir")};
+  std::string group_sets[2];
+  for (int k = 0; k < 2; ++k) {
+    ASSERT_TRUE(read_rir_header(files[k].c_str(), headers[k]));
+    group_sets[k] = read_bytes(files[k]).substr(headers[k].offset[RS_GROUP_SETS], headers[k].length[RS_GROUP_SETS]);
+  }
+  EXPECT_EQ(group_sets[0], group_sets[1]);
+  EXPECT_EQ(group_sets[0].size(), 4u + 3 * 12);  // {1, 2}, {2, exploitation}, {2, maintenance}.
+  EXPECT_EQ(headers[0].length[RS_SIMULATION_DATA], 4u);
+  EXPECT_EQ(headers[0].length[RS_SIMULATION_RECORDS], 4u);
+  EXPECT_EQ(headers[1].length[RS_SIMULATION_DATA], 0u);
   LOADED_EVAL_MODEL direct(dir.file("direct.rir")), read(dir.file("read.rir"));
   ASSERT_TRUE(direct.started && read.started);
   const std::string printed = direct.printed();
