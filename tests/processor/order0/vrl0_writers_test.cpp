@@ -242,6 +242,34 @@ TEST_F(Vrl0Writers, MacroFileStagesTakeTheirPlaces) {
   EXPECT_NE(compiled.stages[4].condition, 0u);  // propagation keeps its condition.
 }
 
+// Keywords and the names of the two built-in rule groups follow the keyword language.
+TEST_F(Vrl0Writers, KeywordsFollowTheLanguage) {
+  ASSERT_TRUE(instantiated);
+  struct CASE {
+    int language;
+    const char* head;
+    const char* without_group;
+    const char* all;
+  } cases[] = {{FRENCH, "ORDRE_DES_ETAPES\n\tetape_par_defaut;\n", "SANS_NOM", "TOUT"},
+               {2, "STEPS_ORDER\n\tdefault_step;\n", "WITHOUT_NAME", "ALL"}};
+  const int saved = keyword_catalogue().language;
+  for (const CASE& c : cases) {
+    keyword_catalogue().language = c.language;
+    const std::string written = text(1);
+    EXPECT_EQ(written.rfind(c.head, 0), 0u) << written;
+    SCRATCH_DIR dir;
+    EXPECT_TRUE(write_compiled(dir.file("direct.rir"))) << output.text();
+    COMPILED_MODEL compiled;
+    ASSERT_TRUE(compiled.read(dir.file("direct.rir").c_str())) << compiled.refusal();
+    ASSERT_GE(compiled.groups.size(), 2u);
+    EXPECT_STREQ(compiled.pool().text_or_empty(compiled.groups[0].name), c.without_group);
+    EXPECT_STREQ(compiled.pool().text_or_empty(compiled.groups[1].name), c.all);
+    EXPECT_STREQ(compiled.pool().text_or_empty(compiled.stages.at(0).names.at(0)),
+                 c.language == FRENCH ? "etape_par_defaut" : "default_step");
+  }
+  keyword_catalogue().language = saved;
+}
+
 TEST_F(Vrl0Writers, CompiledModelToAStreamNotOpenWritesNothing) {
   ASSERT_TRUE(instantiated);
   BINFILE closed;
