@@ -13,6 +13,7 @@
 #include "processor/file_bytes.h"
 #include "processor/loaded_model.h"
 #include "model/vrl1_rule.h"
+#include "model/vrl1_transition.h"
 #include "order0/compiled_model.h"
 #include "order0/order0_globals.h"
 #include "order0/vrl0_model.h"
@@ -240,6 +241,32 @@ TEST_F(Vrl0Writers, MacroFileStagesTakeTheirPlaces) {
     default_rules.push_back(compiled.pool().text_or_empty(compiled.inter_rules.at(rule - 1).name));
   EXPECT_EQ(default_rules, (std::vector<std::string>{"r2", "r2"}));
   EXPECT_NE(compiled.stages[4].condition, 0u);  // propagation keeps its condition.
+}
+
+// Failure alternatives are exported after the others, each giving the rule its law.
+TEST_F(Vrl0Writers, FailureAlternativesComeLast) {
+  ASSERT_TRUE(instantiated);
+  VRL1_OBJECT* p1 = model.objects.find_by_name(model.names.find("p1"));
+  VRL1_OCCUR_RULE* rule = p1->instantiated_occur_rules.find_by_name(model.names.find("usure"));
+  ASSERT_NE(rule, nullptr);
+  ASSERT_EQ(rule->transitions.count(), 2u);
+  rule->transitions.at(1)->kind = VRL1_TRANSITION::FAILURE;
+  SCRATCH_DIR dir;
+  ASSERT_TRUE(write_compiled(dir.file("direct.rir"))) << output.text();
+  COMPILED_MODEL compiled;
+  ASSERT_TRUE(compiled.read(dir.file("direct.rir").c_str())) << compiled.refusal();
+  const RIR_OCC_RULE* exported = nullptr;
+  for (const RIR_OCC_RULE& candidate : compiled.occ_rules)
+    if (std::string(compiled.pool().text_or_empty(candidate.name)) == "usure" &&
+        std::string(compiled.pool().text_or_empty(candidate.object)) == "p1")
+      exported = &candidate;
+  ASSERT_NE(exported, nullptr);
+  ASSERT_EQ(exported->alternatives.size(), 2u);
+  EXPECT_STREQ(compiled.pool().text_or_empty(exported->alternatives[0].name), "t2");
+  EXPECT_STREQ(compiled.pool().text_or_empty(exported->alternatives[1].name), "t1");
+  EXPECT_EQ(exported->alternatives[1].kind, VRL1_TRANSITION::FAILURE);
+  EXPECT_EQ(exported->law, 1);  // INS.
+  EXPECT_EQ(exported->alternatives[0].parameters.size(), 1u);
 }
 
 // Keywords and the names of the two built-in rule groups follow the keyword language.
