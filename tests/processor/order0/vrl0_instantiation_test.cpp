@@ -346,6 +346,12 @@ TEST_F(Vrl0InstantiationEnglish, MessagesInEnglish) {
   EXPECT_TRUE(said("Error   : No object in the model. You must define one object at least.")) << output.text();
   EXPECT_TRUE(said("During the control of the configuration c,")) << output.text();
   EXPECT_TRUE(said("Error   : The object p9 is not defined.")) << output.text();
+  output.clear();
+  variable("p1", "debit")->flags |= VRL1_VARIABLE::VALUE_WITHHELD;
+  EXPECT_FALSE(model.compute_values(true, true, false));
+  EXPECT_EQ(output.text(),
+            "During the computation of constants initial values\n"
+            " Error   : Loop within the computation of constants initial values :\n[ seuil DE p1 ]\n");
 }
 
 }  // namespace
