@@ -313,6 +313,18 @@ TEST_F(Eirm, ATreeObjectOfAnotherClassIsRefused) {
   EXPECT_EQ(reports(), LINES{});
 }
 
+TEST_F(Eirm, AGateWithMoreDaughtersThanAConditionMayNestIsRefused) {
+  std::string tree = "<TREE><NAME>T1</NAME>\n<GATE><NAME>g</NAME><TYPE>OU</TYPE><DAUGHTERS>";
+  for (int k = 0; k < 12000; ++k) tree += "<FLAG><NAME>f" + std::to_string(k) + "</NAME></FLAG>";
+  tree += "</DAUGHTERS></GATE></TREE>";
+  EXPECT_FALSE(load(tree));
+  const LINES said = reports();
+  ASSERT_FALSE(said.empty());
+  EXPECT_EQ(said.back().rfind("Ligne 2 : Impossible de générer la condition suivante en VARLAN 1 : '|f0| OU |f1|", 0),
+            0u);
+  EXPECT_EQ(rule("__ARBRE__T1", "g"), nullptr);
+}
+
 class EirmInEnglish : public Eirm {
  protected:
   EirmInEnglish() : Eirm(2) {}
