@@ -206,6 +206,19 @@ TEST_F(Vrl0Writers, SelectionAndObjectKindsShapeTheText) {
   // The plain form is not reordered.
   const std::string plain = text(0);
   EXPECT_LT(plain.find("OBJET p1 EST_UN"), plain.find("OBJET p2 EST_UN"));
+  // A kept instantiation with a flag configuration heads constants as attributes.
+  const char* const constant = "\tCONSTANTE\n\t  debit\n";
+  const char* const attribute = "\tATTRIBUT\n\t  debit\n";
+  VRL0_CONFIGURATION flag;
+  flag.name = model.names.intern("secours");
+  flag.type = CONFIG_DRAPEAU;
+  model.configurations.append(flag);
+  EXPECT_NE(text(1).find(constant), std::string::npos);  // Not kept.
+  model.instantiation_flags |= VRL0_MODEL::KEEP_INSTANTIATION;
+  const std::string flagged = text(1);
+  EXPECT_EQ(flagged.find(constant), std::string::npos) << flagged;
+  EXPECT_NE(flagged.find(attribute), std::string::npos) << flagged;
+  EXPECT_NE(text(5).find(constant), std::string::npos);  // Objects only: no mark.
 }
 
 // The stages of a current macro file merged by position among the model's, in both forms;
