@@ -806,14 +806,16 @@ bool VOP_ASSIGNATION::evaluate_symbol(const VRL1_EXPRESSION& node, VRL1_ENVIRONN
 
 namespace {
 // A variable's value is used for design constants, temporaries, constants while
-// evaluating, and every variable with the all-values flag; loops are reported.
+// evaluating, variables bound to the running simulation, and every variable with the
+// all-values flag; loops are reported.
 template <class T>
 bool evaluate_variable(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& env, T& value) {
   int errors = 0;
   const VRL1_VARIABLE* variable = find_assigned_variable(env, node, errors);
   if (!variable || !env.push_evaluation(variable)) return false;
   const int constant = variable->constant_kind();
-  const bool usable = constant == 2 || variable->role == 8 || (constant == 1 && env.evaluate) || env.all_values;
+  const bool usable = constant == 2 || variable->role == 8 || (constant == 1 && env.evaluate) ||
+                      variable->sim_index >= 0 || env.all_values;
   bool known = false;
   if (usable) {
     if constexpr (std::is_same_v<T, bool>)

@@ -13,6 +13,7 @@
 #include "expressions/vrl1_expression.h"
 #include "model/domain_tab.h"
 #include "model/text_forms.h"
+#include "order0/vrl_simulation.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
@@ -359,23 +360,44 @@ namespace {
 // The current value of `variable` evaluated by `evaluate`, when it can be read.
 template <class EVALUATE>
 bool current_value(const VRL1_VARIABLE& variable, VRL1_ENVIRONNEMENT& env, EVALUATE evaluate) {
-  if (variable.sim_index >= 0 || !variable.current || (variable.flags & VRL1_VARIABLE::VALUE_WITHHELD)) return false;
+  if (!variable.current || (variable.flags & VRL1_VARIABLE::VALUE_WITHHELD)) return false;
   if (!env.expressions().is_valid(variable.current)) return false;
   NODE_NUMBER residual = variable.current;
   return evaluate(env.expressions().node(variable.current), residual);
 }
+// Address of a variable bound to the running simulation.
+std::uint32_t slot(const VRL1_VARIABLE& variable) { return static_cast<std::uint32_t>(variable.sim_index); }
 }  // namespace
 
+// A variable bound to the running simulation reads the simulation's current state.
 bool VRL1_VARIABLE::get_boolean_value(VRL1_ENVIRONNEMENT& env, bool& value) const {
+  if (sim_index >= 0) {
+    value = simulation_boolean_value(slot(*this));
+    return true;
+  }
   return current_value(*this, env, [&](const VRL1_EXPRESSION& e, NODE_NUMBER& r) { return e.evaluate_boolean(env, value, r); });
 }
 bool VRL1_VARIABLE::get_integer_value(VRL1_ENVIRONNEMENT& env, std::int32_t& value) const {
+  if (sim_index >= 0) {
+    value = simulation_integer_value(slot(*this));
+    return true;
+  }
   return current_value(*this, env, [&](const VRL1_EXPRESSION& e, NODE_NUMBER& r) { return e.evaluate_integer(env, value, r); });
 }
 bool VRL1_VARIABLE::get_real_value(VRL1_ENVIRONNEMENT& env, double& value) const {
+  if (sim_index >= 0) {
+    value = simulation_real_value(slot(*this));
+    return true;
+  }
   return current_value(*this, env, [&](const VRL1_EXPRESSION& e, NODE_NUMBER& r) { return e.evaluate_real(env, value, r); });
 }
 bool VRL1_VARIABLE::get_symbol_value(VRL1_ENVIRONNEMENT& env, std::uint32_t& value) const {
+  if (sim_index >= 0) {
+    // The symbol's text in the simulation, as a name of the model.
+    const char* text = simulation_symbol_value(slot(*this));
+    value = text ? env.pool().find(text) : 0;
+    return value != 0;
+  }
   return current_value(*this, env, [&](const VRL1_EXPRESSION& e, NODE_NUMBER& r) { return e.evaluate_symbol(env, value, r); });
 }
 

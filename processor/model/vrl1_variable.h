@@ -103,8 +103,9 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
   void reset_instantiation();
 
   /// Typed values for the evaluation of expressions: true with the value when known.
-  /// Without a current value, with VALUE_WITHHELD, or while bound to a simulation state
-  /// (none is readable here) nothing is known; otherwise the current value is evaluated.
+  /// Bound to the running simulation (`sim_index`), the value of its current state;
+  /// otherwise without a current value or with VALUE_WITHHELD nothing is known, else the
+  /// current value is evaluated.
   bool get_boolean_value(VRL1_ENVIRONNEMENT& env, bool& value) const;
   bool get_integer_value(VRL1_ENVIRONNEMENT& env, std::int32_t& value) const;
   bool get_real_value(VRL1_ENVIRONNEMENT& env, double& value) const;
@@ -133,7 +134,7 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
   std::uint32_t verified = 0;   ///< Declared value after verification and conversion.
   std::uint32_t current = 0;    ///< Value in force.
   std::int32_t reinit = 0;      ///< 0 unspecified, 1 reinitialised, 2 not reinitialised.
-  std::int32_t sim_index = -1;  ///< Attribute index in the running simulation, -1 unbound.
+  std::int32_t sim_index = -1;  ///< Value address in the running simulation, -1 unbound.
 
  private:
   /// Verifies the value `declared` (into `verified`, `current` cleared when it is

@@ -227,6 +227,8 @@ const char* VRL0_MODEL::evaluate_expression(NODE_NUMBER expression, VRL1_OBJECT*
     if (errors != 0 || verified == 0 || reporter.error_count() != before) return nullptr;
   }
   VRL0_INST_ENVIRONNEMENT env(*this, true);
+  // An instantiation that computed every variable's value makes them all usable.
+  env.all_values = (instantiation_flags & RESOLVE_ATTRIBUTES) != 0;
   env.set_current_object(object);
   env.bind_object(object->type, object->name);
   NODE_NUMBER value = 0;

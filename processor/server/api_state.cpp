@@ -4,12 +4,14 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
 #include "order0/order0_globals.h"
+#include "order0/vrl_simulation.h"
 #include "server/model_edits.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
@@ -37,6 +39,7 @@ constexpr std::size_t CHECK_SIZE = 1024;  // Text of a failed status check.
 // Work files of a mode, removed by its end, in this order.
 const char* const MODE_FILES[] = {"tmpvrl0.rir", "tmpvrl0.vl"};
 constexpr int READ_WRITE_FILE = 3;  // file_kind of a file its owner may read and write.
+constexpr int VISIBLE_EDITION = 2;  // Editions from this one on are watched by the simulation.
 
 }  // namespace
 
@@ -200,9 +203,26 @@ void api_drop_request_state() {
 }
 
 bool api_map_simulation_attributes() {
-  // The simulation does not load compiled models yet: no variable can be bound.
-  main_reporter().report("XML_service_not_available", "simulation_attribute_slot");
-  return false;
+  VRL0_MODEL* model = api_state().model.get();
+  if (model == nullptr) return false;
+  const SYMBOL_POOL& names = model->names;
+  for (unsigned int k = 1; k <= model->objects.count(); ++k) {
+    VRL1_OBJECT* object = model->objects.at(k);
+    const char* object_name = names.text_or_empty(object->name);
+    for (unsigned int v = 1; v <= object->variables.count(); ++v) {
+      VRL1_VARIABLE* variable = object->variables.at(v);
+      const char* variable_name = names.text_or_empty(variable->name);
+      const std::int64_t slot = simulation_attribute_slot(object_name, variable_name, variable->edition >= VISIBLE_EDITION);
+      // A variable the simulation does not hold stops the binding; the start fails.
+      if (slot < 0 || slot > INT32_MAX) {
+        main_reporter().report("XML_attribute_undefined", object_name, variable_name);
+        return false;
+      }
+      variable->sim_index = static_cast<std::int32_t>(slot);
+    }
+  }
+  model->mode_loaded = 1;
+  return true;
 }
 
 void api_end_mode() {

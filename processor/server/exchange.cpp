@@ -69,6 +69,35 @@ MESSAGE_HANDLER::AFTER MESSAGE_HANDLER::dispatch(const char* tag) {
   return AFTER::END_DOCUMENT;
 }
 
+MESSAGE_HANDLER::AFTER MESSAGE_HANDLER::answer_request(XML_NODE& request, XML_NODE& answers) {
+  current_request_ = &request;
+  request_tag_ = std::string(request.name()).substr(0, TAG_SIZE - 1);
+  print(0, "MH_BEGIN_REQUEST", request_tag_.c_str());
+  if (request_tag_.empty() || request_tag_ == "CMT") {
+    current_request_ = nullptr;
+    return AFTER::NEXT;
+  }
+  CHRONO chrono;
+  chrono.begin();
+  api_set_answer_element(answers.add_child("ANSWER"));
+  // Only the first of the three settings present applies; texts are copied first.
+  if (const XML_ITEM* tempo = request.attribute("TEMPO")) {
+    set_tempo(std::string(tempo->value(true)).c_str());
+  } else if (const XML_ITEM* debug = request.attribute("DEBUG")) {
+    set_debug(std::string(debug->value(true)).c_str());
+  } else if (const XML_ITEM* level = request.attribute("MESSAGE")) {
+    set_error_level(level->value(true)[0]);
+  }
+  const AFTER after = dispatch(request_tag_.c_str());
+  chrono.lap();
+  print(0, "MH_END_REQUEST", request_tag_.c_str(), chrono.total_text());
+  api_set_answer_element(nullptr);
+  // An edit the request left pending is never committed by a later one.
+  api_drop_request_state();
+  current_request_ = nullptr;
+  return after;
+}
+
 bool MESSAGE_HANDLER::exchange(const char* file) {
   bool stop = false;
   // A named file is read and answered as a file, also when a socket is set up.
@@ -109,31 +138,10 @@ bool MESSAGE_HANDLER::exchange(const char* file) {
       document.begin();
       if (debug_ > 0) answers.add_child_int("PID", static_cast<int>(::getpid()));
       for (std::uint32_t k = 1; k <= root->child_count(); ++k) {
-        current_request_ = root->child_at(k);
-        request_tag_ = std::string(current_request_->name()).substr(0, TAG_SIZE - 1);
-        print(0, "MH_BEGIN_REQUEST", request_tag_.c_str());
-        if (request_tag_.empty() || request_tag_ == "CMT") continue;
-        CHRONO chrono;
-        chrono.begin();
-        api_set_answer_element(answers.add_child("ANSWER"));
-        // Only the first of the three settings present applies; texts are copied first.
-        if (const XML_ITEM* tempo = current_request_->attribute("TEMPO")) {
-          set_tempo(std::string(tempo->value(true)).c_str());
-        } else if (const XML_ITEM* debug = current_request_->attribute("DEBUG")) {
-          set_debug(std::string(debug->value(true)).c_str());
-        } else if (const XML_ITEM* level = current_request_->attribute("MESSAGE")) {
-          set_error_level(level->value(true)[0]);
-        }
-        const AFTER after = dispatch(request_tag_.c_str());
-        chrono.lap();
-        print(0, "MH_END_REQUEST", request_tag_.c_str(), chrono.total_text());
-        api_set_answer_element(nullptr);
-        // An edit the request left pending is never committed by a later one.
-        api_drop_request_state();
+        const AFTER after = answer_request(*root->child_at(k), answers);
         if (after == AFTER::STOP) stop = true;
         if (after != AFTER::NEXT) break;
       }
-      current_request_ = nullptr;
       document.lap();
       print(0, "MH_END_REQUEST_FILE", document.total_text());
     }

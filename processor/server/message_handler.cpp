@@ -291,6 +291,12 @@ bool MESSAGE_HANDLER::end_exchange() {
 
 // Setters.
 
+int MESSAGE_HANDLER::request_decimal(const char* name, int fallback) {
+  const std::optional<std::string> text = request_child(name, false);
+  const std::optional<long> value = decimal(text ? text->c_str() : nullptr);
+  return value ? static_cast<int>(*value) : fallback;
+}
+
 bool MESSAGE_HANDLER::set_tempo(const char* text) {
   ERROR_MANAGER& reporter = main_reporter();
   const std::optional<long> value = decimal(text);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 class DYN_STRING;
 class XML_NODE;
@@ -51,6 +52,14 @@ class MESSAGE_HANDLER {
   /// back. Returns the stop flag: true after STOP_PROCESS or a broken socket.
   bool exchange(const char* file);
 
+  /// What answering one request asks of the exchange next.
+  enum class AFTER { NEXT, END_DOCUMENT, STOP };
+  /// Answers `request`, a request element, into a new ANSWER child of `answers` (a CMT
+  /// request or one without tag gets none): its TEMPO, DEBUG or MESSAGE setting, its
+  /// handler, XML_request_error when a parameter was missing, and its selections and
+  /// edits dropped at the end.
+  AFTER answer_request(XML_NODE& request, XML_NODE& answers);
+
   /// Polling period from a decimal text: above 0 set, negative refused, else reset.
   bool set_tempo(const char* text);
   /// Debug level from a decimal text (negative gives 0), chronometers on; null resets
@@ -84,6 +93,12 @@ class MESSAGE_HANDLER {
   std::optional<std::string> request_child(const char* name, bool required, bool or_empty = false);
   /// The same for an attribute of the current request (XML_attr_not_found when required).
   std::optional<std::string> request_attribute(const char* name, bool required);
+  /// The decimal number of the optional child `name`, `fallback` when the child is absent
+  /// or its text is no number.
+  int request_decimal(const char* name, int fallback);
+  /// The texts of the GROUP children of the child LIST_GROUPS, in order (empty for a
+  /// GROUP without text); none without LIST_GROUPS.
+  std::vector<std::string> request_groups();
 
   int tempo() const { return tempo_; }
   int debug() const { return debug_; }
@@ -141,9 +156,6 @@ class MESSAGE_HANDLER {
   bool handle_simulation(int code);
 
  private:
-  /// What dispatching one request asks of the exchange.
-  enum class AFTER { NEXT, END_DOCUMENT, STOP };
-
   void vprint(int level, const char* format, va_list args);
   void write_log_line(const char* text);
   /// Runs the request `tag` (the current request); what the exchange does next.
@@ -152,8 +164,6 @@ class MESSAGE_HANDLER {
   bool report_version();
   bool report_status();
   bool stop_process();
-  /// A handler not built yet: its request is answered XML_service_not_available.
-  bool not_available();
   /// Writes the answer document where the exchange's source says; false when the socket broke.
   bool write_answer(const XML_NODE& answers);
   /// Removes `path` when it exists (readable and writable); MH_FILE_NOT_DELETED when it

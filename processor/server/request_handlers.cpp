@@ -1,7 +1,6 @@
 // request_handlers.cpp: the request handlers of the server. Each reads the parameters of its
 // request, checks the model's status, calls the request layer's services and ends the
-// selection it made. A handler whose services are not built yet answers its request with
-// XML_service_not_available and nothing else.
+// selection it made.
 #include "server/message_handler.h"
 
 #include <cstdint>
@@ -9,12 +8,15 @@
 #include <string>
 #include <vector>
 
+#include "order0/vrl_simulation.h"
 #include "server/api_state.h"
 #include "server/fact_base.h"
 #include "server/kb_loading.h"
 #include "server/kb_writing.h"
 #include "server/model_edits.h"
 #include "server/model_queries.h"
+#include "server/treatments.h"
+#include "utils/dyn_string.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/xml_node.h"
@@ -38,7 +40,6 @@ std::vector<std::string> child_texts(const XML_NODE* node, const char* name) {
 // Model statuses the handlers require.
 constexpr int KB_LOADED = 3;
 constexpr int KB_VERIFIED = 5;
-constexpr int MODE_STARTED = 6;
 
 // Runs `service` on the type `class_name` when the base is verified, then ends the type request.
 template <typename SERVICE>
@@ -62,12 +63,36 @@ bool model_list(bool (*service)()) {
   return true;
 }
 
-}  // namespace
+// The compiled model that the simulation mode loads, in the work folder.
+const char* const COMPILED_MODEL_FILE = "tmpvrl0.rir";
 
-bool MESSAGE_HANDLER::not_available() {
-  main_reporter().report("XML_service_not_available", request_tag_.c_str());
-  return true;
+// MODE of the current request: API_MODE_EVAL for "EVAL", API_MODE_SIMU for "SIMU", 0 for
+// another text (reported); none when missing. `text` receives the text.
+std::optional<int> read_mode(MESSAGE_HANDLER& handler, std::string* text) {
+  const std::optional<std::string> mode = handler.request_child("MODE", true);
+  if (!mode) return std::nullopt;
+  if (text) *text = *mode;
+  if (*mode == "EVAL") return API_MODE_EVAL;
+  if (*mode == "SIMU") return API_MODE_SIMU;
+  main_reporter().report("XML_unknown_mode", mode->c_str());
+  return 0;
 }
+
+// FILE_MACRO of the current request: the name completed and whether it is loaded.
+void read_macro(MESSAGE_HANDLER& handler, API_STUDY_FILES& files) {
+  const std::optional<std::string> macro = handler.request_child("FILE_MACRO", false);
+  DYN_STRING name(macro ? macro->c_str() : nullptr);
+  files.load_macro = handler.resolve_model_file(name);
+  files.macro = name.c_str();
+}
+
+// The configuration file named by `text` (none when absent), XML or not.
+void set_configuration(API_STUDY_FILES& files, const std::optional<std::string>& text, bool xml) {
+  files.configuration = text.value_or(std::string());
+  files.xml_configuration = text && xml;
+}
+
+}  // namespace
 
 std::optional<std::string> MESSAGE_HANDLER::request_child(const char* name, bool required, bool or_empty) {
   XML_NODE* child = current_request_ ? current_request_->child(name) : nullptr;
@@ -78,6 +103,10 @@ std::optional<std::string> MESSAGE_HANDLER::request_child(const char* name, bool
   print(0, "MH_READ_SECONDARY_TAG", name);
   const char* text = child->value(required || or_empty);
   return text ? std::optional<std::string>(text) : std::nullopt;
+}
+
+std::vector<std::string> MESSAGE_HANDLER::request_groups() {
+  return child_texts(current_request_ ? current_request_->child("LIST_GROUPS") : nullptr, "GROUP");
 }
 
 std::optional<std::string> MESSAGE_HANDLER::request_attribute(const char* name, bool required) {
@@ -238,7 +267,7 @@ bool MESSAGE_HANDLER::handle_evaluate_expr() {
   const std::optional<std::string> object = request_child("OBJECT", true);
   const std::optional<std::string> expression = request_child("EXPR", true);
   if (!object || !expression) return false;
-  on_object(*object, MODE_STARTED, [&] { api_evaluate_expression(expression->c_str()); });
+  on_object(*object, API_MODE_EVAL, [&] { api_evaluate_expression(expression->c_str()); });
   return true;
 }
 
@@ -270,9 +299,86 @@ bool MESSAGE_HANDLER::handle_verify_expr() {
   return true;
 }
 
-bool MESSAGE_HANDLER::handle_start_mode() { return not_available(); }
-bool MESSAGE_HANDLER::handle_end_mode() { return not_available(); }
-bool MESSAGE_HANDLER::handle_run_treatment() { return not_available(); }
+bool MESSAGE_HANDLER::handle_start_mode() {
+  const std::optional<int> mode = read_mode(*this, nullptr);
+  if (!mode) return false;
+  if (*mode == 0) return true;
+  const bool compiled_rules = is_true(request_child("USE_COMPILED_RULES", false));
+  const int rule_turns = request_decimal("NB_RULE_TURNS", 0);
+  API_STUDY_FILES files;
+  const std::optional<std::string> text_configuration = request_child("FILE_CONFIG_VL", false);
+  if (text_configuration)
+    set_configuration(files, text_configuration, false);
+  else
+    set_configuration(files, request_child("FILE_CONFIG", false), true);
+  files.eirm = request_child("FILE_EIRM", false).value_or(std::string());
+  read_macro(*this, files);
+  files.groups = request_groups();
+  if (!api_require_status(KB_VERIFIED, true)) return true;
+  if (api_start_mode(*mode, files) != API_MODE_SIMU) return true;
+  // The compiled model runs in the simulation, and the model's variables read its values.
+  const std::string compiled = api_work_file(COMPILED_MODEL_FILE);
+  const bool started = !compiled.empty() && simulation_load_model(compiled.c_str()) &&
+                       simulation_set_groups(files.groups, compiled_rules ? 1 : 0) &&
+                       simulation_set_parameter(1, rule_turns) && simulation_set_parameter(7, 1) &&
+                       simulation_start(0) && api_map_simulation_attributes();
+  if (started) {
+    main_reporter().report("XML_vrlseq_mapping_completed");
+  } else {
+    main_reporter().report("XML_start_mode_failed");
+    simulation_unload();
+    api_end_mode();
+  }
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_end_mode() {
+  std::string text;
+  const std::optional<int> mode = read_mode(*this, &text);
+  if (!mode) return false;
+  // The mode asked must be the one running.
+  if (*mode == 0 || !api_require_status(*mode, true)) return true;
+  api_end_mode();
+  if (*mode == API_MODE_SIMU) simulation_unload();
+  main_reporter().report("XML_mode_stopped", text.c_str());
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_run_treatment() {
+  if (!api_require_status(KB_VERIFIED, true)) return true;
+  const std::optional<std::string> treatment = request_child("TREATMENT", true);
+  const std::optional<std::string> file = request_child("FILE", true);
+  API_STUDY_FILES files;
+  read_macro(*this, files);
+  const std::optional<std::string> text_configuration = request_child("FILE_CONFIG_VL", false);
+  files.eirm = request_child("FILE_EIRM", false).value_or(std::string());
+  API_INSTANTIATION run;
+  run.resolve_constants = is_true(request_child("RESOLVE_CONST", false));
+  run.resolve_attributes = is_true(request_child("RESOLVE_ATTR", false));
+  run.instantiate_rules = is_true(request_child("INST_RULE", false));
+  if (text_configuration)
+    set_configuration(files, text_configuration, false);
+  else
+    set_configuration(files, request_child("FILE_CONFIG", false), true);
+  files.groups = request_groups();
+  if (!treatment || !file) return false;
+  if (*treatment == "GENERER_VRL0" || *treatment == "GENERATE_VRL0") {
+    // The order-0 text into FILE (an empty FILE: the standard output), the instantiation
+    // undone afterwards.
+    run.text_path = file->empty() ? nullptr : file->c_str();
+    run.reset_at_end = true;
+    if (api_instantiate(run, files)) main_reporter().report("XML_VRL0_generated");
+  } else if (*treatment == "GENERER_BDF") {
+    if (api_write_modified_fact_base(file->c_str(), files)) main_reporter().report("XML_VRL0_generated");
+  } else if (*treatment == "GENERER_ARBRE" || *treatment == "GENERATE_TREE") {
+    const std::optional<std::string> tree_options = request_child("FILE_TREE_OPTIONS", true);
+    if (!tree_options) return false;
+    api_run_treatment(file->c_str(), tree_options->c_str(), files);
+  } else {
+    return false;
+  }
+  return true;
+}
 
 bool MESSAGE_HANDLER::handle_create_object() {
   const std::optional<std::string> object = request_child("OBJECT", true);
@@ -377,7 +483,7 @@ bool MESSAGE_HANDLER::handle_set_failure() {
     ok = api_set_default_model(model->c_str());
   if (const std::optional<std::string> replaced = request_child("REPLACE_FAILURE", false); replaced && ok)
     ok = api_set_replaced_failure(replaced->c_str());
-  const std::vector<std::string> groups = child_texts(current_request_->child("LIST_GROUPS"), "GROUP");
+  const std::vector<std::string> groups = request_groups();
   if (!groups.empty() && ok) ok = api_set_fiab_groups(groups);
   if (const XML_NODE* models = current_request_->child("FIAB_MODELS")) {
     for (std::uint32_t k = 1; k <= models->child_count(); ++k) {
@@ -403,4 +509,37 @@ bool MESSAGE_HANDLER::handle_object_interface(bool replace, bool remove) {
   api_end_object_request(!ok);
   return true;
 }
-bool MESSAGE_HANDLER::handle_simulation(int) { return not_available(); }
+
+bool MESSAGE_HANDLER::handle_simulation(int code) {
+  const std::optional<std::string> object = request_child("OBJECT", false);
+  const std::optional<std::string> transition = request_child("TRANSITION", false);
+  if (!api_require_status(API_MODE_SIMU, false)) return true;
+  switch (code) {
+    case 2:  // BACKTRACK
+    case 3:  // BACKTRACK_ALL
+    case 5:  // SHOW_MODIF_VAR
+    case 6:  // SHOW_USED_RULES
+    case 9:  // LIST_TRANSITIONS
+      simulation_action(code);
+      break;
+    case 4:  // SHOW_STATE, SHOW_OBJECT
+      simulation_action(4, c_text(object));
+      break;
+    case 7:  // CHOOSE_TRANSITION
+      simulation_action(7, c_text(object), nullptr, c_text(transition));
+      break;
+    case 8:  // FIRE_TRANSITION: nothing is fired when the choice fails.
+      if (simulation_action(7, c_text(object), nullptr, c_text(transition))) simulation_action(8);
+      break;
+    case 11: {  // LOAD_CONFIG
+      const std::optional<std::string> file = request_child("FILE_CONFIG", false);
+      const std::optional<std::string> name = request_child("NAME", false);
+      simulation_action(11, c_text(file), c_text(name));
+      break;
+    }
+    default:  // PRINT_VRL0_MODEL: the model's text into the file OBJECT names.
+      simulation_print_model(c_text(object));
+      break;
+  }
+  return true;
+}

@@ -234,17 +234,6 @@ TEST_F(ApiEndMode, WithoutWorkFilesStillResets) {
   EXPECT_EQ(model().instantiation_flags, 0u);
 }
 
-TEST_F(ApiState, SimulationBindingNotAvailableLeavesEvaluationMode) {
-  model().create_root_type("VARLAN");
-  model().state = VRL1_MODEL::STATE_VERIFIED;
-  model().instantiation_flags = VRL0_MODEL::INSTANTIATED;
-  REPORT_CAPTURE capture(2);
-  EXPECT_FALSE(api_map_simulation_attributes());
-  EXPECT_EQ(capture.labels(),
-            std::vector<std::string>{"The service 'simulation_attribute_slot' is not available in this processor yet."});
-  EXPECT_EQ(api_status_text(nullptr), 6);
-}
-
 // Pending edits on a small knowledge base with system objects.
 const char* const STATION =
     "CLASS Pompe ;\n"

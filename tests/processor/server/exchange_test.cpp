@@ -31,6 +31,8 @@ std::ostream& operator<<(std::ostream& out, const ANSWER_ITEM& item) { return ou
 
 // Texts as the XML reader gives them back: without their leading blanks.
 const std::string NO_MODEL_STATUS = "Mode Status : NO_MODE, \n\t\t\t BDC status : BDC_NOT_LOADED";
+// A request refused before a knowledge base is loaded.
+const std::string REFUSED_WITHOUT_BASE = "Error   :  STATUS ERROR : \n\t\t\t " + NO_MODEL_STATUS;
 
 class Exchange : public SERVER_FOLDER {
  protected:
@@ -93,7 +95,7 @@ TEST_F(Exchange, SeveralRequestsAnsweredInOrderUntilAnUnknownTag) {
       "<VERSION_PROCESS/><UNKNOWN_TAG/><STATUS/></REQUESTS>"));
   const std::vector<ANSWER> want{
       {{"STATUS", NO_MODEL_STATUS}},
-      {{"ERROR", "Error   : The service 'RUN_TREATMENT' is not available in this processor yet."}},
+      {{"ERROR", REFUSED_WITHOUT_BASE}},
       {{"INFO", program_version()}},
       {{"ERROR", "Error   : The xml start tag is unknown : UNKNOWN_TAG."}},
   };
@@ -241,7 +243,7 @@ TEST_F(SocketExchange, SeveralRequestsAnsweredInOneMessage) {
   EXPECT_EQ(answer.substr(0, answer.find("<ANSWER>")).find('\n'), std::string::npos) << answer;
   const std::vector<ANSWER> want{
       {{"INFO", program_version()}},
-      {{"ERROR", "Error   : The service 'RUN_TREATMENT' is not available in this processor yet."}},
+      {{"ERROR", REFUSED_WITHOUT_BASE}},
       {{"STATUS", NO_MODEL_STATUS}},
   };
   EXPECT_EQ(answers_of(document(answer)), want);

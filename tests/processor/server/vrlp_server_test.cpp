@@ -139,7 +139,7 @@ TEST_F(VrlpServer, SocketDialogueWithAFrontEnd) {
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(count(first, "<ANSWER>"), 3u) << first;
   EXPECT_EQ(first.find('\0'), first.size() - 1);
-  EXPECT_NE(first.find("RUN_TREATMENT' n'est pas encore disponible"), std::string::npos) << first;
+  EXPECT_NE(first.find("STATUS ERROR"), std::string::npos) << first;
   EXPECT_NE(second.find("Fin du process.exe"), std::string::npos) << second;
   EXPECT_FALSE(exists("result.xml"));
 }

@@ -1,0 +1,477 @@
+// request_handlers_test.cpp: the request handlers answering one request element at a time:
+// how they read their parameters, the status each requires, how they end their selections
+// and edits, the modes, and the simulation requests over a model bound to a running
+// simulation.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "../report_capture.h"
+#include "order0/order0_globals.h"
+#include "order0/vrl_simulation.h"
+#include "server/api_state.h"
+#include "server/message_handler.h"
+#include "request_answers.h"
+#include "server_folder.h"
+#include "utils/error_manager.h"
+#include "utils/message_catalogue.h"
+#include "utils/process_globals.h"
+#include "vrlp_run.h"
+
+namespace {
+
+// A pump of four attributes, one of each domain, that fails (count up, shut) and is
+// repaired, and its system object m.
+const char* const PUMP_KB =
+    "CLASS Pump ;\n"
+    "  ATTRIBUTE\n"
+    "    up DOMAIN BOOLEAN DEFAULT TRUE ;\n"
+    "    count DOMAIN INTEGER DEFAULT 0 ;\n"
+    "    level DOMAIN REAL DEFAULT 1.5 LABEL \"Level\" ;\n"
+    "    mode DOMAIN 'open' 'shut' DEFAULT 'open' ;\n"
+    "  OCCURRENCE\n"
+    "    f IF up MAY_OCCUR FAULT fail DIST EXP (0.001)\n"
+    "      INDUCING up <-- FALSE, count <-- count + 1, mode <-- 'shut' ;\n"
+    "    r IF NOT up MAY_OCCUR REPAIR repair DIST T_C (2.0) INDUCING up <-- TRUE ;\n"
+    "SYSTEM_OBJECT m IS_A Pump ;\n";
+
+// The order-0 model of that knowledge base: m fails (count up, shut) and is repaired.
+const char* const PUMP_ORDER0 =
+    "ORDRE_DES_ETAPES\n  e ;\n"
+    "OBJET m ;\nATTRIBUT\n  up = VRAI DOMAINE BOOLEEN ;\n  count = 0 DOMAINE ENTIER ;\n"
+    "  level = 1.5 DOMAINE REEL ;\n  mode DOMAINE 'open' 'shut' = 'open' ;\n"
+    "OCCURRENCE\n"
+    "  f SI up IL_PEUT_SE_PRODUIRE DEFAILLANCE fail LOI EXP(0.001) PROVOQUE up <-- FAUX,"
+    " count <-- count + 1, mode <-- 'shut' ;\n"
+    "  r SI NON up IL_PEUT_SE_PRODUIRE REPARATION repair LOI T_C(2.0) PROVOQUE up <-- VRAI ;\n";
+
+// The status texts of a refused request.
+std::string refused(const char* prefix, const char* mode, const char* kb) {
+  return std::string("ERROR: ") + prefix + "\n\t\t\t Mode Status : " + mode + ", \n\t\t\t BDC status : " + kb;
+}
+const std::string NO_BASE = refused(" STATUS ERROR : ", "NO_MODE", "BDC_NOT_LOADED");
+const std::string NO_MODE = refused(" STATUS MODE ERROR : ", "NO_MODE", "BDC_VERIFIED");
+const std::string FACTS_FAILED = refused(" STATUS ERROR : ", "NO_MODE", "BDF_FATAL");
+const std::string IN_EVALUATION = refused(" STATUS MODE ERROR : ", "EVAL", "BDC_VERIFIED");
+
+class RequestHandlers : public SERVER_FOLDER {
+ protected:
+  void SetUp() override {
+    SERVER_FOLDER::SetUp();
+    language_ = main_catalogue().language;
+    keywords_ = keyword_catalogue().language;
+    order0_language_ = order0_reporter().catalogue()->language;
+    main_catalogue().language = 2;
+    keyword_catalogue().language = 2;
+    order0_reporter().catalogue()->language = 2;
+    order0_keywords_ = order0_keyword_catalogue().language;
+    order0_keyword_catalogue().language = 2;
+    ASSERT_TRUE(api_create_model());
+    ASSERT_TRUE(handler.read_parameters(nullptr));
+    write("pump.vl", PUMP_KB);
+    vrl_simulation().set_load_wait(2, 1);
+  }
+  void TearDown() override {
+    simulation_unload();
+    vrl_simulation().set_load_wait(50, 100);
+    main_catalogue().language = language_;
+    keyword_catalogue().language = keywords_;
+    order0_reporter().catalogue()->language = order0_language_;
+    order0_keyword_catalogue().language = order0_keywords_;
+    api_create_model();
+    SERVER_FOLDER::TearDown();
+  }
+
+  std::string answer(const std::string& request) { return answer_of(handler, request); }
+  void load_pump() {
+    ASSERT_EQ(answer("<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL></LOAD_BDC_VL>"), "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
+  }
+  // A fact base that fails to load: the status stays 4.
+  void fail_facts() {
+    write("facts.vl", "OBJECT p IS_A Nothing ;\n");
+    answer("<LOAD_BDF_VL FILE=\"facts.vl\"/>");
+    ASSERT_EQ(status(), 4);
+  }
+  // The instantiation the evaluation mode leaves in the model.
+  static void enter_evaluation() { api_state().model->instantiation_flags = VRL0_MODEL::INSTANTIATED; }
+  // `text` compiled into the model file of the simulation mode, loaded and started as the
+  // simulation mode starts it, in evaluation mode.
+  void start_simulation(const std::string& text) {
+    write("text.vl", text);
+    const VRLP_RUN run = run_built_program("vrl0_compile", folder.string(), {"text.vl", compiled_model()});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    ASSERT_TRUE(simulation_load_model(compiled_model().c_str()));
+    ASSERT_TRUE(simulation_set_groups({}, 0));
+    ASSERT_TRUE(simulation_start(0));
+    enter_evaluation();
+  }
+  static int status() { return api_status_text(nullptr); }
+  // The compiled model of the simulation mode, in the work folder.
+  static std::string compiled_model() { return api_work_file("tmpvrl0.rir"); }
+  // The value of `expression` for object m, or the whole answer when it holds none.
+  std::string value(const std::string& expression) {
+    const std::string text =
+        answer("<EVALUATE_EXPR_VRL1><OBJECT>m</OBJECT><EXPR>" + expression + "</EXPR></EVALUATE_EXPR_VRL1>");
+    const std::string start = "<EVALUATE_EXPR_VRL1><EXPR_VALUE>", end = "</EXPR_VALUE></EVALUATE_EXPR_VRL1>";
+    if (text.rfind(start, 0) != 0 || text.size() < start.size() + end.size()) return text;
+    return text.substr(start.size(), text.size() - start.size() - end.size());
+  }
+  // Variables of the model bound to the simulation.
+  static int bound_variables() {
+    int bound = 0;
+    const VRL1_OBJECT_TAB& objects = api_state().model->objects;
+    for (unsigned int k = 1; k <= objects.count(); ++k)
+      for (unsigned int v = 1; v <= objects.at(k)->variables.count(); ++v)
+        bound += objects.at(k)->variables.at(v)->sim_index >= 0 ? 1 : 0;
+    return bound;
+  }
+
+  MESSAGE_HANDLER handler;
+  int language_ = 0;
+  int keywords_ = 0;
+  int order0_language_ = 0;
+  int order0_keywords_ = 0;
+};
+
+// One request and its whole answer.
+struct REQUEST_CASE {
+  const char* name;
+  const char* request;
+  std::string answer;
+};
+void PrintTo(const REQUEST_CASE& c, std::ostream* out) { *out << c.name; }
+std::string case_name(const testing::TestParamInfo<REQUEST_CASE>& info) { return info.param.name; }
+
+// Parameters read from children or attributes, truth values, missing and empty parameters,
+// on the verified pump.
+class ParameterReading : public RequestHandlers, public testing::WithParamInterface<REQUEST_CASE> {};
+
+TEST_P(ParameterReading, Answer) {
+  load_pump();
+  EXPECT_EQ(answer(GetParam().request), GetParam().answer);
+}
+
+const std::string SUMMARY_START = "<BDC_LANGUAGE>en</BDC_LANGUAGE> | <BDC";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ParameterReading,
+    testing::Values(
+        REQUEST_CASE{"RequiredChildMissing", "<LIST_FATHERS_CLASSES/>",
+                     "ERROR: Node 'CLASS' not found. | ERROR: Error in reading the request 'LIST_FATHERS_CLASSES'."},
+        REQUEST_CASE{"RequiredChildWithoutText", "<LIST_FATHERS_CLASSES><CLASS/></LIST_FATHERS_CLASSES>",
+                     "ERROR: The class name is not defined."},
+        REQUEST_CASE{"AttributeIsNoChild", "<LIST_FATHERS_CLASSES CLASS=\"Pump\"/>",
+                     "ERROR: Node 'CLASS' not found. | ERROR: Error in reading the request 'LIST_FATHERS_CLASSES'."},
+        REQUEST_CASE{"FirstOfTwoChildren", "<LIST_FATHERS_CLASSES><CLASS>Pump</CLASS><CLASS>Nothing</CLASS></LIST_FATHERS_CLASSES>",
+                     "<LIST_FATHERS_CLASSES><CLASS>VARLAN</CLASS></LIST_FATHERS_CLASSES>"},
+        REQUEST_CASE{"EveryMissingChildReported", "<EVALUATE_EXPR_VRL1/>",
+                     "ERROR: Node 'OBJECT' not found. | ERROR: Node 'EXPR' not found. | "
+                     "ERROR: Error in reading the request 'EVALUATE_EXPR_VRL1'."},
+        REQUEST_CASE{"ObjectAndClassBothGiven",
+                     "<VERIFY_EXPR_VRL1><OBJECT>m</OBJECT><CLASS>Pump</CLASS><EXPR>up</EXPR></VERIFY_EXPR_VRL1>",
+                     "ERROR: Error in reading the request 'VERIFY_EXPR_VRL1'."},
+        REQUEST_CASE{"DomainWordReadAsCode",
+                     "<VERIFY_EXPR_VRL1><OBJECT>m</OBJECT><EXPR>count</EXPR><DOMAIN>BOOLEAN</DOMAIN></VERIFY_EXPR_VRL1>",
+                     "ERROR: the domain of count is unsuitable.\n\tRequired Domain : BOOLEAN.\n\tResulted Domain : INTEGER."},
+        REQUEST_CASE{"FactBaseAsAttribute", "<LOAD_BDF_VL FILE=\"absent.vl\"><FILE>other.vl</FILE></LOAD_BDF_VL>",
+                     "ERROR: The file 'absent.vl' doesn't exist."},
+        REQUEST_CASE{"FactBaseAsChild", "<LOAD_BDF_VL><FILE>other.vl</FILE></LOAD_BDF_VL>",
+                     "ERROR: The file 'other.vl' doesn't exist."},
+        REQUEST_CASE{"FactBaseWithoutFile", "<LOAD_BDF_VL/>", "ERROR: The file '' has not a .vl extension."},
+        REQUEST_CASE{"ModeMissing", "<START_MODE/>",
+                     "ERROR: Node 'MODE' not found. | ERROR: Error in reading the request 'START_MODE'."},
+        REQUEST_CASE{"UnknownMode", "<START_MODE><MODE>eval</MODE></START_MODE>",
+                     "ERROR: Error on mode requested : eval "},
+        REQUEST_CASE{"TreatmentMissing", "<RUN_TREATMENT><FILE>out.vl</FILE></RUN_TREATMENT>",
+                     "ERROR: Node 'TREATMENT' not found. | ERROR: Error in reading the request 'RUN_TREATMENT'."},
+        REQUEST_CASE{"UnknownTreatment", "<RUN_TREATMENT><TREATMENT>GENERER</TREATMENT><FILE>o</FILE></RUN_TREATMENT>",
+                     "ERROR: Error in reading the request 'RUN_TREATMENT'."},
+        REQUEST_CASE{"TreeWithoutOptions",
+                     "<RUN_TREATMENT><TREATMENT>GENERATE_TREE</TREATMENT><FILE>o</FILE></RUN_TREATMENT>",
+                     "ERROR: Node 'FILE_TREE_OPTIONS' not found. | "
+                     "ERROR: Error in reading the request 'RUN_TREATMENT'."},
+        REQUEST_CASE{"TreeOptionsRead",
+                     "<RUN_TREATMENT><TREATMENT>GENERER_ARBRE</TREATMENT><FILE>tree.xml</FILE>"
+                     "<FILE_TREE_OPTIONS>absent.xml</FILE_TREE_OPTIONS></RUN_TREATMENT>",
+                     "ERROR: Error during the loading of the file 'absent.xml'. | "
+                     "ERROR: Error in reading the fault tree parameters file."},
+        REQUEST_CASE{"SimulationParametersOptional", "<LIST_TRANSITIONS/>", NO_MODE}),
+    case_name);
+
+// LOAD_BDC_VL: the attribute form reads attributes only, the child form children only; the
+// summary only for REPORT "VRAI" or "TRUE".
+struct LOAD_FORM_CASE {
+  const char* name;
+  const char* request;
+  bool summary;
+};
+void PrintTo(const LOAD_FORM_CASE& c, std::ostream* out) { *out << c.name; }
+
+class LoadForms : public RequestHandlers, public testing::WithParamInterface<LOAD_FORM_CASE> {};
+
+TEST_P(LoadForms, SummaryAsAsked) {
+  const std::string text = answer(GetParam().request);
+  EXPECT_EQ(text.rfind(SUMMARY_START, 0) == 0, GetParam().summary) << text;
+  EXPECT_EQ(status(), 5) << text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, LoadForms,
+    testing::Values(LOAD_FORM_CASE{"ChildVrai", "<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL><REPORT>VRAI</REPORT></LOAD_BDC_VL>", true},
+                    LOAD_FORM_CASE{"ChildTrue", "<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL><REPORT>TRUE</REPORT></LOAD_BDC_VL>", true},
+                    LOAD_FORM_CASE{"ChildLowerCase", "<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL><REPORT>true</REPORT></LOAD_BDC_VL>", false},
+                    LOAD_FORM_CASE{"ChildOther", "<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL><REPORT>OUI</REPORT></LOAD_BDC_VL>", false},
+                    LOAD_FORM_CASE{"ChildEmpty", "<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL><REPORT/></LOAD_BDC_VL>", false},
+                    LOAD_FORM_CASE{"AttributeTrue", "<LOAD_BDC_VL FILE_VL=\"pump.vl\" REPORT=\"TRUE\"/>", true},
+                    LOAD_FORM_CASE{"AttributeFormIgnoresChild", "<LOAD_BDC_VL FILE_VL=\"pump.vl\"><REPORT>TRUE</REPORT></LOAD_BDC_VL>", false},
+                    LOAD_FORM_CASE{"ChildFormIgnoresAttribute", "<LOAD_BDC_VL REPORT=\"TRUE\"><FILE_VL>pump.vl</FILE_VL></LOAD_BDC_VL>", false}),
+    [](const testing::TestParamInfo<LOAD_FORM_CASE>& info) { return std::string(info.param.name); });
+
+TEST_F(RequestHandlers, LoadWithoutFileVlIsARequestError) {
+  EXPECT_EQ(answer("<LOAD_BDC_VL REPORT=\"TRUE\"/>"),
+            "ERROR: Node 'FILE_VL' not found. | ERROR: Error in reading the request 'LOAD_BDC_VL'.");
+  EXPECT_EQ(status(), 2);
+}
+
+// The status each request requires, from the status a situation leaves.
+enum class SITUATION { NO_BASE, VERIFIED, FACTS_FAILED, EVALUATION };
+struct STATUS_CASE {
+  const char* name;
+  SITUATION situation;
+  const char* request;
+  std::string answer;
+};
+void PrintTo(const STATUS_CASE& c, std::ostream* out) { *out << c.name; }
+
+class StatusGating : public RequestHandlers, public testing::WithParamInterface<STATUS_CASE> {};
+
+TEST_P(StatusGating, Answer) {
+  const STATUS_CASE& c = GetParam();
+  if (c.situation != SITUATION::NO_BASE) load_pump();
+  if (c.situation == SITUATION::FACTS_FAILED) fail_facts();
+  if (c.situation == SITUATION::EVALUATION) enter_evaluation();
+  EXPECT_EQ(answer(c.request), c.answer);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StatusGating,
+    testing::Values(
+        STATUS_CASE{"ListBeforeBase", SITUATION::NO_BASE, "<LIST_CLASSES/>", NO_BASE},
+        STATUS_CASE{"WriterBeforeBase", SITUATION::NO_BASE, "<WRITE_BDC_VL><FILE>kb.vl</FILE></WRITE_BDC_VL>", NO_BASE},
+        STATUS_CASE{"StartBeforeBase", SITUATION::NO_BASE, "<START_MODE><MODE>SIMU</MODE></START_MODE>", NO_BASE},
+        STATUS_CASE{"TreatmentBeforeBase", SITUATION::NO_BASE, "<RUN_TREATMENT/>", NO_BASE},
+        STATUS_CASE{"EndModeBeforeBase", SITUATION::NO_BASE, "<END_MODE><MODE>EVAL</MODE></END_MODE>",
+                    refused(" STATUS MODE ERROR : ", "NO_MODE", "BDC_NOT_LOADED")},
+        STATUS_CASE{"NameCheckedWithoutBase", SITUATION::NO_BASE, "<VERIFY_ID_VRL1><NAME>pump_2</NAME></VERIFY_ID_VRL1>",
+                    "INFO: Verifying successfully finished"},
+        STATUS_CASE{"SecondLoad", SITUATION::VERIFIED, "<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL></LOAD_BDC_VL>",
+                    refused(" STATUS ERROR : ", "NO_MODE", "BDC_VERIFIED") +
+                        " | ERROR: The knowledge base has already been loaded."},
+        STATUS_CASE{"EvaluationWithoutMode", SITUATION::VERIFIED,
+                    "<EVALUATE_EXPR_VRL1><OBJECT>m</OBJECT><EXPR>count</EXPR></EVALUATE_EXPR_VRL1>", NO_MODE},
+        STATUS_CASE{"SimulationWithoutMode", SITUATION::VERIFIED, "<BACKTRACK/>", NO_MODE},
+        STATUS_CASE{"EndOfAModeNotStarted", SITUATION::VERIFIED, "<END_MODE><MODE>SIMU</MODE></END_MODE>", NO_MODE},
+        STATUS_CASE{"EditAfterFailedFacts", SITUATION::FACTS_FAILED,
+                    "<CREATE_OBJECT><OBJECT>p</OBJECT><CLASS>Pump</CLASS></CREATE_OBJECT>", FACTS_FAILED},
+        STATUS_CASE{"ListAfterFailedFacts", SITUATION::FACTS_FAILED, "<LIST_CLASSES/>", FACTS_FAILED},
+        STATUS_CASE{"StartAfterFailedFacts", SITUATION::FACTS_FAILED, "<START_MODE><MODE>EVAL</MODE></START_MODE>",
+                    FACTS_FAILED},
+        STATUS_CASE{"WriterAfterFailedFacts", SITUATION::FACTS_FAILED, "<WRITE_BDF><FILE>fb.xml</FILE></WRITE_BDF>",
+                    FACTS_FAILED},
+        STATUS_CASE{"EditInEvaluation", SITUATION::EVALUATION,
+                    "<CREATE_OBJECT><OBJECT>p</OBJECT><CLASS>Pump</CLASS></CREATE_OBJECT>", IN_EVALUATION},
+        STATUS_CASE{"StartInEvaluation", SITUATION::EVALUATION, "<START_MODE><MODE>SIMU</MODE></START_MODE>",
+                    IN_EVALUATION},
+        STATUS_CASE{"ListInEvaluation", SITUATION::EVALUATION, "<LIST_CLASSES/>",
+                    "<LIST_CLASSES><CLASS>VARLAN</CLASS><CLASS>Pump</CLASS></LIST_CLASSES>"},
+        STATUS_CASE{"SimulationInEvaluation", SITUATION::EVALUATION, "<SHOW_STATE/>",
+                    refused(" STATUS MODE ERROR : ", "EVAL", "BDC_VERIFIED")},
+        STATUS_CASE{"EndOfTheOtherMode", SITUATION::EVALUATION, "<END_MODE><MODE>SIMU</MODE></END_MODE>",
+                    IN_EVALUATION}),
+    [](const testing::TestParamInfo<STATUS_CASE>& info) { return std::string(info.param.name); });
+
+// How a request ends its selections and edits, seen by the request that follows.
+struct END_CASE {
+  const char* name;
+  std::vector<std::string> requests;
+  const char* query;
+  std::string answer;
+};
+void PrintTo(const END_CASE& c, std::ostream* out) { *out << c.name; }
+
+class EndCalls : public RequestHandlers, public testing::WithParamInterface<END_CASE> {};
+
+TEST_P(EndCalls, WhatTheNextRequestSees) {
+  load_pump();
+  for (const std::string& request : GetParam().requests) answer(request);
+  EXPECT_EQ(answer(GetParam().query), GetParam().answer);
+  EXPECT_EQ(api_state().current_object, nullptr);
+  EXPECT_EQ(api_state().current_type, nullptr);
+  EXPECT_EQ(api_state().pending_variable, nullptr);
+}
+
+const std::string CREATE_SPEED =
+    "<CREATE_ATTRIBUT><OBJECT>m</OBJECT><VARIABLE>speed</VARIABLE><DOMAIN><TYPE>REEL</TYPE></DOMAIN></CREATE_ATTRIBUT>";
+const char* const SPEED = "<LIST_OBJECT_VARIABLES><OBJECT>m</OBJECT><VARIABLE>speed</VARIABLE></LIST_OBJECT_VARIABLES>";
+const std::string SPEED_AS_CREATED =
+    "<LIST_VARIABLES><ATTRIBUT><NAME>speed</NAME><DOMAIN><TYPE>REEL</TYPE></DOMAIN><REINIT>FAUX</REINIT></ATTRIBUT>"
+    "</LIST_VARIABLES>";
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EndCalls,
+    testing::Values(
+        END_CASE{"CreationCommitted", {CREATE_SPEED}, SPEED, SPEED_AS_CREATED},
+        END_CASE{"CreationWithUnknownDomainDropped",
+                 {"<CREATE_ATTRIBUT><OBJECT>m</OBJECT><VARIABLE>speed</VARIABLE><DOMAIN><TYPE>NUMBER</TYPE></DOMAIN>"
+                  "</CREATE_ATTRIBUT>"},
+                 SPEED, "<LIST_VARIABLES/>"},
+        END_CASE{"ChangeCommitted",
+                 {CREATE_SPEED, "<SET_VARIABLE><OBJECT>m</OBJECT><VARIABLE>speed</VARIABLE><LABEL>Speed</LABEL></SET_VARIABLE>"},
+                 SPEED,
+                 "<LIST_VARIABLES><ATTRIBUT><NAME>speed</NAME><LABEL>Speed</LABEL><DOMAIN><TYPE>REEL</TYPE></DOMAIN>"
+                 "<REINIT>FAUX</REINIT></ATTRIBUT></LIST_VARIABLES>"},
+        END_CASE{"OneFailedSetterDropsTheChange",
+                 {CREATE_SPEED, "<SET_VARIABLE><OBJECT>m</OBJECT><VARIABLE>speed</VARIABLE><LABEL>Speed</LABEL>"
+                                "<ROLE>NONE</ROLE></SET_VARIABLE>"},
+                 SPEED, SPEED_AS_CREATED},
+        END_CASE{"RenameCommitted",
+                 {CREATE_SPEED, "<MODIFY_NAME_VARIABLE><OBJECT>m</OBJECT><OLD_NAME>speed</OLD_NAME><NEW_NAME>pace</NEW_NAME>"
+                                "</MODIFY_NAME_VARIABLE>"},
+                 "<LIST_OBJECT_VARIABLES><OBJECT>m</OBJECT><VARIABLE>pace</VARIABLE></LIST_OBJECT_VARIABLES>",
+                 "<LIST_VARIABLES><ATTRIBUT><NAME>pace</NAME><DOMAIN><TYPE>REEL</TYPE></DOMAIN><REINIT>FAUX</REINIT>"
+                 "</ATTRIBUT></LIST_VARIABLES>"},
+        END_CASE{"DeletionRemovesTheVariable",
+                 {CREATE_SPEED, "<DELETE_VARIABLE><OBJECT>m</OBJECT><VARIABLE>speed</VARIABLE></DELETE_VARIABLE>"},
+                 SPEED, "<LIST_VARIABLES/>"},
+        END_CASE{"ListingOnAnUnknownObjectAndClassCreatesIt",
+                 {"<LIST_INVERSES_INTERFACES><OBJECT>q</OBJECT><CLASS>Pump</CLASS></LIST_INVERSES_INTERFACES>"},
+                 "<LIST_OBJECTS/>",
+                 "<LIST_OBJECTS><CLASS><NAME>Pump</NAME><OBJECT>m</OBJECT><OBJECT>q</OBJECT></CLASS></LIST_OBJECTS>"},
+        END_CASE{"ListingOnAClassSelectsNoObject",
+                 {"<LIST_INVERSES_INTERFACES><CLASS>Pump</CLASS></LIST_INVERSES_INTERFACES>"},
+                 "<LIST_OBJECTS/>", "<LIST_OBJECTS><CLASS><NAME>Pump</NAME><OBJECT>m</OBJECT></CLASS></LIST_OBJECTS>"}),
+    [](const testing::TestParamInfo<END_CASE>& info) { return std::string(info.param.name); });
+
+// START_MODE and END_MODE on the verified pump.
+TEST_F(RequestHandlers, EvaluationModeStartsAndEnds) {
+  load_pump();
+  EXPECT_EQ(answer("<START_MODE><MODE>EVAL</MODE></START_MODE>"),
+            "INFO: Study successfully instanciated | INFO: EVAL mode successfully started");
+  EXPECT_EQ(status(), 6);
+  EXPECT_FALSE(exists(compiled_model()));
+  // The instantiation computed every value.
+  EXPECT_EQ(value("level * 2.0"), "3");
+  EXPECT_EQ(value("mode"), "'open'");
+  EXPECT_EQ(answer("<START_MODE><MODE>EVAL</MODE></START_MODE>"), IN_EVALUATION);
+  EXPECT_EQ(answer("<END_MODE><MODE>EVAL</MODE></END_MODE>"), "INFO: 'EVAL' mode sucessfully stopped");
+  EXPECT_EQ(status(), 5);
+}
+
+// Constants, effects and failures are bound like attributes.
+TEST_F(RequestHandlers, SimulationBindsEveryKindOfVariable) {
+  std::string kb = PUMP_KB;
+  kb.insert(kb.find("  OCCURRENCE"),
+            "  CONSTANT\n    k DOMAIN INTEGER DEFAULT 3 ;\n  EFFECT\n    high ;\n  FAILURE\n    wear ;\n"
+            "  INTERACTION\n    check IF count >= k THEN high ;\n");
+  write("pump.vl", kb);
+  load_pump();
+  EXPECT_EQ(answer("<START_MODE><MODE>SIMU</MODE></START_MODE>"),
+            "INFO: Study successfully instanciated | INFO: SIMU mode successfully started | "
+            "INFO: Simulator sucessfully started | INFO: Mapping completed");
+  EXPECT_EQ(bound_variables(), 7);
+  EXPECT_EQ(value("k + count"), "3");
+  EXPECT_EQ(value("high OR wear"), "FALSE");
+}
+
+TEST_F(RequestHandlers, SimulationModeWithAnUnknownGroupFailsToStart) {
+  load_pump();
+  EXPECT_EQ(answer("<START_MODE><MODE>SIMU</MODE><LIST_GROUPS><GROUP>G</GROUP></LIST_GROUPS></START_MODE>"),
+            "ERROR: The group G is not defined in GROUP_NAMES. | ERROR: Study instanciation failed | "
+            "ERROR: Mode can't be changed.");
+  EXPECT_EQ(status(), 5);
+  EXPECT_FALSE(vrl_simulation().has_model());
+}
+
+TEST_F(RequestHandlers, EndModeLeavesTheEvaluationMode) {
+  load_pump();
+  enter_evaluation();
+  write(compiled_model(), "x");
+  write(api_work_file("tmpvrl0.vl"), "x");
+  EXPECT_EQ(answer("<END_MODE/>"), "ERROR: Node 'MODE' not found. | ERROR: Error in reading the request 'END_MODE'.");
+  EXPECT_EQ(answer("<END_MODE><MODE>SIMULATION</MODE></END_MODE>"), "ERROR: Error on mode requested : SIMULATION ");
+  EXPECT_EQ(status(), 6);
+  EXPECT_EQ(answer("<END_MODE><MODE>EVAL</MODE></END_MODE>"), "INFO: 'EVAL' mode sucessfully stopped");
+  EXPECT_EQ(status(), 5);
+  EXPECT_FALSE(exists(compiled_model()));
+  EXPECT_FALSE(exists(api_work_file("tmpvrl0.vl")));
+  EXPECT_EQ(answer("<END_MODE><MODE>EVAL</MODE></END_MODE>"), NO_MODE);
+}
+
+// The simulation mode started on the pump, the simulation requests over the model bound to
+// it, and the end of the mode.
+TEST_F(RequestHandlers, SimulationRequestsDriveTheBoundModel) {
+  load_pump();
+  EXPECT_EQ(answer("<START_MODE><MODE>SIMU</MODE><USE_COMPILED_RULES>VRAI</USE_COMPILED_RULES>"
+                   "<NB_RULE_TURNS>12</NB_RULE_TURNS></START_MODE>"),
+            "INFO: Study successfully instanciated | INFO: SIMU mode successfully started | "
+            "INFO: Simulator sucessfully started | INFO: Mapping completed");
+  EXPECT_EQ(status(), 7);
+  EXPECT_TRUE(exists(compiled_model()));
+  EXPECT_EQ(bound_variables(), 4);
+  EXPECT_EQ(value("count"), "0");
+  EXPECT_EQ(answer("<LIST_TRANSITIONS/>"),
+            "<STATE_TYPE>EXP_1</STATE_TYPE> | <RULE><OBJECT>m</OBJECT><NAME>f</NAME><OCC_TYPE>EXP</OCC_TYPE>"
+            "<LIST_TRANSITIONS><TRANSITION_CHOOSED LAW_VALUE=\"0.001\" TRANS_TYPE=\"FAILURE\">fail"
+            "</TRANSITION_CHOOSED></LIST_TRANSITIONS></RULE> | INFO: Action list_transitions completed");
+  // A choice that fails fires nothing.
+  EXPECT_EQ(answer("<FIRE_TRANSITION><OBJECT>m</OBJECT><TRANSITION>leak</TRANSITION></FIRE_TRANSITION>"),
+            "ERROR: The transition 'leak' can't be applied in this state.");
+  EXPECT_EQ(answer("<CHOOSE_TRANSITION><OBJECT>pump</OBJECT><TRANSITION>fail</TRANSITION></CHOOSE_TRANSITION>"),
+            "ERROR: The object'pump' is not defined.");
+  EXPECT_EQ(value("count"), "0");
+  EXPECT_EQ(answer("<FIRE_TRANSITION><OBJECT>m</OBJECT><TRANSITION>fail</TRANSITION></FIRE_TRANSITION>"),
+            "INFO: Action choose_transition completed | INFO: Action fire_transitions completed");
+  // The model's variables read the state reached, whatever their domain.
+  EXPECT_EQ(value("count"), "1");
+  EXPECT_EQ(value("up"), "FALSE");
+  EXPECT_EQ(value("mode"), "'shut'");
+  EXPECT_EQ(value("level * 2.0"), "3");
+  EXPECT_EQ(answer("<SHOW_MODIF_VAR/>"),
+            "<LIST_VARIABLES><OBJECT><NAME>m</NAME><VARIABLE><NAME>up</NAME><VALUE>FALSE</VALUE></VARIABLE>"
+            "<VARIABLE><NAME>count</NAME><VALUE>1</VALUE></VARIABLE><VARIABLE><NAME>mode</NAME><VALUE>'shut'</VALUE>"
+            "</VARIABLE></OBJECT></LIST_VARIABLES> | INFO: Action show_modified_attrs completed");
+  EXPECT_EQ(answer("<SHOW_USED_RULES/>"), "INFO: No rule is used. | INFO: Action show_used_rules completed");
+  EXPECT_EQ(answer("<SHOW_OBJECT><OBJECT>m</OBJECT></SHOW_OBJECT>"),
+            "<LIST_VARIABLES><OBJECT><NAME>m</NAME><VARIABLE><NAME>up</NAME><VALUE>FALSE</VALUE></VARIABLE>"
+            "<VARIABLE><NAME>count</NAME><VALUE>1</VALUE></VARIABLE><VARIABLE><NAME>level</NAME><VALUE>1.5</VALUE>"
+            "</VARIABLE><VARIABLE><NAME>mode</NAME><VALUE>'shut'</VALUE></VARIABLE></OBJECT></LIST_VARIABLES> | "
+            "INFO: Action show_objects completed");
+  EXPECT_EQ(answer("<BACKTRACK/>"), "INFO: Action backtrack completed");
+  EXPECT_EQ(value("count"), "0");
+  EXPECT_EQ(answer("<BACKTRACK_ALL/>"), "INFO: Action backtrack_all completed");
+  EXPECT_EQ(answer("<LOAD_CONFIG><FILE_CONFIG>absent.xml</FILE_CONFIG></LOAD_CONFIG>"),
+            "ERROR: Error during the loading of the file 'absent.xml'.");
+  // The model's text goes to the file OBJECT names.
+  EXPECT_EQ(answer("<PRINT_VRL0_MODEL><OBJECT>printed.vl</OBJECT></PRINT_VRL0_MODEL>"), "");
+  EXPECT_NE(read("printed.vl").find("OBJET m"), std::string::npos) << read("printed.vl");
+  EXPECT_EQ(answer("<PRINT_VRL0_MODEL/>"), "ERROR: The file null can't be open.");
+  EXPECT_EQ(answer("<END_MODE><MODE>EVAL</MODE></END_MODE>"), refused(" STATUS MODE ERROR : ", "SIMU", "BDC_VERIFIED"));
+  EXPECT_EQ(answer("<END_MODE><MODE>SIMU</MODE></END_MODE>"), "INFO: 'SIMU' mode sucessfully stopped");
+  EXPECT_EQ(status(), 5);
+  EXPECT_FALSE(vrl_simulation().has_model());
+  EXPECT_FALSE(exists(compiled_model()));
+  EXPECT_EQ(bound_variables(), 0);
+}
+
+TEST_F(RequestHandlers, ABindingStopsAtAVariableTheSimulationLacks) {
+  load_pump();
+  std::string text = PUMP_ORDER0;
+  text.erase(text.find("  level"), text.find("  mode") - text.find("  level"));
+  start_simulation(text);
+  REPORT_CAPTURE capture(2);
+  EXPECT_FALSE(api_map_simulation_attributes());
+  EXPECT_EQ(capture.labels(), std::vector<std::string>{"The object m has no attribute level."});
+  EXPECT_EQ(status(), 6);
+}
+
+}  // namespace
