@@ -125,6 +125,14 @@ const LOAD_CASE LOAD_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Files, KbLoading, ::testing::ValuesIn(LOAD_CASES),
                          [](const ::testing::TestParamInfo<LOAD_CASE>& info) { return std::string(info.param.name); });
 
+TEST_F(KbRequests, DescriptionThatFailsLeavesTheBaseUnverified) {
+  write("bad.bdc", "<NOT_A_KB/>");
+  EXPECT_EQ(answer_one("<LOAD_BDC_VL><FILE_VL>query.vl</FILE_VL><FILE>bad.bdc</FILE></LOAD_BDC_VL>"),
+            "ERROR: Line 1 : NOT_A_KB tag is not allowed | ERROR: Error during the loading of the knowledge base query.vl.");
+  EXPECT_EQ(status(), 1);
+  EXPECT_EQ(api_state().model->state, VRL1_MODEL::STATE_FAILED);
+}
+
 TEST_F(KbRequests, SecondLoadAnswersTheStatusAndThatABaseIsLoaded) {
   ASSERT_EQ(load("query.vl"), "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
   EXPECT_EQ(load("query.vl"),
