@@ -212,7 +212,8 @@ bool api_map_simulation_attributes() {
     for (unsigned int v = 1; v <= object->variables.count(); ++v) {
       VRL1_VARIABLE* variable = object->variables.at(v);
       const char* variable_name = names.text_or_empty(variable->name);
-      const std::int64_t slot = simulation_attribute_slot(object_name, variable_name, variable->edition >= VISIBLE_EDITION);
+      const bool watched = variable->edition >= VISIBLE_EDITION;
+      const std::int64_t slot = simulation_attribute_slot(object_name, variable_name, watched);
       // A variable the simulation does not hold stops the binding; the start fails.
       if (slot < 0 || slot > INT32_MAX) {
         main_reporter().report("XML_attribute_undefined", object_name, variable_name);

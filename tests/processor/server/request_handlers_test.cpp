@@ -2,6 +2,7 @@
 // how they read their parameters, the status each requires, how they end their selections
 // and edits, the modes, and the simulation requests over a model bound to a running
 // simulation.
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -9,9 +10,9 @@
 #include "../report_capture.h"
 #include "order0/order0_globals.h"
 #include "order0/vrl_simulation.h"
+#include "request_answers.h"
 #include "server/api_state.h"
 #include "server/message_handler.h"
-#include "request_answers.h"
 #include "server_folder.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
@@ -162,7 +163,8 @@ INSTANTIATE_TEST_SUITE_P(
                      "ERROR: The class name is not defined."},
         REQUEST_CASE{"AttributeIsNoChild", "<LIST_FATHERS_CLASSES CLASS=\"Pump\"/>",
                      "ERROR: Node 'CLASS' not found. | ERROR: Error in reading the request 'LIST_FATHERS_CLASSES'."},
-        REQUEST_CASE{"FirstOfTwoChildren", "<LIST_FATHERS_CLASSES><CLASS>Pump</CLASS><CLASS>Nothing</CLASS></LIST_FATHERS_CLASSES>",
+        REQUEST_CASE{"FirstOfTwoChildren",
+                     "<LIST_FATHERS_CLASSES><CLASS>Pump</CLASS><CLASS>Nothing</CLASS></LIST_FATHERS_CLASSES>",
                      "<LIST_FATHERS_CLASSES><CLASS>VARLAN</CLASS></LIST_FATHERS_CLASSES>"},
         REQUEST_CASE{"EveryMissingChildReported", "<EVALUATE_EXPR_VRL1/>",
                      "ERROR: Node 'OBJECT' not found. | ERROR: Node 'EXPR' not found. | "
@@ -170,9 +172,10 @@ INSTANTIATE_TEST_SUITE_P(
         REQUEST_CASE{"ObjectAndClassBothGiven",
                      "<VERIFY_EXPR_VRL1><OBJECT>m</OBJECT><CLASS>Pump</CLASS><EXPR>up</EXPR></VERIFY_EXPR_VRL1>",
                      "ERROR: Error in reading the request 'VERIFY_EXPR_VRL1'."},
-        REQUEST_CASE{"DomainWordReadAsCode",
-                     "<VERIFY_EXPR_VRL1><OBJECT>m</OBJECT><EXPR>count</EXPR><DOMAIN>BOOLEAN</DOMAIN></VERIFY_EXPR_VRL1>",
-                     "ERROR: the domain of count is unsuitable.\n\tRequired Domain : BOOLEAN.\n\tResulted Domain : INTEGER."},
+        REQUEST_CASE{
+            "DomainWordReadAsCode",
+            "<VERIFY_EXPR_VRL1><OBJECT>m</OBJECT><EXPR>count</EXPR><DOMAIN>BOOLEAN</DOMAIN></VERIFY_EXPR_VRL1>",
+            "ERROR: the domain of count is unsuitable.\n\tRequired Domain : BOOLEAN.\n\tResulted Domain : INTEGER."},
         REQUEST_CASE{"FactBaseAsAttribute", "<LOAD_BDF_VL FILE=\"absent.vl\"><FILE>other.vl</FILE></LOAD_BDF_VL>",
                      "ERROR: The file 'absent.vl' doesn't exist."},
         REQUEST_CASE{"FactBaseAsChild", "<LOAD_BDF_VL><FILE>other.vl</FILE></LOAD_BDF_VL>",
@@ -217,14 +220,19 @@ TEST_P(LoadForms, SummaryAsAsked) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, LoadForms,
-    testing::Values(LOAD_FORM_CASE{"ChildVrai", "<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL><REPORT>VRAI</REPORT></LOAD_BDC_VL>", true},
-                    LOAD_FORM_CASE{"ChildTrue", "<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL><REPORT>TRUE</REPORT></LOAD_BDC_VL>", true},
-                    LOAD_FORM_CASE{"ChildLowerCase", "<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL><REPORT>true</REPORT></LOAD_BDC_VL>", false},
-                    LOAD_FORM_CASE{"ChildOther", "<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL><REPORT>OUI</REPORT></LOAD_BDC_VL>", false},
-                    LOAD_FORM_CASE{"ChildEmpty", "<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL><REPORT/></LOAD_BDC_VL>", false},
-                    LOAD_FORM_CASE{"AttributeTrue", "<LOAD_BDC_VL FILE_VL=\"pump.vl\" REPORT=\"TRUE\"/>", true},
-                    LOAD_FORM_CASE{"AttributeFormIgnoresChild", "<LOAD_BDC_VL FILE_VL=\"pump.vl\"><REPORT>TRUE</REPORT></LOAD_BDC_VL>", false},
-                    LOAD_FORM_CASE{"ChildFormIgnoresAttribute", "<LOAD_BDC_VL REPORT=\"TRUE\"><FILE_VL>pump.vl</FILE_VL></LOAD_BDC_VL>", false}),
+    testing::Values(
+        LOAD_FORM_CASE{"ChildVrai", "<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL><REPORT>VRAI</REPORT></LOAD_BDC_VL>", true},
+        LOAD_FORM_CASE{"ChildTrue", "<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL><REPORT>TRUE</REPORT></LOAD_BDC_VL>", true},
+        LOAD_FORM_CASE{"ChildLowerCase", "<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL><REPORT>true</REPORT></LOAD_BDC_VL>",
+                       false},
+        LOAD_FORM_CASE{"ChildOther", "<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL><REPORT>OUI</REPORT></LOAD_BDC_VL>",
+                       false},
+        LOAD_FORM_CASE{"ChildEmpty", "<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL><REPORT/></LOAD_BDC_VL>", false},
+        LOAD_FORM_CASE{"AttributeTrue", "<LOAD_BDC_VL FILE_VL=\"pump.vl\" REPORT=\"TRUE\"/>", true},
+        LOAD_FORM_CASE{"AttributeFormIgnoresChild",
+                       "<LOAD_BDC_VL FILE_VL=\"pump.vl\"><REPORT>TRUE</REPORT></LOAD_BDC_VL>", false},
+        LOAD_FORM_CASE{"ChildFormIgnoresAttribute",
+                       "<LOAD_BDC_VL REPORT=\"TRUE\"><FILE_VL>pump.vl</FILE_VL></LOAD_BDC_VL>", false}),
     [](const testing::TestParamInfo<LOAD_FORM_CASE>& info) { return std::string(info.param.name); });
 
 TEST_F(RequestHandlers, LoadWithoutFileVlIsARequestError) {
@@ -232,6 +240,73 @@ TEST_F(RequestHandlers, LoadWithoutFileVlIsARequestError) {
             "ERROR: Node 'FILE_VL' not found. | ERROR: Error in reading the request 'LOAD_BDC_VL'.");
   EXPECT_EQ(status(), 2);
 }
+
+const std::string NOT_INSTANTIATED = "ERROR: Study instanciation failed";
+
+// RUN_TREATMENT on the verified pump: the answer, the file the treatment writes and the
+// status it leaves.
+struct TREATMENT_CASE {
+  const char* name;
+  const char* request;
+  std::string answer;
+  const char* written;  ///< File expected, null for none.
+};
+void PrintTo(const TREATMENT_CASE& c, std::ostream* out) { *out << c.name; }
+
+class Treatment : public RequestHandlers, public testing::WithParamInterface<TREATMENT_CASE> {};
+
+TEST_P(Treatment, AnswerAndOutput) {
+  const TREATMENT_CASE& c = GetParam();
+  load_pump();
+  write("options.xml", "<FILE_TREE_OPTIONS><STANDIN_MODE>ok</STANDIN_MODE></FILE_TREE_OPTIONS>");
+  setenv("VARLAN_TREE_GENERATOR", (std::string(VRL_BIN_DIR) + "/tree_generator_standin").c_str(), 1);
+  EXPECT_EQ(answer(c.request), c.answer);
+  unsetenv("VARLAN_TREE_GENERATOR");
+  if (c.written) {
+    EXPECT_FALSE(read(c.written).empty()) << c.written;
+  }
+  EXPECT_EQ(status(), 5);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Treatment,
+    testing::Values(
+        TREATMENT_CASE{"OrderZeroText",
+                       "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT><FILE>out.vl</FILE></RUN_TREATMENT>",
+                       "INFO: Study successfully instanciated | INFO: VARLAN0 file successfully generated", "out.vl"},
+        TREATMENT_CASE{"OrderZeroTextInEnglish",
+                       "<RUN_TREATMENT><TREATMENT>GENERATE_VRL0</TREATMENT><FILE>out.vl</FILE><RESOLVE_CONST>TRUE"
+                       "</RESOLVE_CONST><INST_RULE>VRAI</INST_RULE></RUN_TREATMENT>",
+                       "INFO: Study successfully instanciated | INFO: VARLAN0 file successfully generated", "out.vl"},
+        TREATMENT_CASE{"ModifiedFactBase",
+                       "<RUN_TREATMENT><TREATMENT>GENERER_BDF</TREATMENT><FILE>facts.vl</FILE></RUN_TREATMENT>",
+                       "INFO: Study file successfully generated | INFO: VARLAN0 file successfully generated",
+                       "facts.vl"},
+        TREATMENT_CASE{"Tree",
+                       "<RUN_TREATMENT><TREATMENT>GENERER_ARBRE</TREATMENT><FILE>tree.txt"
+                       "</FILE><FILE_TREE_OPTIONS>options.xml</FILE_TREE_OPTIONS></RUN_TREATMENT>",
+                       "INFO: Study successfully instanciated | INFO: VARLAN0 file successfully generated | "
+                       "INFO: Fault tree successfully generated",
+                       "tree.txt"},
+        TREATMENT_CASE{"UnknownGroup",
+                       "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT><FILE>out.vl</FILE><INST_RULE>VRAI"
+                       "</INST_RULE><LIST_GROUPS><GROUP>G</GROUP></LIST_GROUPS></RUN_TREATMENT>",
+                       std::string("ERROR: The group G is not defined in GROUP_NAMES. | ") + NOT_INSTANTIATED, nullptr},
+        TREATMENT_CASE{
+            "TextConfigurationMissing",
+            "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT><FILE>out.vl</FILE><FILE_CONFIG_VL>absent.vl"
+            "</FILE_CONFIG_VL><FILE_CONFIG>other.xml</FILE_CONFIG></RUN_TREATMENT>",
+            std::string("ERROR: Can't open file absent.vl | ") + NOT_INSTANTIATED, nullptr},
+        TREATMENT_CASE{"XmlConfigurationMissing",
+                       "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT><FILE>out.vl</FILE><FILE_CONFIG>other.xml"
+                       "</FILE_CONFIG></RUN_TREATMENT>",
+                       std::string("ERROR: Error during the loading of the file 'other.xml'. | ") + NOT_INSTANTIATED,
+                       nullptr},
+        TREATMENT_CASE{"MacroMissing",
+                       "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT><FILE>out.vl</FILE><FILE_MACRO>macros.vl"
+                       "</FILE_MACRO></RUN_TREATMENT>",
+                       std::string("ERROR: Can't open file macros.vl | ") + NOT_INSTANTIATED, nullptr}),
+    [](const testing::TestParamInfo<TREATMENT_CASE>& info) { return std::string(info.param.name); });
 
 // The status each request requires, from the status a situation leaves.
 enum class SITUATION { NO_BASE, VERIFIED, FACTS_FAILED, EVALUATION };
@@ -262,8 +337,8 @@ INSTANTIATE_TEST_SUITE_P(
         STATUS_CASE{"TreatmentBeforeBase", SITUATION::NO_BASE, "<RUN_TREATMENT/>", NO_BASE},
         STATUS_CASE{"EndModeBeforeBase", SITUATION::NO_BASE, "<END_MODE><MODE>EVAL</MODE></END_MODE>",
                     refused(" STATUS MODE ERROR : ", "NO_MODE", "BDC_NOT_LOADED")},
-        STATUS_CASE{"NameCheckedWithoutBase", SITUATION::NO_BASE, "<VERIFY_ID_VRL1><NAME>pump_2</NAME></VERIFY_ID_VRL1>",
-                    "INFO: Verifying successfully finished"},
+        STATUS_CASE{"NameCheckedWithoutBase", SITUATION::NO_BASE,
+                    "<VERIFY_ID_VRL1><NAME>pump_2</NAME></VERIFY_ID_VRL1>", "INFO: Verifying successfully finished"},
         STATUS_CASE{"SecondLoad", SITUATION::VERIFIED, "<LOAD_BDC_VL><FILE_VL>pump.vl</FILE_VL></LOAD_BDC_VL>",
                     refused(" STATUS ERROR : ", "NO_MODE", "BDC_VERIFIED") +
                         " | ERROR: The knowledge base has already been loaded."},
@@ -324,32 +399,39 @@ INSTANTIATE_TEST_SUITE_P(
         END_CASE{"CreationWithUnknownDomainDropped",
                  {"<CREATE_ATTRIBUT><OBJECT>m</OBJECT><VARIABLE>speed</VARIABLE><DOMAIN><TYPE>NUMBER</TYPE></DOMAIN>"
                   "</CREATE_ATTRIBUT>"},
-                 SPEED, "<LIST_VARIABLES/>"},
+                 SPEED,
+                 "<LIST_VARIABLES/>"},
         END_CASE{"ChangeCommitted",
-                 {CREATE_SPEED, "<SET_VARIABLE><OBJECT>m</OBJECT><VARIABLE>speed</VARIABLE><LABEL>Speed</LABEL></SET_VARIABLE>"},
+                 {CREATE_SPEED,
+                  "<SET_VARIABLE><OBJECT>m</OBJECT><VARIABLE>speed</VARIABLE><LABEL>Speed</LABEL></SET_VARIABLE>"},
                  SPEED,
                  "<LIST_VARIABLES><ATTRIBUT><NAME>speed</NAME><LABEL>Speed</LABEL><DOMAIN><TYPE>REEL</TYPE></DOMAIN>"
                  "<REINIT>FAUX</REINIT></ATTRIBUT></LIST_VARIABLES>"},
         END_CASE{"OneFailedSetterDropsTheChange",
-                 {CREATE_SPEED, "<SET_VARIABLE><OBJECT>m</OBJECT><VARIABLE>speed</VARIABLE><LABEL>Speed</LABEL>"
-                                "<ROLE>NONE</ROLE></SET_VARIABLE>"},
-                 SPEED, SPEED_AS_CREATED},
+                 {CREATE_SPEED,
+                  "<SET_VARIABLE><OBJECT>m</OBJECT><VARIABLE>speed</VARIABLE><LABEL>Speed</LABEL>"
+                  "<ROLE>NONE</ROLE></SET_VARIABLE>"},
+                 SPEED,
+                 SPEED_AS_CREATED},
         END_CASE{"RenameCommitted",
-                 {CREATE_SPEED, "<MODIFY_NAME_VARIABLE><OBJECT>m</OBJECT><OLD_NAME>speed</OLD_NAME><NEW_NAME>pace</NEW_NAME>"
-                                "</MODIFY_NAME_VARIABLE>"},
+                 {CREATE_SPEED,
+                  "<MODIFY_NAME_VARIABLE><OBJECT>m</OBJECT><OLD_NAME>speed</OLD_NAME><NEW_NAME>pace</NEW_NAME>"
+                  "</MODIFY_NAME_VARIABLE>"},
                  "<LIST_OBJECT_VARIABLES><OBJECT>m</OBJECT><VARIABLE>pace</VARIABLE></LIST_OBJECT_VARIABLES>",
                  "<LIST_VARIABLES><ATTRIBUT><NAME>pace</NAME><DOMAIN><TYPE>REEL</TYPE></DOMAIN><REINIT>FAUX</REINIT>"
                  "</ATTRIBUT></LIST_VARIABLES>"},
         END_CASE{"DeletionRemovesTheVariable",
                  {CREATE_SPEED, "<DELETE_VARIABLE><OBJECT>m</OBJECT><VARIABLE>speed</VARIABLE></DELETE_VARIABLE>"},
-                 SPEED, "<LIST_VARIABLES/>"},
+                 SPEED,
+                 "<LIST_VARIABLES/>"},
         END_CASE{"ListingOnAnUnknownObjectAndClassCreatesIt",
                  {"<LIST_INVERSES_INTERFACES><OBJECT>q</OBJECT><CLASS>Pump</CLASS></LIST_INVERSES_INTERFACES>"},
                  "<LIST_OBJECTS/>",
                  "<LIST_OBJECTS><CLASS><NAME>Pump</NAME><OBJECT>m</OBJECT><OBJECT>q</OBJECT></CLASS></LIST_OBJECTS>"},
         END_CASE{"ListingOnAClassSelectsNoObject",
                  {"<LIST_INVERSES_INTERFACES><CLASS>Pump</CLASS></LIST_INVERSES_INTERFACES>"},
-                 "<LIST_OBJECTS/>", "<LIST_OBJECTS><CLASS><NAME>Pump</NAME><OBJECT>m</OBJECT></CLASS></LIST_OBJECTS>"}),
+                 "<LIST_OBJECTS/>",
+                 "<LIST_OBJECTS><CLASS><NAME>Pump</NAME><OBJECT>m</OBJECT></CLASS></LIST_OBJECTS>"}),
     [](const testing::TestParamInfo<END_CASE>& info) { return std::string(info.param.name); });
 
 // START_MODE and END_MODE on the verified pump.
@@ -449,6 +531,13 @@ TEST_F(RequestHandlers, SimulationRequestsDriveTheBoundModel) {
   EXPECT_EQ(answer("<BACKTRACK/>"), "INFO: Action backtrack completed");
   EXPECT_EQ(value("count"), "0");
   EXPECT_EQ(answer("<BACKTRACK_ALL/>"), "INFO: Action backtrack_all completed");
+  // The configuration NAME chooses applies to the current state.
+  write("configurations.xml",
+        "<CONFIGURATIONS><CONFIGURATION><NAME>a</NAME></CONFIGURATION><CONFIGURATION><NAME>b</NAME><AFFECTATION>"
+        "<OBJECT>m</OBJECT><VARIABLE>count</VARIABLE><VALUE>5</VALUE></AFFECTATION></CONFIGURATION></CONFIGURATIONS>");
+  EXPECT_EQ(answer("<LOAD_CONFIG><FILE_CONFIG>configurations.xml</FILE_CONFIG><NAME>b</NAME></LOAD_CONFIG>"),
+            "INFO: Action load_config completed");
+  EXPECT_EQ(value("count"), "5");
   EXPECT_EQ(answer("<LOAD_CONFIG><FILE_CONFIG>absent.xml</FILE_CONFIG></LOAD_CONFIG>"),
             "ERROR: Error during the loading of the file 'absent.xml'.");
   // The model's text goes to the file OBJECT names.
