@@ -2,6 +2,7 @@
 // control, then the passes over types, stages and DO algorithms, then the reliability
 // models of macro files and the system objects.
 #include "expressions/vrl1_environnement.h"
+#include "model/inherited_verification.h"
 #include "model/vrl1_model.h"
 #include "model/vrl1_object.h"
 #include "model/vrl1_stage.h"
@@ -13,6 +14,14 @@
 
 bool VRL1_MODEL::verify() {
   VRL1_VERIF_ENVIRONNEMENT env(*this);
+  // Inherited rules are verified once where the result holds for the inheriting types;
+  // the sharing lasts for this run only.
+  VRL1_INHERITED_VERIFICATION sharing;
+  struct SHARING_SCOPE {
+    VRL1_TYPE_TAB& types;
+    ~SHARING_SCOPE() { types.set_inherited_verification(nullptr); }
+  } scope{types};
+  if (share_inherited_verification) types.set_inherited_verification(&sharing);
   if (state != STATE_VERIFIED) {
     // Each pass handles the elements in the states it names; a pass run again only
     // handles those not done yet.
@@ -23,7 +32,9 @@ bool VRL1_MODEL::verify() {
     };
     for (auto pass : passes) {
       if (state == STATE_VERIFIED) break;
-      if (!(this->*pass)(env)) {
+      const bool passed = (this->*pass)(env);
+      shared_rule_verifications = sharing.shared();
+      if (!passed) {
         state = STATE_FAILED;
         return false;
       }

@@ -96,6 +96,12 @@ class VRL1_MODEL : public VRL_MODEL1 {
   /// Runs the passes below unless the model is verified, then the macro files and the
   /// system objects; true when the model is verified. A failure leaves state -1.
   bool verify();
+  /// When set (the default), a type takes over its parent's verification of the rules it
+  /// inherits unchanged where that gives the same result (see VRL1_INHERITED_VERIFICATION);
+  /// when clear, every type verifies each of its rules.
+  bool share_inherited_verification = true;
+  /// Rules whose verification was taken over in the passes of the last run.
+  unsigned int shared_rule_verifications = 0;
   /// Unused systems, groups and stages (warnings) and a model without type; true
   /// when no error was counted.
   bool coherence_control(VRL1_VERIF_ENVIRONNEMENT& env);

@@ -16,6 +16,7 @@
 #include "expressions/keyword_tables.h"
 #include "expressions/vrl1_environnement.h"
 #include "model/domain_tab.h"
+#include "model/inherited_verification.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
@@ -287,13 +288,18 @@ int VRL1_TYPE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
     env.bind_object(name, 0);
     for (unsigned int k = 1; k <= variables.count(); ++k) errors += variables.at(k)->verify(env);
     for (unsigned int k = 1; k <= equations.count(); ++k) errors += equations.at(k)->verify(env);
-    for (unsigned int k = 1; k <= inter_rules.count(); ++k) errors += inter_rules.at(k)->verify(env);
-    for (unsigned int k = 1; k <= occur_rules.count(); ++k) errors += occur_rules.at(k)->verify(env);
+    // Inherited rules whose parent's verification holds here take it over.
+    VRL1_INHERITED_VERIFICATION* sharing = env.types().inherited_verification();
+    for (unsigned int k = 1; k <= inter_rules.count(); ++k)
+      errors += sharing ? sharing->verify_inter_rule(*this, k, env) : inter_rules.at(k)->verify(env);
+    for (unsigned int k = 1; k <= occur_rules.count(); ++k)
+      errors += sharing ? sharing->verify_occur_rule(*this, k, env) : occur_rules.at(k)->verify(env);
     for (unsigned int k = 1; k <= algo_rule_blocks.count(); ++k) errors += algo_rule_blocks.at(k)->verify(env);
     for (unsigned int k = 1; k <= graphic_variants.count(); ++k) errors += graphic_variants.at(k)->verify(env);
     for (unsigned int k = 1; k <= connection_points.count(); ++k) errors += connection_points.at(k)->verify(env);
     env.return_to_level(level);
     state = errors == 0 ? VERIFIED : FAILED;
+    if (sharing) sharing->type_verified(*this, env.types());
   }
   env.set_current_type(nullptr);
   return errors;

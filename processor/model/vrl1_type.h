@@ -15,6 +15,7 @@
 #include "model/vrl_typobj.h"
 
 class VRL1_EXPRESSION_TAB;
+class VRL1_INHERITED_VERIFICATION;
 class VRL1_TYPE_TAB;
 
 /// A type: its parents and the names its inheritance found, its interface
@@ -125,8 +126,14 @@ class VRL1_TYPE_TAB : public HTABLE<VRL1_TYPE> {
   /// The next number of the order in which types take their parents.
   std::uint32_t next_take_serial() { return ++take_serial_; }
 
+  /// While a verification run of the model lasts: the verification of inherited rules
+  /// that types share; null otherwise, when every type verifies its own rules.
+  VRL1_INHERITED_VERIFICATION* inherited_verification() const { return inherited_verification_; }
+  void set_inherited_verification(VRL1_INHERITED_VERIFICATION* sharing) { inherited_verification_ = sharing; }
+
  private:
   std::uint32_t take_serial_ = 0;  ///< Last number given by next_take_serial.
+  VRL1_INHERITED_VERIFICATION* inherited_verification_ = nullptr;  ///< Not owned.
 };
 
 #endif

@@ -114,11 +114,32 @@ bool ERROR_MANAGER::report_text(int level, const char* format, ...) {
 }
 
 bool ERROR_MANAGER::emit(KIND kind, int level, const char* message_format, va_list args) {
-  bool is_error = level >= 6;
-  if (level < threshold_) return is_error;
-
+  if (level < threshold_ && !recording_) return level >= 6;
   char message[MESSAGE_SIZE];
   std::vsnprintf(message, sizeof message, message_format ? message_format : "", args);
+  return deliver(kind, level, message);
+}
+
+bool ERROR_MANAGER::deliver(KIND kind, int level, const char* message) {
+  bool is_error = level >= 6;
+  if (recording_) {
+    RECORDING::REPORT& report = recording_->reports_.emplace_back();
+    report.kind = kind;
+    report.level = level;
+    report.message = message;
+    if (depth_ < recording_base_) recording_->standalone_ = false;
+    for (std::size_t k = recording_base_; k < depth_; ++k) {
+      const CONTEXT& context = contexts_[k];
+      CONTEXT& copy = report.contexts.emplace_back();
+      copy.file = context.file;
+      copy.line = context.line;
+      copy.id = context.id;
+      copy.text = context.text;
+      copy.args.assign(context.args.begin(), context.args.begin() + static_cast<std::ptrdiff_t>(context.arg_count));
+      copy.arg_count = context.arg_count;
+    }
+  }
+  if (level < threshold_) return is_error;
 
   char keyword[100] = "";
   const char* prefix = "";
@@ -142,6 +163,35 @@ bool ERROR_MANAGER::emit(KIND kind, int level, const char* message_format, va_li
   else
     write_text(kind, level, keyword, prefix, message);
   return is_error;
+}
+
+bool ERROR_MANAGER::start_recording(RECORDING& recording) {
+  if (recording_) return false;
+  recording.reports_.clear();
+  recording.standalone_ = true;
+  recording_ = &recording;
+  recording_base_ = depth_;
+  return true;
+}
+
+void ERROR_MANAGER::stop_recording() {
+  if (recording_ && depth_ < recording_base_) recording_->standalone_ = false;
+  recording_ = nullptr;
+}
+
+void ERROR_MANAGER::replay(const RECORDING& recording) {
+  for (const RECORDING::REPORT& report : recording.reports_) {
+    const std::size_t depth = depth_;
+    for (const CONTEXT& context : report.contexts) push_copy(context);
+    deliver(report.kind, report.level, report.message.c_str());
+    pop_contexts_to(static_cast<int>(depth));
+  }
+}
+
+void ERROR_MANAGER::push_copy(const CONTEXT& context) {
+  CONTEXT* slot = push_raw(context.file.c_str(), context.line, context.text.c_str());
+  slot->id = context.id;
+  for (std::size_t k = 0; k < context.arg_count; ++k) next_arg(*slot, context.args[k].kind) = context.args[k];
 }
 
 void ERROR_MANAGER::write_text(KIND kind, int level, const char* keyword, const char* prefix,
@@ -205,6 +255,7 @@ ERROR_MANAGER::CONTEXT* ERROR_MANAGER::push_raw(const char* file, int line, cons
 ERROR_MANAGER::CONTEXT* ERROR_MANAGER::push_message(bool inherit, const char* file, int line, std::uint32_t id) {
   std::string inherited_file;
   if (inherit && !file && depth_ > 0) {
+    if (recording_ && depth_ <= recording_base_) recording_->standalone_ = false;
     const CONTEXT& enclosing = contexts_[depth_ - 1];
     inherited_file = enclosing.file;
     line = enclosing.line;
@@ -265,12 +316,14 @@ std::string ERROR_MANAGER::context_text(const CONTEXT& context) const {
 
 int ERROR_MANAGER::pop_context() {
   if (depth_ > 0) --depth_;
+  if (recording_ && depth_ < recording_base_) recording_->standalone_ = false;
   return context_depth();
 }
 
 void ERROR_MANAGER::pop_contexts_to(int depth) {
   const std::size_t keep = depth < 0 ? 0 : static_cast<std::size_t>(depth);
   if (depth_ > keep) depth_ = keep;
+  if (recording_ && depth_ < recording_base_) recording_->standalone_ = false;
 }
 
 void ERROR_MANAGER::set_warning_prefix(const char* text) { copy_bounded(warning_prefix_, PREFIX_SIZE, text); }

@@ -146,6 +146,18 @@ class ERROR_MANAGER {
   std::uint32_t error_count() const { return error_count_; }
   std::uint32_t warning_count() const { return warning_count_; }
 
+  /// The reports made while it was open (`start_recording`), each with the contexts pushed
+  /// since it opened, to be made again elsewhere (`replay`).
+  class RECORDING;
+  /// Records every report from now on, with the contexts pushed from now on, into
+  /// `recording` (emptied first) until `stop_recording`; reports go on as usual. False,
+  /// recording nothing, when a recording is already open.
+  bool start_recording(RECORDING& recording);
+  void stop_recording();
+  /// Makes the reports of `recording` again, each under the contexts pushed now and its
+  /// own recorded ones: output, counts and the threshold as for a new report.
+  void replay(const RECORDING& recording);
+
   DISPLAY_CATALOGUE* catalogue() const { return catalogue_; }
   const CORRESP_TAB<ERROR_MESSAGE>& messages() const { return messages_; }
   /// The format of `id` in the catalogue's language, with its level.
@@ -177,6 +189,10 @@ class ERROR_MANAGER {
   static std::uint32_t id_of(const char* id);
   bool report_id(KIND kind, std::uint32_t id, ...);
   bool emit(KIND kind, int level, const char* format, va_list args);
+  /// Counts, records and outputs a formatted report; true for an error.
+  bool deliver(KIND kind, int level, const char* message);
+  /// Pushes a copy of `context`.
+  void push_copy(const CONTEXT& context);
   template <class... A>
   int push_deferred(bool inherit, const char* file, int line, std::uint32_t id, A... args) {
     [[maybe_unused]] CONTEXT* context = push_message(inherit, file, line, id);
@@ -213,9 +229,30 @@ class ERROR_MANAGER {
   char context_indent_[PREFIX_SIZE] = {};  ///< Added per context printed.
   std::uint32_t error_count_ = 0;
   std::uint32_t warning_count_ = 0;
+  RECORDING* recording_ = nullptr;         ///< Open recording, null when none; not owned.
+  std::size_t recording_base_ = 0;         ///< Contexts pushed when it opened.
   std::ostream* output_;                   ///< Console stream, null for none.
   XML_NODE* answer_ = nullptr;             ///< Answer element; not owned.
   bool no_oem_ = false;                    ///< Keeps console text in Latin-1.
+};
+
+class ERROR_MANAGER::RECORDING {
+ public:
+  bool empty() const { return reports_.empty(); }
+  /// False when a recorded context took its position from a context pushed before the
+  /// recording opened, or such a context was popped: the reports then do not stand alone.
+  bool standalone() const { return standalone_; }
+
+ private:
+  friend class ERROR_MANAGER;
+  struct REPORT {
+    KIND kind = KEYWORD;
+    int level = 0;
+    std::string message;             ///< Formatted in the language of the report.
+    std::vector<CONTEXT> contexts;   ///< Those pushed since the recording opened, outermost first.
+  };
+  std::vector<REPORT> reports_;
+  bool standalone_ = true;
 };
 
 /// Scope guard: pushes a context {file, line, text of `id`} (never taking

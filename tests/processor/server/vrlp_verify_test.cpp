@@ -43,6 +43,7 @@ const VERIFY_CASE CASES[] = {
     {"unused_group.err", {"-lang", "en", "unused_group.vl"}, 0},
     {"unused_group_we2.err", {"-lang", "en", "-we2", "unused_group.vl"}, 0},
     {"unused_group_we3.err", {"-lang", "en", "-we3", "unused_group.vl"}, 0},
+    {"regles_heritees.err", {"regles_heritees.vl"}, 2},
 };
 INSTANTIATE_TEST_SUITE_P(KnowledgeBases, VrlpVerifies, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return readable_test_name(info.param.golden); });

@@ -183,6 +183,83 @@ TEST(ErrorManager, GuardPopsAndNeverInherits) {
   EXPECT_EQ(r.manager.pop_context(), 0);  // popping an empty stack is harmless
 }
 
+// The reports of one element under its own contexts, as a verification makes them.
+void element_reports(ERROR_MANAGER& m) {
+  ERROR_CONTEXT rule(m, "kb.vl", 12, "ALL_in_the_attribute", "d\xE9" "bit");
+  m.report("VER_group_not_written", "R1");
+  m.push_context_no_position("VER_in_coherence_control");
+  m.report("XML_free_error", "e");
+  m.report_plain("XML_free_info", "plain");
+  m.pop_context();
+  m.report_text(3, "%s", "outside text");
+}
+
+TEST(ErrorManager, RecordedReportsReplayAsMadeUnderOtherContexts) {
+  for (const bool answer : {false, true}) {
+    for (const int threshold : {1, 6}) {
+      // What the element reports under the class T2 ...
+      Reporter direct(1);
+      XML_NODE direct_answer("ANSWER");
+      if (answer) direct.manager.set_answer_element(&direct_answer);
+      direct.manager.set_threshold(threshold);
+      direct.manager.push_context("kb.vl", 30, "ALL_in_the_type", "T2");
+      element_reports(direct.manager);
+      // ... is what its recording under the class T1 gives again under T2.
+      Reporter replayed(1);
+      XML_NODE answer_of_t1("ANSWER");
+      XML_NODE replayed_answer("ANSWER");
+      if (answer) replayed.manager.set_answer_element(&answer_of_t1);
+      replayed.manager.set_threshold(threshold);
+      ERROR_MANAGER::RECORDING recording;
+      replayed.manager.push_context("kb.vl", 4, "ALL_in_the_type", "T1");
+      ASSERT_TRUE(replayed.manager.start_recording(recording));
+      ERROR_MANAGER::RECORDING nested;
+      EXPECT_FALSE(replayed.manager.start_recording(nested));
+      element_reports(replayed.manager);
+      replayed.manager.stop_recording();
+      EXPECT_TRUE(recording.standalone());
+      EXPECT_FALSE(recording.empty());
+      replayed.manager.pop_contexts_to(0);
+      replayed.out.str("");
+      const std::uint32_t errors = replayed.manager.error_count();
+      const std::uint32_t warnings = replayed.manager.warning_count();
+      replayed.manager.push_context("kb.vl", 30, "ALL_in_the_type", "T2");
+      if (answer) replayed.manager.set_answer_element(&replayed_answer);
+      replayed.manager.replay(recording);
+      EXPECT_EQ(replayed.manager.context_depth(), 1);
+      EXPECT_EQ(replayed.out.str(), direct.out.str());
+      std::ostringstream a, b;
+      direct_answer.write(a, 0);
+      replayed_answer.write(b, 0);
+      EXPECT_EQ(b.str(), a.str());
+      EXPECT_EQ(replayed.manager.error_count() - errors, direct.manager.error_count());
+      EXPECT_EQ(replayed.manager.warning_count() - warnings, direct.manager.warning_count());
+    }
+  }
+}
+
+TEST(ErrorManager, RecordingUsingAnOuterContextDoesNotStandAlone) {
+  Reporter r(2);
+  r.manager.push_context("kb.vl", 4, "ALL_in_the_type", "T");
+  ERROR_MANAGER::RECORDING inherits;
+  r.manager.start_recording(inherits);
+  r.manager.push_context(nullptr, 0, "ALL_in_the_object", "O");  // takes kb.vl(4) from outside
+  r.manager.pop_context();
+  r.manager.stop_recording();
+  EXPECT_FALSE(inherits.standalone());
+  ERROR_MANAGER::RECORDING pops;
+  r.manager.start_recording(pops);
+  r.manager.pop_context();  // a context pushed before the recording
+  r.manager.report("XML_free_error", "e");
+  r.manager.stop_recording();
+  EXPECT_FALSE(pops.standalone());
+  ERROR_MANAGER::RECORDING quiet;
+  r.manager.start_recording(quiet);
+  r.manager.stop_recording();
+  EXPECT_TRUE(quiet.standalone());
+  EXPECT_TRUE(quiet.empty());
+}
+
 TEST(ErrorManager, LongMessageIsCut) {
   Reporter r(2);
   const std::string long_text(3000, 'b');

@@ -1,0 +1,433 @@
+// inherited_verification.cpp: links inherited rules to their parents' equal rules and
+// takes over the parents' verification where it is the one the type would make.
+#include "model/inherited_verification.h"
+
+#include <algorithm>
+#include <type_traits>
+
+#include "expressions/operators.h"
+#include "expressions/vrl1_environnement.h"
+#include "expressions/vrl1_expression.h"
+#include "model/vrl1_type.h"
+#include "utils/error_manager.h"
+#include "utils/process_globals.h"
+
+namespace {
+
+// Most distinct nodes examined in the expressions of one rule; a larger rule is verified
+// in every type.
+constexpr std::size_t MAX_NODES = 512;
+
+bool same_position(const FILE_READ_ELT& a, const FILE_READ_ELT& b) { return a.file == b.file && a.line == b.line; }
+
+// The naming blocks, but for the holder (owner and origin).
+bool same_naming(const VRL1_CHARACTERISTIC& a, const VRL1_CHARACTERISTIC& b) {
+  return a.name == b.name && a.errors == b.errors && a.label == b.label;
+}
+bool same_naming(const VRL1_ED_CHARACTERISTIC& a, const VRL1_ED_CHARACTERISTIC& b) {
+  return same_naming(static_cast<const VRL1_CHARACTERISTIC&>(a), static_cast<const VRL1_CHARACTERISTIC&>(b)) &&
+         a.edition == b.edition && a.role == b.role;
+}
+
+bool same_list(const BLOCTAB<std::uint32_t>& a, const BLOCTAB<std::uint32_t>& b) {
+  if (a.count() != b.count()) return false;
+  for (unsigned int k = 1; k <= a.count(); ++k)
+    if (*a.at(k) != *b.at(k)) return false;
+  return true;
+}
+
+bool same_rule_part(const VRL1_RULE& a, const VRL1_RULE& b) {
+  return same_position(a, b) && same_list(a.groups, b.groups) && a.name == b.name && a.label == b.label;
+}
+
+}  // namespace
+
+// A rule as it was before its verification, from the rule verified since and what its
+// verification changed; compared with a rule not yet verified, all but owner and origin.
+bool VRL1_INHERITED_VERIFICATION::same_as_before(const VRL1_INTER_RULE& rule, const VRL1_INTER_RULE& verified,
+                                                 const BEFORE& before) {
+  return same_rule_part(rule, verified) && rule.condition == before.condition && rule.errors == before.errors &&
+         rule.saved_level == before.saved_level && rule.then_action == before.then_action &&
+         rule.else_action == before.else_action && rule.given == before.given &&
+         std::equal(rule.stages.begin(), rule.stages.end(), verified.stages.begin(), verified.stages.end());
+}
+
+bool VRL1_INHERITED_VERIFICATION::same_as_before(const VRL1_OCCUR_RULE& rule, const VRL1_OCCUR_RULE& verified,
+                                                 const BEFORE& before) {
+  if (!same_rule_part(rule, verified) || rule.condition != before.condition || rule.errors != before.errors ||
+      rule.complement != before.complement || rule.transitions.count() != verified.transitions.count() ||
+      rule.transitions.count() != before.transitions.size())
+    return false;
+  for (unsigned int k = 1; k <= rule.transitions.count(); ++k) {
+    const VRL1_TRANSITION& a = *rule.transitions.at(k);
+    const VRL1_TRANSITION& b = *verified.transitions.at(k);
+    const TRANSITION_BEFORE& c = before.transitions[k - 1];
+    if (!same_position(a, b) || a.name != b.name || a.label != b.label || a.owner != b.owner ||
+        a.origin != b.origin || a.law != b.law || a.kind != b.kind || !same_list(a.repaired, b.repaired) ||
+        a.law_parameter != c.law_parameter || a.action != c.action || a.errors != c.errors)
+      return false;
+  }
+  return true;
+}
+
+void VRL1_INHERITED_VERIFICATION::note_before(const VRL1_INTER_RULE& rule, BEFORE& before) {
+  before.condition = rule.condition;
+  before.errors = rule.errors;
+  before.saved_level = rule.saved_level;
+  before.then_action = rule.then_action;
+  before.else_action = rule.else_action;
+  before.given = rule.given;
+}
+
+void VRL1_INHERITED_VERIFICATION::note_before(const VRL1_OCCUR_RULE& rule, BEFORE& before) {
+  before.condition = rule.condition;
+  before.errors = rule.errors;
+  before.complement = rule.complement;
+  before.transitions.clear();
+  for (unsigned int k = 1; k <= rule.transitions.count(); ++k) {
+    const VRL1_TRANSITION& transition = *rule.transitions.at(k);
+    before.transitions.push_back({transition.law_parameter, transition.action, transition.errors});
+  }
+}
+
+namespace {
+
+// Two variables a verification reads alike: the same, or equal but for the holder.
+bool same_variable(const VRL1_VARIABLE* a, const VRL1_VARIABLE* b) {
+  if (a == b) return true;
+  if (!a || !b) return false;
+  return same_position(*a, *b) && same_naming(*a, *b) && a->state == b->state && a->flags == b->flags &&
+         a->kind == b->kind && a->domain_code == b->domain_code && same_position(a->value_position, b->value_position) &&
+         a->declared == b->declared && a->verified == b->verified && a->current == b->current &&
+         a->reinit == b->reinit && a->sim_index == b->sim_index && !a->fiab_data() == !b->fiab_data() &&
+         !a->order0_fiab_data() == !b->order0_fiab_data();
+}
+
+// The same for interface declarations.
+bool same_interface(const VRL_INTER* a, const VRL_INTER* b) {
+  if (a == b) return true;
+  const auto* x = dynamic_cast<const VRL1_INTERFACE*>(a);
+  const auto* y = dynamic_cast<const VRL1_INTERFACE*>(b);
+  if (!x || !y) return false;
+  return same_position(*x, *y) && same_naming(*x, *y) && x->card_min == y->card_min && x->card_max == y->card_max &&
+         x->kind == y->kind;
+}
+
+bool same_entry(const VRL1_ALIAS_ENTRY& a, const VRL1_ALIAS_ENTRY& b) {
+  return a.level == b.level && a.alias == b.alias && a.type == b.type && a.condition == b.condition;
+}
+
+// Whether a rule of `type` starts its verification in the environment that a type's
+// verification sets up: the type current and bound alone, no flag set.
+bool standard_start(const VRL1_VERIF_ENVIRONNEMENT& env, const VRL1_TYPE& type) {
+  if (env.alias_count() != 1) return false;
+  const VRL1_ALIAS_ENTRY& entry = *env.alias_entry(1);
+  return entry.alias == 0 && entry.condition == 0 && entry.type == type.name && entry.level == env.level() &&
+         env.current_type() == &type && !env.current_object() && !env.current_algorithm() &&
+         !env.current_fiab_model() && !env.target && !env.evaluate && !env.all_values;
+}
+
+bool is_unresolved_or_alias(std::uint32_t op) {
+  return op == OPI_UNRESOLVED_ANY || op == OPI_UNRESOLVED_NOT_VARIABLE || op == OPI_UNRESOLVED_PRECOMP ||
+         op == OPI_ALIAS_ACCESS;
+}
+
+// Adds the words of the nodes of expression `root` that are no sub-nodes (names and
+// values) to `names`. False when the expression is not to be shared: an operator whose
+// verification changes the model or reads the state an earlier element left, an access
+// without a name, a type declaration without set or type, or too many nodes.
+bool add_names(const VRL1_EXPRESSION_TAB& table, NODE_NUMBER root, std::vector<NODE_NUMBER>& seen,
+               std::vector<std::uint32_t>& names, bool& names_holder) {
+  std::vector<NODE_NUMBER> pending;
+  if (root) pending.push_back(root);
+  while (!pending.empty()) {
+    const NODE_NUMBER number = pending.back();
+    pending.pop_back();
+    if (std::find(seen.begin(), seen.end(), number) != seen.end()) continue;
+    if (!table.is_valid(number) || seen.size() >= MAX_NODES) return false;
+    seen.push_back(number);
+    const VRL1_EXPRESSION& node = table.node(number);
+    const VRL1_OPERATOR* op = node.oper();
+    if (!op || op->index() == OPI_PARAM_ACCESS || dynamic_cast<const VOP_INTERFACE_MODIFY*>(op)) return false;
+    if (is_unresolved_or_alias(node.op) && node.first == 0) return false;
+    if (node.op == OPI_OF_TYPE && node.first == 0 && node.second == 0) return false;
+    // FAILURE and WORKING without an object look at the current type, which a report names.
+    if (node.first == 0 && dynamic_cast<const VOP_EXPAND_ON_OBJECT_FAILURE*>(op)) names_holder = true;
+    const unsigned int sub_nodes = op->sub_node_words();
+    const std::uint32_t words[2] = {node.first, node.second};
+    for (int w = 0; w < 2; ++w) {
+      if (!words[w]) continue;
+      if (sub_nodes & (1u << w))
+        pending.push_back(words[w]);
+      else
+        names.push_back(words[w]);
+    }
+  }
+  return true;
+}
+
+bool rule_names(const VRL1_INTER_RULE& rule, const VRL1_EXPRESSION_TAB& table, std::vector<std::uint32_t>& names,
+                bool& names_holder) {
+  std::vector<NODE_NUMBER> seen;
+  for (NODE_NUMBER root : {rule.given, rule.condition, rule.then_action, rule.else_action})
+    if (!add_names(table, root, seen, names, names_holder)) return false;
+  return true;
+}
+
+bool rule_names(const VRL1_OCCUR_RULE& rule, const VRL1_EXPRESSION_TAB& table, std::vector<std::uint32_t>& names,
+                bool& names_holder) {
+  std::vector<NODE_NUMBER> seen;
+  if (!add_names(table, rule.condition, seen, names, names_holder)) return false;
+  for (unsigned int k = 1; k <= rule.transitions.count(); ++k) {
+    const VRL1_TRANSITION& transition = *rule.transitions.at(k);
+    // Transitions look their own name and the failures they repair up among the variables.
+    if (transition.name) names.push_back(transition.name);
+    for (unsigned int r = 1; r <= transition.repaired.count(); ++r) names.push_back(*transition.repaired.at(r));
+    if (!add_names(table, transition.law_parameter, seen, names, names_holder) ||
+        !add_names(table, transition.action, seen, names, names_holder))
+      return false;
+  }
+  return true;
+}
+
+// Copies into `rule` what verifying it changes, from `source`, its equal rule of a parent
+// verified already: the expressions, the error count and the alias level.
+void take_verified(VRL1_INTER_RULE& rule, const VRL1_INTER_RULE& source) {
+  rule.given = source.given;
+  rule.condition = source.condition;
+  rule.then_action = source.then_action;
+  rule.else_action = source.else_action;
+  rule.saved_level = source.saved_level;
+  rule.errors = source.errors;
+}
+void take_verified(VRL1_OCCUR_RULE& rule, const VRL1_OCCUR_RULE& source) {
+  rule.condition = source.condition;
+  rule.complement = source.complement;
+  rule.errors = source.errors;
+  for (unsigned int k = 1; k <= rule.transitions.count() && k <= source.transitions.count(); ++k) {
+    VRL1_TRANSITION& transition = *rule.transitions.at(k);
+    const VRL1_TRANSITION& verified = *source.transitions.at(k);
+    transition.law_parameter = verified.law_parameter;
+    transition.action = verified.action;
+    transition.errors = verified.errors;
+  }
+}
+
+template <int KIND>
+auto& rule_table(VRL1_TYPE& type) {
+  if constexpr (KIND == 0)
+    return type.inter_rules;
+  else
+    return type.occur_rules;
+}
+template <int KIND>
+const auto& rule_table(const VRL1_TYPE& type) {
+  if constexpr (KIND == 0)
+    return type.inter_rules;
+  else
+    return type.occur_rules;
+}
+
+}  // namespace
+
+int VRL1_INHERITED_VERIFICATION::verify_inter_rule(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env) {
+  return verify_rule<INTER>(type, k, env);
+}
+
+int VRL1_INHERITED_VERIFICATION::verify_occur_rule(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env) {
+  return verify_rule<OCCUR>(type, k, env);
+}
+
+void VRL1_INHERITED_VERIFICATION::start_type(const VRL1_TYPE& type, const VRL1_TYPE_TAB& types) {
+  current_ = &type;
+  differences_.clear();
+  parents_.clear();
+  for (unsigned int p = 1; p <= type.parents.count(); ++p)
+    if (const VRL1_TYPE* parent = types.find_by_name(*type.parents.at(p)))
+      if (parent != &type) parents_.push_back(parent);
+  // The results are kept while children remain to be verified.
+  unsigned int children = 0;
+  for (unsigned int c = 1; c <= type.children.count(); ++c) {
+    const VRL1_TYPE* child = types.find_by_name(*type.children.at(c));
+    if (child && child != &type && child->state == VRL1_TYPE::INTERFACES_OK) ++children;
+  }
+  if (children) {
+    TYPE_RECORD& record = records_[&type];
+    record.children = children;
+    record.results[INTER].assign(type.inter_rules.count(), 0);
+    record.results[OCCUR].assign(type.occur_rules.count(), 0);
+    record.before_inter.assign(type.inter_rules.count(), BEFORE());
+    record.before_occur.assign(type.occur_rules.count(), BEFORE());
+  }
+}
+
+void VRL1_INHERITED_VERIFICATION::type_verified(const VRL1_TYPE& type, const VRL1_TYPE_TAB& types) {
+  if (current_ != &type) start_type(type, types);
+  for (const VRL1_TYPE* parent : parents_) {
+    const auto above = records_.find(parent);
+    if (above != records_.end() && above->second.children > 0 && --above->second.children == 0 &&
+        above->second.verified)
+      release(above);
+  }
+  const auto found = records_.find(&type);
+  if (found != records_.end()) found->second.verified = true;
+  current_ = nullptr;
+  parents_.clear();
+  differences_.clear();
+}
+
+void VRL1_INHERITED_VERIFICATION::release(std::unordered_map<const VRL1_TYPE*, TYPE_RECORD>::iterator record) {
+  for (const std::vector<std::uint32_t>& numbers : record->second.results)
+    for (std::uint32_t number : numbers)
+      if (number && --results_[number - 1].users == 0) {
+        results_[number - 1] = RESULT();
+        free_results_.push_back(number);
+      }
+  records_.erase(record);
+}
+
+const std::vector<std::uint32_t>* VRL1_INHERITED_VERIFICATION::differing_names(const VRL1_TYPE& type,
+                                                                               const VRL1_TYPE& parent) {
+  for (const DIFFERENCE& known : differences_)
+    if (known.parent == &parent) return known.comparable ? &known.names : nullptr;
+  DIFFERENCE& difference = differences_.emplace_back();
+  difference.parent = &parent;
+  auto has_failure = [](const VRL1_TYPE& holder) {
+    for (unsigned int k = 1; k <= holder.variables.count(); ++k)
+      if (holder.variables.at(k)->kind == VRL1_VARIABLE::FAILURE) return true;
+    return false;
+  };
+  difference.comparable = has_failure(type) == has_failure(parent);
+  std::vector<std::uint32_t>& names = difference.names;
+  auto compare = [&](std::uint32_t name) {
+    if (!same_interface(type.find_interface(name), parent.find_interface(name)) ||
+        !same_variable(type.find_variable(name), parent.find_variable(name)))
+      names.push_back(name);
+  };
+  for (const VRL1_TYPE* holder : {&type, &parent}) {
+    for (unsigned int k = 1; k <= holder->variables.count(); ++k) compare(holder->variables.at(k)->name);
+    for (unsigned int k = 1; k <= holder->interfaces.count(); ++k) compare(holder->interfaces.at(k)->name);
+  }
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return difference.comparable ? &names : nullptr;
+}
+
+template <int KIND>
+int VRL1_INHERITED_VERIFICATION::verify_rule(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env) {
+  auto& rules = rule_table<KIND>(type);
+  auto& rule = *rules.at(k);
+  if (current_ != &type) start_type(type, env.types());
+  const auto found = records_.find(&type);
+  TYPE_RECORD* own = found != records_.end() && k <= found->second.results[KIND].size() ? &found->second : nullptr;
+  std::vector<BEFORE>* befores = own ? (KIND == INTER ? &own->before_inter : &own->before_occur) : nullptr;
+  const bool standard = standard_start(env, type);
+
+  // A parent's rule verified in this run, equal to this one as it was before, whose
+  // verification holds here.
+  if (standard && rule.origin && rule.name) {
+    std::remove_cvref_t<decltype(rule)> key;
+    key.name = rule.name;
+    for (auto p = parents_.rbegin(); p != parents_.rend(); ++p) {
+      const auto above = records_.find(*p);
+      if (above == records_.end()) continue;
+      const auto& theirs = rule_table<KIND>(**p);
+      const unsigned int index = theirs.find_number(key);
+      if (!index || index > above->second.results[KIND].size()) continue;
+      const std::uint32_t number = above->second.results[KIND][index - 1];
+      if (!number || !results_[number - 1].clean || results_[number - 1].start_level != env.level()) continue;
+      const std::vector<BEFORE>& their_befores = KIND == INTER ? above->second.before_inter : above->second.before_occur;
+      const auto& source = *theirs.at(index);
+      if (!same_as_before(rule, source, their_befores[index - 1])) continue;
+      RESULT& result = results_[number - 1];
+      if (result.names_known == 0) {
+        bool names_holder = false;
+        result.names_known = rule_names(rule, env.expressions(), result.names, names_holder) ? 1 : -1;
+        // Reports naming the current type are not the inheriting type's.
+        if (names_holder && !result.reports.empty()) result.names_known = -1;
+        std::sort(result.names.begin(), result.names.end());
+        result.names.erase(std::unique(result.names.begin(), result.names.end()), result.names.end());
+      }
+      const std::vector<std::uint32_t>* differing = result.names_known == 1 ? differing_names(type, **p) : nullptr;
+      if (!differing || std::any_of(differing->begin(), differing->end(), [&](std::uint32_t name) {
+            return std::binary_search(result.names.begin(), result.names.end(), name);
+          }))
+        continue;
+      if (own) {
+        own->results[KIND][k - 1] = number;
+        (*befores)[k - 1] = their_befores[index - 1];
+        ++result.users;
+      }
+      main_reporter().replay(result.reports);
+      take_verified(rule, source);
+      const STATE& after = result.after;
+      env.domain = after.domain;
+      env.element_count = after.element_count;
+      env.designated_type = after.designated_type;
+      env.designated_object = after.designated_object;
+      env.word = after.word;
+      env.designated_variable = after.designated_variable;
+      env.constancy = after.constancy;
+      env.nonlinear = after.nonlinear;
+      env.strictness = after.strictness;
+      env.occurrence_rule = after.occurrence_rule;
+      env.flag = after.flag;
+      env.target = after.target;
+      ++shared_;
+      return rule.errors;
+    }
+  }
+
+  // A verification may change interfaces (DO algorithms' interface changes): the names
+  // compared before are compared again afterwards.
+  if (!own) {
+    const int errors = rule.verify(env);
+    differences_.clear();
+    return errors;
+  }
+  note_before(rule, (*befores)[k - 1]);
+  ERROR_MANAGER& reporter = main_reporter();
+  const unsigned int aliases = env.alias_count();
+  const int level = env.level();
+  const VRL1_ALIAS_ENTRY top = aliases ? *env.alias_entry(aliases) : VRL1_ALIAS_ENTRY();
+  const VRL1_VARIABLE* designated = env.designated_variable;
+  const bool evaluate = env.evaluate;
+  const bool all_values = env.all_values;
+  RESULT result;
+  const bool recorded = reporter.start_recording(result.reports);
+  const int errors = rule.verify(env);
+  if (recorded) reporter.stop_recording();
+  result.start_level = level;
+  // A designated variable left as it was may have been set to the same one: what a copy
+  // would leave is then unknown, and the result is not shared.
+  result.clean = standard && recorded && result.reports.standalone() && env.alias_count() == aliases &&
+                 env.level() == level && (!aliases || same_entry(*env.alias_entry(aliases), top)) &&
+                 env.evaluate == evaluate && env.all_values == all_values && env.designated_variable != designated;
+  differences_.clear();
+  STATE& after = result.after;
+  after.domain = env.domain;
+  after.element_count = env.element_count;
+  after.designated_type = env.designated_type;
+  after.designated_object = env.designated_object;
+  after.word = env.word;
+  after.designated_variable = env.designated_variable;
+  after.constancy = env.constancy;
+  after.nonlinear = env.nonlinear;
+  after.strictness = env.strictness;
+  after.occurrence_rule = env.occurrence_rule;
+  after.flag = env.flag;
+  after.target = env.target;
+  if (!result.clean) result.reports = ERROR_MANAGER::RECORDING();
+  result.users = 1;
+  std::uint32_t slot = 0;
+  if (!free_results_.empty()) {
+    slot = free_results_.back();
+    free_results_.pop_back();
+    results_[slot - 1] = std::move(result);
+  } else {
+    results_.push_back(std::move(result));
+    slot = static_cast<std::uint32_t>(results_.size());
+  }
+  own->results[KIND][k - 1] = slot;
+  return errors;
+}

@@ -1,0 +1,125 @@
+// inherited_verification_test.cpp: types take over their parents' verification of the rules
+// they inherit unchanged. Each knowledge base is verified twice, with the verification
+// taken over and with every type verifying its own copies: the reports with their
+// contexts, the states, the text and XML forms (verified expressions, error counts) and
+// the expression table are the same, and the rules taken over are those expected.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "loaded_model.h"
+#include "model/vrl1_rule.h"
+#include "report_capture.h"
+#include "test_names.h"
+#include "utils/xml_node.h"
+
+namespace {
+
+constexpr int FRENCH = 1;
+
+/// What one verification of a knowledge base gives.
+struct VERIFIED_KB {
+  VERIFIED_KB(const std::string& text, bool share) {
+    VRL1_RULE::reset_unique_names();
+    REPORT_CAPTURE capture(FRENCH);
+    LOADED_MODEL kb(text, [share](VRL1_MODEL& model) { model.share_inherited_verification = share; });
+    VRL1_MODEL& model = kb.model;
+    verified = kb.verified;
+    shared = model.shared_rule_verifications;
+    const std::vector<std::string> messages = capture.messages();
+    for (unsigned int k = 1; k <= messages.size(); ++k) {
+      std::string report;
+      for (const std::string& context : capture.contexts(k)) report += context + " / ";
+      reports.push_back(report + messages[k - 1]);
+    }
+    for (unsigned int k = 1; k <= model.types.count(); ++k) {
+      const VRL1_TYPE& type = *model.types.at(k);
+      states += std::string(model.names.text_or_empty(type.name)) + " " + std::to_string(type.state) + " " +
+                std::to_string(type.errors) + "\n";
+    }
+    nodes = model.expressions.count();
+    std::ostringstream written;
+    model.write_text(written, true);
+    XML_NODE root("ROOT");
+    model.write_xml(root, false);
+    root.write(written, 0);
+    forms = written.str();
+  }
+
+  bool verified = false;
+  unsigned int shared = 0;
+  std::vector<std::string> reports;
+  std::string states;
+  unsigned int nodes = 0;
+  std::string forms;
+};
+
+// A chain of types whose rules read only what every type of the chain holds alike.
+const char* const CHAIN = R"(NOMS_DES_GROUPES exploitation ;
+TYPE Source ;
+  ATTRIBUT niveau DOMAINE ENTIER PAR_DEFAUT 0 ;
+  EFFET alimente ;
+  INTERFACE aval CARDINAL 0 JUSQUA INFINI GENRE Source ;
+  INTERACTION
+    remplit GROUPE exploitation SI niveau < 3 ALORS niveau <-- niveau + 1 ;
+    transmet GROUPE exploitation SI QQSOIT y UN aval ON_A niveau DE y > 0 ALORS alimente ;
+  OCCURRENCE
+    vide GROUPE exploitation SI niveau > 0 IL_PEUT_SE_PRODUIRE TRANSITION fuite LOI EXP(0.5) PROVOQUE niveau <-- 0 ;
+TYPE Reservoir SORTE_DE Source ;
+  ATTRIBUT volume DOMAINE REEL PAR_DEFAUT 1.0 ;
+TYPE Citerne SORTE_DE Reservoir ;
+TYPE Cuve SORTE_DE Citerne ;
+)";
+
+// The same types, each declared before its parent.
+const char* const REVERSED = R"(NOMS_DES_GROUPES exploitation ;
+TYPE Cuve SORTE_DE Citerne ;
+TYPE Citerne SORTE_DE Source ;
+TYPE Source ;
+  ATTRIBUT niveau DOMAINE ENTIER PAR_DEFAUT 0 ;
+  INTERACTION
+    remplit GROUPE exploitation SI niveau < 3 ALORS niveau <-- niveau + 1 ;
+)";
+
+struct SHARING_CASE {
+  const char* name;
+  std::string text;
+  bool verified;        ///< The verification's result.
+  unsigned int shared;  ///< Rules whose verification was taken over.
+};
+
+class InheritedVerification : public ::testing::TestWithParam<SHARING_CASE> {};
+
+TEST_P(InheritedVerification, SameResultsAsVerifyingEveryCopy) {
+  const SHARING_CASE& c = GetParam();
+  const VERIFIED_KB shared(c.text, true);
+  const VERIFIED_KB own(c.text, false);
+  EXPECT_EQ(shared.verified, c.verified);
+  EXPECT_EQ(own.verified, c.verified);
+  EXPECT_EQ(shared.reports, own.reports);
+  EXPECT_EQ(shared.states, own.states);
+  EXPECT_EQ(shared.nodes, own.nodes);
+  EXPECT_EQ(shared.forms, own.forms);
+  EXPECT_EQ(own.shared, 0u);
+  EXPECT_EQ(shared.shared, c.shared);
+}
+
+const SHARING_CASE CASES[] = {
+    // Reservoir, Citerne and Cuve take the three rules over from their parents.
+    {"chain", CHAIN, true, 9},
+    // Reports (a group missing, an assignment to a constant) are made again under each
+    // type: Pompe takes 4 rules over, PompeHP 1, Vanne 2, VanneLente 3, Relais 5 (from
+    // Disjoncteur, its last parent) and Sonde 4. Not taken over: a rule reading a
+    // redefined constant, enumeration or interface, the rules of a type with a failure
+    // from one without, the rule whose reports name the type, and the rules of Capteur,
+    // verified before its parent.
+    {"redefinitions_and_reports", test_data_text("verify/regles_heritees.vl"), false, 19},
+    {"child_before_parent", REVERSED, true, 0},
+};
+INSTANTIATE_TEST_SUITE_P(KnowledgeBases, InheritedVerification, ::testing::ValuesIn(CASES),
+                         [](const auto& info) { return readable_test_name(info.param.name); });
+
+}  // namespace
