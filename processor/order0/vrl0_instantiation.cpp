@@ -304,6 +304,8 @@ bool VRL0_MODEL::compute_values(bool resolve_constants, bool constant_kind, bool
   env.set_current_object(nullptr);
   if (resolve_constants && errors == 0) {
     VRL0_INST_ENVIRONNEMENT computing(env, true);
+    // Computing every variable's value, the values of attributes are used too.
+    computing.all_values = all;
     std::size_t remaining = entries.size();
     std::size_t previous = 0;
     while (remaining != 0) {

@@ -98,6 +98,21 @@ class Vrl0Instantiation : public ::testing::Test {
     return found->value() ? expression_text(model.expressions, found->value(), model.names, 1) : "-";
   }
   bool said(const std::string& part) { return output.text().find(part) != std::string::npos; }
+  // Gives `variable_name` of `object_name` the value expression `text`, verified in its object.
+  VRL1_VARIABLE* redeclare(const char* object_name, const char* variable_name, const char* text) {
+    VRL1_VARIABLE* found = variable(object_name, variable_name);
+    if (found == nullptr) return nullptr;
+    found->declared = model.expressions.parse_text(text, model.names, 1);
+    found->verified = found->current = 0;
+    found->state = 0;
+    VRL1_VERIF_ENVIRONNEMENT env(model);
+    env.set_current_object(object(object_name));
+    env.bind_object(object(object_name)->type, object(object_name)->name);
+    found->verify(env);
+    env.unbind_object(object(object_name)->name);
+    output.clear();
+    return found;
+  }
 
   MESSAGE_HANDLER handler;
   MAIN_REPORTER_CAPTURE output;
@@ -169,20 +184,20 @@ TEST_F(Vrl0Instantiation, ConstantsThatAPassCannotComputeAreReportedAsALoop) {
             "[ seuil DE p1,\n  seuil DE p2 ]\n");
 }
 
+// Asked for every value, a pass uses the attributes computed before: an attribute read from
+// another object's attribute is computed, not reported as a loop.
+TEST_F(Vrl0Instantiation, AllValuesUseTheAttributesOfOtherObjects) {
+  ASSERT_TRUE(load(FACT_BASE, "")) << output.text();
+  ASSERT_NE(redeclare("p1", "niveau", "niveau DE p2 + 1.5"), nullptr);
+  EXPECT_TRUE(model.compute_values(true, true, true)) << output.text();
+  EXPECT_EQ(value("p1", "niveau"), "1.5");
+  EXPECT_EQ(output.text(), "");
+}
+
 TEST_F(Vrl0Instantiation, ConstantsDefinedFromEachOtherFailTheComputation) {
   ASSERT_TRUE(load(FACT_BASE, "")) << output.text();
-  VRL1_VARIABLE* debit = variable("p1", "debit");
-  ASSERT_NE(debit, nullptr);
   // debit := seuil / 2.0 while seuil = debit * 2.0.
-  debit->declared = model.expressions.parse_text("seuil / 2.0", model.names, 1);
-  debit->verified = debit->current = 0;
-  debit->state = 0;
-  VRL1_VERIF_ENVIRONNEMENT env(model);
-  env.set_current_object(object("p1"));
-  env.bind_object(object("p1")->type, object("p1")->name);
-  debit->verify(env);
-  env.unbind_object(object("p1")->name);
-  output.clear();
+  ASSERT_NE(redeclare("p1", "debit", "seuil / 2.0"), nullptr);
   EXPECT_FALSE(model.compute_values(true, true, false));
   EXPECT_TRUE(said("Boucle dans l'evaluation des variables suivantes : seuil <- debit <- seuil")) << output.text();
 }
