@@ -145,10 +145,13 @@ XML_PARSER::ITEM XML_PARSER::read_item() {
     for (c = get(); c != END && c != '>'; c = get()) text += static_cast<char>(c);
     if (text.compare(0, 7, "[CDATA[") == 0) {
       text.erase(0, 7);
-      std::size_t close;
-      while ((close = text.find("]]")) == std::string::npos && c != END) {
+      // Each piece is searched once (from the byte before it: "]]" may straddle the join).
+      std::size_t close = text.find("]]");
+      while (close == std::string::npos && c != END) {
+        const std::size_t from = text.empty() ? 0 : text.size() - 1;
         text += static_cast<char>(c);  // the '>' belongs to the content
         for (c = get(); c != END && c != '>'; c = get()) text += static_cast<char>(c);
+        close = text.find("]]", from);
       }
       if (close != std::string::npos) {
         item.symbol = xml_pool().intern(text.substr(0, close).c_str());

@@ -151,6 +151,8 @@ TEST(XmlReader, EntitiesAndTrailingBlanks) {
       {"<A>x\n  </A>", "x\n"},  // only blanks are trimmed at the end
       {"<A><![CDATA[a > b]] dropped]]></A>", "a > b"},
       {"<A>before<![CDATA[<raw>&amp;]]></A>", "<raw>&amp;"},
+      {"<A><![CDATA[x]>]]></A>", "x]>"},
+      {"<A><![CDATA[>]>]]]></A>", ">]>"},  // the first "]]" ends it
   };
   for (const Case& c : cases) {
     Reader r;
@@ -206,6 +208,14 @@ TEST(XmlReader, DeclarationsLoadNothing) {
   ASSERT_TRUE(r.parse("<!DOCTYPE R SYSTEM \"file:///etc/passwd\">\n"
                       "<!DOCTYPE R [ <!ENTITY x SYSTEM \"file:///etc/passwd\"> ]>\n<R>&x;</R>"));
   EXPECT_STREQ(r.parser.root()->value(), "&x;");
+}
+
+// Text of many '>' in a CDATA section is read in one pass, not once per '>'.
+TEST(XmlReader, LongCdataIsReadInLinearTime) {
+  const std::string content(4'000'000, '>');
+  Reader r;
+  ASSERT_TRUE(r.parse("<A><![CDATA[" + content + "]]></A>"));
+  EXPECT_TRUE(r.parser.root()->value() == content);
 }
 
 TEST(XmlReader, DepthAtTheLimitIsRead) {
