@@ -192,7 +192,8 @@ bool MESSAGE_HANDLER::write_answer(const XML_NODE& answers) {
   const std::string& path = list_mode ? answer_file_ : temp_request_path_;
   std::ofstream out(path, (list_mode ? std::ios::app : std::ios::trunc) | std::ios::out | std::ios::binary);
   if (!out) {
-    print(0, "MH_FILE_NOT_OPENED", path.c_str());
+    // Shown, not only logged: the answer is lost.
+    print(2, "MH_FILE_NOT_OPENED", path.c_str());
     return true;
   }
   answers.write_document(out);

@@ -273,6 +273,11 @@ bool MESSAGE_HANDLER::end_exchange() {
   remove_file(sem_in_path_);
   if (list_mode) return true;
   for (int failures = 0; std::rename(temp_request_path_.c_str(), answer_file_.c_str()) != 0; ++failures) {
+    // A folder of that name is never removed to make room for the answer.
+    if (file_kind(answer_file_.c_str()) < 0) {
+      print(2, "MH_FILE_NOT_MOVED", temp_request_path_.c_str(), answer_file_.c_str());
+      break;
+    }
     if (file_kind(answer_file_.c_str()) != 0) {
       if (std::remove(answer_file_.c_str()) != 0) {
         print(2, "MH_FILE_NOT_DELETED", answer_file_.c_str());

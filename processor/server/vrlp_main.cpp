@@ -69,7 +69,8 @@ void time_name_checks(int count, std::clock_t& start) {
 void run_request_list(MESSAGE_HANDLER& handler, const char* list) {
   std::ifstream names(list, std::ios::binary);
   if (!names) {
-    handler.print(0, "MH_FILE_NOT_OPENED", list);
+    // Shown, not only logged: the batch would otherwise end having run nothing, silently.
+    handler.print(2, "MH_FILE_NOT_OPENED", list);
     return;
   }
   handler.list_mode = true;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "../test_names.h"
 #include "scratch_dir.h"
 #include "socket_listener.h"
 #include "vrlp_run.h"
@@ -120,6 +121,41 @@ TEST_F(VrlpServer, RequestFilesInBatch) {
   EXPECT_EQ(count(run.out, "<ANSWER>"), 2u) << run.out;
   EXPECT_NE(run.out.find("Tag ouvrant inconnu : 'UNKNOWN'"), std::string::npos) << run.out;
 }
+
+// Batch files that cannot be used are said on the console, and no folder is removed.
+struct UNUSABLE_FILE_CASE {
+  const char* what;
+  std::vector<std::string> args;
+  const char* said;  ///< Expected in the error output.
+};
+void PrintTo(const UNUSABLE_FILE_CASE& c, std::ostream* out) { *out << c.what; }
+
+class VrlpUnusableFiles : public VrlpServer, public ::testing::WithParamInterface<UNUSABLE_FILE_CASE> {};
+
+TEST_P(VrlpUnusableFiles, SaidAndNothingRemoved) {
+  const UNUSABLE_FILE_CASE& c = GetParam();
+  write("first.xml", "<REQUESTS><VERSION_PROCESS/></REQUESTS>");
+  write("list.txt", "first.xml\n");
+  ASSERT_EQ(mkdir(folder.file("taken").c_str(), 0700), 0);
+  std::vector<std::string> args{"-lang", "en"};
+  args.insert(args.end(), c.args.begin(), c.args.end());
+  const VRLP_RUN run = run_vrlp(folder.path(), args);
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
+  struct stat info {};
+  ASSERT_EQ(stat(folder.file("taken").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISDIR(info.st_mode));
+}
+
+const UNUSABLE_FILE_CASE UNUSABLE_FILE_CASES[] = {
+    {"missing request list", {"-testsxml", "missing.txt"}, "The file \"missing.txt\" can't be opened.\n"},
+    {"list answer in a missing folder", {"-testsxml", "list.txt", "-answer", "missing/result.xml"},
+     "The file \"missing/result.xml\" can't be opened.\n"},
+    {"answer named as an empty folder", {"-testxml", "first.xml", "-answer", "taken"},
+     "the file \"temp_st.txt\" can't be renamed to the file \"taken\".\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Cases, VrlpUnusableFiles, ::testing::ValuesIn(UNUSABLE_FILE_CASES),
+                         [](const auto& info) { return readable_test_name(info.param.what); });
 
 TEST_F(VrlpServer, SocketDialogueWithAFrontEnd) {
   SOCKET_LISTENER front_end;
