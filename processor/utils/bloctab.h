@@ -36,9 +36,10 @@ class BLOCTAB {
     if (blocks_in_use_ == 0 || used_in_last_ == length_of(blocks_in_use_ - 1)) {
       if (blocks_in_use_ == block_capacity_) {
         I capacity = block_capacity_ == 0 ? 1 : block_capacity_ * 2;
-        T** grown = new T*[capacity]();
+        T** grown = capacity == 1 ? &single_block_ : new T*[capacity]();
         for (I i = 0; i < blocks_in_use_; ++i) grown[i] = blocks_[i];
-        delete[] blocks_;
+        for (I i = blocks_in_use_; i < capacity; ++i) grown[i] = nullptr;
+        release_pointers();
         blocks_ = grown;
         block_capacity_ = capacity;
       }
@@ -111,7 +112,7 @@ class BLOCTAB {
     block_size_ = other.block_size_;
     if (!other.blocks_ || other.count_ == 0) return;
     set_first(other.count_);
-    blocks_ = new T*[1];
+    blocks_ = &single_block_;
     blocks_[0] = new T[other.count_]();
     for (I k = 1; k <= other.count_; ++k) blocks_[0][k - 1] = *other.at(k);
     count_ = used_in_last_ = other.count_;
@@ -121,15 +122,22 @@ class BLOCTAB {
   /// Destroys every element and block; the block size stays.
   void clear() {
     for (I i = 0; i < block_capacity_; ++i) delete[] blocks_[i];
-    delete[] blocks_;
+    release_pointers();
     blocks_ = nullptr;
+    single_block_ = nullptr;
     count_ = used_in_last_ = blocks_in_use_ = block_capacity_ = 0;
     set_first(1);
   }
 
   /// Exchanges the contents of two tables; no element moves.
   void swap(BLOCTAB& other) {
+    // A table of one block slot keeps its block's address in itself.
+    const bool mine = blocks_ == &single_block_;
+    const bool theirs = other.blocks_ == &other.single_block_;
+    std::swap(single_block_, other.single_block_);
     std::swap(blocks_, other.blocks_);
+    if (theirs) blocks_ = &single_block_;
+    if (mine) other.blocks_ = &other.single_block_;
     std::swap(count_, other.count_);
     std::swap(used_in_last_, other.used_in_last_);
     std::swap(blocks_in_use_, other.blocks_in_use_);
@@ -175,6 +183,11 @@ class BLOCTAB {
     return {doubling_ + (index - doubled_) / largest, (index - doubled_) % largest};
   }
 
+  // Frees the array of block addresses unless it is the one slot inside the table.
+  void release_pointers() {
+    if (blocks_ != &single_block_) delete[] blocks_;
+  }
+
   // Forgets the last element, releasing its block when it was alone there.
   void drop_last() {
     --count_;
@@ -190,6 +203,7 @@ class BLOCTAB {
   }
 
   T** blocks_ = nullptr;  ///< Block pointers; null slots hold no block.
+  T* single_block_ = nullptr;  ///< The block pointer while there is room for one only.
   I count_ = 0;           ///< Elements in the table.
   I used_in_last_ = 0;    ///< Elements used in the last block in use.
   I blocks_in_use_ = 0;   ///< Blocks holding elements.

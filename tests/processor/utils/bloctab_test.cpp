@@ -143,6 +143,40 @@ TEST(Bloctab, CopyMakesOneBlock) {
   EXPECT_EQ(contents(table), (std::vector<int>{100, 200, 300}));
 }
 
+// A table with room for one block keeps that block's address in itself: swaps between
+// tables of one block, of several blocks and empty ones move no element, and each table
+// goes on growing and shrinking on its own.
+TEST(Bloctab, SwapKeepsElementsInPlace) {
+  const int sizes[] = {0, 1, 3, 25};
+  for (int a : sizes)
+    for (int b : sizes) {
+      BLOCTAB<int> first(4);
+      for (int i = 1; i <= a; ++i) first.append(i);
+      BLOCTAB<int> second = table_of(b, 4);  // a copy: one block slot
+      const int* first_element = a ? first.at(1) : nullptr;
+      const int* second_element = b ? second.at(1) : nullptr;
+      const std::vector<int> first_contents = contents(first);
+      const std::vector<int> second_contents = contents(second);
+      first.swap(second);
+      EXPECT_EQ(contents(first), second_contents) << a << " " << b;
+      EXPECT_EQ(contents(second), first_contents) << a << " " << b;
+      if (b) {
+        EXPECT_EQ(first.at(1), second_element);
+      }
+      if (a) {
+        EXPECT_EQ(second.at(1), first_element);
+      }
+      for (int i = 0; i < 20; ++i) first.append(-i);
+      while (second.count() > 0) second.remove_at(second.count());
+      second.append(7);
+      EXPECT_EQ(first.count(), unsigned(b + 20));
+      EXPECT_EQ(*first.at(unsigned(b) + 20), -19);
+      EXPECT_EQ(contents(second), std::vector<int>{7});
+      BLOCTAB<int> copy(first);
+      EXPECT_EQ(contents(copy), contents(first));
+    }
+}
+
 TEST(Bloctab, LookupsAndSameElements) {
   BLOCTAB<int> a = table_of(4);
   BLOCTAB<int> b(3);
