@@ -64,6 +64,7 @@ class WORK_FOLDER {
     rmdir(path_.c_str());  // Fails, keeping the folder, when the errors file stays.
   }
 
+  bool made() const { return !path_.empty(); }
   // The folder, ending with '/'; empty when it cannot be made.
   const std::string& path() {
     if (path_.empty()) {
@@ -82,11 +83,15 @@ class WORK_FOLDER {
   pid_t owner_ = 0;   ///< The process that made it.
 };
 
+WORK_FOLDER& work_folder() {
+  static WORK_FOLDER folder;
+  return folder;
+}
+
 }  // namespace
 
 std::string api_work_file(const char* name) {
-  static WORK_FOLDER folder;
-  const std::string& path = folder.path();
+  const std::string& path = work_folder().path();
   if (path.empty()) {
     main_reporter().report("ALL_error_in_create_file", (std::string(temp_directory()) + "vrlp_work").c_str());
     return path;
@@ -227,7 +232,9 @@ bool api_map_simulation_attributes() {
 }
 
 void api_end_mode() {
+  // A folder never made holds no work file.
   for (const char* file : MODE_FILES) {
+    if (!work_folder().made()) break;
     const std::string path = api_work_file(file);
     if (!path.empty() && file_kind(path.c_str()) == READ_WRITE_FILE) std::remove(path.c_str());
   }

@@ -13,6 +13,7 @@
 #include "expressions/vrl1_environnement.h"
 #include "order0/vrl0_model.h"
 #include "order0/xml_eirm_parser.h"
+#include "order0/xml_model_readers.h"
 #include "readers/parse_param.h"
 #include "readers/vrl1_kb_parser.h"
 #include "server/api_state.h"
@@ -45,11 +46,9 @@ constexpr std::uint32_t TREE_VARIABLE_MASK = 0x820;
 // Masks of the objects listed in OBJECTS_MODIFICATIONS: objects, variables, interfaces.
 constexpr std::uint32_t BUILT_OBJECT_MASKS[] = {0x1c8, 0x1ff8, 0x1f8};
 constexpr std::uint32_t OTHER_OBJECT_MASKS[] = {0x1e0, 0x400, 0x100};
-// Bits of the model's `output_flags`: the instantiated form, a macro file's stage order,
-// the objects only (the modified fact base).
-constexpr std::uint32_t OUTPUT_INSTANTIATED = 1;
-constexpr std::uint32_t OUTPUT_MACRO_STAGE_ORDER = 2;
-constexpr std::uint32_t MODIFIED_FACT_BASE_OUTPUT = 5;
+// `output_flags` of the modified fact base: the instantiated objects only.
+constexpr std::uint32_t MODIFIED_FACT_BASE_OUTPUT =
+    VRL0_MODEL::OUTPUT_INSTANTIATED | VRL0_MODEL::OUTPUT_OBJECTS_ONLY;
 
 ERROR_MANAGER& reporter() { return main_reporter(); }
 
@@ -99,16 +98,20 @@ bool load_macro_file(VRL0_MODEL& model, const std::string& path) {
 }
 
 // The macro file of a run: loaded into the model, or the knowledge base's own record made
-// current for an included one. False after a report.
-bool use_macro_file(VRL0_MODEL& model, const API_STUDY_FILES& files, MACRO& macro) {
+// current for an included one, whose absolute path goes to `include_path`. False after a
+// report.
+bool use_macro_file(VRL0_MODEL& model, const API_STUDY_FILES& files, MACRO& macro, std::string& include_path) {
   macro = MACRO::NONE;
   if (files.macro.size() < SHORTEST_MACRO_PATH) return true;
   if (files.load_macro) {
     macro = MACRO::LOADED;
     return load_macro_file(model, files.macro);
   }
-  // Its path goes into the text between double quotes.
-  if (!can_be_included(files.macro)) return !reporter().report("XML_bad_macro_file_name");
+  // The preprocessor finds the file wherever the text is written; the path goes into the
+  // text between double quotes.
+  std::error_code error;
+  include_path = std::filesystem::absolute(files.macro, error).string();
+  if (error || !can_be_included(include_path)) return !reporter().report("XML_bad_macro_file_name");
   model.set_current_macro_file(find_macro_file(model.macro_files, 0));
   macro = MACRO::INCLUDED;
   return true;
@@ -118,9 +121,10 @@ bool use_macro_file(VRL0_MODEL& model, const API_STUDY_FILES& files, MACRO& macr
 // empty path). False after a report.
 bool load_study_files(VRL0_MODEL& model, const API_STUDY_FILES& files) {
   const char* configuration = files.configuration.c_str();
-  const bool loaded = files.xml_configuration ? load_xml_configurations(model, configuration)
-                                              : load_text_configurations(model, configuration);
-  return loaded && load_eirm_file(model, files.eirm.c_str());
+  if (!(files.xml_configuration ? load_xml_configurations(model, configuration)
+                                : load_text_configurations(model, configuration)))
+    return false;
+  return load_eirm_file(model, files.eirm.c_str());
 }
 
 // The checks of a fact base before its instantiation: the fact base, the objects'
@@ -176,15 +180,16 @@ bool select_groups(VRL0_MODEL& model, const std::vector<std::string>& groups, bo
   return !failed;
 }
 
-// The order-0 writers of the instantiated model.
-bool write_order0_text(VRL0_MODEL& model, std::ostream& stream) {
-  model.write_vrl0_text(stream);
-  return static_cast<bool>(stream.flush());
+// The order-0 writers of the instantiated model; false when they reported an error.
+bool write_order0_text(VRL0_MODEL& model, std::ostream& out) {
+  const std::uint32_t errors = reporter().error_count();
+  model.write_vrl0_text(out);
+  return reporter().error_count() == errors;
 }
 bool write_order0_compiled(VRL0_MODEL& model, BINFILE& file) {
   const std::uint32_t errors = reporter().error_count();
   model.write_compiled_model(file);
-  return !file.write_failed() && reporter().error_count() == errors;
+  return reporter().error_count() == errors;
 }
 
 // Opens `path` for output (truncated); false after ALL_error_in_create_file.
@@ -225,7 +230,10 @@ int run_tree_generator(const std::string& output, const std::string& errors) {
                              generator_language_word(keyword_catalogue().language),
                              "-o",
                              output};
-  const std::string program = tree_generator_program();
+  // The child starts in the work folder: a relative path is made absolute first.
+  std::string program = tree_generator_program();
+  std::error_code error;
+  if (program.find('/') != std::string::npos) program = std::filesystem::absolute(program, error).string();
   PROGRAM_RUNNER runner(program.c_str(), &reporter());
   runner.set_working_directory(api_work_file("").c_str());
   if (!runner.attach_stream(errors.c_str(), PROGRAM_RUNNER::STREAM_OUTPUT)) return -1;
@@ -261,10 +269,14 @@ bool api_instantiate(const API_INSTANTIATION& run, const API_STUDY_FILES& files)
   VRL0_MODEL* found = study_model();
   if (found == nullptr) return false;
   VRL0_MODEL& model = *found;
+  // A verified knowledge base, no fact base that failed, no instantiation in place.
+  if (!api_require_status(VRL0_MODEL::STATUS_VERIFIED, true))
+    return !reporter().report("XML_BDF_instanciation_failed");
   std::ofstream text;
   BINFILE compiled;
   MACRO macro = MACRO::NONE;
-  bool failed = !use_macro_file(model, files, macro);
+  std::string include_path;
+  bool failed = !use_macro_file(model, files, macro, include_path);
   if (!failed) failed = !load_study_files(model, files);
   if (!failed) failed = !check_study(model);
   // A text output is made (empty after a failure) whatever came before.
@@ -282,16 +294,15 @@ bool api_instantiate(const API_INSTANTIATION& run, const API_STUDY_FILES& files)
   failed = !select_groups(model, files.groups, run.instantiate_rules) || failed;
   if (!failed) failed = !model.instantiate();
   const bool to_console = !run.text_path && !run.compiled_path && run.reset_at_end;
-  model.output_flags = (macro != MACRO::NONE ? OUTPUT_MACRO_STAGE_ORDER : 0) |
-                       (to_console ? 0 : OUTPUT_INSTANTIATED);
+  model.output_flags = (macro != MACRO::NONE ? VRL0_MODEL::OUTPUT_MACRO_STAGE_ORDER : 0) |
+                       (to_console ? 0 : VRL0_MODEL::OUTPUT_INSTANTIATED);
 
   bool text_written = false;
   if (compiled.is_open()) {
     if (!failed) failed = !write_order0_compiled(model, compiled);
   } else if (!failed && (text.is_open() || run.reset_at_end)) {
     std::ostream& out = text.is_open() ? static_cast<std::ostream&>(text) : std::cout;
-    // The preprocessor finds the macro file wherever the text is written.
-    if (macro == MACRO::INCLUDED) out << "#include \"" << std::filesystem::absolute(files.macro).string() << "\"\n";
+    if (macro == MACRO::INCLUDED) out << "#include \"" << include_path << "\"\n";
     failed = !write_order0_text(model, out);
     out.flush();
     if (!out) failed = !reporter().report("ALL_error_in_create_file", run.text_path ? run.text_path : "stdout");
@@ -364,7 +375,9 @@ bool api_run_treatment(const char* tree_output, const char* tree_parameters, con
     if (!compile_order0_text(text_path, compiled_path, 1)) return false;
     reporter().report("XML_VRL0_generated");
   }
-  const std::string output = std::filesystem::absolute(tree_output).string();
+  std::error_code error;
+  const std::string output = std::filesystem::absolute(tree_output, error).string();
+  if (error) return !reporter().report("ALL_error_in_create_file", tree_output);
   std::remove(output.c_str());
   if (run_tree_generator(output, errors_path) != 0) {
     std::remove(errors_path.c_str());
@@ -407,7 +420,7 @@ int api_start_mode(int mode, const API_STUDY_FILES& files) {
 
 bool api_write_modified_fact_base(const char* output, const API_STUDY_FILES& files) {
   VRL0_MODEL* found = study_model();
-  if (found == nullptr) return false;
+  if (found == nullptr || !api_require_status(VRL0_MODEL::STATUS_VERIFIED, true)) return false;
   VRL0_MODEL& model = *found;
   std::ofstream file;
   API_STUDY_FILES study;

@@ -69,6 +69,7 @@ class RunsTest : public wbtest::CWindowTest {
   void eachRunHasItsOwnFolder();
   void instantiation();
   void verificationWithAFactBase();
+  void factBaseRunsByTheProcessor();
   void inheritance();
   void inheritanceByTheProcessor();
   void precompilation();
@@ -280,6 +281,36 @@ void RunsTest::verificationWithAFactBase() {
   window_->on_actionVerify_triggered();
   QCOMPARE(wbtest::user().texts(),
            QStringList{"Vérification: L'ensemble base de connaissances, base de faits est correct"});
+  QCOMPARE(ui_->mdiArea->subWindowList().size(), windows);
+}
+
+void RunsTest::factBaseRunsByTheProcessor() {
+  openValve();
+  ui_->cstPrecTreeWidget->topLevelItem(0)->setText(1, QStringLiteral("2"));
+  QVERIFY(window_->on_actionNewFB_triggered());
+  CFactsBaseEditor* factBase = window_->factBases().back();
+  factBase->insertPlainText(QStringLiteral("OBJET v EST_UN Vanne ;"));
+  window_->on_actionInstanciate_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  auto* editor = qobject_cast<CVrlBaseEditor*>(ui_->mdiArea->activeSubWindow()->widget());
+  QVERIFY(editor);
+  QVERIFY2(editor->toPlainText().contains(QStringLiteral("OBJET v EST_UN Vanne;\n\tATTRIBUT\n\t  etat\n")),
+           qPrintable(editor->toPlainText()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, factBase));
+  window_->on_actionVerify_triggered();
+  QCOMPARE(wbtest::user().texts(),
+           QStringList{"Vérification: L'ensemble base de connaissances, base de faits est correct"});
+  // A fact base that names an unknown type: its errors in the output panel, no result window.
+  wbtest::user().reset();
+  factBase->setPlainText(QStringLiteral("OBJET v EST_UN Inconnu ;"));
+  window_->on_actionVerify_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QVERIFY2(ui_->outputPlainTextEdit->toPlainText().contains(QStringLiteral("Le type 'Inconnu' est inconnu")),
+           qPrintable(ui_->outputPlainTextEdit->toPlainText()));
+  const int windows = int(ui_->mdiArea->subWindowList().size());
+  window_->on_actionInstanciate_triggered();
+  QCOMPARE(wbtest::user().texts(),
+           QStringList{"Vérification: Il existe des erreurs dans la base de connaissances ou la base de faits"});
   QCOMPARE(ui_->mdiArea->subWindowList().size(), windows);
 }
 
