@@ -8,7 +8,7 @@
 
 #include "expressions/vrl1_operator.h"
 #include "utils/dyntab.h"
-#include "utils/htable.h"
+#include "utils/bloctab.h"
 
 /// One element of a flattened list: the element's node, later its value.
 struct VRL1_LIST_ENTRY {
@@ -109,9 +109,13 @@ struct VRL1_EXPRESSION {
 };
 
 /// The hash-consed node table of a model: equal nodes are stored once, numbered from 1
-/// in creation order, and never move. The bucket count is the smallest prime not below
-/// the requested size and never changes. Nodes 1 to 8 are the constant nodes.
-class VRL1_EXPRESSION_TAB : public HTABLE<VRL1_EXPRESSION, unsigned int> {
+/// in creation order, and never move. Nodes 1 to 8 are the constant nodes.
+///
+/// The bucket count (the smallest prime not below the requested size) is what the
+/// statistics report, from each node's hash. Lookups go through an open-addressed index
+/// that holds each node's three words beside its number, grown with the table: one probe
+/// sequence of adjacent slots per lookup, whatever the number of nodes.
+class VRL1_EXPRESSION_TAB {
  public:
   /// Requested size of a model's table.
   static constexpr std::uint32_t MODEL_SIZE = 5003;
@@ -121,7 +125,9 @@ class VRL1_EXPRESSION_TAB : public HTABLE<VRL1_EXPRESSION, unsigned int> {
   explicit VRL1_EXPRESSION_TAB(std::uint32_t size = MODEL_SIZE, std::uint32_t ignored = 0);
   /// Prints the statistics first when `VARLAN_HINFO` was set at start-up
   /// (`expression_statistics`).
-  ~VRL1_EXPRESSION_TAB() override;
+  virtual ~VRL1_EXPRESSION_TAB();
+  VRL1_EXPRESSION_TAB(const VRL1_EXPRESSION_TAB&) = delete;
+  VRL1_EXPRESSION_TAB& operator=(const VRL1_EXPRESSION_TAB&) = delete;
 
   /// Deepest nesting a text may give an expression: deeper ones are refused while a
   /// depth limit is set (see set_depth_limit).
@@ -145,6 +151,10 @@ class VRL1_EXPRESSION_TAB : public HTABLE<VRL1_EXPRESSION, unsigned int> {
   NODE_NUMBER number_of(const VRL1_EXPRESSION* node) const;
   /// The node with number `number` (1..count), asserted.
   const VRL1_EXPRESSION& node(NODE_NUMBER number) const;
+  /// The node with number `number` (1..count); no check.
+  const VRL1_EXPRESSION* at(NODE_NUMBER number) const { return nodes_.at(number); }
+  /// Number of nodes.
+  std::uint32_t count() const { return nodes_.count(); }
   /// Whether `number` designates a node; for numbers that come from outside.
   bool is_valid(NODE_NUMBER number) const { return number >= 1 && number <= count(); }
 
@@ -171,13 +181,37 @@ class VRL1_EXPRESSION_TAB : public HTABLE<VRL1_EXPRESSION, unsigned int> {
   /// Writes the statistics block (node and chain counts) to `stream`.
   void write_statistics(std::ostream& stream) const;
 
+  /// The bucket count the statistics report.
+  std::uint32_t bucket_count() const { return bucket_count_; }
+  /// Slots of the lookup index now.
+  std::uint32_t slot_count() const { return slot_mask_ + 1; }
+
   /// Smallest prime bucket count not below `size`, by the table's own search.
   static std::uint32_t bucket_count_for(std::uint32_t size);
 
  private:
-  static std::uint32_t hash_node(const VRL1_EXPRESSION* node);
-  static bool equal_nodes(const VRL1_EXPRESSION* node, const VRL1_EXPRESSION* key);
+  /// One slot of the lookup index: a node's words and its number, 0 when empty.
+  struct SLOT {
+    VRL1_EXPRESSION key;
+    NODE_NUMBER number = 0;
+  };
 
+  /// The statistics' hash of a node: its first word rotated by 16 bits, XOR the others.
+  static std::uint32_t hash_node(const VRL1_EXPRESSION& node);
+  /// First slot of the probe sequence of `node`: all three words mixed.
+  std::uint32_t home_slot(const VRL1_EXPRESSION& node) const;
+  /// Slot holding `node`, or the empty slot that ends its probe sequence.
+  std::uint32_t probe(const VRL1_EXPRESSION& node) const;
+  /// Doubles the index and places every slot again.
+  void grow_index();
+  /// Empties slot `s`, moving later slots of the run back so that every probe sequence
+  /// stays unbroken.
+  void clear_slot(std::uint32_t s);
+
+  BLOCTAB<VRL1_EXPRESSION> nodes_;        ///< The nodes, numbered from 1.
+  std::vector<SLOT> slots_;               ///< Lookup index, a power of two of slots.
+  std::uint32_t slot_mask_ = 0;           ///< Slot count - 1.
+  std::uint32_t bucket_count_ = 1;        ///< Reported by the statistics.
   NODE_NUMBER mark_ = 0;  ///< Creation mark, a node number (0 none).
   std::vector<std::uint32_t> depths_{0};  ///< Depth of each node by number (entry 0 unused).
   std::uint32_t depth_limit_ = 0;         ///< Deepest node accepted, 0 for any.

@@ -103,6 +103,26 @@ TEST(ExpressionTable, ReleaseToMark) {
   EXPECT_EQ(table.intern_number(integer_node(109)), 13u);
 }
 
+// Releases in tables of many nodes, whose lookups share runs of slots with the released
+// ones (at some of these marks a kept node sits behind a released one in its run): after the
+// release every kept node is still found under its number, no released one is, and a
+// released value comes back numbered just above the mark.
+TEST(ExpressionTable, ReleasesAmongManyNodesKeepTheOthersFound) {
+  for (std::uint32_t mark : {9u, 100u, 322u, 326u, 331u, 1000u, 4000u}) {
+    VRL1_EXPRESSION_TAB table(11);
+    std::int32_t value = 0;
+    while (table.count() < mark) table.intern_number(integer_node(value++));
+    table.set_mark(mark);
+    const std::int32_t first_released = value;
+    while (table.count() < 2 * mark + 40) table.intern_number(integer_node(value++));
+    EXPECT_EQ(table.release_to_mark(), mark + 40) << mark;
+    ASSERT_EQ(table.count(), mark);
+    for (NODE_NUMBER k = 1; k <= mark; ++k) ASSERT_EQ(table.find_number(table.node(k)), k) << mark;
+    for (std::int32_t v = first_released; v < value; ++v) ASSERT_EQ(table.find_number(integer_node(v)), 0u) << mark;
+    EXPECT_EQ(table.intern_number(integer_node(value - 1)), mark + 1) << mark;
+  }
+}
+
 // Depths follow the sub-node words of each operator family; a depth limit refuses deeper
 // nodes (counted) and leaves the others alone; the statistics keep the bucket count asked
 // for, however many nodes the table holds.
@@ -128,7 +148,7 @@ TEST(ExpressionTable, DepthOfNodesAndTheReadingLimit) {
   VRL1_EXPRESSION_TAB large;
   for (std::uint32_t k = 0; k < 30000; ++k) large.intern_number(integer_node(static_cast<std::int32_t>(k) + 2));
   EXPECT_EQ(large.bucket_count(), 5003u);
-  EXPECT_GT(large.chain_count(), 5003u);
+  EXPECT_GE(large.slot_count(), 2u * 30000u);
   for (std::uint32_t k = 0; k < 30000; ++k)
     ASSERT_EQ(large.find_number(integer_node(static_cast<std::int32_t>(k) + 2)), k + 9) << k;
 }
