@@ -1,13 +1,15 @@
 // vrlp_session_test.cpp: the built processor driven the way a front end drives it, through one
 // session that loads a knowledge base and a fact base, queries the model, edits it, writes the fact
-// base back and stops the process: as a request file and a list of request files in batch, through
-// the file dialogue of the server and through the socket. Every answer document is compared whole.
+// base back, instantiates, evaluates, simulates (fires a transition, backtracks) and stops the
+// process: as a request file and a list of request files in batch, through the file dialogue of
+// the server and through the socket. Every answer document is compared whole.
 //
-// The session lives in tests/data/session: session.txt names its steps in order; a step NN_name.xml
-// is one REQUESTS document and NN_name.answers.xml the ANSWERS document it gets; site.written.xml
-// is the fact base the session writes. The answers were written by a run of vrlp and checked by
-// hand. With VRL_UPDATE_SESSION set in the environment, RequestListInBatch writes the answers of
-// its run back beside the steps instead of comparing them: check them before keeping them.
+// The session lives in tests/data/session: session.txt names its steps in order; a step
+// NN_name.xml is one REQUESTS document and NN_name.answers.xml the ANSWERS document it gets;
+// site.written.xml and plant0.written.vl are the fact base and the order-0 model the session
+// writes. The answers were written by a run of vrlp and checked by hand. With VRL_UPDATE_SESSION
+// set in the environment, RequestListInBatch writes the answers and files of its run back beside
+// the steps instead of comparing them: check them before keeping them.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -28,6 +30,12 @@ namespace {
 
 const std::string SESSION = std::string(VRL_TEST_DATA) + "/session";
 const std::string HEADER = "<?xml version= \"1.0\" encoding=\"ISO-8859-1\" ?>\n";
+// Files the session writes; each is compared with its golden, NAME.written.EXT.
+const char* const WRITTEN[] = {"site.xml", "plant0.vl"};
+std::string written_golden(const std::string& file) {
+  const std::size_t dot = file.rfind('.');
+  return file.substr(0, dot) + ".written" + file.substr(dot);
+}
 
 // The part of a document between the line that opens `root` and the line that closes it.
 std::string inside(const std::string& document, const std::string& root) {
@@ -76,10 +84,11 @@ class VrlpSession : public ::testing::Test {
   static std::string answers_of(const std::string& step) {
     return read_whole(SESSION + "/" + step.substr(0, step.size() - 4) + ".answers.xml");
   }
-  // What every run leaves: the fact base written by the session, no work file.
+  // What every run leaves: the fact base and the order-0 model written by the session, no work file.
   void expect_session_files() const {
-    EXPECT_EQ(read("site.xml"), read_whole(SESSION + "/site.written.xml"));
-    for (const char* left : {"temp_st.txt", "request.xml", "tmpgcc.txt", "errors.txt"})
+    for (const char* written : WRITTEN)
+      EXPECT_EQ(read(written), read_whole(SESSION + "/" + written_golden(written))) << written;
+    for (const char* left : {"temp_st.txt", "request.xml", "tmpgcc.txt", "errors.txt", "tmpvrl0.vl", "tmpvrl0.rir"})
       EXPECT_FALSE(exists(left)) << left;
   }
 
@@ -115,7 +124,7 @@ TEST_F(VrlpSession, RequestListInBatch) {
       write_whole(SESSION + "/" + step.substr(0, step.size() - 4) + ".answers.xml", result.substr(from, end - from));
       from = end;
     }
-    write_whole(SESSION + "/site.written.xml", read("site.xml"));
+    for (const char* written : WRITTEN) write_whole(SESSION + "/" + written_golden(written), read(written));
     GTEST_SKIP() << "answers written to " << SESSION;
   }
   std::string answers;
