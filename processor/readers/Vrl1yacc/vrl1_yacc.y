@@ -74,6 +74,9 @@ NAME_LIST* extend_list(std::uint32_t name) {
 
 void push_context(const char* id) { main_reporter().push_context_no_position(id); }
 void pop_context() { main_reporter().pop_context(); }
+/* The reporter's context depth when the read started: a declaration abandoned by error
+   recovery leaves none of its contexts behind for the next one to nest under. */
+int top_context_depth = 0;
 
 /* Access to a name: the precompilation-constant access in mode 5, else any access. */
 const VRL1_OPERATOR& access_operator() {
@@ -170,7 +173,7 @@ liste
   | liste objet
   | liste global
   | liste DESCRIPTION_BDC libelle_string FIN { CALL(set_description, $3.value.handle); }
-  | error FIN
+  | error FIN { main_reporter().pop_contexts_to(top_context_depth); }
   ;
 
 libelle_string : LITERAL_STRING ;
@@ -882,6 +885,7 @@ int order1_read() {
   nodes.set_depth_limit(VRL1_EXPRESSION_TAB::MAX_READ_DEPTH);
   state.depth_refusals = nodes.depth_refusals();
   state.depth_reported = false;
+  top_context_depth = main_reporter().context_depth();
   const int result = order1_parse();
   report_depth_refusals();
   nodes.set_depth_limit(limit);

@@ -65,6 +65,27 @@ TEST_F(Vrl1KbParserTest, ElementAbandonedByRecoveryReceivesNothingMore) {
   EXPECT_TRUE(has_variable(t, "y"));
 }
 
+// A declaration abandoned at its error leaves no context behind: each message carries its
+// own declaration's context once, however many declarations failed before it (they nested
+// one level deeper per error, so the output grew with the square of the errors).
+TEST_F(Vrl1KbParserTest, DeclarationsAbandonedByRecoveryLeaveNoContextBehind) {
+  std::string text;
+  for (int k = 0; k < 200; ++k) text += "NOMS_DES_SYSTEMES h \"c\" ;\nNOMS_DES_GROUPES g 5 ;\n";
+  text += "NOMS_DES_GROUPES g2 ; g2 ;\n";
+  EXPECT_FALSE(read(text.c_str()));
+  const std::string said = output.text();
+  const std::string last =
+      "kb.vl(1) : Lors de la verification de la syntaxe,\n"
+      " Dans la definition des groupes,\n"
+      "  kb.vl(400) : Erreur sur '5'. parse error, expecting `FIN'.\n"
+      "\tkb.vl(1) : Lors de la verification de la syntaxe,\n"
+      "\t Dans la definition des groupes,\n"
+      "\t  Warning : Ce nom 'g2' a deja ete cite dans l'enumeration.\n";
+  ASSERT_GE(said.size(), last.size());
+  EXPECT_EQ(said.substr(said.size() - last.size()), last);
+  EXPECT_LT(said.size(), 200000u);
+}
+
 TEST_F(Vrl1KbParserTest, FailedReadPutsOrphanTypesUnderTheRootAndFailsTheModel) {
   EXPECT_FALSE(read("TYPE a ;\nTYPE b SORTE_DE a ;\nTYPE c ;\nATTRIBUT x DOMAINE ;\n"));
   const VRL1_TYPE* root = type("VARLAN");
