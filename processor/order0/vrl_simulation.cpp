@@ -144,7 +144,7 @@ bool VRL_SIMULATION::print_model(const char* path) {
   if (model_ == nullptr) return not_loaded();
   if (path == nullptr) return !reporter().report("ALL_error_in_open_file", "null");
   std::ofstream out(path, std::ios::trunc);
-  if (!out) return false;
+  if (!out) return !reporter().report("ALL_error_in_create_file", path);
   model_->print(out);
   return true;
 }

@@ -160,8 +160,8 @@ void VRL_STATE::show_objects(const char* name) {
 bool VRL_STATE::load_configuration(const char* path, const char* name) {
   ERROR_MANAGER& reporter = order0_reporter();
   XML_PARSER parser(&reporter);
-  if (path == nullptr || !parser.parse_file(path) || parser.root() == nullptr || parser.root()->child_count() == 0)
-    return false;
+  if (path == nullptr) return !reporter.report("ALL_error_in_open_file", "null");
+  if (!parser.parse_file(path) || parser.root() == nullptr) return false;
   const XML_NODE* root = parser.root();
   const XML_NODE* configuration = nullptr;
   for (std::uint32_t k = 1; k <= root->child_count() && configuration == nullptr; ++k) {
@@ -170,7 +170,9 @@ bool VRL_STATE::load_configuration(const char* path, const char* name) {
         (name == nullptr || *name == '\0' || std::strcmp(child->child_text("NAME"), name) == 0))
       configuration = child;
   }
-  if (configuration == nullptr) return false;
+  // A configuration that is not there is said, not only refused.
+  if (configuration == nullptr)
+    return !reporter.report("XML_node_not_found", name != nullptr && *name != '\0' ? name : "CONFIGURATION");
   for (std::uint32_t k = 1; k <= configuration->child_count(); ++k) {
     const XML_NODE* item = configuration->child_at(k);
     if (item->has_name("NAME") || item->has_name("TYPE")) continue;

@@ -193,7 +193,9 @@ TEST_F(SimulationTest, PrintsTheModel) {
   ASSERT_TRUE(started());
   SCRATCH_DIR dir;
   expect([] { return simulation_print_model(nullptr); }, false, {"The file null can't be open."});
-  EXPECT_FALSE(simulation_print_model(dir.file("no/such/folder/model.vl").c_str()));
+  const std::string unwritable = dir.file("no/such/folder/model.vl");
+  expect([&] { return simulation_print_model(unwritable.c_str()); }, false,
+         {"The file " + unwritable + " can't be created."});
   ASSERT_TRUE(simulation_print_model(dir.file("model.vl").c_str()));
   const std::string text = read_bytes(dir.file("model.vl"));
   EXPECT_NE(text.find("OBJET m"), std::string::npos) << text;

@@ -122,7 +122,10 @@ INSTANTIATE_TEST_SUITE_P(
                            "b", true, "shut", {"Action load_config completed"}},
         CONFIGURATION_CASE{"NoSuchConfiguration",
                            "<CONFIGURATIONS><CONFIGURATION><NAME>a</NAME></CONFIGURATION></CONFIGURATIONS>", "z", false,
-                           "open", {}},
+                           "open", {"Node 'z' not found."}},
+        CONFIGURATION_CASE{"NoConfigurationAtAll", "<CONFIGURATIONS><NOTE/></CONFIGURATIONS>", nullptr, false, "open",
+                           {"Node 'CONFIGURATION' not found."}},
+        CONFIGURATION_CASE{"EmptyRoot", "<CONFIGURATIONS/>", "", false, "open", {"Node 'CONFIGURATION' not found."}},
         CONFIGURATION_CASE{"UnknownTagStops",
                            "<CONFIGURATIONS><CONFIGURATION><AFFECTATION><OBJECT>pump</OBJECT><VARIABLE>mode</VARIABLE>"
                            "<VALUE>shut</VALUE></AFFECTATION><LABEL>x</LABEL></CONFIGURATION></CONFIGURATIONS>",

@@ -540,10 +540,15 @@ TEST_F(RequestHandlers, SimulationRequestsDriveTheBoundModel) {
   EXPECT_EQ(value("count"), "5");
   EXPECT_EQ(answer("<LOAD_CONFIG><FILE_CONFIG>absent.xml</FILE_CONFIG></LOAD_CONFIG>"),
             "ERROR: Error during the loading of the file 'absent.xml'.");
+  EXPECT_EQ(answer("<LOAD_CONFIG><FILE_CONFIG>configurations.xml</FILE_CONFIG><NAME>c</NAME></LOAD_CONFIG>"),
+            "ERROR: Node 'c' not found.");
+  EXPECT_EQ(answer("<LOAD_CONFIG/>"), "ERROR: The file null can't be open.");
   // The model's text goes to the file OBJECT names.
   EXPECT_EQ(answer("<PRINT_VRL0_MODEL><OBJECT>printed.vl</OBJECT></PRINT_VRL0_MODEL>"), "");
   EXPECT_NE(read("printed.vl").find("OBJET m"), std::string::npos) << read("printed.vl");
   EXPECT_EQ(answer("<PRINT_VRL0_MODEL/>"), "ERROR: The file null can't be open.");
+  EXPECT_EQ(answer("<PRINT_VRL0_MODEL><OBJECT>absent/printed.vl</OBJECT></PRINT_VRL0_MODEL>"),
+            "ERROR: The file absent/printed.vl can't be created.");
   EXPECT_EQ(answer("<END_MODE><MODE>EVAL</MODE></END_MODE>"), refused(" STATUS MODE ERROR : ", "SIMU", "BDC_VERIFIED"));
   EXPECT_EQ(answer("<END_MODE><MODE>SIMU</MODE></END_MODE>"), "INFO: 'SIMU' mode sucessfully stopped");
   EXPECT_EQ(status(), 5);
