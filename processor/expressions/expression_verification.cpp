@@ -109,7 +109,7 @@ bool VRL1_EXPRESSION::check_object_access(NODE_NUMBER number, VRL1_VERIF_ENVIRON
 // Accesses and constants: they verify to themselves.
 
 int VRL1_OPERATOR::verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const {
-  out = env.expressions().intern_number(node);
+  out = env.expressions().intern_number(node, out);
   env.domain = domain(node, env);
   env.constancy = 2;
   env.element_count = 1;
@@ -134,7 +134,7 @@ int VOP_SYMBOL_ACCESS::domain(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT& e
 }
 
 int VOP_OBJECT_ACCESS::verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const {
-  out = env.expressions().intern_number(node);
+  out = env.expressions().intern_number(node, out);
   env.domain = D_OBJECT;
   env.constancy = 2;
   env.element_count = 1;
@@ -145,7 +145,7 @@ int VOP_OBJECT_ACCESS::verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEM
 }
 
 int VOP_ALIAS_ACCESS::verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const {
-  out = env.expressions().intern_number(node);
+  out = env.expressions().intern_number(node, out);
   env.domain = D_OBJECT;
   env.constancy = 2;
   env.element_count = 1;
@@ -156,7 +156,7 @@ int VOP_ALIAS_ACCESS::verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEME
 }
 
 int VOP_TYPE_ACCESS::verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const {
-  out = env.expressions().intern_number(node);
+  out = env.expressions().intern_number(node, out);
   env.domain = D_NONE;
   env.constancy = 2;
   env.element_count = 1;

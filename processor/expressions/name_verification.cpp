@@ -91,7 +91,7 @@ int VOP_VARIABLE_ACCESS::domain(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT&
 }
 
 int VOP_VARIABLE_ACCESS::verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER& out) const {
-  out = env.expressions().intern_number(node);
+  out = env.expressions().intern_number(node, out);
   env.reset_state();
   const VRL1_VARIABLE* variable = variable_of(env, node);
   env.domain = variable ? variable->domain() : D_NONE;
@@ -106,7 +106,7 @@ int VOP_INTERFACE_ACCESS::domain(const VRL1_EXPRESSION& node, VRL1_ENVIRONNEMENT
 
 int VOP_INTERFACE_ACCESS::verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env,
                                  NODE_NUMBER& out) const {
-  out = env.expressions().intern_number(node);
+  out = env.expressions().intern_number(node, out);
   env.reset_state();
   const VRL1_INTERFACE* declaration = interface_declaration(env, node.first, node.second);
   env.domain = interface_domain(declaration);

@@ -43,11 +43,12 @@ inline std::string domain_name(VRL1_ENVIRONNEMENT& env, int domain) {
 }
 
 /// Verifies node `number` when there is one; `out` is the verified node, or `number`
-/// when the verification gave none. The error count.
+/// when the verification gave none. The error count. The node's verification is given its
+/// own number in its out word, so that a node verified to itself needs no lookup.
 inline int verified(VRL1_VERIF_ENVIRONNEMENT& env, NODE_NUMBER number, NODE_NUMBER& out) {
   out = number;
   if (!number) return 0;
-  NODE_NUMBER result = 0;
+  NODE_NUMBER result = number;
   int errors = env.expressions().node(number).verify(env, result);
   if (result) out = result;
   return errors;

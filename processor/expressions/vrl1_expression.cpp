@@ -102,7 +102,7 @@ std::uint32_t VRL1_EXPRESSION_TAB::bucket_count_for(std::uint32_t size) {
 }
 
 VRL1_EXPRESSION_TAB::VRL1_EXPRESSION_TAB(std::uint32_t size, std::uint32_t)
-    : nodes_(size < 10 ? 10 : size), slots_(32), slot_mask_(31), bucket_count_(bucket_count_for(size)) {
+    : nodes_(size < 10 ? 10 : size), bucket_count_(bucket_count_for(size)) {
   NODE_NUMBER n;
   OP_BOOLEAN_ACCESS.make_bool_node(*this, false);
   set_integer_value(n, 0);
@@ -123,42 +123,8 @@ std::uint32_t VRL1_EXPRESSION_TAB::hash_node(const VRL1_EXPRESSION& node) {
   return std::rotl(node.first, 16) ^ node.second ^ node.op;
 }
 
-std::uint32_t VRL1_EXPRESSION_TAB::home_slot(const VRL1_EXPRESSION& node) const {
-  std::uint64_t x = (std::uint64_t{node.first} << 32 | node.second) ^ (std::uint64_t{node.op} * 0x9E3779B97F4A7C15u);
-  x ^= x >> 33;
-  x *= 0xFF51AFD7ED558CCDu;
-  x ^= x >> 33;
-  x *= 0xC4CEB9FE1A85EC53u;
-  x ^= x >> 33;
-  return static_cast<std::uint32_t>(x) & slot_mask_;
-}
-
-std::uint32_t VRL1_EXPRESSION_TAB::probe(const VRL1_EXPRESSION& node) const {
-  std::uint32_t s = home_slot(node);
-  while (slots_[s].number != 0 && !(slots_[s].key == node)) s = (s + 1) & slot_mask_;
-  return s;
-}
-
-void VRL1_EXPRESSION_TAB::grow_index() {
-  std::vector<SLOT> old(slots_.size() * 2);
-  old.swap(slots_);
-  slot_mask_ = static_cast<std::uint32_t>(slots_.size() - 1);
-  for (const SLOT& slot : old)
-    if (slot.number != 0) slots_[probe(slot.key)] = slot;
-}
-
-void VRL1_EXPRESSION_TAB::clear_slot(std::uint32_t s) {
-  // Backward-shift deletion: a later slot of the run moves into the hole unless its home
-  // lies cyclically in (hole, slot].
-  std::uint32_t hole = s;
-  for (std::uint32_t next = (s + 1) & slot_mask_; slots_[next].number != 0; next = (next + 1) & slot_mask_) {
-    const std::uint32_t home = home_slot(slots_[next].key);
-    if (((next - home) & slot_mask_) >= ((next - hole) & slot_mask_)) {
-      slots_[hole] = slots_[next];
-      hole = next;
-    }
-  }
-  slots_[hole] = SLOT();
+std::uint64_t VRL1_EXPRESSION_TAB::INDEX_HASH::operator()(const VRL1_EXPRESSION& node) const {
+  return mix_hash_64((std::uint64_t{node.first} << 32 | node.second) ^ (std::uint64_t{node.op} * 0x9E3779B97F4A7C15u));
 }
 
 const VRL1_EXPRESSION* VRL1_EXPRESSION_TAB::intern(const VRL1_EXPRESSION& value) {
@@ -167,8 +133,8 @@ const VRL1_EXPRESSION* VRL1_EXPRESSION_TAB::intern(const VRL1_EXPRESSION& value)
 }
 
 NODE_NUMBER VRL1_EXPRESSION_TAB::intern_number(const VRL1_EXPRESSION& value) {
-  std::uint32_t s = probe(value);
-  if (slots_[s].number != 0) return slots_[s].number;
+  const std::uint32_t s = index_.probe(value);
+  if (const NODE_NUMBER found = index_.slot(s).value) return found;
   std::uint32_t below = 0;
   if (const VRL1_OPERATOR* op = value.oper()) {
     const unsigned int words = op->sub_node_words();
@@ -179,22 +145,16 @@ NODE_NUMBER VRL1_EXPRESSION_TAB::intern_number(const VRL1_EXPRESSION& value) {
     ++depth_refusals_;
     return 0;
   }
-  // More than two thirds full: twice the slots (the index stays below 2^31 slots).
-  if ((std::uint64_t{count()} + 1) * 3 > std::uint64_t{slot_mask_ + 1u} * 2 && slot_mask_ < (1u << 30)) {
-    grow_index();
-    s = probe(value);
-  }
   *nodes_.new_slot() = value;  // nodes never move: `value` may be one of them
   const NODE_NUMBER number = nodes_.count();
-  slots_[s].key = value;
-  slots_[s].number = number;
+  index_.insert_at(s, value, number);
   if (depths_.size() <= number) depths_.resize(number + 1, 0);
   depths_[number] = below + 1;
   return number;
 }
 
 NODE_NUMBER VRL1_EXPRESSION_TAB::find_number(const VRL1_EXPRESSION& value) const {
-  return slots_[probe(value)].number;
+  return index_.find(value);
 }
 
 NODE_NUMBER VRL1_EXPRESSION_TAB::number_of(const VRL1_EXPRESSION* node) const {
@@ -225,7 +185,7 @@ std::uint32_t VRL1_EXPRESSION_TAB::release_to_mark() {
   std::uint32_t removed = 0;
   // From the top down, so that no removal moves another node.
   while (count() > mark_) {
-    clear_slot(probe(*at(count())));
+    index_.erase(*at(count()));
     nodes_.remove_at(count());
     ++removed;
   }

@@ -9,6 +9,7 @@
 #include "expressions/vrl1_operator.h"
 #include "utils/dyntab.h"
 #include "utils/bloctab.h"
+#include "utils/open_index.h"
 
 /// One element of a flattened list: the element's node, later its value.
 struct VRL1_LIST_ENTRY {
@@ -138,6 +139,11 @@ class VRL1_EXPRESSION_TAB {
   /// The number of the stored node equal to `value`, inserted when absent; 0 when a depth
   /// limit is set and the node would be nested deeper (the refusal is counted).
   NODE_NUMBER intern_number(const VRL1_EXPRESSION& value);
+  /// The same, answered without a lookup when `value` is node `hint` itself (an access
+  /// verified to itself is given its own number as the hint).
+  NODE_NUMBER intern_number(const VRL1_EXPRESSION& value, NODE_NUMBER hint) {
+    return is_valid(hint) && at(hint) == &value ? hint : intern_number(value);
+  }
   /// Nesting depth of node `number`: 1 for a node without sub-nodes.
   std::uint32_t depth(NODE_NUMBER number) const { return number < depths_.size() ? depths_[number] : 0; }
   /// Refuses new nodes deeper than `limit` (0: no limit), as readers do with MAX_READ_DEPTH.
@@ -184,33 +190,22 @@ class VRL1_EXPRESSION_TAB {
   /// The bucket count the statistics report.
   std::uint32_t bucket_count() const { return bucket_count_; }
   /// Slots of the lookup index now.
-  std::uint32_t slot_count() const { return slot_mask_ + 1; }
+  std::uint32_t slot_count() const { return index_.slot_count(); }
 
   /// Smallest prime bucket count not below `size`, by the table's own search.
   static std::uint32_t bucket_count_for(std::uint32_t size);
 
  private:
-  /// One slot of the lookup index: a node's words and its number, 0 when empty.
-  struct SLOT {
-    VRL1_EXPRESSION key;
-    NODE_NUMBER number = 0;
+  /// Index hash of a node: all three words mixed.
+  struct INDEX_HASH {
+    std::uint64_t operator()(const VRL1_EXPRESSION& node) const;
   };
 
   /// The statistics' hash of a node: its first word rotated by 16 bits, XOR the others.
   static std::uint32_t hash_node(const VRL1_EXPRESSION& node);
-  /// First slot of the probe sequence of `node`: all three words mixed.
-  std::uint32_t home_slot(const VRL1_EXPRESSION& node) const;
-  /// Slot holding `node`, or the empty slot that ends its probe sequence.
-  std::uint32_t probe(const VRL1_EXPRESSION& node) const;
-  /// Doubles the index and places every slot again.
-  void grow_index();
-  /// Empties slot `s`, moving later slots of the run back so that every probe sequence
-  /// stays unbroken.
-  void clear_slot(std::uint32_t s);
 
   BLOCTAB<VRL1_EXPRESSION> nodes_;        ///< The nodes, numbered from 1.
-  std::vector<SLOT> slots_;               ///< Lookup index, a power of two of slots.
-  std::uint32_t slot_mask_ = 0;           ///< Slot count - 1.
+  OPEN_INDEX<VRL1_EXPRESSION, NODE_NUMBER, INDEX_HASH> index_;  ///< Node to its number.
   std::uint32_t bucket_count_ = 1;        ///< Reported by the statistics.
   NODE_NUMBER mark_ = 0;  ///< Creation mark, a node number (0 none).
   std::vector<std::uint32_t> depths_{0};  ///< Depth of each node by number (entry 0 unused).

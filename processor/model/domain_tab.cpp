@@ -56,10 +56,19 @@ void VRL1_DOMAIN_TAB::catch_up() {
   for (; indexed_ < count(); ++indexed_) {
     const int code = static_cast<int>(indexed_ + 1);
     std::uint64_t key = 0;
-    if (index_key(*at(indexed_ + 1), key))
-      index_[key].push_back(code);
-    else
+    if (!index_key(*at(indexed_ + 1), key)) {
       unindexed_.push_back(code);
+      continue;
+    }
+    if (next_of_key_.size() <= static_cast<std::size_t>(code)) next_of_key_.resize(code + 1, 0);
+    const std::uint32_t s = index_.probe(key);
+    int last = index_.slot(s).value;
+    if (!last) {
+      index_.insert_at(s, key, code);
+      continue;
+    }
+    while (next_of_key(last)) last = next_of_key(last);
+    next_of_key_[last] = code;
   }
 }
 
@@ -74,12 +83,11 @@ int VRL1_DOMAIN_TAB::find_or_add(const SYMBOL_LIST& symbols) {
     return static_cast<int>(append(symbols));
   }
   int found = 0;
-  if (auto it = index_.find(key); it != index_.end())
-    for (int code : it->second)
-      if (symbol_sets_equal(*at(static_cast<unsigned int>(code)), symbols)) {
-        found = code;
-        break;
-      }
+  for (int code = index_.find(key); code; code = next_of_key(code))
+    if (symbol_sets_equal(*at(static_cast<unsigned int>(code)), symbols)) {
+      found = code;
+      break;
+    }
   for (int code : unindexed_) {
     if (found && code > found) break;
     if (symbol_sets_equal(*at(static_cast<unsigned int>(code)), symbols)) {
@@ -98,11 +106,10 @@ int VRL1_DOMAIN_TAB::find_or_add_symbol(std::uint32_t symbol) {
   // the general search decides, with the same result.
   catch_up();
   if (unindexed_.empty())
-    if (auto it = index_.find(sorted_key(&symbol, 1)); it != index_.end())
-      for (int code : it->second) {
-        const SYMBOL_LIST& entry = *at(static_cast<unsigned int>(code));
-        if (entry.count() == 1 && *entry.at(1) == symbol) return code;
-      }
+    for (int code = index_.find(sorted_key(&symbol, 1)); code; code = next_of_key(code)) {
+      const SYMBOL_LIST& entry = *at(static_cast<unsigned int>(code));
+      if (entry.count() == 1 && *entry.at(1) == symbol) return code;
+    }
   SYMBOL_LIST symbols;
   symbols.append(symbol);
   return find_or_add(symbols);

@@ -5,11 +5,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
-#include <unordered_map>
 #include <vector>
 
 #include "expressions/vrl1_operator.h"
 #include "utils/bloctab.h"
+#include "utils/open_index.h"
 
 class SYMBOL_POOL;
 class XML_NODE;
@@ -70,7 +70,15 @@ class VRL1_DOMAIN_TAB : public BLOCTAB<SYMBOL_LIST> {
   /// Indexes the entries appended since the last lookup.
   void catch_up();
 
-  std::unordered_map<std::uint64_t, std::vector<int>> index_;  ///< Key to codes, ascending.
+  /// Index hash of a key.
+  struct KEY_HASH {
+    std::uint64_t operator()(std::uint64_t key) const { return mix_hash_64(key); }
+  };
+  /// The codes of the entries of one key, ascending, from the first one that the index gives.
+  int next_of_key(int code) const { return static_cast<std::size_t>(code) < next_of_key_.size() ? next_of_key_[code] : 0; }
+
+  OPEN_INDEX<std::uint64_t, int, KEY_HASH> index_;  ///< Key to the first code holding it.
+  std::vector<int> next_of_key_;  ///< By code: the next code of the same key, 0 for none.
   std::vector<int> unindexed_;  ///< Codes of entries that hold a symbol twice, ascending.
   unsigned int indexed_ = 0;    ///< Entries indexed so far.
 };

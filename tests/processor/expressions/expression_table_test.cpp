@@ -64,6 +64,22 @@ TEST(ExpressionTable, InterningIsHashConsing) {
   EXPECT_EQ(n, static_cast<NODE_NUMBER>(CN_REAL1));
 }
 
+// A hint answers only for the node at its own address; anything else is looked up.
+TEST(ExpressionTable, HintedInterningAnswersForTheNodeItself) {
+  VRL1_EXPRESSION_TAB table;
+  const VRL1_EXPRESSION copy = table.node(5);
+  const struct {
+    const VRL1_EXPRESSION* value;
+    NODE_NUMBER hint;
+    NODE_NUMBER expected;
+  } cases[] = {{&table.node(5), 5, 5}, {&copy, 5, 5}, {&copy, 3, 5}, {&table.node(5), 0, 5},
+               {&table.node(5), 9, 5}, {&table.node(2), 4000000000u, 2}};
+  for (const auto& c : cases) EXPECT_EQ(table.intern_number(*c.value, c.hint), c.expected) << c.hint;
+  const VRL1_EXPRESSION fresh = integer_node(77);
+  EXPECT_EQ(table.intern_number(fresh, 5), 9u);  // absent: inserted
+  EXPECT_EQ(table.count(), 9u);
+}
+
 TEST(ExpressionTable, NumberOfKnowsItsOwnNodes) {
   VRL1_EXPRESSION_TAB table, other;
   EXPECT_EQ(table.number_of(&table.node(5)), 5u);
