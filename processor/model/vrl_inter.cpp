@@ -4,6 +4,7 @@
 
 #include <ostream>
 #include <string>
+#include <unordered_set>
 
 #include "expressions/binding_context.h"
 #include "expressions/expression_printing.h"
@@ -141,18 +142,29 @@ int VRL0_INTERFACE::set_kind(std::uint32_t, const SYMBOL_POOL& pool) {
   return errors;
 }
 
-int VRL0_INTERFACE::add_object(std::uint32_t object, const SYMBOL_POOL& pool) {
-  if (objects.index_of(object))
+namespace {
+// Connects `object` to `inter` unless it is `held` already, which is reported.
+int connect(VRL0_INTERFACE& inter, std::uint32_t object, bool held, const SYMBOL_POOL& pool) {
+  if (held)
     return main_reporter().report("SCAN_object_defined_twice_in_interface", pool.text_or_empty(object),
-                                  pool.text_or_empty(name));
-  objects.append(object);
-  changed = 1;
+                                  pool.text_or_empty(inter.name));
+  inter.objects.append(object);
+  inter.changed = 1;
   return 0;
+}
+}  // namespace
+
+int VRL0_INTERFACE::add_object(std::uint32_t object, const SYMBOL_POOL& pool) {
+  return connect(*this, object, objects.index_of(object) != 0, pool);
 }
 
 int VRL0_INTERFACE::add_objects(const VRL1_NAME_LIST& list, const SYMBOL_POOL& pool) {
+  // The names held are looked up in a set: a list of any length is added in one pass.
+  std::unordered_set<std::uint32_t> held;
+  for (unsigned int k = 1; k <= objects.count(); ++k) held.insert(*objects.at(k));
   int found = 0;
-  for (unsigned int k = 1; k <= list.count(); ++k) found += add_object(*list.at(k), pool);
+  for (unsigned int k = 1; k <= list.count(); ++k)
+    found += connect(*this, *list.at(k), !held.insert(*list.at(k)).second, pool);
   return found;
 }
 

@@ -4,6 +4,7 @@
 #include "model/vrl_inter.h"
 
 #include <sstream>
+#include <string>
 
 #include "typobj_fixture.h"
 #include "utils/xml_node.h"
@@ -136,6 +137,27 @@ TEST_F(Cardinality, ConnectedObjectsMustExistAndBeOfTheKind) {
   EXPECT_EQ(undeclared.verify(env, 2), 1);
   EXPECT_EQ(english.labels(), LINES{"The interface out is not defined in the object class."});
   EXPECT_EQ(english.contexts(1), LINES{"During the control of the interface out,"});
+}
+
+// A long list is added in one pass (a look-up per name in the list held grew with the
+// square of the names): duplicates within the list and against the names already held
+// are reported once each, and the first of each name keeps its place.
+TEST_F(InterfaceTest, LongConnectionListInOnePass) {
+  REPORT_CAPTURE english(2);
+  VRL0_INTERFACE in(at(1), name("in"));
+  ASSERT_EQ(in.add_objects(names({"held"}), model.names), 0);
+  constexpr unsigned int COUNT = 200000;
+  VRL1_NAME_LIST list{4};
+  for (unsigned int k = 0; k < COUNT; ++k) list.append(name(("p" + std::to_string(k)).c_str()));
+  list.append(name("p7"));
+  list.append(name("held"));
+  EXPECT_EQ(in.add_objects(list, model.names), 2);
+  EXPECT_EQ(english.labels(), (LINES{"The object 'p7' has already been defined in the interface in",
+                                     "The object 'held' has already been defined in the interface in"}));
+  ASSERT_EQ(in.objects.count(), COUNT + 1);
+  EXPECT_EQ(text(*in.objects.at(1)), "held");
+  EXPECT_EQ(text(*in.objects.at(9)), "p7");
+  EXPECT_EQ(text(*in.objects.at(COUNT + 1)), "p" + std::to_string(COUNT - 1));
 }
 
 TEST_F(InterfaceTest, DeclarationChecks) {
