@@ -154,16 +154,6 @@ void MESSAGE_HANDLER::write_log_line(const char* text) {
 
 // Parameter file and file dialogue.
 
-const char* MESSAGE_HANDLER::request_child_text(const char* name, bool required) {
-  XML_NODE* child = current_request_ ? current_request_->child(name) : nullptr;
-  if (child == nullptr) {
-    if (required) main_reporter().report("XML_node_not_found", name);
-    return nullptr;
-  }
-  print(0, "MH_READ_SECONDARY_TAG", name);
-  return child->value(required);
-}
-
 bool MESSAGE_HANDLER::read_parameters(const char* file) {
   std::optional<std::string> dir_request, dir_result, dir_log, varlan, debug, tempo, language;
   bool defaults = file == nullptr;
@@ -184,11 +174,10 @@ bool MESSAGE_HANDLER::read_parameters(const char* file) {
     } else {
       // Texts are copied at once: they live in a pool that later texts may move.
       current_request_ = parameters;
-      auto optional_text = [](const char* text) { return text ? std::optional<std::string>(text) : std::nullopt; };
-      dir_request = optional_text(request_child_text("DIR_REQUEST", false));
-      dir_result = optional_text(request_child_text("DIR_RESULT", false));
-      dir_log = optional_text(request_child_text("DIR_LOG", false));
-      varlan = optional_text(request_child_text("VARLAN", false));
+      dir_request = request_child("DIR_REQUEST", false);
+      dir_result = request_child("DIR_RESULT", false);
+      dir_log = request_child("DIR_LOG", false);
+      varlan = request_child("VARLAN", false);
       auto child_text = [parameters](const char* name) {
         const XML_NODE* child = parameters->child(name);
         const char* text = child ? child->value() : nullptr;

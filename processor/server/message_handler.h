@@ -83,10 +83,6 @@ class MESSAGE_HANDLER {
   /// otherwise the extension must be longer than one letter and not begin with h.
   bool resolve_model_file(DYN_STRING& name) const;
 
-  /// Text of the first child `name` of the current request, null when absent or without
-  /// text; a `required` child that is missing reports XML_node_not_found, one without
-  /// text gives the empty text.
-  const char* request_child_text(const char* name, bool required);
   /// Copy of the text of the first child `name` of the current request: none when the
   /// child is absent; a `required` missing child reports XML_node_not_found. A child
   /// without text gives the empty text when `required` or `or_empty`, else none.

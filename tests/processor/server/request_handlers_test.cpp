@@ -95,12 +95,16 @@ class RequestHandlers : public SERVER_FOLDER {
   }
   // The instantiation the evaluation mode leaves in the model.
   static void enter_evaluation() { api_state().model->instantiation_flags = VRL0_MODEL::INSTANTIATED; }
+  // The order-0 `text` compiled into `path` by the order-0 reader.
+  void compile(const std::string& text, const std::string& path) {
+    write("text.vl", text);
+    const VRLP_RUN run = run_built_program("vrl0_compile", folder.string(), {"text.vl", path});
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+  }
   // `text` compiled into the model file of the simulation mode, loaded and started as the
   // simulation mode starts it, in evaluation mode.
   void start_simulation(const std::string& text) {
-    write("text.vl", text);
-    const VRLP_RUN run = run_built_program("vrl0_compile", folder.string(), {"text.vl", compiled_model()});
-    ASSERT_EQ(run.exit_code, 0) << run.err;
+    compile(text, compiled_model());
     ASSERT_TRUE(simulation_load_model(compiled_model().c_str()));
     ASSERT_TRUE(simulation_set_groups({}, 0));
     ASSERT_TRUE(simulation_start(0));
@@ -463,6 +467,20 @@ TEST_F(RequestHandlers, SimulationBindsEveryKindOfVariable) {
   EXPECT_EQ(bound_variables(), 7);
   EXPECT_EQ(value("k + count"), "3");
   EXPECT_EQ(value("high OR wear"), "FALSE");
+}
+
+// A simulation that cannot take the compiled model (one is loaded already) ends the mode.
+TEST_F(RequestHandlers, SimulationThatFailsToLoadEndsTheMode) {
+  load_pump();
+  compile(PUMP_ORDER0, "stale.rir");
+  ASSERT_TRUE(simulation_load_model("stale.rir"));
+  EXPECT_EQ(answer("<START_MODE><MODE>SIMU</MODE></START_MODE>"),
+            "INFO: Study successfully instanciated | INFO: SIMU mode successfully started | "
+            "ERROR: Model already loaded. | INFO: Start mode unsuccessfully done");
+  EXPECT_EQ(status(), 5);
+  EXPECT_EQ(bound_variables(), 0);
+  EXPECT_FALSE(vrl_simulation().has_model());
+  EXPECT_FALSE(exists(compiled_model()));
 }
 
 TEST_F(RequestHandlers, SimulationModeWithAnUnknownGroupFailsToStart) {
