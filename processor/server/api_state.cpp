@@ -110,6 +110,18 @@ void api_set_answer_element(XML_NODE* answer) {
   order0_reporter().set_answer_element(answer);
 }
 
+namespace {
+
+// The model of the process once it ends: never destroyed. Volatile, so that the store stays.
+VRL0_MODEL* volatile model_kept_at_exit = nullptr;
+
+}  // namespace
+
+void api_keep_model_at_exit() {
+  if (expression_statistics() || model_kept_at_exit != nullptr) return;
+  model_kept_at_exit = api_state().model.release();
+}
+
 bool api_create_model() {
   API_STATE& state = api_state();
   api_drop_request_state();

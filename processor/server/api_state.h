@@ -41,6 +41,11 @@ void api_set_answer_element(XML_NODE* answer);
 /// (Re)creates the empty model and interns the source text of elements that requests
 /// create; true when a model exists.
 bool api_create_model();
+/// At the end of the process: moves the model into a holder that is never destroyed, so
+/// that the exit does not free it piece by piece (the system takes the memory back). The
+/// model stays reachable. Kept as it is when the expression statistics are to be printed
+/// (its table prints them when destroyed).
+void api_keep_model_at_exit();
 
 /// The model's status, 0 without model. With `text`, also its text:
 /// "\n\t\t\t Mode Status : <mode>, \n\t\t\t BDC status : <kb>".

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 
+#include "server/api_state.h"
 #include "server/vrlp_main.h"
 
 namespace {
@@ -39,7 +40,12 @@ int main(int argc, char** argv) {
                        pthread_attr_setstacksize(&attributes, WORK_STACK_BYTES) == 0 &&
                        pthread_create(&worker, &attributes, &run, &work) == 0;
   pthread_attr_destroy(&attributes);
-  if (!started) return vrlp_main(argc, argv);  // the usual stack, rather than nothing
-  pthread_join(worker, nullptr);
+  if (started) {
+    pthread_join(worker, nullptr);
+  } else {
+    work.exit_code = vrlp_main(argc, argv);  // the usual stack, rather than nothing
+  }
+  // The exit leaves the model to the system rather than freeing it.
+  api_keep_model_at_exit();
   return work.exit_code;
 }
