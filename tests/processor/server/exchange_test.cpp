@@ -38,13 +38,12 @@ class Exchange : public SERVER_FOLDER {
  protected:
   void SetUp() override {
     SERVER_FOLDER::SetUp();
-    language_ = main_catalogue().language;
     main_catalogue().language = 2;
     ASSERT_TRUE(api_create_model());
     ASSERT_TRUE(handler.read_parameters(nullptr));
   }
   void TearDown() override {
-    main_catalogue().language = language_;
+    restore_languages();
     CHRONO::switch_on(true);
     SERVER_FOLDER::TearDown();
   }
@@ -74,7 +73,6 @@ class Exchange : public SERVER_FOLDER {
   }
 
   MESSAGE_HANDLER handler;
-  int language_ = 0;
 };
 
 TEST_F(Exchange, RequestFileAnsweredAsResultFile) {

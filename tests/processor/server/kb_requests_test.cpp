@@ -55,8 +55,6 @@ class KbRequests : public SERVER_FOLDER {
  protected:
   void SetUp() override {
     SERVER_FOLDER::SetUp();
-    language_ = main_catalogue().language;
-    keywords_ = keyword_catalogue().language;
     main_catalogue().language = 2;
     keyword_catalogue().language = 2;
     ASSERT_TRUE(api_create_model());
@@ -64,8 +62,7 @@ class KbRequests : public SERVER_FOLDER {
     write("query.vl", QUERY_KB);
   }
   void TearDown() override {
-    main_catalogue().language = language_;
-    keyword_catalogue().language = keywords_;
+    restore_languages();
     api_create_model();
     api_state().fact_base_loaded = false;
     SERVER_FOLDER::TearDown();
@@ -84,8 +81,6 @@ class KbRequests : public SERVER_FOLDER {
   static int status() { return api_status_text(nullptr); }
 
   MESSAGE_HANDLER handler;
-  int language_ = 0;
-  int keywords_ = 0;
 };
 
 // Loading: the status reached and the answer.

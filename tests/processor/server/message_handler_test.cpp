@@ -42,18 +42,15 @@ class MessageHandler : public SERVER_FOLDER {
  protected:
   void SetUp() override {
     SERVER_FOLDER::SetUp();
-    language_ = main_catalogue().language;
     main_catalogue().language = 2;
   }
   void TearDown() override {
-    main_catalogue().language = language_;
+    restore_languages();
     main_reporter().set_threshold(1);
     CHRONO::switch_on(true);
     SERVER_FOLDER::TearDown();
   }
   std::string in_folder(const std::string& name) const { return (folder / name).string(); }
-
-  int language_ = 0;
 };
 
 // A parameter file and what the server takes from it; "@" in texts stands for the folder.

@@ -27,8 +27,6 @@ class ModelEdits : public SERVER_FOLDER {
  protected:
   void SetUp() override {
     SERVER_FOLDER::SetUp();
-    language_ = main_catalogue().language;
-    keywords_ = keyword_catalogue().language;
     set_language(2);
     ASSERT_TRUE(api_create_model());
     ASSERT_TRUE(handler.read_parameters(nullptr));
@@ -36,8 +34,7 @@ class ModelEdits : public SERVER_FOLDER {
     ASSERT_EQ(answer("<LOAD_BDC_VL><FILE_VL>kb.vl</FILE_VL></LOAD_BDC_VL>"), "<BDC_LANGUAGE>en</BDC_LANGUAGE>");
   }
   void TearDown() override {
-    main_catalogue().language = language_;
-    keyword_catalogue().language = keywords_;
+    restore_languages();
     api_create_model();
     SERVER_FOLDER::TearDown();
   }
@@ -73,8 +70,6 @@ class ModelEdits : public SERVER_FOLDER {
   }
 
   MESSAGE_HANDLER handler;
-  int language_ = 0;
-  int keywords_ = 0;
 };
 
 // A request and its whole answer.

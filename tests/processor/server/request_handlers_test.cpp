@@ -59,13 +59,9 @@ class RequestHandlers : public SERVER_FOLDER {
  protected:
   void SetUp() override {
     SERVER_FOLDER::SetUp();
-    language_ = main_catalogue().language;
-    keywords_ = keyword_catalogue().language;
-    order0_language_ = order0_reporter().catalogue()->language;
     main_catalogue().language = 2;
     keyword_catalogue().language = 2;
     order0_reporter().catalogue()->language = 2;
-    order0_keywords_ = order0_keyword_catalogue().language;
     order0_keyword_catalogue().language = 2;
     ASSERT_TRUE(api_create_model());
     ASSERT_TRUE(handler.read_parameters(nullptr));
@@ -75,10 +71,7 @@ class RequestHandlers : public SERVER_FOLDER {
   void TearDown() override {
     simulation_unload();
     vrl_simulation().set_load_wait(50, 100);
-    main_catalogue().language = language_;
-    keyword_catalogue().language = keywords_;
-    order0_reporter().catalogue()->language = order0_language_;
-    order0_keyword_catalogue().language = order0_keywords_;
+    restore_languages();
     api_create_model();
     SERVER_FOLDER::TearDown();
   }
@@ -132,10 +125,6 @@ class RequestHandlers : public SERVER_FOLDER {
   }
 
   MESSAGE_HANDLER handler;
-  int language_ = 0;
-  int keywords_ = 0;
-  int order0_language_ = 0;
-  int order0_keywords_ = 0;
 };
 
 // One request and its whole answer.

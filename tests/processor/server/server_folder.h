@@ -1,9 +1,11 @@
 // server_folder.h: a private scratch folder made the working directory of a test, with small
-// helpers to write and read its files; the folder is removed at the end.
+// helpers to write and read its files; the folder is removed at the end, and the languages of
+// the catalogues are given back as they were.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -11,7 +13,11 @@
 #include <memory>
 #include <string>
 
+#include "order0/order0_globals.h"
 #include "scratch_dir.h"
+#include "utils/error_manager.h"
+#include "utils/message_catalogue.h"
+#include "utils/process_globals.h"
 
 class SERVER_FOLDER : public ::testing::Test {
  protected:
@@ -20,8 +26,11 @@ class SERVER_FOLDER : public ::testing::Test {
     folder = scratch_->path();
     saved_ = std::filesystem::current_path();
     std::filesystem::current_path(folder);
+    languages_ = {main_catalogue().language, keyword_catalogue().language, order0_reporter().catalogue()->language,
+                  order0_keyword_catalogue().language};
   }
   void TearDown() override {
+    restore_languages();
     std::filesystem::current_path(saved_);
     scratch_.reset();
   }
@@ -35,6 +44,13 @@ class SERVER_FOLDER : public ::testing::Test {
     text << in.rdbuf();
     return text.str();
   }
+  /// Gives the catalogues back the languages they had before the test.
+  void restore_languages() {
+    main_catalogue().language = languages_[0];
+    keyword_catalogue().language = languages_[1];
+    order0_reporter().catalogue()->language = languages_[2];
+    order0_keyword_catalogue().language = languages_[3];
+  }
   static bool exists(const std::string& path) { return std::filesystem::exists(path); }
 
   std::filesystem::path folder;  ///< The test's working directory.
@@ -42,6 +58,7 @@ class SERVER_FOLDER : public ::testing::Test {
  private:
   std::unique_ptr<SCRATCH_DIR> scratch_;  ///< Removed with everything in it.
   std::filesystem::path saved_;
+  std::array<int, 4> languages_{};  ///< Main, keyword, order-0 reporter and order-0 keyword catalogues.
 };
 
 /// Captures what a stream receives while alive.

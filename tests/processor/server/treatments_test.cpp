@@ -57,8 +57,6 @@ class Treatments : public SERVER_FOLDER {
  protected:
   void SetUp() override {
     SERVER_FOLDER::SetUp();
-    language_ = main_catalogue().language;
-    keywords_ = keyword_catalogue().language;
     main_catalogue().language = 2;
     keyword_catalogue().language = 0;
     clear_work_folder();
@@ -82,8 +80,7 @@ class Treatments : public SERVER_FOLDER {
     api_set_answer_element(nullptr);
     api_create_model();
     clear_work_folder();
-    main_catalogue().language = language_;
-    keyword_catalogue().language = keywords_;
+    restore_languages();
     SERVER_FOLDER::TearDown();
   }
 
@@ -121,8 +118,6 @@ class Treatments : public SERVER_FOLDER {
 
   MESSAGE_HANDLER handler;  // Its message tables and keyword tables.
   XML_NODE answer{"ANSWER"};
-  int language_ = 0;
-  int keywords_ = 0;
 };
 
 const std::string INSTANTIATED = "INFO: Study successfully instanciated";
