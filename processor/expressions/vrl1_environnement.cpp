@@ -161,8 +161,15 @@ int VRL1_ENVIRONNEMENT::check_od_type(std::uint32_t message, std::uint32_t name,
 }
 
 int VRL1_ENVIRONNEMENT::push_evaluation(const VRL1_VARIABLE* variable) {
-  for (unsigned int k = 1; k <= evaluations_.count(); ++k) {
-    if (*evaluations_.at(k) != variable) continue;
+  bool present = false;
+  if (deep_evaluations_.empty()) {
+    for (unsigned int k = 1; k <= evaluations_.count() && !present; ++k) present = *evaluations_.at(k) == variable;
+  } else {
+    present = deep_evaluations_.count(variable) != 0;
+  }
+  if (present) {
+    unsigned int k = 1;
+    while (*evaluations_.at(k) != variable) ++k;
     std::string chain;
     for (unsigned int j = k; j <= evaluations_.count(); ++j) {
       chain += BINDING_CONTEXT::quote_name(pool_->text_or_empty((*evaluations_.at(j))->name));
@@ -172,11 +179,24 @@ int VRL1_ENVIRONNEMENT::push_evaluation(const VRL1_VARIABLE* variable) {
     main_reporter().report("INST_loop_in_evaluation", chain.c_str());
     return 0;
   }
-  return static_cast<int>(evaluations_.append(variable));
+  const unsigned int depth = evaluations_.append(variable);
+  if (depth > kShallowEvaluations) {
+    if (deep_evaluations_.empty())
+      for (unsigned int k = 1; k <= depth; ++k) deep_evaluations_.insert(*evaluations_.at(k));
+    else
+      deep_evaluations_.insert(variable);
+  }
+  return static_cast<int>(depth);
 }
 
 void VRL1_ENVIRONNEMENT::pop_evaluation() {
-  if (evaluations_.count() > 0) evaluations_.remove_at(evaluations_.count());
+  const unsigned int depth = evaluations_.count();
+  if (depth == 0) return;
+  if (depth - 1 <= kShallowEvaluations)
+    deep_evaluations_.clear();
+  else
+    deep_evaluations_.erase(*evaluations_.at(depth));
+  evaluations_.remove_at(depth);
 }
 
 // Verification environment.

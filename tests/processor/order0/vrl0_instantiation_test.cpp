@@ -369,4 +369,62 @@ TEST_F(Vrl0InstantiationEnglish, MessagesInEnglish) {
             " Error   : Loop within the computation of constants initial values :\n[ seuil DE p1 ]\n");
 }
 
+
+// A chain of attributes, each defined from the next: "v0 = v1 + 1", ..., ending with
+// `last` as the value of the last one.
+std::string attribute_chain(int length, const std::string& last) {
+  std::string text = "TYPE Chaine ;\n  ATTRIBUT\n";
+  for (int k = 0; k < length; ++k)
+    text += "    v" + std::to_string(k) + " DOMAINE ENTIER PAR_DEFAUT v" + std::to_string(k + 1) + " + 1 ;\n";
+  text += "    v" + std::to_string(length) + " DOMAINE ENTIER PAR_DEFAUT " + last + " ;\n";
+  return text;
+}
+
+class Vrl0AttributeChain : public ::testing::Test {
+ protected:
+  Vrl0AttributeChain() : output(FRENCH) {}
+  bool compute(const std::string& knowledge_base) {
+    model.create_root_type("VARLAN");
+    {
+      VRL1_KB_PARSER parser(model);
+      EXPECT_TRUE(parser.parse_file("kb.vl", preprocessed("kb.vl", knowledge_base).c_str())) << output.text();
+    }
+    EXPECT_TRUE(model.verify()) << output.text();
+    VRL0_PARSER parser(model);
+    EXPECT_TRUE(parser.parse_file("bdf.vl", preprocessed("bdf.vl", "OBJET c EST_UN Chaine ;\n").c_str()));
+    EXPECT_TRUE(model.verify_fact_base()) << output.text();
+    output.clear();
+    return model.compute_values(true, true, true);
+  }
+  std::string value(const char* variable_name) {
+    const VRL1_OBJECT* holder = model.objects.find_by_name(model.names.find("c"));
+    const VRL1_VARIABLE* found = holder ? holder->variables.find_by_name(model.names.find(variable_name)) : nullptr;
+    if (found == nullptr) return "no variable";
+    return found->value() ? expression_text(model.expressions, found->value(), model.names, 1) : "-";
+  }
+
+  MESSAGE_HANDLER handler;
+  MAIN_REPORTER_CAPTURE output;
+  VRL0_MODEL model;
+};
+
+// Each variable is computed through the whole rest of the chain: the membership test of
+// the evaluation stack must not grow with its depth (a chain of 3,000 took seconds).
+TEST_F(Vrl0AttributeChain, LongChainIsComputed) {
+  EXPECT_TRUE(compute(attribute_chain(3000, "0"))) << output.text();
+  EXPECT_EQ(value("v0"), "3000");
+  EXPECT_EQ(value("v2999"), "1");
+  EXPECT_EQ(output.text(), "");
+}
+
+// A loop deeper than the stack's linear search is reported with its whole chain.
+TEST_F(Vrl0AttributeChain, DeepLoopIsReportedWithItsChain) {
+  EXPECT_FALSE(compute(attribute_chain(40, "v0 + 1")));
+  std::string chain = "v0";
+  for (int k = 1; k <= 40; ++k) chain += " <- v" + std::to_string(k);
+  chain += " <- v0";
+  EXPECT_NE(output.text().find("Boucle dans l'evaluation des variables suivantes : " + chain + "\n"), std::string::npos)
+      << output.text();
+}
+
 }  // namespace
