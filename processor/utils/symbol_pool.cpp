@@ -57,19 +57,19 @@ void SYMBOL_POOL::release() {
   slots_ = nullptr;
   capacity_ = length_ = item_capacity_ = item_count_ = 0;
   slot_mask_ = slot_used_ = 0;
+  std::fill(std::begin(recent_), std::end(recent_), SLOT{});
 }
 
 std::uint32_t SYMBOL_POOL::probe(const char* text, std::uint32_t size, std::uint32_t mixed) const {
   for (std::uint32_t s = mixed & slot_mask_;; s = (s + 1) & slot_mask_) {
     const SLOT& slot = slots_[s];
-    if (slot.item == 0) return s;
-    if (slot.mixed == mixed && slot.length == size &&
-        std::memcmp(buffer_ + items_[slot.item - 1].handle - 1, text, size) == 0)
+    if (slot.handle == 0) return s;
+    if (slot.mixed == mixed && slot.length == size && std::memcmp(buffer_ + slot.handle - 1, text, size) == 0)
       return s;
   }
 }
 
-void SYMBOL_POOL::index_item(std::uint32_t item, std::uint32_t size) {
+void SYMBOL_POOL::index_text(std::uint32_t handle, std::uint32_t size, std::uint32_t mixed) {
   if (std::uint64_t(slot_used_ + 1) * 4 > std::uint64_t(slot_mask_ + 1) * 3 || !slots_) {
     // Four slots per three items at most: grow by doubling and place every item again.
     const std::uint32_t count = slots_ ? (slot_mask_ + 1) * 2 : 64;
@@ -78,27 +78,25 @@ void SYMBOL_POOL::index_item(std::uint32_t item, std::uint32_t size) {
     slots_ = new SLOT[count]();
     slot_mask_ = count - 1;
     for (std::uint32_t s = 0; s < old_count; ++s) {
-      if (old[s].item == 0) continue;
+      if (old[s].handle == 0) continue;
       std::uint32_t t = old[s].mixed & slot_mask_;
-      while (slots_[t].item != 0) t = (t + 1) & slot_mask_;
+      while (slots_[t].handle != 0) t = (t + 1) & slot_mask_;
       slots_[t] = old[s];
     }
     delete[] old;
   }
-  const char* text = buffer_ + items_[item - 1].handle - 1;
-  const std::uint32_t mixed = mixed_hash(text, size);
-  SLOT& slot = slots_[probe(text, size, mixed)];
-  if (slot.item == 0) ++slot_used_;
-  slot = SLOT{mixed, item, size};
+  SLOT& slot = slots_[probe(buffer_ + handle - 1, size, mixed)];
+  if (slot.handle == 0) ++slot_used_;
+  slot = SLOT{mixed, handle, size};
 }
 
 void SYMBOL_POOL::unindex(const char* text, std::uint32_t size) {
   std::uint32_t s = probe(text, size, mixed_hash(text, size));
-  if (slots_[s].item == 0) return;
+  if (slots_[s].handle == 0) return;
   // Backward-shift deletion keeps every probe sequence unbroken.
   slots_[s] = SLOT{};
   --slot_used_;
-  for (std::uint32_t t = (s + 1) & slot_mask_; slots_[t].item != 0; t = (t + 1) & slot_mask_) {
+  for (std::uint32_t t = (s + 1) & slot_mask_; slots_[t].handle != 0; t = (t + 1) & slot_mask_) {
     const std::uint32_t home = slots_[t].mixed & slot_mask_;
     const bool stays = s <= t ? (home > s && home <= t) : (home > s || home <= t);
     if (stays) continue;
@@ -145,7 +143,7 @@ std::uint32_t SYMBOL_POOL::append(const char* text, std::uint32_t size, std::uin
   return handle;
 }
 
-void SYMBOL_POOL::link(std::uint32_t handle, std::uint32_t bucket) {
+void SYMBOL_POOL::link(std::uint32_t handle, std::uint32_t bucket, std::uint32_t size, std::uint32_t mixed) {
   if (item_count_ == item_capacity_) {
     std::uint32_t new_capacity = grown_capacity(item_capacity_, std::uint64_t(item_count_) + 1);
     ITEM* grown = new ITEM[new_capacity];
@@ -158,36 +156,50 @@ void SYMBOL_POOL::link(std::uint32_t handle, std::uint32_t bucket) {
   item.handle = handle;
   item.next = buckets_[bucket];
   buckets_[bucket] = item_count_;
-  index_item(item_count_, static_cast<std::uint32_t>(std::strlen(buffer_ + handle - 1)));
+  index_text(handle, size, mixed);
+  // The text now found for these bytes is this one.
+  recent_[mixed % RECENT_COUNT] = SLOT{mixed, handle, size};
+}
+
+std::uint32_t SYMBOL_POOL::add_text(const char* text, std::uint32_t size, std::uint32_t mixed,
+                                     std::uint32_t spare) {
+  std::uint32_t bucket = hash(text) % bucket_count_;
+  std::uint32_t handle = append(text, size, spare);
+  link(handle, bucket, size, mixed);
+  return handle;
 }
 
 std::uint32_t SYMBOL_POOL::add_new(const char* text, std::uint32_t spare) {
   if (!text) return 0;
   if (!buckets_) initialise();
-  std::uint32_t bucket = hash(text) % bucket_count_;
-  std::uint32_t handle = append(text, static_cast<std::uint32_t>(std::strlen(text)), spare);
-  link(handle, bucket);
-  return handle;
+  const std::uint32_t size = static_cast<std::uint32_t>(std::strlen(text));
+  return add_text(text, size, mixed_hash(text, size), spare);
 }
 
-std::uint32_t SYMBOL_POOL::lookup(const char* text, std::uint32_t size, std::uint32_t* item) const {
+std::uint32_t SYMBOL_POOL::lookup(const char* text, std::uint32_t size) const {
   if (!buckets_ || !slots_) return 0;
-  const SLOT& slot = slots_[probe(text, size, mixed_hash(text, size))];
-  if (slot.item == 0) return 0;
-  if (item) *item = slot.item;
-  return items_[slot.item - 1].handle;
+  return slots_[probe(text, size, mixed_hash(text, size))].handle;
 }
 
 std::uint32_t SYMBOL_POOL::find(const char* text) const {
   if (!text) return 0;
-  return lookup(text, static_cast<std::uint32_t>(std::strlen(text)), nullptr);
+  return lookup(text, static_cast<std::uint32_t>(std::strlen(text)));
 }
 
 std::uint32_t SYMBOL_POOL::intern(const char* text, std::uint32_t spare) {
   if (!text) return 0;
   if (!buckets_) initialise();
-  std::uint32_t handle = find(text);
-  return handle ? handle : add_new(text, spare);
+  // One length and one hash serve both the lookup and the addition.
+  const std::uint32_t size = static_cast<std::uint32_t>(std::strlen(text));
+  const std::uint32_t mixed = mixed_hash(text, size);
+  SLOT& recent = recent_[mixed % RECENT_COUNT];
+  if (recent.handle != 0 && recent.mixed == mixed && recent.length == size &&
+      std::memcmp(buffer_ + recent.handle - 1, text, size) == 0)
+    return recent.handle;
+  std::uint32_t handle = slots_[probe(text, size, mixed)].handle;
+  if (handle == 0) handle = add_text(text, size, mixed, spare);
+  recent = SLOT{mixed, handle, size};
+  return handle;
 }
 
 const char* SYMBOL_POOL::text_or_empty(std::uint32_t handle) const {
@@ -200,9 +212,8 @@ bool SYMBOL_POOL::rename(const char* old_text, const char* new_text) {
   // Either text may lie in the buffer that is about to change.
   std::string replacement = new_text;
   std::uint32_t old_bucket = hash(old_text) % bucket_count_;
-  std::uint32_t item = 0;
   std::uint32_t old_size = static_cast<std::uint32_t>(std::strlen(old_text));
-  std::uint32_t handle = lookup(old_text, old_size, &item);
+  std::uint32_t handle = lookup(old_text, old_size);
   if (!handle) return false;
 
   // The slot runs up to the next non-zero byte after the terminator.
@@ -210,23 +221,28 @@ bool SYMBOL_POOL::rename(const char* old_text, const char* new_text) {
   std::uint32_t end = start + old_size + 1;
   while (end < length_ && buffer_[end] == '\0') ++end;
   if (replacement.size() + 1 > end - start) return false;
+  // The item of the handle, in the old text's chain.
+  std::uint32_t* link_to = &buckets_[old_bucket];
+  while (*link_to != 0 && items_[*link_to - 1].handle != handle) link_to = &items_[*link_to - 1].next;
+  if (*link_to == 0) return false;
+  const std::uint32_t item = *link_to;
   const std::string previous(buffer_ + start, old_size);
+  std::fill(std::begin(recent_), std::end(recent_), SLOT{});
   unindex(previous.c_str(), old_size);
   std::memcpy(buffer_ + start, replacement.data(), replacement.size());
   std::memset(buffer_ + start + replacement.size(), 0, end - start - replacement.size());
 
   // Move the item from the old text's chain to the head of the new one's.
-  std::uint32_t* link_to = &buckets_[old_bucket];
-  while (*link_to != item) link_to = &items_[*link_to - 1].next;
   *link_to = items_[item - 1].next;
   std::uint32_t new_bucket = hash(replacement.c_str()) % bucket_count_;
   items_[item - 1].next = buckets_[new_bucket];
   buckets_[new_bucket] = item;
-  index_item(item, static_cast<std::uint32_t>(replacement.size()));
+  index_text(handle, static_cast<std::uint32_t>(replacement.size()),
+             mixed_hash(replacement.data(), static_cast<std::uint32_t>(replacement.size())));
   // An earlier equal text that the renamed one shadowed is found again, as in its chain.
   for (std::uint32_t k = buckets_[old_bucket]; k; k = items_[k - 1].next)
     if (previous == buffer_ + items_[k - 1].handle - 1) {
-      index_item(k, old_size);
+      index_text(items_[k - 1].handle, old_size, mixed_hash(previous.data(), old_size));
       break;
     }
   return true;
@@ -283,8 +299,9 @@ bool SYMBOL_POOL::rebuild_index() {
   std::uint32_t p = 0;
   while (p < length_) {
     const char* text = buffer_ + p;
-    link(p + 1, hash(text) % bucket_count_);
-    p += static_cast<std::uint32_t>(std::strlen(text)) + 1;
+    const std::uint32_t size = static_cast<std::uint32_t>(std::strlen(text));
+    link(p + 1, hash(text) % bucket_count_, size, mixed_hash(text, size));
+    p += size + 1;
     while (p < length_ && buffer_[p] == '\0') ++p;
   }
   return true;

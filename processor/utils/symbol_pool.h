@@ -72,26 +72,30 @@ class SYMBOL_POOL {
     std::uint32_t next;    ///< Number of the next item of the chain, 0 ends it.
     std::uint32_t handle;  ///< Handle of the item's text.
   };
-  /// One slot of the lookup index; item 0 marks an empty slot.
+  /// One slot of the lookup index; handle 0 marks an empty slot.
   struct SLOT {
     std::uint32_t mixed = 0;   ///< `mixed_hash` of the text.
-    std::uint32_t item = 0;    ///< Number of the item found for the text.
+    std::uint32_t handle = 0;  ///< Handle of the text found for its bytes.
     std::uint32_t length = 0;  ///< Length of the text.
   };
 
   void initialise();
   void release();
   std::uint32_t append(const char* text, std::uint32_t size, std::uint32_t spare);
-  void link(std::uint32_t handle, std::uint32_t bucket);
-  std::uint32_t lookup(const char* text, std::uint32_t size, std::uint32_t* item) const;
+  /// Chains the text at `handle` (of `size` bytes and `mixed` hash) into `bucket` and indexes it.
+  void link(std::uint32_t handle, std::uint32_t bucket, std::uint32_t size, std::uint32_t mixed);
+  /// Appends and links a text whose `size` and `mixed` hash the caller knows.
+  std::uint32_t add_text(const char* text, std::uint32_t size, std::uint32_t mixed, std::uint32_t spare);
+  std::uint32_t lookup(const char* text, std::uint32_t size) const;
   bool rebuild_index();
   /// Hash of `size` bytes of `text` for the lookup index.
   static std::uint32_t mixed_hash(const char* text, std::uint32_t size);
   /// Slot of the text of `size` bytes with `mixed` hash, or of the empty slot that ends
   /// its probe sequence.
   std::uint32_t probe(const char* text, std::uint32_t size, std::uint32_t mixed) const;
-  /// Makes `item` the one found for its text (a later equal text shadows an earlier).
-  void index_item(std::uint32_t item, std::uint32_t size);
+  /// Makes the text at `handle` (of `size` bytes and `mixed` hash) the one found for its bytes
+  /// (a later equal text shadows an earlier).
+  void index_text(std::uint32_t handle, std::uint32_t size, std::uint32_t mixed);
   /// Forgets the slot of the text of `size` bytes at `handle`; the chains then name the
   /// item found for it, if any is left.
   void unindex(const char* text, std::uint32_t size);
@@ -107,6 +111,11 @@ class SYMBOL_POOL {
   SLOT* slots_ = nullptr;           ///< Lookup index, a power of two of slots.
   std::uint32_t slot_mask_ = 0;     ///< Slot count - 1.
   std::uint32_t slot_used_ = 0;     ///< Slots holding an item.
+  /// The texts interned last, by their mixed hash: a name read again soon after is found here
+  /// without a miss in the index. An added text replaces the entry its bytes map to; a rename
+  /// and a release empty them all.
+  static constexpr std::uint32_t RECENT_COUNT = 512;
+  SLOT recent_[RECENT_COUNT];
 };
 
 /// The process-wide pool of message ids, keyword ids and other interned ids;

@@ -82,6 +82,35 @@ TEST(SymbolPool, LargePoolsFindEveryText) {
   EXPECT_EQ(pool.item_count(), 50002u);
 }
 
+// A text interned again soon after is answered from the recent texts: the answer stays the
+// index's through shadowing additions, renames and reloads.
+TEST(SymbolPool, RepeatedInternsAgreeWithTheIndex) {
+  SYMBOL_POOL pool;
+  std::vector<std::string> names;
+  for (int k = 0; k < 3000; ++k) names.push_back("n" + std::to_string(k * 7919 % 3001));
+  auto expect_agreement = [&](const std::string& name, const char* step) {
+    const std::uint32_t handle = pool.intern(name.c_str());
+    EXPECT_EQ(handle, pool.find(name.c_str())) << step << " " << name;
+    EXPECT_EQ(pool.text(handle), name) << step;
+  };
+  for (const std::string& name : names) expect_agreement(name, "first");
+  for (std::size_t k = 0; k < names.size(); k += 3) {
+    const std::uint32_t shadow = pool.add_new(names[k].c_str(), 8);
+    EXPECT_EQ(pool.intern(names[k].c_str()), shadow) << names[k];
+  }
+  for (std::size_t k = 0; k < names.size(); k += 3) {
+    // The newer entry changes and the older shows again, each found under its own bytes.
+    ASSERT_TRUE(pool.rename(names[k].c_str(), (names[k] + "_r").c_str())) << names[k];
+    expect_agreement(names[k], "renamed");
+    expect_agreement(names[k] + "_r", "renamed");
+  }
+  for (const std::string& name : names) expect_agreement(name, "again");
+  SYMBOL_POOL loaded;
+  loaded.intern(names[0].c_str());
+  ASSERT_TRUE(load_bytes(loaded, saved_bytes(pool)));
+  for (const std::string& name : names) EXPECT_EQ(loaded.intern(name.c_str()), pool.find(name.c_str())) << name;
+}
+
 TEST(SymbolPool, HandlesSurviveGrowth) {
   SYMBOL_POOL pool;
   std::uint32_t first = pool.intern("first");
