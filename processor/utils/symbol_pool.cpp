@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <new>
 #include <string>
 #include <vector>
@@ -48,30 +49,32 @@ std::uint32_t SYMBOL_POOL::mixed_hash(const char* text, std::uint32_t size) {
 
 void SYMBOL_POOL::release() {
   delete[] buffer_;
-  delete[] buckets_;
-  delete[] items_;
   delete[] slots_;
   buffer_ = nullptr;
-  buckets_ = nullptr;
-  items_ = nullptr;
   slots_ = nullptr;
-  capacity_ = length_ = item_capacity_ = item_count_ = 0;
+  capacity_ = length_ = item_count_ = 0;
   slot_mask_ = slot_used_ = 0;
+  shadowed_.clear();
   std::fill(std::begin(recent_), std::end(recent_), SLOT{});
+}
+
+bool SYMBOL_POOL::holds(std::uint32_t handle, const char* text, std::uint32_t size) const {
+  // Within the used bytes, a shorter text differs at its terminator.
+  const std::uint32_t start = handle - 1;
+  return std::uint64_t(start) + size < length_ && std::memcmp(buffer_ + start, text, size) == 0 &&
+         buffer_[start + size] == '\0';
 }
 
 std::uint32_t SYMBOL_POOL::probe(const char* text, std::uint32_t size, std::uint32_t mixed) const {
   for (std::uint32_t s = mixed & slot_mask_;; s = (s + 1) & slot_mask_) {
     const SLOT& slot = slots_[s];
-    if (slot.handle == 0) return s;
-    if (slot.mixed == mixed && slot.length == size && std::memcmp(buffer_ + slot.handle - 1, text, size) == 0)
-      return s;
+    if (slot.handle == 0 || (slot.mixed == mixed && holds(slot.handle, text, size))) return s;
   }
 }
 
 void SYMBOL_POOL::index_text(std::uint32_t handle, std::uint32_t size, std::uint32_t mixed) {
   if (std::uint64_t(slot_used_ + 1) * 4 > std::uint64_t(slot_mask_ + 1) * 3 || !slots_) {
-    // Four slots per three items at most: grow by doubling and place every item again.
+    // Four slots per three texts at most: grow by doubling and place every text again.
     const std::uint32_t count = slots_ ? (slot_mask_ + 1) * 2 : 64;
     SLOT* old = slots_;
     const std::uint32_t old_count = slots_ ? slot_mask_ + 1 : 0;
@@ -86,8 +89,13 @@ void SYMBOL_POOL::index_text(std::uint32_t handle, std::uint32_t size, std::uint
     delete[] old;
   }
   SLOT& slot = slots_[probe(buffer_ + handle - 1, size, mixed)];
-  if (slot.handle == 0) ++slot_used_;
-  slot = SLOT{mixed, handle, size};
+  if (slot.handle == 0)
+    ++slot_used_;
+  else if (slot.handle != handle)
+    shadowed_[handle] = slot.handle;
+  slot = SLOT{mixed, handle};
+  // The text now found for these bytes is this one.
+  recent_[mixed % RECENT_COUNT] = slot;
 }
 
 void SYMBOL_POOL::unindex(const char* text, std::uint32_t size) {
@@ -109,7 +117,6 @@ void SYMBOL_POOL::unindex(const char* text, std::uint32_t size) {
 void SYMBOL_POOL::initialise() {
   release();
   if (bucket_count_ == 0) bucket_count_ = BUCKET_COUNT;
-  buckets_ = new std::uint32_t[bucket_count_]();
   buffer_ = new char[INITIAL_CAPACITY];
   capacity_ = INITIAL_CAPACITY;
   add_new("");
@@ -143,41 +150,23 @@ std::uint32_t SYMBOL_POOL::append(const char* text, std::uint32_t size, std::uin
   return handle;
 }
 
-void SYMBOL_POOL::link(std::uint32_t handle, std::uint32_t bucket, std::uint32_t size, std::uint32_t mixed) {
-  if (item_count_ == item_capacity_) {
-    std::uint32_t new_capacity = grown_capacity(item_capacity_, std::uint64_t(item_count_) + 1);
-    ITEM* grown = new ITEM[new_capacity];
-    if (item_count_) std::memcpy(grown, items_, item_count_ * sizeof(ITEM));
-    delete[] items_;
-    items_ = grown;
-    item_capacity_ = new_capacity;
-  }
-  ITEM& item = items_[item_count_++];
-  item.handle = handle;
-  item.next = buckets_[bucket];
-  buckets_[bucket] = item_count_;
-  index_text(handle, size, mixed);
-  // The text now found for these bytes is this one.
-  recent_[mixed % RECENT_COUNT] = SLOT{mixed, handle, size};
-}
-
 std::uint32_t SYMBOL_POOL::add_text(const char* text, std::uint32_t size, std::uint32_t mixed,
                                      std::uint32_t spare) {
-  std::uint32_t bucket = hash(text) % bucket_count_;
   std::uint32_t handle = append(text, size, spare);
-  link(handle, bucket, size, mixed);
+  ++item_count_;
+  index_text(handle, size, mixed);
   return handle;
 }
 
 std::uint32_t SYMBOL_POOL::add_new(const char* text, std::uint32_t spare) {
   if (!text) return 0;
-  if (!buckets_) initialise();
+  if (!buffer_) initialise();
   const std::uint32_t size = static_cast<std::uint32_t>(std::strlen(text));
   return add_text(text, size, mixed_hash(text, size), spare);
 }
 
 std::uint32_t SYMBOL_POOL::lookup(const char* text, std::uint32_t size) const {
-  if (!buckets_ || !slots_) return 0;
+  if (!buffer_ || !slots_) return 0;
   return slots_[probe(text, size, mixed_hash(text, size))].handle;
 }
 
@@ -188,17 +177,17 @@ std::uint32_t SYMBOL_POOL::find(const char* text) const {
 
 std::uint32_t SYMBOL_POOL::intern(const char* text, std::uint32_t spare) {
   if (!text) return 0;
-  if (!buckets_) initialise();
+  if (!buffer_) initialise();
   // One length and one hash serve both the lookup and the addition.
   const std::uint32_t size = static_cast<std::uint32_t>(std::strlen(text));
   const std::uint32_t mixed = mixed_hash(text, size);
   SLOT& recent = recent_[mixed % RECENT_COUNT];
-  if (recent.handle != 0 && recent.mixed == mixed && recent.length == size &&
-      std::memcmp(buffer_ + recent.handle - 1, text, size) == 0)
-    return recent.handle;
+  if (recent.handle != 0 && recent.mixed == mixed && holds(recent.handle, text, size)) return recent.handle;
   std::uint32_t handle = slots_[probe(text, size, mixed)].handle;
-  if (handle == 0) handle = add_text(text, size, mixed, spare);
-  recent = SLOT{mixed, handle, size};
+  if (handle != 0)
+    recent = SLOT{mixed, handle};
+  else
+    handle = add_text(text, size, mixed, spare);
   return handle;
 }
 
@@ -207,11 +196,10 @@ const char* SYMBOL_POOL::text_or_empty(std::uint32_t handle) const {
 }
 
 bool SYMBOL_POOL::rename(const char* old_text, const char* new_text) {
-  if (!old_text || !new_text || !buckets_) return false;
+  if (!old_text || !new_text || !buffer_) return false;
   if (find(new_text)) return false;
   // Either text may lie in the buffer that is about to change.
   std::string replacement = new_text;
-  std::uint32_t old_bucket = hash(old_text) % bucket_count_;
   std::uint32_t old_size = static_cast<std::uint32_t>(std::strlen(old_text));
   std::uint32_t handle = lookup(old_text, old_size);
   if (!handle) return false;
@@ -221,30 +209,20 @@ bool SYMBOL_POOL::rename(const char* old_text, const char* new_text) {
   std::uint32_t end = start + old_size + 1;
   while (end < length_ && buffer_[end] == '\0') ++end;
   if (replacement.size() + 1 > end - start) return false;
-  // The item of the handle, in the old text's chain.
-  std::uint32_t* link_to = &buckets_[old_bucket];
-  while (*link_to != 0 && items_[*link_to - 1].handle != handle) link_to = &items_[*link_to - 1].next;
-  if (*link_to == 0) return false;
-  const std::uint32_t item = *link_to;
   const std::string previous(buffer_ + start, old_size);
   std::fill(std::begin(recent_), std::end(recent_), SLOT{});
   unindex(previous.c_str(), old_size);
   std::memcpy(buffer_ + start, replacement.data(), replacement.size());
   std::memset(buffer_ + start + replacement.size(), 0, end - start - replacement.size());
-
-  // Move the item from the old text's chain to the head of the new one's.
-  *link_to = items_[item - 1].next;
-  std::uint32_t new_bucket = hash(replacement.c_str()) % bucket_count_;
-  items_[item - 1].next = buckets_[new_bucket];
-  buckets_[new_bucket] = item;
-  index_text(handle, static_cast<std::uint32_t>(replacement.size()),
-             mixed_hash(replacement.data(), static_cast<std::uint32_t>(replacement.size())));
-  // An earlier equal text that the renamed one shadowed is found again, as in its chain.
-  for (std::uint32_t k = buckets_[old_bucket]; k; k = items_[k - 1].next)
-    if (previous == buffer_ + items_[k - 1].handle - 1) {
-      index_text(items_[k - 1].handle, old_size, mixed_hash(previous.data(), old_size));
-      break;
-    }
+  const std::uint32_t new_size = static_cast<std::uint32_t>(replacement.size());
+  index_text(handle, new_size, mixed_hash(replacement.data(), new_size));
+  // The earlier equal text that the renamed one shadowed is found again.
+  const auto shadowed = shadowed_.find(handle);
+  if (shadowed != shadowed_.end()) {
+    const std::uint32_t earlier = shadowed->second;
+    shadowed_.erase(shadowed);
+    index_text(earlier, old_size, mixed_hash(previous.data(), old_size));
+  }
   return true;
 }
 
@@ -284,27 +262,22 @@ bool SYMBOL_POOL::load(BINFILE& file) {
   buffer_ = new char[length];
   std::memcpy(buffer_, text.data(), length);
   capacity_ = length_ = length;
-  return rebuild_index();
+  rebuild_index();
+  return true;
 }
 
-bool SYMBOL_POOL::rebuild_index() {
-  // One item for the leading empty text, one per run of NULs ending a text.
-  std::uint32_t count = 1;
-  for (std::uint32_t p = 1; p < length_; ++p)
-    if (buffer_[p] == '\0' && buffer_[p - 1] != '\0') ++count;
-  buckets_ = new std::uint32_t[bucket_count_]();
-  items_ = new ITEM[count];
-  item_capacity_ = count;
-  item_count_ = 0;
+void SYMBOL_POOL::rebuild_index() {
+  // One text for the leading empty text, one per run of NULs ending a text; a later equal
+  // text shadows an earlier.
   std::uint32_t p = 0;
   while (p < length_) {
     const char* text = buffer_ + p;
     const std::uint32_t size = static_cast<std::uint32_t>(std::strlen(text));
-    link(p + 1, hash(text) % bucket_count_, size, mixed_hash(text, size));
+    ++item_count_;
+    index_text(p + 1, size, mixed_hash(text, size));
     p += size + 1;
     while (p < length_ && buffer_[p] == '\0') ++p;
   }
-  return true;
 }
 
 SYMBOL_POOL& global_pool() {

@@ -3,18 +3,19 @@
 #define VRLP_UTILS_SYMBOL_POOL_H
 
 #include <cstdint>
+#include <map>
 
 class BINFILE;
 
 /// An append-only pool of NUL-terminated texts kept end to end in one byte
-/// buffer, with a chained hash index over them. A handle is 1 + the offset of
-/// a text in the buffer (0 = no text, 1 = the empty text), so it stays valid
-/// when the buffer grows and when the pool is saved and loaded back.
+/// buffer. A handle is 1 + the offset of a text in the buffer (0 = no text,
+/// 1 = the empty text), so it stays valid when the buffer grows and when the
+/// pool is saved and loaded back.
 ///
-/// Beside the chains (whose bucket count is part of the saved form) a second
-/// index, open-addressed and grown with the pool, holds each text's length and
-/// a well-mixed hash: lookups go through it and take the same item the chains
-/// would give, so that interning stays fast in pools of any size.
+/// Lookups go through an open-addressed index, grown with the pool, of each
+/// text's handle and a well-mixed hash, so that interning stays fast in pools of
+/// any size. A text added again shadows the earlier one until it is renamed. The
+/// bucket count of the chained hash (`hash`, `bucket_of`) is part of the saved form.
 class SYMBOL_POOL {
  public:
   static constexpr std::uint32_t BUCKET_COUNT = 1013;  ///< Buckets of every pool.
@@ -68,26 +69,22 @@ class SYMBOL_POOL {
   const char* buffer() const { return buffer_; }  ///< The texts end to end.
 
  private:
-  struct ITEM {
-    std::uint32_t next;    ///< Number of the next item of the chain, 0 ends it.
-    std::uint32_t handle;  ///< Handle of the item's text.
-  };
   /// One slot of the lookup index; handle 0 marks an empty slot.
   struct SLOT {
     std::uint32_t mixed = 0;   ///< `mixed_hash` of the text.
     std::uint32_t handle = 0;  ///< Handle of the text found for its bytes.
-    std::uint32_t length = 0;  ///< Length of the text.
   };
 
   void initialise();
   void release();
   std::uint32_t append(const char* text, std::uint32_t size, std::uint32_t spare);
-  /// Chains the text at `handle` (of `size` bytes and `mixed` hash) into `bucket` and indexes it.
-  void link(std::uint32_t handle, std::uint32_t bucket, std::uint32_t size, std::uint32_t mixed);
-  /// Appends and links a text whose `size` and `mixed` hash the caller knows.
+  /// Appends and indexes a text whose `size` and `mixed` hash the caller knows.
   std::uint32_t add_text(const char* text, std::uint32_t size, std::uint32_t mixed, std::uint32_t spare);
   std::uint32_t lookup(const char* text, std::uint32_t size) const;
-  bool rebuild_index();
+  /// Indexes every text of a loaded buffer in order.
+  void rebuild_index();
+  /// True when the text at `handle` is the `size` bytes of `text`.
+  bool holds(std::uint32_t handle, const char* text, std::uint32_t size) const;
   /// Hash of `size` bytes of `text` for the lookup index.
   static std::uint32_t mixed_hash(const char* text, std::uint32_t size);
   /// Slot of the text of `size` bytes with `mixed` hash, or of the empty slot that ends
@@ -96,19 +93,17 @@ class SYMBOL_POOL {
   /// Makes the text at `handle` (of `size` bytes and `mixed` hash) the one found for its bytes
   /// (a later equal text shadows an earlier).
   void index_text(std::uint32_t handle, std::uint32_t size, std::uint32_t mixed);
-  /// Forgets the slot of the text of `size` bytes at `handle`; the chains then name the
-  /// item found for it, if any is left.
+  /// Forgets the slot of the text of `size` bytes.
   void unindex(const char* text, std::uint32_t size);
 
   std::uint32_t capacity_ = 0;      ///< Bytes allocated for the buffer.
   std::uint32_t length_ = 0;        ///< Bytes used in the buffer.
   char* buffer_ = nullptr;          ///< The texts with their terminators.
   std::uint32_t bucket_count_ = BUCKET_COUNT;
-  std::uint32_t* buckets_ = nullptr;  ///< Head item number of each chain.
-  std::uint32_t item_capacity_ = 0;
-  std::uint32_t item_count_ = 0;
-  ITEM* items_ = nullptr;           ///< Item k at items_[k - 1].
+  std::uint32_t item_count_ = 0;    ///< Texts added, shadowed ones included.
   SLOT* slots_ = nullptr;           ///< Lookup index, a power of two of slots.
+  /// Handle of a text added again → handle of the equal text it shadows.
+  std::map<std::uint32_t, std::uint32_t> shadowed_;
   std::uint32_t slot_mask_ = 0;     ///< Slot count - 1.
   std::uint32_t slot_used_ = 0;     ///< Slots holding an item.
   /// The texts interned last, by their mixed hash: a name read again soon after is found here

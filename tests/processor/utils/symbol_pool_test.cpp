@@ -111,6 +111,34 @@ TEST(SymbolPool, RepeatedInternsAgreeWithTheIndex) {
   for (const std::string& name : names) EXPECT_EQ(loaded.intern(name.c_str()), pool.find(name.c_str())) << name;
 }
 
+// Texts added again shadow one another; renaming the one found shows the one it shadowed,
+// newest first, in a pool as built and in the same pool saved and loaded back.
+TEST(SymbolPool, ShadowedTextsShowAgainNewestFirst) {
+  SYMBOL_POOL built;
+  const std::uint32_t first = built.intern("x", 2);
+  built.intern("y");
+  const std::uint32_t second = built.add_new("x", 2);
+  const std::uint32_t third = built.add_new("x", 2);
+  SYMBOL_POOL loaded;
+  ASSERT_TRUE(load_bytes(loaded, saved_bytes(built)));
+  for (SYMBOL_POOL* pool : {&built, &loaded}) {
+    EXPECT_EQ(pool->item_count(), 5u);
+    EXPECT_EQ(pool->find("x"), third);
+    ASSERT_TRUE(pool->rename("x", "x3"));
+    EXPECT_EQ(pool->find("x"), second);
+    EXPECT_EQ(pool->find("x3"), third);
+    ASSERT_TRUE(pool->rename("x", "x2"));
+    EXPECT_EQ(pool->intern("x"), first);
+    ASSERT_TRUE(pool->rename("x", "x1"));
+    EXPECT_EQ(pool->find("x"), 0u);
+    EXPECT_EQ(pool->find("x1"), first);
+    // Renamed back, the text is found once more, under its own handle.
+    ASSERT_TRUE(pool->rename("x2", "x"));
+    EXPECT_EQ(pool->find("x"), second);
+    EXPECT_FALSE(pool->rename("x1", "x"));
+  }
+}
+
 TEST(SymbolPool, HandlesSurviveGrowth) {
   SYMBOL_POOL pool;
   std::uint32_t first = pool.intern("first");
