@@ -3,7 +3,7 @@
 #include "model/inherited_verification.h"
 
 #include <algorithm>
-#include <type_traits>
+#include <utility>
 
 #include "expressions/operators.h"
 #include "expressions/vrl1_environnement.h"
@@ -190,29 +190,6 @@ bool rule_names(const VRL1_OCCUR_RULE& rule, const VRL1_EXPRESSION_TAB& table, s
   return true;
 }
 
-// Copies into `rule` what verifying it changes, from `source`, its equal rule of a parent
-// verified already: the expressions, the error count and the alias level.
-void take_verified(VRL1_INTER_RULE& rule, const VRL1_INTER_RULE& source) {
-  rule.given = source.given;
-  rule.condition = source.condition;
-  rule.then_action = source.then_action;
-  rule.else_action = source.else_action;
-  rule.saved_level = source.saved_level;
-  rule.errors = source.errors;
-}
-void take_verified(VRL1_OCCUR_RULE& rule, const VRL1_OCCUR_RULE& source) {
-  rule.condition = source.condition;
-  rule.complement = source.complement;
-  rule.errors = source.errors;
-  for (unsigned int k = 1; k <= rule.transitions.count() && k <= source.transitions.count(); ++k) {
-    VRL1_TRANSITION& transition = *rule.transitions.at(k);
-    const VRL1_TRANSITION& verified = *source.transitions.at(k);
-    transition.law_parameter = verified.law_parameter;
-    transition.action = verified.action;
-    transition.errors = verified.errors;
-  }
-}
-
 template <int KIND>
 auto& rule_table(VRL1_TYPE& type) {
   if constexpr (KIND == 0)
@@ -316,7 +293,8 @@ const std::vector<std::uint32_t>* VRL1_INHERITED_VERIFICATION::differing_names(c
 template <int KIND>
 int VRL1_INHERITED_VERIFICATION::verify_rule(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env) {
   auto& rules = rule_table<KIND>(type);
-  auto& rule = *rules.at(k);
+  // Read only: the rule may be shared with the parent's as it was before its verification.
+  const auto& rule = *std::as_const(rules).at(k);
   if (current_ != &type) start_type(type, env.types());
   const auto found = records_.find(&type);
   TYPE_RECORD* own = found != records_.end() && k <= found->second.results[KIND].size() ? &found->second : nullptr;
@@ -325,14 +303,12 @@ int VRL1_INHERITED_VERIFICATION::verify_rule(VRL1_TYPE& type, unsigned int k, VR
 
   // A parent's rule verified in this run, equal to this one as it was before, whose
   // verification holds here.
-  if (standard && rule.origin && rule.name) {
-    std::remove_cvref_t<decltype(rule)> key;
-    key.name = rule.name;
+  if (standard && rules.origin(k) && rule.name) {
     for (auto p = parents_.rbegin(); p != parents_.rend(); ++p) {
       const auto above = records_.find(*p);
       if (above == records_.end()) continue;
       const auto& theirs = rule_table<KIND>(**p);
-      const unsigned int index = theirs.find_number(key);
+      const unsigned int index = theirs.find_number(rule.name);
       if (!index || index > above->second.results[KIND].size()) continue;
       const std::uint32_t number = above->second.results[KIND][index - 1];
       if (!number || !results_[number - 1].clean || results_[number - 1].start_level != env.level()) continue;
@@ -359,7 +335,8 @@ int VRL1_INHERITED_VERIFICATION::verify_rule(VRL1_TYPE& type, unsigned int k, VR
         ++result.users;
       }
       main_reporter().replay(result.reports);
-      take_verified(rule, source);
+      // The verified rule is the parent's, but for owner and origin: it is shared.
+      rules.take_shared(k, theirs, index);
       const STATE& after = result.after;
       env.domain = after.domain;
       env.element_count = after.element_count;
@@ -374,14 +351,14 @@ int VRL1_INHERITED_VERIFICATION::verify_rule(VRL1_TYPE& type, unsigned int k, VR
       env.flag = after.flag;
       env.target = after.target;
       ++shared_;
-      return rule.errors;
+      return std::as_const(rules).at(k)->errors;
     }
   }
 
   // A verification may change interfaces (DO algorithms' interface changes): the names
   // compared before are compared again afterwards.
   if (!own) {
-    const int errors = rule.verify(env);
+    const int errors = rules.at(k)->verify(env);
     differences_.clear();
     return errors;
   }
@@ -395,7 +372,7 @@ int VRL1_INHERITED_VERIFICATION::verify_rule(VRL1_TYPE& type, unsigned int k, VR
   const bool all_values = env.all_values;
   RESULT result;
   const bool recorded = reporter.start_recording(result.reports);
-  const int errors = rule.verify(env);
+  const int errors = rules.at(k)->verify(env);
   if (recorded) reporter.stop_recording();
   result.start_level = level;
   // A designated variable left as it was may have been set to the same one: what a copy

@@ -17,18 +17,19 @@ class VRL1_VARIABLE;
 class VRL1_VERIF_ENVIRONNEMENT;
 
 /// Shares, within one verification run of a model, the verification of the rules that
-/// types inherit unchanged. Every type holds its own copy of each inherited rule, and
-/// verifying it gives the parent's verified rule and reports again whenever the copy reads
-/// the same things: that is decided, and the parent's result taken over, as follows. What
-/// no type still to be verified can take over is dropped as the types are verified.
+/// types inherit unchanged. Every type holds each inherited rule (shared with the rule it
+/// inherits until one of them changes it), and verifying it gives the parent's verified
+/// rule and reports again whenever the rule reads the same things: that is decided, and
+/// the parent's result taken over, as follows. What no type still to be verified can take
+/// over is dropped as the types are verified.
 ///
 /// When a type that has children still to be verified verifies a rule, it notes what the
-/// verification changes in the rule as it was before. When a child verifies its copy of
-/// that rule, still equal to the parent's rule as it was before (all but owner and
-/// origin), the copy takes the parent's verified form and error count, the parent's
-/// reports are made again under the child's contexts, and the environment takes the
-/// verification state the parent's verification left, instead of the copy being verified
-/// again, when:
+/// verification changes in the rule as it was before. When a child verifies its rule,
+/// still equal to the parent's rule as it was before (all but owner and origin), the
+/// child's rule becomes the parent's verified rule itself (shared, with the child's owner
+/// and origin), the parent's reports are made again under the child's contexts, and the
+/// environment takes the verification state the parent's verification left, instead of
+/// the rule being verified again, when:
 /// - the parent's rule was verified (or took its own parent's result) in this run,
 ///   starting as a type's rule does, left the alias stack as it found it and set the
 ///   designated variable, and every context of its reports was its own;

@@ -5,6 +5,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <utility>
 
 #include "expressions/binding_context.h"
 #include "expressions/expression_printing.h"
@@ -34,7 +35,7 @@ template <class LIST, class WRITE>
 void write_object_group(std::ostream& stream, const LIST& list, const char* keyword, bool order1, WRITE write) {
   bool heading = false;
   for (unsigned int k = 1; k <= list.count(); ++k) {
-    if (order1 && list.at(k)->origin != 0) continue;
+    if (order1 && origin_at(list, k) != 0) continue;
     if (!heading) stream << '\t' << keyword_text(SYMBOL_ID(keyword)) << '\n';
     heading = true;
     write(*list.at(k));
@@ -179,9 +180,9 @@ int VRL1_OBJECT::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
       for (unsigned int k = 1; k <= equations.count(); ++k)
         if (all || equations.at(k)->origin == 0) rule_errors += equations.at(k)->verify(env);
       for (unsigned int k = 1; k <= inter_rules.count(); ++k)
-        if (all || inter_rules.at(k)->origin == 0) rule_errors += inter_rules.at(k)->verify(env);
+        if (all || inter_rules.origin(k) == 0) rule_errors += inter_rules.at(k)->verify(env);
       for (unsigned int k = 1; k <= occur_rules.count(); ++k)
-        if (all || occur_rules.at(k)->origin == 0) rule_errors += occur_rules.at(k)->verify(env);
+        if (all || occur_rules.origin(k) == 0) rule_errors += occur_rules.at(k)->verify(env);
     }
     env.unbind_object(name);
     if (rule_errors || state == FATAL) {
@@ -229,7 +230,9 @@ int VRL1_OBJECT::instantiate(VRL0_INST_ENVIRONNEMENT& env, std::uint32_t variabl
           instantiated_inter_rules.at(i)->groups = groups;
       }
       for (unsigned int k = 1; k <= occur_rules.count(); ++k) {
-        VRL1_OCCUR_RULE copy = *occur_rules.at(k);
+        VRL1_OCCUR_RULE copy = *std::as_const(occur_rules).at(k);
+        copy.owner = occur_rules.owner(k);
+        copy.origin = occur_rules.origin(k);
         if (!filter_groups(copy.groups, selected_groups)) continue;
         found += copy.instantiate(env);
         if (copy.transitions.count() > 0) instantiated_occur_rules.insert(copy);

@@ -268,14 +268,6 @@ void VRL1_INTER_RULE::write_text(std::ostream& stream, const SYMBOL_POOL& pool, 
   stream << ";\n";
 }
 
-VRL1_INTER_RULE_TAB::VRL1_INTER_RULE_TAB()
-    : HTABLE<VRL1_INTER_RULE>(37, 37, &named_element_equal<VRL1_INTER_RULE>, &named_element_hash<VRL1_INTER_RULE>) {}
-
-VRL1_INTER_RULE* VRL1_INTER_RULE_TAB::find_by_name(std::uint32_t name) const {
-  VRL1_INTER_RULE key;
-  key.name = name;
-  return find(key);
-}
 
 // Occurrence rules.
 
@@ -392,11 +384,3 @@ void VRL1_OCCUR_RULE::write_text(std::ostream& stream, const SYMBOL_POOL& pool, 
   stream << ";\n";
 }
 
-VRL1_OCCUR_RULE_TAB::VRL1_OCCUR_RULE_TAB()
-    : HTABLE<VRL1_OCCUR_RULE>(37, 37, &named_element_equal<VRL1_OCCUR_RULE>, &named_element_hash<VRL1_OCCUR_RULE>) {}
-
-VRL1_OCCUR_RULE* VRL1_OCCUR_RULE_TAB::find_by_name(std::uint32_t name) const {
-  VRL1_OCCUR_RULE key;
-  key.name = name;
-  return find(key);
-}

@@ -8,6 +8,7 @@
 
 #include "model/characteristic.h"
 #include "model/file_read_elt.h"
+#include "model/shared_rule_tab.h"
 #include "model/vrl1_stage.h"
 #include "model/vrl1_transition.h"
 #include "utils/bloctab.h"
@@ -74,16 +75,6 @@ class VRL1_RULE : public VRL1_GROUP_COND, public VRL1_CHARACTERISTIC {
 
 class VRL1_INTER_RULE_TAB;
 
-/// Tables of rules keyed by the name their virtual name operation returns.
-template <class T>
-std::uint32_t named_element_hash(const T* element) {
-  return element->element_name();
-}
-template <class T>
-bool named_element_equal(const T* element, const T* key) {
-  return element->element_name() == key->element_name();
-}
-
 /// An interaction rule: GIVEN aliases, condition, THEN and ELSE actions, stages.
 class VRL1_INTER_RULE : public VRL1_RULE {
  public:
@@ -127,13 +118,8 @@ class VRL1_INTER_RULE : public VRL1_RULE {
   std::uint32_t given = 0;          ///< GIVEN, 0 none.
 };
 
-/// Interaction rules of a type or object (37 buckets).
-class VRL1_INTER_RULE_TAB : public HTABLE<VRL1_INTER_RULE> {
- public:
-  VRL1_INTER_RULE_TAB();
-  /// The latest rule named `name`, null when none.
-  VRL1_INTER_RULE* find_by_name(std::uint32_t name) const;
-};
+/// Interaction rules of a type or object.
+class VRL1_INTER_RULE_TAB : public SHARED_RULE_TAB<VRL1_INTER_RULE> {};
 
 /// An occurrence rule: under its condition one of its transitions may occur.
 class VRL1_OCCUR_RULE : public VRL1_RULE {
@@ -165,12 +151,7 @@ class VRL1_OCCUR_RULE : public VRL1_RULE {
   std::uint8_t complement = 0;  ///< The last INS alternative takes the remaining probability.
 };
 
-/// Occurrence rules of a type or object (37 buckets).
-class VRL1_OCCUR_RULE_TAB : public HTABLE<VRL1_OCCUR_RULE> {
- public:
-  VRL1_OCCUR_RULE_TAB();
-  /// The latest rule named `name`, null when none.
-  VRL1_OCCUR_RULE* find_by_name(std::uint32_t name) const;
-};
+/// Occurrence rules of a type or object.
+class VRL1_OCCUR_RULE_TAB : public SHARED_RULE_TAB<VRL1_OCCUR_RULE> {};
 
 #endif

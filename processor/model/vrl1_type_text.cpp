@@ -21,15 +21,16 @@ void write_element_group(std::ostream& stream, const LIST& list, const char* key
   bool heading = false;
   for (unsigned int k = 1; k <= list.count(); ++k) {
     const auto& element = *list.at(k);
-    if (element.origin && !types.find_by_name(element.origin)) continue;
+    const std::uint32_t origin = origin_at(list, k);
+    if (origin && !types.find_by_name(origin)) continue;
     if (!heading) stream << '\t' << keyword_text(SYMBOL_ID(keyword)) << '\n';
     heading = true;
-    if (!element.origin) {
+    if (!origin) {
       write(element);
       continue;
     }
     stream << "\t  " << quoted_name(pool, element.name) << ' ';
-    write_origin_comment(stream, element, element.origin, pool);
+    write_origin_comment(stream, element, origin, pool);
     stream << '\n';
     auto unnamed = element;
     unnamed.name = 0;

@@ -2,6 +2,8 @@
 // reliability-model types; the XML form of their contents.
 #include "model/vrl_typobj.h"
 
+#include <utility>
+
 #include "expressions/keyword_tables.h"
 #include "expressions/vrl1_environnement.h"
 #include "model/domain_tab.h"
@@ -13,8 +15,8 @@
 
 void VRL_TYPOBJ::set_name(std::uint32_t name_handle) {
   for (unsigned int k = 1; k <= variables.count(); ++k) variables.at(k)->owner = name_handle;
-  for (unsigned int k = 1; k <= occur_rules.count(); ++k) occur_rules.at(k)->owner = name_handle;
-  for (unsigned int k = 1; k <= inter_rules.count(); ++k) inter_rules.at(k)->owner = name_handle;
+  for (unsigned int k = 1; k <= occur_rules.count(); ++k) occur_rules.set_owner(k, name_handle);
+  for (unsigned int k = 1; k <= inter_rules.count(); ++k) inter_rules.set_owner(k, name_handle);
   for (unsigned int k = 1; k <= equations.count(); ++k) equations.at(k)->owner = name_handle;
   name = name_handle;
 }
@@ -68,13 +70,14 @@ int VRL_TYPOBJ::add_equation(const VRL1_EQUATION& equation, const SYMBOL_POOL& p
 template <class RULE, class TABLE>
 int VRL_TYPOBJ::add_rule(const RULE& rule, TABLE& table, bool empty, const SYMBOL_POOL& pool) {
   // Rules without a name are never taken for one another.
-  if (RULE* first = rule.name ? table.find_by_name(rule.name) : nullptr) {
+  if (const unsigned int first = rule.name ? table.find_number(rule.name) : 0) {
     if (name) {
+      const RULE& taken = *std::as_const(table).at(first);
       errors += main_reporter().report("SCAN_rule_name_used_twice", pool.text_or_empty(rule.name),
-                                       pool.text_or_empty(first->file), first->line);
+                                       pool.text_or_empty(taken.file), taken.line);
     } else {
-      errors += first->overload_with(rule);
-      first->origin = 0;
+      errors += table.at(first)->overload_with(rule);
+      table.set_origin(first, 0);
     }
   }
   if (empty) {
@@ -82,7 +85,7 @@ int VRL_TYPOBJ::add_rule(const RULE& rule, TABLE& table, bool empty, const SYMBO
     return errors;
   }
   if (object_kind() == 1) errors += main_reporter().report("VER_no_overload_on_system_object");
-  table.at(table.insert(rule))->owner = name;
+  table.set_owner(table.insert(rule), name);
   return errors;
 }
 
@@ -106,7 +109,8 @@ void take_inherited(T& stored, const T& element, std::uint32_t holder, bool own)
 }
 
 // Merges one kind of rules of `source` into `target`, `other` being the target's
-// rules of the other kind and `source_other` the source's.
+// rules of the other kind and `source_other` the source's. The rules taken are shared
+// with the source, with the target's owner and their origin.
 template <class TABLE, class OTHER>
 int merge_rule_table(TABLE& target, const TABLE& source, const OTHER& other, const OTHER* source_other,
                      std::uint32_t holder, const SYMBOL_POOL& pool, bool own, bool object) {
@@ -114,20 +118,21 @@ int merge_rule_table(TABLE& target, const TABLE& source, const OTHER& other, con
   for (unsigned int k = 1; k <= source.count(); ++k) {
     const auto& s = *source.at(k);
     const char* rule_name = pool.text_or_empty(s.name);
-    if (other.find_by_name(s.name) && !(source_other && source_other->find_by_name(s.name)))
+    if (other.find_number(s.name) && !(source_other && source_other->find_number(s.name)))
       found += main_reporter().report("VER_type_of_rules_different", rule_name);
-    auto* counterpart = s.name ? target.find_by_name(s.name) : nullptr;
+    const std::uint32_t origin = !own && source.origin(k) == 0 ? source.owner(k) : source.origin(k);
+    const unsigned int counterpart = s.name ? target.find_number(s.name) : 0;
     if (!counterpart) {
-      auto* added = target.at(target.insert(s));
-      take_inherited(*added, s, holder, own);
+      target.insert_shared(source, k, holder, origin);
       continue;
     }
     if (object) {
       found += main_reporter().report("VER_rule_overload_forbidden", rule_name);
       continue;
     }
-    take_inherited(*counterpart, s, holder, own);
-    if (own) counterpart->origin = 0;
+    target.take_shared(counterpart, source, k);
+    target.set_owner(counterpart, holder);
+    target.set_origin(counterpart, own ? 0 : origin);
   }
   return found;
 }
@@ -159,11 +164,12 @@ int VRL_TYPOBJ::merge_rules(const VRL1_INTER_RULE_TAB& source_inter, const VRL1_
                                name, pool, own, object);
   found += merge_rule_table(occur_rules, source_occur, inter_rules, &source_inter, name, pool, own, object);
   if (!transition_check) return found;
-  for (unsigned int i = 1; i <= occur_rules.count(); ++i)
-    for (unsigned int j = i + 1; j <= occur_rules.count(); ++j) {
-      const VRL1_OCCUR_RULE& first = *occur_rules.at(i);
-      const VRL1_OCCUR_RULE& second = *occur_rules.at(j);
-      if (first.origin && second.origin) continue;
+  const VRL1_OCCUR_RULE_TAB& rules = occur_rules;
+  for (unsigned int i = 1; i <= rules.count(); ++i)
+    for (unsigned int j = i + 1; j <= rules.count(); ++j) {
+      const VRL1_OCCUR_RULE& first = *rules.at(i);
+      const VRL1_OCCUR_RULE& second = *rules.at(j);
+      if (rules.origin(i) && rules.origin(j)) continue;
       for (unsigned int a = 1; a <= first.transitions.count(); ++a)
         for (unsigned int b = 1; b <= second.transitions.count(); ++b) {
           const std::uint32_t transition = first.transitions.at(a)->name;
@@ -260,10 +266,10 @@ void VRL_TYPOBJ::write_contents_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env, std
   const bool own_only = flags & 0x10;
   if (flags & 0x200)
     for (unsigned int k = 1; k <= inter_rules.count(); ++k)
-      if (!own_only || inter_rules.at(k)->origin == 0) inter_rules.at(k)->write_xml(node, pool, env.expressions());
+      if (!own_only || inter_rules.origin(k) == 0) inter_rules.at(k)->write_xml(node, pool, env.expressions());
   if (flags & 0x400)
     for (unsigned int k = 1; k <= occur_rules.count(); ++k)
-      if (!own_only || occur_rules.at(k)->origin == 0) occur_rules.at(k)->write_xml(node, pool, env.expressions());
+      if (!own_only || occur_rules.origin(k) == 0) occur_rules.at(k)->write_xml(node, pool, env.expressions());
   if (flags & 0x800)
     for (unsigned int k = 1; k <= equations.count(); ++k)
       if (!own_only || equations.at(k)->origin == 0) equations.at(k)->write_xml(node, pool, env.expressions());

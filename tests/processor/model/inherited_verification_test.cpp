@@ -2,7 +2,8 @@
 // they inherit unchanged. Each knowledge base is verified twice, with the verification
 // taken over and with every type verifying its own copies: the reports with their
 // contexts, the states, the text and XML forms (verified expressions, error counts) and
-// the expression table are the same, and the rules taken over are those expected.
+// the expression table are the same, and the rules taken over are those expected, each
+// holding its parent's rule rather than a copy.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -39,6 +40,8 @@ struct VERIFIED_KB {
       const VRL1_TYPE& type = *model.types.at(k);
       states += std::string(model.names.text_or_empty(type.name)) + " " + std::to_string(type.state) + " " +
                 std::to_string(type.errors) + "\n";
+      held_with_parent += rules_held_with_parents(type, model.types, &VRL1_TYPE::inter_rules) +
+                          rules_held_with_parents(type, model.types, &VRL1_TYPE::occur_rules);
     }
     nodes = model.expressions.count();
     std::ostringstream written;
@@ -49,8 +52,27 @@ struct VERIFIED_KB {
     forms = written.str();
   }
 
+  // The rules of `type` that hold the very rule of one of its parents.
+  template <class TABLE>
+  static unsigned int rules_held_with_parents(const VRL1_TYPE& type, const VRL1_TYPE_TAB& types,
+                                              TABLE VRL_TYPOBJ::*member) {
+    unsigned int count = 0;
+    const TABLE& rules = type.*member;
+    for (unsigned int k = 1; k <= rules.count(); ++k)
+      for (unsigned int p = 1; p <= type.parents.count(); ++p) {
+        const VRL1_TYPE* parent = types.find_by_name(*type.parents.at(p));
+        const unsigned int j = parent ? (parent->*member).find_number(rules.at(k)->name) : 0;
+        if (j && rules.shares(k, parent->*member, j)) {
+          ++count;
+          break;
+        }
+      }
+    return count;
+  }
+
   bool verified = false;
   unsigned int shared = 0;
+  unsigned int held_with_parent = 0;  ///< Rules holding their parent's rule, not a copy.
   std::vector<std::string> reports;
   std::string states;
   unsigned int nodes = 0;
@@ -105,6 +127,10 @@ TEST_P(InheritedVerification, SameResultsAsVerifyingEveryCopy) {
   EXPECT_EQ(shared.forms, own.forms);
   EXPECT_EQ(own.shared, 0u);
   EXPECT_EQ(shared.shared, c.shared);
+  // A rule taken over holds its parent's verified rule; every other rule, verified in its
+  // type, holds its own.
+  EXPECT_EQ(shared.held_with_parent, c.shared);
+  EXPECT_EQ(own.held_with_parent, 0u);
 }
 
 const SHARING_CASE CASES[] = {

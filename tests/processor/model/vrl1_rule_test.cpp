@@ -3,6 +3,7 @@
 // text and XML forms.
 #include <initializer_list>
 #include <sstream>
+#include <utility>
 
 #include "element_fixture.h"
 #include "expressions/vrl1_environnement.h"
@@ -143,6 +144,67 @@ TEST_F(RuleTest, TablesFindRulesByName) {
   VRL1_OCCUR_RULE_TAB occur_rules;
   occur_rules.insert(occur("R1"));
   EXPECT_NE(occur_rules.find_by_name(name("R1")), nullptr);
+}
+
+// A rule taken by another holder is shared until one of them changes it: each sees its
+// own owner and origin, and a change made through one table never shows in the other.
+TEST_F(RuleTest, TablesShareTakenRulesUntilOneHolderChangesThem) {
+  VRL1_OCCUR_RULE_TAB parent;
+  VRL1_OCCUR_RULE wear = occur("wear");
+  wear.add_transition(alternative("leak", LAW_EXP, real(0.1)), model.names);
+  wear.owner = name("BASE");
+  parent.insert(wear);
+  parent.insert(occur("drift"));
+  VRL1_OCCUR_RULE_TAB child;
+  child.insert_shared(parent, 1, name("PUMP"), name("BASE"));
+  child.insert(occur("own"));
+  const VRL1_OCCUR_RULE_TAB& reader = child;
+  EXPECT_TRUE(child.shares(1, parent, 1));
+  EXPECT_EQ(reader.find_number(name("wear")), 1u);
+  EXPECT_EQ(reader.find_by_name(name("wear"))->transitions.count(), 1u);
+  EXPECT_EQ(text(child.owner(1)), "PUMP");
+  EXPECT_EQ(text(child.origin(1)), "BASE");
+  EXPECT_EQ(text(parent.owner(1)), "BASE");
+  EXPECT_EQ(parent.origin(1), 0u);
+
+  // A copy of the table shares too, and keeps its rules when the first holder goes.
+  VRL1_OCCUR_RULE_TAB copy = child;
+  EXPECT_TRUE(copy.shares(1, parent, 1));
+
+  // Changing the child's rule gives it its own, with its owner and origin.
+  VRL1_OCCUR_RULE* changed = child.find_by_name(name("wear"));
+  ASSERT_NE(changed, nullptr);
+  changed->line = 99;
+  changed->transitions.at(1)->law_parameter = real(0.2);
+  EXPECT_FALSE(child.shares(1, parent, 1));
+  EXPECT_EQ(text(changed->owner), "PUMP");
+  EXPECT_EQ(text(changed->origin), "BASE");
+  EXPECT_EQ(reader.at(1)->line, 99);
+  EXPECT_EQ(std::as_const(parent).at(1)->line, 40);
+  EXPECT_EQ(std::as_const(parent).at(1)->transitions.at(1)->law_parameter, real(0.1));
+  EXPECT_EQ(std::as_const(copy).at(1)->line, 40);
+
+  // Taking the parent's rule again shares it, the holder's owner and origin kept; so
+  // does a change of owner or origin through the table.
+  child.take_shared(1, parent, 1);
+  child.set_origin(1, name("MIDDLE"));
+  EXPECT_TRUE(child.shares(1, parent, 1));
+  EXPECT_EQ(text(child.origin(1)), "MIDDLE");
+  EXPECT_EQ(text(child.owner(1)), "PUMP");
+  EXPECT_EQ(parent.origin(1), 0u);
+  child.set_owner(2, name("VALVE"));
+  EXPECT_EQ(text(child.owner(2)), "VALVE");
+  EXPECT_EQ(copy.owner(2), 0u);
+  EXPECT_EQ(text(child.at(2)->owner), "VALVE");
+
+  // The last holder keeps the rule alive.
+  parent.clear();
+  EXPECT_EQ(std::as_const(child).at(1)->transitions.count(), 1u);
+  EXPECT_EQ(std::as_const(copy).at(1)->transitions.count(), 1u);
+  child.swap(copy);
+  EXPECT_EQ(text(child.owner(1)), "PUMP");
+  EXPECT_EQ(text(child.origin(1)), "BASE");
+  EXPECT_EQ(text(copy.origin(1)), "MIDDLE");
 }
 
 TEST_F(RuleTest, RedefinitionReplacesWhatItGives) {
