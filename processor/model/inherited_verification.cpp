@@ -275,18 +275,20 @@ const std::vector<std::uint32_t>* VRL1_INHERITED_VERIFICATION::differing_names(c
     return false;
   };
   difference.comparable = has_failure(type) == has_failure(parent);
+  // Each name of a variable or interface of either type, compared once.
   std::vector<std::uint32_t>& names = difference.names;
-  auto compare = [&](std::uint32_t name) {
-    if (!same_interface(type.find_interface(name), parent.find_interface(name)) ||
-        !same_variable(type.find_variable(name), parent.find_variable(name)))
-      names.push_back(name);
-  };
   for (const VRL1_TYPE* holder : {&type, &parent}) {
-    for (unsigned int k = 1; k <= holder->variables.count(); ++k) compare(holder->variables.at(k)->name);
-    for (unsigned int k = 1; k <= holder->interfaces.count(); ++k) compare(holder->interfaces.at(k)->name);
+    for (unsigned int k = 1; k <= holder->variables.count(); ++k) names.push_back(holder->variables.at(k)->name);
+    for (unsigned int k = 1; k <= holder->interfaces.count(); ++k) names.push_back(holder->interfaces.at(k)->name);
   }
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
+  names.erase(std::remove_if(names.begin(), names.end(),
+                             [&](std::uint32_t name) {
+                               return same_interface(type.find_interface(name), parent.find_interface(name)) &&
+                                      same_variable(type.find_variable(name), parent.find_variable(name));
+                             }),
+              names.end());
   return difference.comparable ? &names : nullptr;
 }
 

@@ -2,7 +2,10 @@
 // reliability-model types; the XML form of their contents.
 #include "model/vrl_typobj.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 #include "expressions/keyword_tables.h"
 #include "expressions/vrl1_environnement.h"
@@ -164,21 +167,54 @@ int VRL_TYPOBJ::merge_rules(const VRL1_INTER_RULE_TAB& source_inter, const VRL1_
                                name, pool, own, object);
   found += merge_rule_table(occur_rules, source_occur, inter_rules, &source_inter, name, pool, own, object);
   if (!transition_check) return found;
+  // Every pair of transitions named alike in two rules, not both inherited, in the order of
+  // the rules, then of the first rule's transitions, then of the second's. The pairs are
+  // found through the transitions sorted by name (those of the holder's own rules apart),
+  // not by comparing every pair of rules.
+  struct PLACE {
+    std::uint32_t name, rule, transition;
+    auto operator<=>(const PLACE&) const = default;
+  };
   const VRL1_OCCUR_RULE_TAB& rules = occur_rules;
-  for (unsigned int i = 1; i <= rules.count(); ++i)
-    for (unsigned int j = i + 1; j <= rules.count(); ++j) {
-      const VRL1_OCCUR_RULE& first = *rules.at(i);
-      const VRL1_OCCUR_RULE& second = *rules.at(j);
-      if (rules.origin(i) && rules.origin(j)) continue;
-      for (unsigned int a = 1; a <= first.transitions.count(); ++a)
-        for (unsigned int b = 1; b <= second.transitions.count(); ++b) {
-          const std::uint32_t transition = first.transitions.at(a)->name;
-          if (transition && transition == second.transitions.at(b)->name)
-            found += main_reporter().report("VER_same_transitions_name", pool.text_or_empty(transition),
-                                            pool.text_or_empty(first.name), first.line,
-                                            pool.text_or_empty(second.name), second.line);
-        }
+  std::vector<PLACE> places;
+  std::vector<PLACE> own_places;
+  for (unsigned int i = 1; i <= rules.count(); ++i) {
+    const VRL1_TRANSITION_LIST& transitions = rules.at(i)->transitions;
+    for (unsigned int a = 1; a <= transitions.count(); ++a)
+      if (const std::uint32_t transition = transitions.at(a)->name) {
+        places.push_back({transition, i, a});
+        if (!rules.origin(i)) own_places.push_back({transition, i, a});
+      }
+  }
+  std::sort(places.begin(), places.end());
+  std::sort(own_places.begin(), own_places.end());
+  struct PAIR {
+    std::uint32_t second, first_transition, second_transition;
+    auto operator<=>(const PAIR&) const = default;
+  };
+  std::vector<PAIR> pairs;
+  for (unsigned int i = 1; i <= rules.count(); ++i) {
+    const VRL1_OCCUR_RULE& first = *rules.at(i);
+    // An inherited rule pairs with the own rules only.
+    const std::vector<PLACE>& others = rules.origin(i) ? own_places : places;
+    pairs.clear();
+    for (unsigned int a = 1; a <= first.transitions.count(); ++a) {
+      const std::uint32_t transition = first.transitions.at(a)->name;
+      if (!transition) continue;
+      // The places of this name in later rules.
+      auto place = std::upper_bound(others.begin(), others.end(), PLACE{transition, i, UINT32_MAX});
+      for (; place != others.end() && place->name == transition; ++place)
+        pairs.push_back({place->rule, a, place->transition});
     }
+    std::sort(pairs.begin(), pairs.end());
+    for (const PAIR& pair : pairs) {
+      const VRL1_OCCUR_RULE& second = *rules.at(pair.second);
+      found += main_reporter().report("VER_same_transitions_name",
+                                      pool.text_or_empty(first.transitions.at(pair.first_transition)->name),
+                                      pool.text_or_empty(first.name), first.line, pool.text_or_empty(second.name),
+                                      second.line);
+    }
+  }
   return found;
 }
 

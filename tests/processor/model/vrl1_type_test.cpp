@@ -321,6 +321,38 @@ TEST_F(TypeTest, InheritedRulesAndEquations) {
                    "The same transition name 'fail' is used in different rules 'wear'(3) and 'go'(11)"}));
 }
 
+// Transitions named alike in two rules of a type are reported once per pair of
+// transitions, rule by rule, unless both rules are inherited.
+TEST_F(TypeTest, TransitionsNamedAlikeInTwoRulesAreReportedInRuleOrder) {
+  REPORT_CAPTURE english(2);
+  auto rule = [&](VRL1_TYPE* type, const char* rule_name, int line, std::vector<const char*> transitions) {
+    VRL1_OCCUR_RULE occurrence(at(line), name(rule_name));
+    for (const char* transition_name : transitions) {
+      VRL1_TRANSITION transition;
+      transition.name = transition_name ? name(transition_name) : 0;
+      occurrence.add_transition(transition, model.names);
+    }
+    type->add_occur_rule(occurrence, model.names);
+  };
+  VRL1_TYPE* base = add_type("BASE", 1);
+  rule(base, "b1", 2, {"fail", "stop"});
+  rule(base, "b2", 3, {"fail"});  // Reported once, in BASE.
+  VRL1_TYPE* pump = add_type("PUMP", 10, {"BASE"});
+  rule(pump, "p1", 11, {"stop", nullptr, "leak"});
+  rule(pump, "p2", 12, {"leak", "fail", nullptr, "stop"});
+  rule(pump, "p3", 13, {"wear", "wear"});  // Reported when added, not as two rules.
+  inherit_all();
+  EXPECT_EQ(english.labels(),
+            (LINES{"Transition duplication wear in p3.",
+                   "The same transition name 'fail' is used in different rules 'b1'(2) and 'b2'(3)",
+                   "The same transition name 'stop' is used in different rules 'b1'(2) and 'p1'(11)",
+                   "The same transition name 'fail' is used in different rules 'b1'(2) and 'p2'(12)",
+                   "The same transition name 'stop' is used in different rules 'b1'(2) and 'p2'(12)",
+                   "The same transition name 'fail' is used in different rules 'b2'(3) and 'p2'(12)",
+                   "The same transition name 'stop' is used in different rules 'p1'(11) and 'p2'(12)",
+                   "The same transition name 'leak' is used in different rules 'p1'(11) and 'p2'(12)"}));
+}
+
 TEST_F(TypeTest, ReliabilityModelTypesGetTheirBuiltInVariables) {
   REPORT_CAPTURE english(2);
   VRL1_FIAB_MODEL_MODEL glm(at(1), name("GLM"));
