@@ -225,15 +225,21 @@ NODE_NUMBER converted(VRL1_EXPRESSION_TAB& table, NODE_NUMBER number, int from, 
   return OP_BOOL_INTO_INTEGER.make_node(table, number);
 }
 
+// The name `name` of the pool at `pool` as messages show it.
+std::string quoted_name_of(const void* pool, std::uint32_t name) {
+  return BINDING_CONTEXT::quote_name(static_cast<const SYMBOL_POOL*>(pool)->text_or_empty(name));
+}
+
 // Pushes the context of an expression check or instantiation when the position has a file.
+// The element's quoted name is made only if the context is printed.
 struct EXPRESSION_CONTEXT {
   EXPRESSION_CONTEXT(const SYMBOL_POOL& pool, const FILE_READ_ELT& position, std::uint32_t keyword,
                      std::uint32_t element)
       : depth(main_reporter().context_depth()) {
+    static const SYMBOL_ID message("VER_incorrect_expression");
     if (position.file)
-      main_reporter().push_context(pool.text_or_empty(position.file), position.line, "VER_incorrect_expression",
-                                   keyword_text(keyword),
-                                   BINDING_CONTEXT::quote_name(pool.text_or_empty(element)).c_str());
+      main_reporter().push_context(pool.text_or_empty(position.file), position.line, message.id,
+                                   keyword_text(keyword), DEFERRED_TEXT{&quoted_name_of, &pool, element});
   }
   ~EXPRESSION_CONTEXT() { main_reporter().pop_contexts_to(depth); }
   int depth;
@@ -245,13 +251,23 @@ int VRL1_VERIF_ENVIRONNEMENT::verify_expression_domains(std::uint32_t element, c
                                                         const int* domains, int count, bool repeat,
                                                         std::uint8_t strictness_flag) {
   EXPRESSION_CONTEXT context(pool(), position, keyword, element);
-  return verify_expression_domains(BINDING_CONTEXT::quote_name(pool().text_or_empty(element)).c_str(), number,
-                                   keyword, domains, count, repeat, strictness_flag);
+  return verify_domains(SHOWN_ELEMENT{nullptr, element}, number, keyword, domains, count, repeat, strictness_flag);
 }
 
 int VRL1_VERIF_ENVIRONNEMENT::verify_expression_domains(const char* element_text, NODE_NUMBER& number,
                                                         std::uint32_t keyword, const int* domains, int count,
                                                         bool repeat, std::uint8_t strictness_flag) {
+  return verify_domains(SHOWN_ELEMENT{element_text ? element_text : "", 0}, number, keyword, domains, count, repeat,
+                        strictness_flag);
+}
+
+std::string VRL1_VERIF_ENVIRONNEMENT::shown(SHOWN_ELEMENT element) const {
+  return element.text ? std::string(element.text) : quoted_name_of(&pool(), element.name);
+}
+
+int VRL1_VERIF_ENVIRONNEMENT::verify_domains(SHOWN_ELEMENT element, NODE_NUMBER& number, std::uint32_t keyword,
+                                             const int* domains, int count, bool repeat,
+                                             std::uint8_t strictness_flag) {
   reset_state();
   strictness = strictness_flag;
   int errors = 0;
@@ -262,11 +278,10 @@ int VRL1_VERIF_ENVIRONNEMENT::verify_expression_domains(const char* element_text
   }
   const int obtained = domain;
   if (count <= 0 || !domains || obtained == 0 || obtained == -1 || domains[0] == 0) return errors;
-  const std::string element_name = element_text;
   const char* keyword_word = keyword_text(keyword);
   const std::uint32_t length = number ? expressions().node(number).list_length(expressions()) : 1;
   if (count == 1 && domains[0] == D_BOOLEAN && obtained != D_BOOLEAN) {
-    main_reporter().report("VER_non_boolean_expression", keyword_word, element_name.c_str(),
+    main_reporter().report("VER_non_boolean_expression", keyword_word, shown(element).c_str(),
                            VRL1_ENVIRONNEMENT::domains().domain_text(obtained, &pool()));
     return errors + 1;
   }
@@ -277,13 +292,14 @@ int VRL1_VERIF_ENVIRONNEMENT::verify_expression_domains(const char* element_text
       domain = expected;
     } else if (!(expected >= D_SYMBOL && obtained >= D_SYMBOL)) {
       std::string expected_text = VRL1_ENVIRONNEMENT::domains().domain_text(expected, &pool());
-      main_reporter().report("VER_incorrect_domains", keyword_word, element_name.c_str(), expected_text.c_str(),
+      main_reporter().report("VER_incorrect_domains", keyword_word, shown(element).c_str(), expected_text.c_str(),
                              VRL1_ENVIRONNEMENT::domains().domain_text(obtained, &pool()));
       ++errors;
     }
     return errors;
   }
   // Each element against the domain at its position; the elements are counted.
+  const std::string element_name = shown(element);
   int counter = 0;
   errors += VRL1_EXPRESSION::check_list_domains(number, *this, element_name.c_str(), domains, count, counter, repeat);
   const int elements = counter;

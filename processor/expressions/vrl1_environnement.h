@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <set>
+#include <string>
 
 #include "expressions/vrl1_operator.h"
 #include "model/file_read_elt.h"
@@ -193,6 +194,17 @@ class VRL1_VERIF_ENVIRONNEMENT : public VRL1_ENVIRONNEMENT {
   std::uint32_t designated_object = 0;
   std::uint32_t word = 0;
   const VRL1_VARIABLE* designated_variable = nullptr;
+
+ private:
+  /// The element whose expression is verified, as messages show it: `text`, or when it is
+  /// null the quoted name `name`, made only for a message.
+  struct SHOWN_ELEMENT {
+    const char* text = nullptr;
+    std::uint32_t name = 0;
+  };
+  std::string shown(SHOWN_ELEMENT element) const;
+  int verify_domains(SHOWN_ELEMENT element, NODE_NUMBER& number, std::uint32_t keyword, const int* domains,
+                     int count, bool repeat, std::uint8_t strictness);
 };
 
 /// The objects one alias ranges over during instantiation and execution.

@@ -137,6 +137,12 @@ bool ERROR_MANAGER::deliver(KIND kind, int level, const char* message) {
       copy.text = context.text;
       copy.args.assign(context.args.begin(), context.args.begin() + static_cast<std::ptrdiff_t>(context.arg_count));
       copy.arg_count = context.arg_count;
+      // A recording outlives the sources of deferred texts: it keeps their texts.
+      for (CONTEXT_ARG& arg : copy.args) {
+        if (arg.kind != CONTEXT_ARG::DEFERRED) continue;
+        arg.text = arg_text(arg);
+        arg.kind = CONTEXT_ARG::TEXT;
+      }
     }
   }
   if (level < threshold_) return is_error;
@@ -273,6 +279,13 @@ ERROR_MANAGER::CONTEXT_ARG& ERROR_MANAGER::next_arg(CONTEXT& context, CONTEXT_AR
   return arg;
 }
 
+std::string ERROR_MANAGER::arg_text(const CONTEXT_ARG& arg) {
+  if (arg.kind == CONTEXT_ARG::TEXT) return arg.text;
+  if (arg.kind == CONTEXT_ARG::DEFERRED && arg.deferred.make)
+    return arg.deferred.make(arg.deferred.source, arg.deferred.value);
+  return std::string();
+}
+
 std::string ERROR_MANAGER::context_text(const CONTEXT& context) const {
   if (context.id == 0) return context.text;
   // The formats of the message tables use %s, %d, %c, %g, %% and precisions: each conversion
@@ -300,7 +313,7 @@ std::string ERROR_MANAGER::context_text(const CONTEXT& context) const {
     if (!arg) {
       // A missing argument prints nothing rather than read what is not there.
     } else if (*p == 's') {
-      std::snprintf(piece, sizeof piece, spec.c_str(), arg->kind == CONTEXT_ARG::TEXT ? arg->text.c_str() : "");
+      std::snprintf(piece, sizeof piece, spec.c_str(), arg_text(*arg).c_str());
     } else if (std::strchr("eEfFgG", *p)) {
       std::snprintf(piece, sizeof piece, spec.c_str(),
                     arg->kind == CONTEXT_ARG::REAL ? arg->real : static_cast<double>(arg->integer));

@@ -23,6 +23,23 @@ constexpr bool printf_arguments() {
 }
 }  // namespace error_manager_detail
 
+/// A text argument of an error context made only when the context is printed or a
+/// recording keeps it: `make(source, value)`. `source` must live while the context is
+/// pushed. Most contexts are never printed, so a costly text costs nothing there.
+struct DEFERRED_TEXT {
+  std::string (*make)(const void* source, std::uint32_t value) = nullptr;
+  const void* source = nullptr;
+  std::uint32_t value = 0;
+};
+
+namespace error_manager_detail {
+// Arguments that may fill a context's message: those of printf and deferred texts.
+template <class... A>
+constexpr bool context_arguments() {
+  return ((printf_arguments<A>() || std::is_same_v<std::decay_t<A>, DEFERRED_TEXT>) && ...);
+}
+}  // namespace error_manager_detail
+
 /// Reports messages by id: looks up their level and French or English format,
 /// filters them by a threshold, counts errors and warnings, and writes them
 /// after the stack of error contexts, as text lines on a console stream or as
@@ -91,13 +108,14 @@ class ERROR_MANAGER {
     return report_at(file, line, id_of(id), args...);
   }
 
-  /// Pushes a context whose text is `id`'s format filled with the arguments.
+  /// Pushes a context whose text is `id`'s format filled with the arguments
+  /// (a `DEFERRED_TEXT` fills a "%s").
   /// Without a file, the context takes the file and line of the enclosing
   /// context when there is one (`line` is then ignored). Returns the new
   /// context's 0-based index.
   template <class... A>
   int push_context(const char* file, int line, std::uint32_t id, A... args) {
-    static_assert(error_manager_detail::printf_arguments<A...>(), "printf arguments only");
+    static_assert(error_manager_detail::context_arguments<A...>(), "printf arguments or deferred texts only");
     return push_deferred(true, file, line, id, args...);
   }
   template <class... A>
@@ -166,10 +184,11 @@ class ERROR_MANAGER {
  private:
   /// One argument of a context's message, kept until the context is printed.
   struct CONTEXT_ARG {
-    enum KIND { INTEGER, REAL, TEXT } kind = INTEGER;
+    enum KIND { INTEGER, REAL, TEXT, DEFERRED } kind = INTEGER;
     long long integer = 0;
     double real = 0.0;
     std::string text;  ///< A copy: the caller's text may not outlive the context.
+    DEFERRED_TEXT deferred;
   };
   /// One error context. Its text is formatted only when a report prints it, in the
   /// language of the report: a context pushed before the text being read decided the
@@ -206,6 +225,7 @@ class ERROR_MANAGER {
   void store_arg(CONTEXT& context, char* text) { store_arg(context, static_cast<const char*>(text)); }
   void store_arg(CONTEXT& context, double value) { next_arg(context, CONTEXT_ARG::REAL).real = value; }
   void store_arg(CONTEXT& context, float value) { store_arg(context, static_cast<double>(value)); }
+  void store_arg(CONTEXT& context, DEFERRED_TEXT value) { next_arg(context, CONTEXT_ARG::DEFERRED).deferred = value; }
   template <class V>
   void store_arg(CONTEXT& context, V value) {
     if constexpr (std::is_pointer_v<V>)
@@ -213,6 +233,8 @@ class ERROR_MANAGER {
     else
       next_arg(context, CONTEXT_ARG::INTEGER).integer = static_cast<long long>(value);
   }
+  /// The text of a text argument.
+  static std::string arg_text(const CONTEXT_ARG& arg);
   /// The text of `context` in the catalogue's language now in force.
   std::string context_text(const CONTEXT& context) const;
   void write_text(KIND kind, int level, const char* keyword, const char* prefix, const char* message);

@@ -260,6 +260,59 @@ TEST(ErrorManager, RecordingUsingAnOuterContextDoesNotStandAlone) {
   EXPECT_TRUE(quiet.empty());
 }
 
+// A deferred text counts how often it was made.
+struct COUNTED_NAME {
+  std::string name;
+  int made = 0;
+  static std::string make(const void* source, std::uint32_t value) {
+    auto* self = static_cast<COUNTED_NAME*>(const_cast<void*>(source));
+    ++self->made;
+    return "|" + self->name + "#" + std::to_string(value) + "|";
+  }
+};
+
+TEST(ErrorManager, DeferredTextIsMadeOnlyWhenPrintedAndKeptByRecordings) {
+  Reporter r(2);
+  XML_NODE answer("ANSWER");
+  ERROR_MANAGER::RECORDING recording;
+  {
+    COUNTED_NAME name{"R 1"};
+    r.manager.push_context("kb.vl", 5, "VER_incorrect_expression", "CONDITION",
+                           DEFERRED_TEXT{&COUNTED_NAME::make, &name, 7});
+    r.manager.pop_context();
+    EXPECT_EQ(name.made, 0);  // never printed, never made
+
+    r.manager.push_context("kb.vl", 6, "VER_incorrect_expression", "CONDITION",
+                           DEFERRED_TEXT{&COUNTED_NAME::make, &name, 8});
+    r.manager.report("XML_free_error", "e");
+    EXPECT_EQ(name.made, 1);
+    r.manager.set_answer_element(&answer);
+    r.manager.report("XML_free_error", "e");
+    EXPECT_EQ(name.made, 2);
+    r.manager.set_answer_element(nullptr);
+    r.manager.pop_context();
+
+    // Under the threshold nothing is printed, but a recording keeps the text now.
+    r.manager.set_threshold(7);
+    r.manager.start_recording(recording);
+    r.manager.push_context("kb.vl", 9, "VER_incorrect_expression", "THEN",
+                           DEFERRED_TEXT{&COUNTED_NAME::make, &name, 9});
+    r.manager.report("XML_free_error", "f");
+    r.manager.pop_context();
+    r.manager.stop_recording();
+    EXPECT_EQ(name.made, 3);
+    r.manager.set_threshold(1);
+  }  // the source is gone before the replay
+  r.manager.replay(recording);
+  EXPECT_EQ(r.out.str(),
+            "kb.vl(6) : The expression CONDITION of |R 1#8| is unsuitable\nError   : e\n"
+            "kb.vl(9) : The expression THEN of |R 1#9| is unsuitable\nError   : f\n");
+  std::ostringstream xml;
+  answer.write(xml, 0);
+  EXPECT_NE(xml.str().find("<TEXT_ERROR>The expression CONDITION of |R 1#8| is unsuitable</TEXT_ERROR>"),
+            std::string::npos);
+}
+
 TEST(ErrorManager, LongMessageIsCut) {
   Reporter r(2);
   const std::string long_text(3000, 'b');
