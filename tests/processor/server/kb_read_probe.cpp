@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   if (argc != 2) return 1;
   MESSAGE_HANDLER handler;  // registers the messages and keyword tables, as vrlp does
   main_reporter().set_threshold(6);
-  VRL1_MODEL model;
-  return read_knowledge_base(model, argv[1], "VARLAN") ? 0 : 2;
+  // Left to the system at exit, as vrlp leaves its model: freeing it is no part of reading.
+  static VRL1_MODEL* model = new VRL1_MODEL;
+  return read_knowledge_base(*model, argv[1], "VARLAN") ? 0 : 2;
 }
