@@ -82,6 +82,8 @@ class SHARED_RULE_TAB {
     entry.body = body;
   }
 
+  /// Room for `count` rules in an empty table (see `HTABLE::reserve`).
+  void reserve(unsigned int count) { entries_.reserve(count); }
   void clear() { entries_.clear(); }
   /// Exchanges the contents of two tables; no rule moves.
   void swap(SHARED_RULE_TAB& other) { entries_.swap(other.entries_); }

@@ -147,6 +147,48 @@ int VRL1_TYPE::resolve_inheritance(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool
   return result;
 }
 
+namespace {
+
+// The number of elements a merge of `tables`, in turn, can give: one per name, and one per
+// element without a name where `unnamed_apart` (unnamed rules are never taken for one
+// another).
+template <class TABLE>
+unsigned int merged_count(const std::vector<const TABLE*>& tables, bool unnamed_apart) {
+  std::vector<std::uint32_t> names;
+  unsigned int unnamed = 0;
+  for (const TABLE* table : tables)
+    for (unsigned int k = 1; k <= table->count(); ++k) {
+      const std::uint32_t element = std::as_const(*table).at(k)->name;
+      if (element || !unnamed_apart)
+        names.push_back(element);
+      else
+        ++unnamed;
+    }
+  std::sort(names.begin(), names.end());
+  return static_cast<unsigned int>(std::unique(names.begin(), names.end()) - names.begin()) + unnamed;
+}
+
+// Room in the tables of `whole` for what merging the parents' contents and the type's own
+// gives, so that each table takes one block of about its size.
+void reserve_merged(VRL1_TYPE& whole, const VRL1_TYPE& type, const std::vector<const VRL1_TYPE*>& parents) {
+  std::vector<const VRL1_VARIABLE_TAB*> variables{&type.variables};
+  std::vector<const VRL1_INTERFACE_TAB*> interfaces{&type.interfaces};
+  std::vector<const VRL1_INTER_RULE_TAB*> inter_rules{&type.inter_rules};
+  std::vector<const VRL1_OCCUR_RULE_TAB*> occur_rules{&type.occur_rules};
+  for (const VRL1_TYPE* parent : parents) {
+    variables.push_back(&parent->variables);
+    interfaces.push_back(&parent->interfaces);
+    inter_rules.push_back(&parent->inter_rules);
+    occur_rules.push_back(&parent->occur_rules);
+  }
+  whole.variables.reserve(merged_count(variables, false));
+  whole.interfaces.reserve(merged_count(interfaces, false));
+  whole.inter_rules.reserve(merged_count(inter_rules, true));
+  whole.occur_rules.reserve(merged_count(occur_rules, true));
+}
+
+}  // namespace
+
 // Parents still in state 2 are inherited first, through an explicit stack; a parent met
 // again while its own parents are being inherited is left out.
 int VRL1_TYPE::inherit_contents(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool, const VRL1_DOMAIN_TAB& domains) {
@@ -174,6 +216,13 @@ int VRL1_TYPE::inherit_contents(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool, c
     VRL1_TYPE whole(type.name);
     whole.parents = type.parents;
     whole.ancestors = type.ancestors;
+    std::vector<const VRL1_TYPE*> merged;
+    for (unsigned int k = 1; k <= type.parents.count(); ++k) {
+      const VRL1_TYPE* parent = types.find_by_name(*type.parents.at(k));
+      if (parent && (parent->state == INHERITED || parent->state == VERIFIED))
+        merged.push_back(parent);
+    }
+    reserve_merged(whole, type, merged);
     for (unsigned int k = 1; k <= type.parents.count(); ++k) {
       const std::uint32_t parent_name = *type.parents.at(k);
       const VRL1_TYPE* parent = types.find_by_name(parent_name);

@@ -119,6 +119,12 @@ class BLOCTAB {
     blocks_in_use_ = block_capacity_ = 1;
   }
 
+  /// Makes the first block of an empty table hold `count` elements (one at least), so that
+  /// a table filled with about that many takes one block; nothing once it holds a block.
+  void reserve(I count) {
+    if (!blocks_) set_first(count);
+  }
+
   /// Destroys every element and block; the block size stays.
   void clear() {
     for (I i = 0; i < block_capacity_; ++i) delete[] blocks_[i];

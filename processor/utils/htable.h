@@ -192,6 +192,8 @@ class HTABLE {
   }
 
   I count() const { return nodes_.count(); }
+  /// Room for `count` nodes in the first block of an empty table (see `BLOCTAB::reserve`).
+  void reserve(I count) { nodes_.reserve(count); }
   /// The bucket count given at construction.
   I bucket_count() const { return bucket_count_; }
   /// The number of chains the nodes are spread over now.

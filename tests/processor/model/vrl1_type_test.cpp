@@ -147,6 +147,29 @@ TEST_F(TypeTest, VariableRedeclarationMergesOrIsRefused) {
   }
 }
 
+// The merged tables of a type take one block each, of room for what the merge can give:
+// here every name of the parents and the type's own, the redefined one counted once.
+TEST_F(TypeTest, InheritedTablesTakeOneBlockOfTheirSize) {
+  VRL1_TYPE* base = add_type("BASE", 1);
+  VRL1_TYPE* motor = add_type("MOTOR", 2);
+  for (const char* variable_name : {"a", "b", "c"})
+    base->add_variable(variable(variable_name, VRL1_VARIABLE::ATTRIBUT, D_INTEGER), model.names);
+  motor->add_variable(variable("d", VRL1_VARIABLE::ATTRIBUT, D_INTEGER), model.names);
+  base->add_interface(declaration("in", nullptr, 0, 1), model.names);
+  VRL1_TYPE* pump = add_type("PUMP", 10, {"BASE", "MOTOR"});
+  pump->add_variable(variable("b", VRL1_VARIABLE::ATTRIBUT, D_INTEGER, 11), model.names);  // Redefined.
+  pump->add_variable(variable("e", VRL1_VARIABLE::ATTRIBUT, D_INTEGER, 12), model.names);
+  pump->add_interface(declaration("out", nullptr, 0, 1), model.names);
+  inherit_all();
+  ASSERT_EQ(pump->state, VRL1_TYPE::INHERITED);
+  EXPECT_EQ(pump->variables.count(), 5u);
+  EXPECT_EQ(pump->variables.nodes().blocks_in_use(), 1u);
+  EXPECT_EQ(pump->variables.nodes().length_of(0), 5u);
+  EXPECT_EQ(pump->interfaces.count(), 2u);
+  EXPECT_EQ(pump->interfaces.nodes().blocks_in_use(), 1u);
+  EXPECT_EQ(pump->interfaces.nodes().length_of(0), 2u);
+}
+
 TEST_F(TypeTest, VariableAndInterfaceOfOneNameGiveOneReport) {
   for (bool variable_first : {true, false}) {
     SCOPED_TRACE(variable_first);

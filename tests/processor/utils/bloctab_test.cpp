@@ -109,6 +109,34 @@ TEST(Bloctab, RoomFollowsTheElements) {
   }
 }
 
+// Room reserved in an empty table makes its first block: as many elements take one block,
+// more go on in further blocks, and a table that holds a block already is left as it is.
+TEST(Bloctab, ReservedRoomMakesTheFirstBlock) {
+  struct {
+    unsigned reserved, block_size, count, blocks;
+  } cases[] = {{5, 10, 5, 1}, {30, 10, 30, 1}, {30, 53, 31, 2}, {7, 4, 40, 6}, {0, 10, 1, 1}, {3, 10, 2, 1}};
+  for (const auto& c : cases) {
+    BLOCTAB<int> table(c.block_size);
+    table.reserve(c.reserved);
+    for (unsigned i = 1; i <= c.count; ++i) table.append(static_cast<int>(i));
+    EXPECT_EQ(table.blocks_in_use(), c.blocks) << c.reserved << " " << c.count;
+    for (unsigned i = 1; i <= c.count; ++i) ASSERT_EQ(*table.at(i), static_cast<int>(i)) << c.reserved;
+    table.reserve(1000);
+    table.append(-1);
+    EXPECT_EQ(*table.at(c.count + 1), -1);
+    EXPECT_LT(table.length_of(0), 1000u);
+  }
+  BLOCTAB<int> emptied(10);
+  emptied.reserve(8);
+  emptied.append(1);
+  emptied.remove_at(1);
+  emptied.clear();
+  emptied.reserve(2);
+  for (int i = 1; i <= 3; ++i) emptied.append(i);
+  EXPECT_EQ(emptied.length_of(0), 2u);
+  EXPECT_EQ(contents(emptied), (std::vector<int>{1, 2, 3}));
+}
+
 TEST(Bloctab, EraseKeepsOrder) {
   BLOCTAB<int> table(2);
   for (int i = 1; i <= 5; ++i) table.append(i);
