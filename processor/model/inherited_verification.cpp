@@ -29,12 +29,7 @@ bool same_naming(const VRL1_ED_CHARACTERISTIC& a, const VRL1_ED_CHARACTERISTIC& 
          a.edition == b.edition && a.role == b.role;
 }
 
-bool same_list(const BLOCTAB<std::uint32_t>& a, const BLOCTAB<std::uint32_t>& b) {
-  if (a.count() != b.count()) return false;
-  for (unsigned int k = 1; k <= a.count(); ++k)
-    if (*a.at(k) != *b.at(k)) return false;
-  return true;
-}
+bool same_list(const VRL1_HELD_NAMES& a, const VRL1_HELD_NAMES& b) { return a.equals(b); }
 
 bool same_rule_part(const VRL1_RULE& a, const VRL1_RULE& b) {
   return same_position(a, b) && same_list(a.groups, b.groups) && a.name == b.name && a.label == b.label;

@@ -212,7 +212,7 @@ void VRL0_FIAB_DATA::apply_model(VRL0_INST_ENVIRONNEMENT& env, std::uint32_t fai
 }
 
 void VRL1_FIAB_MODEL_MODEL::instantiate_to_order0(VRL0_INST_ENVIRONNEMENT& env,
-                                                  const BLOCTAB<std::uint32_t>& rule_groups) const {
+                                                  const VRL1_HELD_NAMES& rule_groups) const {
   constexpr std::uint8_t DECLARED_PER_FAILURE = 0x10;
   constexpr std::uint8_t BUILT_IN = 0x20;
   for (unsigned int k = 1; k <= variables.count(); ++k)

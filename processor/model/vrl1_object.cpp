@@ -17,7 +17,7 @@
 #include "utils/symbol_pool.h"
 #include "utils/xml_node.h"
 
-bool filter_groups(VRL1_NAME_LIST& groups, const VRL_HNAME_TAB& selected) {
+bool filter_groups(VRL1_HELD_NAMES& groups, const VRL_HNAME_TAB& selected) {
   if (groups.count() == 0) return selected.contains(0);
   for (unsigned int k = 1; k <= groups.count();) {
     if (selected.contains(*groups.at(k)))
@@ -222,7 +222,7 @@ int VRL1_OBJECT::instantiate(VRL0_INST_ENVIRONNEMENT& env, std::uint32_t variabl
         found += instantiated_equations.at(k)->instantiate(env);
       for (unsigned int k = 1; k <= inter_rules.count(); ++k) {
         VRL1_INTER_RULE& rule = *inter_rules.at(k);
-        VRL1_NAME_LIST groups = rule.groups;
+        VRL1_HELD_NAMES groups = rule.groups;
         if (!filter_groups(groups, selected_groups)) continue;
         const unsigned int before = instantiated_inter_rules.count();
         found += rule.instantiate_for_object(env, instantiated_inter_rules);

@@ -16,7 +16,7 @@ class VRL0_INST_ENVIRONNEMENT;
 
 /// Keeps in `groups` only the names of `selected`; true when names remain, or when the
 /// list was empty and the empty name (0) is selected.
-bool filter_groups(VRL1_NAME_LIST& groups, const VRL_HNAME_TAB& selected);
+bool filter_groups(VRL1_HELD_NAMES& groups, const VRL_HNAME_TAB& selected);
 
 /// An object: its type, kind and state, its connections and the values it gives.
 class VRL1_OBJECT : public VRL_TYPOBJ {

@@ -28,10 +28,6 @@ void set_once(std::uint32_t& field, std::uint32_t value, const char* id, VRL1_RU
   field = value;
 }
 
-void copy_names(BLOCTAB<std::uint32_t>& target, const VRL1_NAME_LIST& names) {
-  target = names;
-}
-
 // Writes "\n" and `keyword` + " " + expression with the prefix "\t\t".
 void write_clause(std::ostream& stream, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& table,
                   std::uint32_t number, const char* keyword) {
@@ -56,7 +52,7 @@ int VRL1_GROUP_COND::set_groups(const VRL1_NAME_LIST& names, const SYMBOL_POOL& 
   int reported = 0;
   if (groups.count() > 0)
     reported = main_reporter().report("SCAN_groups_defined_twice", name_text(pool, element_name())) ? 1 : 0;
-  copy_names(groups, names);
+  groups.assign(names);
   return reported;
 }
 

@@ -41,7 +41,7 @@ class VRL1_GROUP_COND : public FILE_READ_ELT {
   /// errors.
   int verify(VRL1_VERIF_ENVIRONNEMENT& env);
 
-  BLOCTAB<std::uint32_t> groups{4};  ///< Group names.
+  VRL1_HELD_NAMES groups;       ///< Group names.
   std::uint32_t condition = 0;       ///< Boolean condition, 0 none.
 
  protected:
@@ -147,7 +147,7 @@ class VRL1_OCCUR_RULE : public VRL1_RULE {
   /// The Varlan text; `flag` is passed to the transitions.
   void write_text(std::ostream& stream, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& table, int flag) const;
 
-  VRL1_TRANSITION_LIST transitions{10};  ///< Alternatives in declaration order.
+  VRL1_TRANSITION_LIST transitions;  ///< Alternatives in declaration order.
   std::uint8_t complement = 0;  ///< The last INS alternative takes the remaining probability.
 };
 

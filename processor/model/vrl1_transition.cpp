@@ -70,7 +70,7 @@ int VRL1_TRANSITION::set_repaired(const VRL1_NAME_LIST& failures, const SYMBOL_P
     for (unsigned int j = i + 1; j <= failures.count(); ++j)
       if (*failures.at(j) == *failures.at(i))
         errors += main_reporter().report("SCAN_name_used_twice_error", name_text(pool, *failures.at(i)));
-  repaired = failures;
+  repaired.assign(failures);
   return errors;
 }
 

@@ -9,7 +9,8 @@
 #include "model/characteristic.h"
 #include "model/file_read_elt.h"
 #include "model/vrl1_stage.h"
-#include "utils/bloctab.h"
+#include "model/vrl_hname_tab.h"
+#include "utils/compact_tab.h"
 
 class SYMBOL_POOL;
 class VRL1_EXPRESSION_TAB;
@@ -70,13 +71,13 @@ class VRL1_TRANSITION : public FILE_READ_ELT, public VRL1_CHARACTERISTIC {
   std::int32_t law = 0;                ///< Law code 1-39, 0 none.
   std::int32_t kind = 0;               ///< TRANSITION, FAILURE, REPAIR or UNAVAILABILITY.
   std::uint32_t action = 0;            ///< Induced action, 0 none.
-  BLOCTAB<std::uint32_t> repaired{4};  ///< Names of the failures a repair repairs.
+  VRL1_HELD_NAMES repaired;            ///< Names of the failures a repair repairs.
 };
-using VRL1_TRANSITION_LIST = BLOCTAB<VRL1_TRANSITION>;
+using VRL1_TRANSITION_LIST = COMPACT_TAB<VRL1_TRANSITION>;
 
 /// The first element of `list` whose name is `name`, null when none.
-template <class T>
-T* find_named_in_list(BLOCTAB<T>& list, std::uint32_t name) {
+template <class LIST>
+auto find_named_in_list(LIST& list, std::uint32_t name) -> decltype(list.at(1)) {
   for (unsigned int k = 1; k <= list.count(); ++k)
     if (list.at(k)->name == name) return list.at(k);
   return nullptr;

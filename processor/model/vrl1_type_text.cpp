@@ -103,7 +103,7 @@ std::ostream& VRL1_TYPE::write_text(std::ostream& stream, const VRL1_TYPE_TAB& t
 }
 
 void VRL1_FIAB_MODEL_MODEL::write_text(std::ostream& stream, const VRL1_DOMAIN_TAB& domains, const SYMBOL_POOL& pool,
-                                       const VRL1_EXPRESSION_TAB& expressions, const BLOCTAB<std::uint32_t>& groups) const {
+                                       const VRL1_EXPRESSION_TAB& expressions, const VRL1_HELD_NAMES& groups) const {
   int previous_kind = -1;
   for (unsigned int k = 1; k <= variables.count(); ++k) {
     const VRL1_VARIABLE& variable = *variables.at(k);

@@ -44,7 +44,6 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
   /// Copies every field; both reliability data are copied deeply.
   VRL1_VARIABLE(const VRL1_VARIABLE& other);
   VRL1_VARIABLE& operator=(const VRL1_VARIABLE& other);
-  virtual ~VRL1_VARIABLE() = default;
 
   // Setters: each reports a value already set to something else, replaces it and
   // returns the error count.
@@ -125,15 +124,17 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
   /// Adds the variable's element under `node`, its children chosen by `flags`.
   void write_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env, std::uint32_t flags) const;
 
-  std::int32_t state = 0;       ///< 0 not verified, 1 verified with errors, 2 verified, 3 instantiated.
+  // The small fields are 16-bit and packed after the naming block: every type holds a
+  // copy of each variable it inherits.
+  std::int16_t state = 0;       ///< 0 not verified, 1 verified with errors, 2 verified, 3 instantiated.
+  std::int16_t kind = 0;        ///< CONSTANT, EFFECT, ATTRIBUT or FAILURE; 0 unset.
+  std::int16_t reinit = 0;      ///< 0 unspecified, 1 reinitialised, 2 not reinitialised.
   std::uint32_t flags = 0;      ///< SET_BY_OD, SET_BY_CONFIG, VALUE_WITHHELD, NO_VALUE_NEEDED.
-  std::int32_t kind = 0;        ///< CONSTANT, EFFECT, ATTRIBUT or FAILURE; 0 unset.
   std::int32_t domain_code = 0; ///< Domain code, 0 unset.
   FILE_READ_ELT value_position; ///< Where the value was given.
   std::uint32_t declared = 0;   ///< Value as written, 0 none.
   std::uint32_t verified = 0;   ///< Declared value after verification and conversion.
   std::uint32_t current = 0;    ///< Value in force.
-  std::int32_t reinit = 0;      ///< 0 unspecified, 1 reinitialised, 2 not reinitialised.
   std::int32_t sim_index = -1;  ///< Value address in the running simulation, -1 unbound.
 
  private:

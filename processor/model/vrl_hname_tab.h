@@ -5,10 +5,13 @@
 #include <cstdint>
 
 #include "utils/bloctab.h"
+#include "utils/compact_tab.h"
 #include "utils/htable.h"
 
 /// A list of name handles as the readers hand it over.
 using VRL1_NAME_LIST = BLOCTAB<std::uint32_t>;
+/// A list of name handles an element holds (and every copy of the element with it).
+using VRL1_HELD_NAMES = COMPACT_TAB<std::uint32_t>;
 
 /// A set of name handles in insertion order, hashed and compared by the handle.
 class VRL_HNAME_TAB : public HTABLE<std::uint32_t> {

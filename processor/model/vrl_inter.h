@@ -86,7 +86,7 @@ class VRL0_INTERFACE : public VRL_INTER {
   std::ostream& write_text(std::ostream& stream, const SYMBOL_POOL& pool) const;
   void write_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env, std::uint32_t flags) const;
 
-  VRL1_NAME_LIST objects{4};     ///< Connected object names, no repetition.
+  VRL1_HELD_NAMES objects;  ///< Connected object names, no repetition.
   std::uint8_t changed = 0; ///< 1 once the list changed after creation.
 };
 

@@ -111,11 +111,11 @@ class VRL1_FIAB_MODEL_MODEL : public VRL_TYPOBJ {
   int instantiate(VRL0_INST_ENVIRONNEMENT& env);
   /// Into the compiled model's current object, for the failure the binding context holds:
   /// the per-failure attributes, the values, and the rules with `groups` as their groups.
-  void instantiate_to_order0(VRL0_INST_ENVIRONNEMENT& env, const BLOCTAB<std::uint32_t>& groups) const;
+  void instantiate_to_order0(VRL0_INST_ENVIRONNEMENT& env, const VRL1_HELD_NAMES& groups) const;
   /// The model's variables and rules as written for one failure while the binding
   /// context holds that failure's data: each rule takes `groups` as its groups.
   void write_text(std::ostream& stream, const VRL1_DOMAIN_TAB& domains, const SYMBOL_POOL& pool,
-                  const VRL1_EXPRESSION_TAB& expressions, const BLOCTAB<std::uint32_t>& groups) const;
+                  const VRL1_EXPRESSION_TAB& expressions, const VRL1_HELD_NAMES& groups) const;
 
   std::int32_t state = 1;   ///< 1 read, 2 verified, 3 instantiated, 0 after a failed step.
   std::uint8_t code = 0;    ///< Failure-mode code.

@@ -64,7 +64,7 @@ void VRL0_MODEL::disconnect(const std::vector<std::uint32_t>& names_gone, bool o
     for (unsigned int i = 1; i <= object.interfaces.count(); ++i) {
       VRL0_INTERFACE& interface = *object.interfaces.at(i);
       if (only_changed && !(interface.role & CHANGED_BY_ALGORITHMS)) continue;
-      VRL1_NAME_LIST kept(4);
+      VRL1_HELD_NAMES kept;
       for (unsigned int j = 1; j <= interface.objects.count(); ++j)
         if (gone.count(*interface.objects.at(j)) == 0) kept.append(*interface.objects.at(j));
       if (kept.count() == interface.objects.count()) continue;

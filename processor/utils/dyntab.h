@@ -3,6 +3,7 @@
 #define VRLP_UTILS_DYNTAB_H
 
 #include <algorithm>
+#include <utility>
 
 /// A contiguous array of T with a capacity and a count. Elements move when
 /// the array grows. Positions given to and returned by the table's lookups
@@ -80,6 +81,24 @@ class DYNTAB_BASE {
     for (I i = 0; i < count_; ++i)
       if (!(items_[i] == other.items_[i])) return false;
     return true;
+  }
+
+  /// Drops the elements from position `count` + 1 on, resetting their slots; the
+  /// array is released when none is left.
+  void truncate(I count) {
+    if (count == 0) {
+      set_capacity(0);
+      return;
+    }
+    for (I i = count; i < count_; ++i) items_[i] = T();
+    count_ = std::min(count_, count);
+  }
+
+  /// Exchanges the contents of two arrays; no element is copied.
+  void swap(DYNTAB_BASE& other) {
+    std::swap(capacity_, other.capacity_);
+    std::swap(count_, other.count_);
+    std::swap(items_, other.items_);
   }
 
   I count() const { return count_; }

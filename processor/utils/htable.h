@@ -8,17 +8,15 @@
 
 #include "utils/bloctab.h"
 
-/// One node of an `HTABLE`: the element with its number and chain links. The three words
-/// come first, so that an element of 4-byte alignment (an expression node, a name handle)
-/// fills the padding the links would otherwise need.
+/// One node of an `HTABLE`: the element with its number, its hash and the link to the next
+/// node of its chain (chains are singly linked: a removal walks its chain, which is short).
+/// The two words come first, so that an element of 8-byte alignment needs no padding.
 template <class T>
 struct HTABLE_NODE {
-  std::uint32_t number = 0;          ///< 1-based position in the node table.
-  std::uint32_t hash = 0;            ///< Full hash of the element.
-  std::uint32_t linked = 0;          ///< 1 once linked into its chain.
-  T element{};                       ///< The stored element.
-  HTABLE_NODE* next = nullptr;       ///< Next node of the bucket chain.
-  HTABLE_NODE* previous = nullptr;   ///< Previous node, null for a chain head.
+  std::uint32_t number = 0;     ///< 1-based position in the node table.
+  std::uint32_t hash = 0;       ///< Full hash of the element.
+  T element{};                  ///< The stored element.
+  HTABLE_NODE* next = nullptr;  ///< Next node of the bucket chain.
 };
 
 /// A chained hash table with a bucket count given at construction and caller-given
@@ -75,12 +73,9 @@ class HTABLE {
   I link_new(NODE* node) {
     node->number = nodes_.count();
     node->hash = hash_(&node->element);
-    node->linked = 1;
-    node->previous = nullptr;
     if (!buckets_) buckets_ = new NODE*[slots_]();
     NODE*& head = buckets_[head_of(node->hash)];
     node->next = head;
-    if (head) head->previous = node;
     head = node;
     if (nodes_.count() / 2 > slots_ && slots_ < (1u << 28)) spread(slots_ * 4);
     return node->number;
@@ -117,18 +112,18 @@ class HTABLE {
     if (!element || !buckets_) return;
     NODE* node = node_of(element);
     if (!node) return;
-    I k = node->number;
+    const I k = node->number;
     unlink(node);
-    if (nodes_.remove_at(k)) {
-      // `node` now holds the former last node: give it the freed number and
-      // repair its neighbours.
-      node->number = k;
-      if (node->previous)
-        node->previous->next = node;
-      else if (node->linked)
-        buckets_[head_of(node->hash)] = node;
-      if (node->next) node->next->previous = node;
+    if (k == nodes_.count()) {
+      nodes_.remove_at(k);
+      return;
     }
+    // The last node moves into the freed place: the link that pointed to it is found
+    // first, while the node is still where it was, and pointed to its new place after.
+    NODE** link = link_to(nodes_.at(nodes_.count()));
+    nodes_.remove_at(k);
+    node->number = k;
+    if (link) *link = node;
   }
 
   /// Re-hashes the node holding `element` after its key changed; its number stays.
@@ -147,7 +142,6 @@ class HTABLE {
     node->hash = h;
     NODE*& head = buckets_[head_of(h)];
     node->next = head;
-    if (head) head->previous = node;
     head = node;
   }
 
@@ -182,12 +176,13 @@ class HTABLE {
     buckets_ = nullptr;
     if (!other.buckets_) return;
     buckets_ = new NODE*[slots_]();
-    for (I k = 1; k <= nodes_.count(); ++k) {
-      const NODE* source = other.nodes_.at(k);
-      NODE* node = nodes_.at(k);
-      node->previous = source->previous ? nodes_.at(source->previous->number) : nullptr;
-      node->next = source->next ? nodes_.at(source->next->number) : nullptr;
-      if (!node->previous && node->linked) buckets_[head_of(node->hash)] = node;
+    for (I b = 0; b < slots_; ++b) {
+      NODE** link = &buckets_[b];
+      for (const NODE* source = other.buckets_[b]; source; source = source->next) {
+        *link = nodes_.at(source->number);
+        link = &(*link)->next;
+      }
+      *link = nullptr;
     }
   }
 
@@ -244,22 +239,25 @@ class HTABLE {
   // Heads of a table that holds nothing yet.
   static I first_slots(I bucket_count) { return bucket_count < 8 ? bucket_count : 8; }
 
-  // Spreads the chains over `count` chains. Each old chain is walked from its tail and
-  // its nodes pushed at the head of their new chains, so that nodes that were in one
-  // chain (all equal elements are) keep their order.
+  // Spreads the chains over `count` chains. Each old chain is reversed, then its nodes
+  // are pushed at the head of their new chains from its tail on, so that nodes that were
+  // in one chain (all equal elements are) keep their order.
   void spread(I count) {
     NODE** spread_buckets = new NODE*[count]();
     for (I b = 0; b < slots_; ++b) {
-      NODE* tail = buckets_[b];
-      while (tail && tail->next) tail = tail->next;
-      for (NODE* node = tail; node;) {
-        NODE* previous = node->previous;
+      NODE* reversed = nullptr;
+      for (NODE* node = buckets_[b]; node;) {
+        NODE* next = node->next;
+        node->next = reversed;
+        reversed = node;
+        node = next;
+      }
+      for (NODE* node = reversed; node;) {
+        NODE* next = node->next;
         NODE*& head = spread_buckets[head_of(node->hash, count)];
-        node->previous = nullptr;
         node->next = head;
-        if (head) head->previous = node;
         head = node;
-        node = previous;
+        node = next;
       }
     }
     delete[] buckets_;
@@ -267,13 +265,17 @@ class HTABLE {
     slots_ = count;
   }
 
+  // The link that points to `node`: its chain's head or its predecessor's next; null when
+  // the node is in no chain.
+  NODE** link_to(const NODE* node) const {
+    for (NODE** link = &buckets_[head_of(node->hash)]; *link; link = &(*link)->next)
+      if (*link == node) return link;
+    return nullptr;
+  }
+
   void unlink(NODE* node) {
-    if (node->previous)
-      node->previous->next = node->next;
-    else if (node->linked && buckets_[head_of(node->hash)] == node)
-      buckets_[head_of(node->hash)] = node->next;
-    if (node->next) node->next->previous = node->previous;
-    node->next = node->previous = nullptr;
+    if (NODE** link = link_to(node)) *link = node->next;
+    node->next = nullptr;
   }
 
   NODE** buckets_ = nullptr;  ///< Chain heads; null until the first insert.

@@ -11,7 +11,9 @@
 
 class TYPOBJ_FIXTURE : public ElementTest {
  protected:
-  LINES texts(const BLOCTAB<std::uint32_t>& list) {
+  /// The names of a name list (a `BLOCTAB` or a list an element holds).
+  template <class LIST>
+  LINES texts(const LIST& list) {
     LINES result;
     for (unsigned int k = 1; k <= list.count(); ++k) result.push_back(text(*list.at(k)));
     return result;

@@ -262,7 +262,7 @@ TEST(GroupFilter, KeepsSelectedGroupsOnly) {
       {{5, 5, 6}, {5}, {5, 5}, true},
   };
   for (const CASE& c : cases) {
-    VRL1_NAME_LIST groups{4};
+    VRL1_HELD_NAMES groups;
     for (std::uint32_t g : c.groups) groups.append(g);
     VRL_HNAME_TAB selected;
     for (std::uint32_t g : c.selected) selected.add(g);

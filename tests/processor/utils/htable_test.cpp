@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -151,4 +152,44 @@ TEST(Htable, SmallHeadsSwapAndSelfInsertion) {
   EXPECT_EQ(other.insert(*other.at(1)), 4u);  // the latest of equal elements shows
   EXPECT_EQ(other.find_number(ENTRY{1, 0}), 4u);
   EXPECT_EQ(large.find(ENTRY{50, 0})->value, 50);
+}
+
+// Removals anywhere in the chains (heads, middles, tails, the chain of the last node itself),
+// while the chains are spread, agree with a plain list: the last node takes the freed number,
+// every element is still found, the latest inserted of equal elements first, in the table and
+// in copies of it.
+TEST(Htable, RemovalsAgreeWithAPlainList) {
+  TABLE table = make_table(3);
+  std::vector<ENTRY> list;  // by node number; the value is the insertion serial
+  int serial = 0;
+  auto expect_agree = [&list](const TABLE& t, int step) {
+    ASSERT_EQ(t.count(), list.size()) << step;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      ASSERT_EQ(t.at(static_cast<unsigned>(i + 1))->value, list[i].value) << step;
+      int latest = -1;
+      for (const ENTRY& e : list)
+        if (e.key == list[i].key) latest = std::max(latest, e.value);
+      ASSERT_EQ(t.find(list[i])->value, latest) << "step " << step << " key " << list[i].key;
+    }
+  };
+  for (int step = 0; step < 900; ++step) {
+    if (step % 5 < 3 || list.empty()) {
+      const std::uint32_t key = static_cast<std::uint32_t>(step * 7919) % 41;
+      table.insert({key, serial});
+      list.push_back({key, serial++});
+    } else {
+      const unsigned k = static_cast<unsigned>(step * 31) % static_cast<unsigned>(list.size()) + 1;
+      table.remove(table.at(k));
+      list[k - 1] = list.back();
+      list.pop_back();
+    }
+    expect_agree(table, step);
+    if (step % 100 == 99) expect_agree(TABLE(table), step);
+  }
+  while (table.count() > 0) {
+    table.remove(table.at(1));
+    list[0] = list.back();
+    list.pop_back();
+    expect_agree(table, -1);
+  }
 }
