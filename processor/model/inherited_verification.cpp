@@ -3,6 +3,7 @@
 #include "model/inherited_verification.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <utility>
 
 #include "expressions/operators.h"
@@ -258,6 +259,30 @@ void VRL1_INHERITED_VERIFICATION::release(std::unordered_map<const VRL1_TYPE*, T
   records_.erase(record);
 }
 
+namespace {
+
+// The elements of `table` with their names, sorted by name. False when two have one name: a
+// lookup finds the one added last, which the order of the table does not always tell.
+template <class TABLE, class T>
+bool sorted_by_name(const TABLE& table, std::vector<std::pair<std::uint32_t, const T*>>& sorted) {
+  sorted.clear();
+  for (unsigned int k = 1; k <= table.count(); ++k) sorted.emplace_back(table.at(k)->name, table.at(k));
+  const auto by_name = [](const auto& a, const auto& b) { return a.first < b.first; };
+  std::sort(sorted.begin(), sorted.end(), by_name);
+  return std::adjacent_find(sorted.begin(), sorted.end(),
+                            [](const auto& a, const auto& b) { return a.first == b.first; }) == sorted.end();
+}
+
+// The element of `sorted` named `name` at `next`, then the place after it; null when none.
+template <class T>
+const T* take_named(const std::vector<std::pair<std::uint32_t, const T*>>& sorted, std::size_t& next,
+                    std::uint32_t name) {
+  if (next >= sorted.size() || sorted[next].first != name) return nullptr;
+  return sorted[next++].second;
+}
+
+}  // namespace
+
 const std::vector<std::uint32_t>* VRL1_INHERITED_VERIFICATION::differing_names(const VRL1_TYPE& type,
                                                                                const VRL1_TYPE& parent) {
   for (const DIFFERENCE& known : differences_)
@@ -270,8 +295,37 @@ const std::vector<std::uint32_t>* VRL1_INHERITED_VERIFICATION::differing_names(c
     return false;
   };
   difference.comparable = has_failure(type) == has_failure(parent);
-  // Each name of a variable or interface of either type, compared once.
+  if (!difference.comparable) return nullptr;
   std::vector<std::uint32_t>& names = difference.names;
+  // Each name of a variable or interface of either type, compared once, in ascending order.
+  // Where every table has one element per name, the four tables sorted by name are walked
+  // side by side; otherwise each name is looked up.
+  if (sorted_by_name(type.variables, type_variables_) && sorted_by_name(parent.variables, parent_variables_) &&
+      sorted_by_name(type.interfaces, type_interfaces_) && sorted_by_name(parent.interfaces, parent_interfaces_)) {
+    std::size_t tv = 0, pv = 0, ti = 0, pi = 0;
+    for (;;) {
+      // The least name not yet taken.
+      std::uint32_t name = 0;
+      bool any = false;
+      const auto consider = [&](const auto& sorted, std::size_t next) {
+        if (next < sorted.size() && (!any || sorted[next].first < name)) {
+          name = sorted[next].first;
+          any = true;
+        }
+      };
+      consider(type_variables_, tv);
+      consider(parent_variables_, pv);
+      consider(type_interfaces_, ti);
+      consider(parent_interfaces_, pi);
+      if (!any) break;
+      const VRL1_VARIABLE* a = take_named(type_variables_, tv, name);
+      const VRL1_VARIABLE* b = take_named(parent_variables_, pv, name);
+      const VRL1_INTERFACE* x = take_named(type_interfaces_, ti, name);
+      const VRL1_INTERFACE* y = take_named(parent_interfaces_, pi, name);
+      if (!same_interface(x, y) || !same_variable(a, b)) names.push_back(name);
+    }
+    return &names;
+  }
   for (const VRL1_TYPE* holder : {&type, &parent}) {
     for (unsigned int k = 1; k <= holder->variables.count(); ++k) names.push_back(holder->variables.at(k)->name);
     for (unsigned int k = 1; k <= holder->interfaces.count(); ++k) names.push_back(holder->interfaces.at(k)->name);
@@ -284,7 +338,7 @@ const std::vector<std::uint32_t>* VRL1_INHERITED_VERIFICATION::differing_names(c
                                       same_variable(type.find_variable(name), parent.find_variable(name));
                              }),
               names.end());
-  return difference.comparable ? &names : nullptr;
+  return &names;
 }
 
 template <int KIND>

@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "utils/error_manager.h"
 
+class VRL1_INTERFACE;
 class VRL1_INTER_RULE;
 class VRL1_OCCUR_RULE;
 class VRL1_TYPE;
@@ -141,6 +143,9 @@ class VRL1_INHERITED_VERIFICATION {
   const VRL1_TYPE* current_ = nullptr;         ///< The type whose rules are being verified.
   std::vector<const VRL1_TYPE*> parents_;      ///< Its parents.
   std::vector<DIFFERENCE> differences_;        ///< Its differences with its parents, as found.
+  // Room reused by differing_names: the variables and interfaces of both types by name.
+  std::vector<std::pair<std::uint32_t, const VRL1_VARIABLE*>> type_variables_, parent_variables_;
+  std::vector<std::pair<std::uint32_t, const VRL1_INTERFACE*>> type_interfaces_, parent_interfaces_;
   unsigned int shared_ = 0;
 };
 
