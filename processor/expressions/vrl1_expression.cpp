@@ -123,8 +123,13 @@ std::uint32_t VRL1_EXPRESSION_TAB::hash_node(const VRL1_EXPRESSION& node) {
   return std::rotl(node.first, 16) ^ node.second ^ node.op;
 }
 
-std::uint64_t VRL1_EXPRESSION_TAB::INDEX_HASH::operator()(const VRL1_EXPRESSION& node) const {
-  return mix_hash_64((std::uint64_t{node.first} << 32 | node.second) ^ (std::uint64_t{node.op} * 0x9E3779B97F4A7C15u));
+std::uint32_t VRL1_EXPRESSION_TAB::index_tag(const VRL1_EXPRESSION& node) {
+  return static_cast<std::uint32_t>(
+      mix_hash_64((std::uint64_t{node.first} << 32 | node.second) ^ (std::uint64_t{node.op} * 0x9E3779B97F4A7C15u)));
+}
+
+std::uint32_t VRL1_EXPRESSION_TAB::index_slot(const VRL1_EXPRESSION& value, std::uint32_t tag) const {
+  return index_.probe_if(tag, [&](NODE_NUMBER number) { return *at(number) == value; });
 }
 
 const VRL1_EXPRESSION* VRL1_EXPRESSION_TAB::intern(const VRL1_EXPRESSION& value) {
@@ -133,7 +138,8 @@ const VRL1_EXPRESSION* VRL1_EXPRESSION_TAB::intern(const VRL1_EXPRESSION& value)
 }
 
 NODE_NUMBER VRL1_EXPRESSION_TAB::intern_number(const VRL1_EXPRESSION& value) {
-  const std::uint32_t s = index_.probe(value);
+  const std::uint32_t tag = index_tag(value);
+  const std::uint32_t s = index_slot(value, tag);
   if (const NODE_NUMBER found = index_.slot(s).value) return found;
   std::uint32_t below = 0;
   if (const VRL1_OPERATOR* op = value.oper()) {
@@ -147,14 +153,14 @@ NODE_NUMBER VRL1_EXPRESSION_TAB::intern_number(const VRL1_EXPRESSION& value) {
   }
   *nodes_.new_slot() = value;  // nodes never move: `value` may be one of them
   const NODE_NUMBER number = nodes_.count();
-  index_.insert_at(s, value, number);
+  index_.insert_at(s, tag, number);
   if (depths_.size() <= number) depths_.resize(number + 1, 0);
   depths_[number] = below + 1;
   return number;
 }
 
 NODE_NUMBER VRL1_EXPRESSION_TAB::find_number(const VRL1_EXPRESSION& value) const {
-  return index_.find(value);
+  return index_.slot(index_slot(value, index_tag(value))).value;
 }
 
 NODE_NUMBER VRL1_EXPRESSION_TAB::number_of(const VRL1_EXPRESSION* node) const {
@@ -185,7 +191,8 @@ std::uint32_t VRL1_EXPRESSION_TAB::release_to_mark() {
   std::uint32_t removed = 0;
   // From the top down, so that no removal moves another node.
   while (count() > mark_) {
-    index_.erase(*at(count()));
+    const NODE_NUMBER last = count();
+    index_.erase_at(index_.probe_if(index_tag(*at(last)), [last](NODE_NUMBER number) { return number == last; }));
     nodes_.remove_at(count());
     ++removed;
   }

@@ -196,16 +196,22 @@ class VRL1_EXPRESSION_TAB {
   static std::uint32_t bucket_count_for(std::uint32_t size);
 
  private:
-  /// Index hash of a node: all three words mixed.
-  struct INDEX_HASH {
-    std::uint64_t operator()(const VRL1_EXPRESSION& node) const;
+  /// Index tag of a node: its three words mixed into 32 bits. The tag is its own hash,
+  /// so the index places and moves its slots without reading a node.
+  static std::uint32_t index_tag(const VRL1_EXPRESSION& node);
+  struct TAG_HASH {
+    std::uint64_t operator()(std::uint32_t tag) const { return tag; }
   };
+  /// The slot of node `value`, of tag `tag`, in the index, or the empty slot where it would go.
+  std::uint32_t index_slot(const VRL1_EXPRESSION& value, std::uint32_t tag) const;
 
   /// The statistics' hash of a node: its first word rotated by 16 bits, XOR the others.
   static std::uint32_t hash_node(const VRL1_EXPRESSION& node);
 
   BLOCTAB<VRL1_EXPRESSION> nodes_;        ///< The nodes, numbered from 1.
-  OPEN_INDEX<VRL1_EXPRESSION, NODE_NUMBER, INDEX_HASH> index_;  ///< Node to its number.
+  /// Node to its number: slots of a tag and a number (8 bytes), the node itself compared
+  /// only when the tags agree.
+  OPEN_INDEX<std::uint32_t, NODE_NUMBER, TAG_HASH> index_;
   std::uint32_t bucket_count_ = 1;        ///< Reported by the statistics.
   NODE_NUMBER mark_ = 0;  ///< Creation mark, a node number (0 none).
   std::vector<std::uint32_t> depths_{0};  ///< Depth of each node by number (entry 0 unused).

@@ -9,6 +9,8 @@
 /// doubles when more than two thirds are used. A lookup reads adjacent slots only, never the
 /// indexed elements, so that it costs one memory access in indexes of any size. `HASH` is a
 /// function object giving a well-mixed 64-bit hash of a key; value 0 marks an empty slot.
+/// A key may also be a short tag that several values share (`probe_if`, `erase_at`): the
+/// caller then tells the values apart.
 template <class K, class V, class HASH>
 class OPEN_INDEX {
  public:
@@ -26,17 +28,26 @@ class OPEN_INDEX {
     while (slots_[s].value != V{} && !(slots_[s].key == key)) s = (s + 1) & mask_;
     return s;
   }
+  /// The slot holding a value of `key` that `accept` (called with the value) takes, or the
+  /// empty slot that ends the probe sequence.
+  template <class ACCEPT>
+  std::uint32_t probe_if(const K& key, ACCEPT&& accept) const {
+    std::uint32_t s = home(key);
+    while (slots_[s].value != V{} && !(slots_[s].key == key && accept(slots_[s].value))) s = (s + 1) & mask_;
+    return s;
+  }
   /// The value of `key`, 0 when absent.
   V find(const K& key) const { return slots_[probe(key)].value; }
   /// The slot `s` of `probe`.
   const SLOT& slot(std::uint32_t s) const { return slots_[s]; }
 
-  /// Stores `value` (not 0) for `key`, absent, whose probe sequence ends at slot `s`.
+  /// Stores `value` (not 0) for `key` at slot `s`, the empty slot that ends a probe
+  /// sequence of `key` (`probe` of an absent key, `probe_if` of a value not stored).
   void insert_at(std::uint32_t s, const K& key, V value) {
     // Past two thirds: twice the slots (at most 2^31).
     if ((std::uint64_t{used_} + 1) * 3 > (std::uint64_t{mask_} + 1) * 2 && mask_ < (1u << 30)) {
       grow();
-      s = probe(key);
+      s = end_of_run(key);
     }
     slots_[s].key = key;
     slots_[s].value = value;
@@ -47,8 +58,10 @@ class OPEN_INDEX {
 
   /// Forgets `key`; later slots of its run move back so that every probe sequence stays
   /// unbroken.
-  void erase(const K& key) {
-    std::uint32_t hole = probe(key);
+  void erase(const K& key) { erase_at(probe(key)); }
+  /// Empties slot `s` (nothing when it is empty) the same way.
+  void erase_at(std::uint32_t s) {
+    std::uint32_t hole = s & mask_;
     if (slots_[hole].value == V{}) return;
     for (std::uint32_t next = (hole + 1) & mask_; slots_[next].value != V{}; next = (next + 1) & mask_) {
       // The slot moves into the hole unless its home lies cyclically in (hole, next].
@@ -66,13 +79,19 @@ class OPEN_INDEX {
 
  private:
   std::uint32_t home(const K& key) const { return static_cast<std::uint32_t>(HASH()(key)) & mask_; }
+  /// The first empty slot from the home of `key`.
+  std::uint32_t end_of_run(const K& key) const {
+    std::uint32_t s = home(key);
+    while (slots_[s].value != V{}) s = (s + 1) & mask_;
+    return s;
+  }
 
   void grow() {
     std::vector<SLOT> old(slots_.size() * 2);
     old.swap(slots_);
     mask_ = static_cast<std::uint32_t>(slots_.size() - 1);
     for (const SLOT& slot : old)
-      if (slot.value != V{}) slots_[probe(slot.key)] = slot;
+      if (slot.value != V{}) slots_[end_of_run(slot.key)] = slot;
   }
 
   std::vector<SLOT> slots_;  ///< A power of two of slots.

@@ -47,4 +47,29 @@ TEST(OpenIndex, GrowsPastTwoThirdsAndKeepsEveryValue) {
   EXPECT_EQ(index.size(), 22u);
 }
 
+// Keys that several values share (tags): each value is found by its own test, removing one
+// keeps the others found, and growth moves every value without losing one to its key-mate.
+TEST(OpenIndex, ValuesSharingAKeyStayApartThroughRemovalsAndGrowth) {
+  INDEX index;
+  auto slot_of = [&index](std::uint32_t key, std::uint32_t value) {
+    return index.probe_if(key, [value](std::uint32_t v) { return v == value; });
+  };
+  // Keys 5 and 37 share home 5 of 32 slots; key 5 holds the values 1..12, key 37 the values 101..103.
+  for (std::uint32_t value = 1; value <= 12; ++value) index.insert_at(slot_of(5, value), 5, value);
+  for (std::uint32_t value = 101; value <= 103; ++value) index.insert_at(slot_of(37, value), 37, value);
+  ASSERT_EQ(index.size(), 15u);
+  index.erase_at(slot_of(5, 4));
+  index.erase_at(slot_of(37, 101));
+  index.erase_at(slot_of(5, 999));  // not stored: nothing changes
+  EXPECT_EQ(index.size(), 13u);
+  for (std::uint32_t value = 13; value <= 30; ++value) index.insert_at(slot_of(5, value), 5, value);  // grows
+  EXPECT_EQ(index.slot_count(), 64u);
+  for (std::uint32_t value = 1; value <= 30; ++value)
+    EXPECT_EQ(index.slot(slot_of(5, value)).value, value == 4 ? 0u : value) << value;
+  EXPECT_EQ(index.slot(slot_of(37, 101)).value, 0u);
+  EXPECT_EQ(index.slot(slot_of(37, 102)).value, 102u);
+  EXPECT_EQ(index.slot(slot_of(37, 103)).value, 103u);
+  EXPECT_EQ(index.slot(slot_of(37, 1)).value, 0u);  // a value of another key
+}
+
 }  // namespace
