@@ -234,15 +234,7 @@ bool precompile_to_text(ERROR_MANAGER* reporter, const char* source, bool source
     runner.close_stream(PROGRAM_RUNNER::STREAM_INPUT);
   }
   if (started) {
-    for (;;) {
-      const bool was_running = runner.is_running();
-      const std::size_t before = out.size();
-      runner.take_output(out);
-      if (out.size() == before) {
-        if (!was_running) break;
-        runner.wait_for_activity(-1);
-      }
-    }
+    runner.take_output(out);
     complete = runner.wait(-1) == 0 && complete;
   }
   if (!complete) {

@@ -288,12 +288,17 @@ void PROGRAM_RUNNER::kill_group() {
   if (::kill(-pid_, SIGKILL) != 0) ::kill(pid_, SIGKILL);
 }
 
-void PROGRAM_RUNNER::drain(int stream) {
+void PROGRAM_RUNNER::drain(int stream) { drain_into(stream, drained_[stream], true); }
+
+// Reads the pipe of `stream` and appends to `into`; stops when the pipe is empty (a short read
+// when `until_empty` is off: a pipe hands over all it holds) or has ended.
+void PROGRAM_RUNNER::drain_into(int stream, std::string& into, bool until_empty) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::read(parent_fd_[stream], buffer, sizeof buffer);
     if (n > 0) {
-      drained_[stream].append(buffer, static_cast<size_t>(n));
+      into.append(buffer, static_cast<size_t>(n));
+      if (!until_empty && static_cast<size_t>(n) < sizeof buffer) return;
     } else if (n < 0 && errno == EINTR) {
       continue;
     } else {
@@ -340,8 +345,6 @@ bool PROGRAM_RUNNER::poll_once(int timeout_ms, bool want_input_space) {
   return input_ready;
 }
 
-void PROGRAM_RUNNER::wait_for_activity(int timeout_ms) { poll_once(timeout_ms, false); }
-
 bool PROGRAM_RUNNER::write_input(const char* text) {
   return write_input(text, text ? std::strlen(text) + 1 : 0);
 }
@@ -377,9 +380,33 @@ std::string PROGRAM_RUNNER::read_output_text(bool error_only) {
 }
 
 void PROGRAM_RUNNER::take_output(std::string& out) {
-  if (parent_fd_[STREAM_OUTPUT] >= 0 && !pipe_ended_[STREAM_OUTPUT]) drain(STREAM_OUTPUT);
   out += drained_[STREAM_OUTPUT];
   drained_[STREAM_OUTPUT].clear();
+  // Sleeps in poll until the output pipe has data or ends, or the child ends; each wake reads
+  // what came straight into `out`. Once the child has ended, what is left waiting is read and
+  // the taking stops, even if a process the child left behind still holds the pipe.
+  bool child_ended = pid_ < 0;
+  while (parent_fd_[STREAM_OUTPUT] >= 0 && !pipe_ended_[STREAM_OUTPUT]) {
+    pollfd fds[3];
+    nfds_t count = 0;
+    fds[count++] = {parent_fd_[STREAM_OUTPUT], POLLIN, 0};
+    const bool error_pipe = parent_fd_[STREAM_ERROR] >= 0 && !pipe_ended_[STREAM_ERROR];
+    if (error_pipe) fds[count++] = {parent_fd_[STREAM_ERROR], POLLIN, 0};
+    const bool child_descriptor = !child_ended && pidfd_ >= 0;
+    if (child_descriptor) fds[count++] = {pidfd_, POLLIN, 0};
+    // Without a descriptor for the child's end, look at the child every few milliseconds.
+    const int timeout_ms = child_ended ? 0 : child_descriptor ? -1 : 10;
+    const int ready = ::poll(fds, count, timeout_ms);
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready < 0) break;
+    if (fds[0].revents) {
+      drain_into(STREAM_OUTPUT, out, false);
+      continue;
+    }
+    if (error_pipe && fds[1].revents) drain(STREAM_ERROR);
+    if (child_ended) break;  // nothing waits after the child's end
+    if (ready == 0 || (child_descriptor && fds[count - 1].revents)) child_ended = !is_running();
+  }
 }
 
 char* PROGRAM_RUNNER::read_output(bool error_only) {

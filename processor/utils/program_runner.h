@@ -70,13 +70,10 @@ class PROGRAM_RUNNER {
   char* read_output(bool error_only);
   /// The same bytes as a string (NUL bytes kept); empty when the pipe asked for is not open.
   std::string read_output_text(bool error_only);
-  /// Appends the text waiting in the output pipe, with what was drained before, to `out`
-  /// (NUL bytes kept). Never waits for the child.
+  /// Appends what the child writes to the output pipe, after what was drained before, to
+  /// `out` (NUL bytes kept), until the pipe ends or the child has ended and nothing more
+  /// waits in it. Waits for the child's output without limit.
   void take_output(std::string& out);
-
-  /// Waits up to `timeout_ms` (-1 without limit) until a pipe has data or ends, or the child
-  /// ends, and drains what came into the buffers.
-  void wait_for_activity(int timeout_ms);
 
   /// Closes both ends of one stream (the child's input pipe ends with it); true when the
   /// closes succeeded.
@@ -88,6 +85,7 @@ class PROGRAM_RUNNER {
   bool reap(bool block);
   void kill_group();
   void drain(int stream);
+  void drain_into(int stream, std::string& into, bool until_empty);
   bool poll_once(int timeout_ms, bool want_input_space);
 
   std::string directory_;        ///< Working directory; empty = the caller's.

@@ -9,6 +9,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -143,6 +144,38 @@ TEST_F(RunnerTest, WaitingDrainsAFullOutputPipe) {
   EXPECT_EQ(runner.run(nullptr, PROGRAM_ARGS{"-c", "1000000", "/dev/zero"}, 10000), 0);
   EXPECT_EQ(runner.read_output_text(false).size(), 1000000u);
   EXPECT_EQ(console.str(), "");
+}
+
+TEST_F(RunnerTest, TakingOutputGathersAllTheChildWrites) {
+  // Started without waiting: the text comes through the pipe in many pieces.
+  PROGRAM_RUNNER runner("sh", &reporter);
+  ASSERT_TRUE(runner.attach_stream(nullptr, PROGRAM_RUNNER::STREAM_OUTPUT));
+  ASSERT_EQ(runner.run(nullptr, PROGRAM_ARGS{"-c", "printf begin; head -c 1000000 /dev/zero; printf end"}, 0),
+            0);
+  std::string out = "kept:";
+  runner.take_output(out);
+  EXPECT_EQ(out.size(), 5u + 5u + 1000000u + 3u);
+  EXPECT_EQ(out.substr(0, 10), "kept:begin");
+  EXPECT_EQ(out.substr(out.size() - 4), std::string("\0end", 4));
+  EXPECT_EQ(runner.wait(-1), 0);
+  EXPECT_EQ(console.str(), "");
+}
+
+TEST_F(RunnerTest, TakingOutputStopsOnceTheChildEndsThoughAGrandchildHoldsThePipe) {
+  const std::string pid_file = testing::TempDir() + "runner_grandchild.pid";
+  PROGRAM_RUNNER runner("sh", &reporter);
+  ASSERT_TRUE(runner.attach_stream(nullptr, PROGRAM_RUNNER::STREAM_OUTPUT));
+  const auto start = std::chrono::steady_clock::now();
+  ASSERT_EQ(runner.run(nullptr, PROGRAM_ARGS{"-c", "printf said; sleep 30 & echo $! > \"$0\"", pid_file}, 0), 0);
+  std::string out;
+  runner.take_output(out);
+  EXPECT_EQ(out, "said");
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+  EXPECT_EQ(runner.wait(-1), 0);
+  std::ifstream pid_text(pid_file);
+  pid_t grandchild = 0;
+  if (pid_text >> grandchild && grandchild > 0) ::kill(grandchild, SIGKILL);
+  std::remove(pid_file.c_str());
 }
 
 TEST_F(RunnerTest, PipeThatIsNotOpenIsReported) {
