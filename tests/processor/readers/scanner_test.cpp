@@ -141,6 +141,17 @@ const TOKEN_CASE TOKEN_CASES[] = {
      "Erreur de syntaxe. Caractere '|' non reconnu.\nErreur de syntaxe. Caractere '|' non reconnu.\n"},
     {"DoubledQuotes", "\"a\"\"b\" \"\"\"\" \"\"", "\"a'b\" \"'\" \"\""},
     {"LoneQuote", "\"abc", "$abc", 0, false, false, -1, "Erreur de syntaxe. Caractere '\"' non reconnu.\n"},
+    // Prefixes of longer tokens give back what follows the shorter token.
+    {"UnclosedStringAfterDoubledQuotes", "\"a\"\"b\"\"c", "\"a'b\" $c", 0, false, false, -1,
+     "Erreur de syntaxe. Caractere '\"' non reconnu.\n"},
+    {"UnclosedQuotedSymbolAndName", "'ab\n|cd\n", "$ab $cd", 0, false, false, -1,
+     "Erreur de syntaxe. Caractere ''' non reconnu.\nErreur de syntaxe. Caractere '|' non reconnu.\n"},
+    {"ExponentWithoutDigits", "1.5e+x 2E- 3e", "1.5R $e PLUS $x 2 $E MOINS 3 $e"},
+    {"CutUtf8Sequences", "\xE2\x82x \xF0\x9F\x98y \xEF\xBB", "$x $y", 0, false, false, -1,
+     "Erreur de syntaxe. Caractere '\xE2' non reconnu.\nErreur de syntaxe. Caractere '\x82' non reconnu.\n"
+     "Erreur de syntaxe. Caractere '\xF0' non reconnu.\nErreur de syntaxe. Caractere '\x9F' non reconnu.\n"
+     "Erreur de syntaxe. Caractere '\x98' non reconnu.\nErreur de syntaxe. Caractere '\xEF' non reconnu.\n"
+     "Erreur de syntaxe. Caractere '\xBB' non reconnu.\n"},
     // UTF-8: folded in quotes, one error per character outside them.
     {"Utf8InQuotes", "\"\xC3\xA9t\xC3\xA9\" '\xC3\xA0' |\xC3\xA7" "a|", "\"\xE9t\xE9\" '\xE0' $|\xE7" "a|"},
     {"Utf8OutsideQuotes", "a\xC3\xA9" "b", "$a $b", 0, false, false, -1,
@@ -163,6 +174,8 @@ const TOKEN_CASE TOKEN_CASES[] = {
      "Erreur de syntaxe. Caractere '`' non reconnu.\nErreur de syntaxe. Caractere '{' non reconnu.\n"
      "Erreur de syntaxe. Caractere '}' non reconnu.\nErreur de syntaxe. Caractere '~' non reconnu.\n"},
     // Texts without a file name: comments and markers end the scan.
+    {"CutDebugCommentIsAComment", "y (*DEBUG_PARSE x *) z", "$y", 0, false, false, -1,
+     "(0) : Erreur de syntaxe. Caractere '(' non reconnu.\n"},
     {"CommentInExpression", "a (* b *) c", "$a", 0, false, false, -1,
      "(0) : Erreur de syntaxe. Caractere '(' non reconnu.\n"},
     {"MarkerInExpression", "a\n# 3 \"x\"\nb", "$a", 0, false, false, -1,
@@ -319,6 +332,8 @@ const MESSAGE_CASE MESSAGE_CASES[] = {
     {"SyntaxExprEnglish", "~", nullptr, 2, "Syntax error. The character '~' is unknown.\n"},
     {"CommentFrench", "x\n(* a (* b *)\n\n", "kb.vl", 1, "kb.vl(1) : Fin de fichier dans un commentaire.\n"},
     {"CommentEnglish", "x\n(* a (* b *)\n\n", "kb.vl", 2, "kb.vl(1) : end of file during comment.\n"},
+    {"CutDebugCommentOpensAComment", "x\n(*DEBUG_SCANNER*\n", "kb.vl", 2,
+     "kb.vl(1) : end of file during comment.\n"},
     {"CommentAfterMarker", "# 30 \"inc.vl\"\nx\n(* a", "kb.vl", 2, "inc.vl(31) : end of file during comment.\n"},
     {"ParenthesisFrench", "x\n(a\n(b)\n", "kb.vl", 1, "kb.vl(1) : Fin de fichier dans une parenthese.\n"},
     {"ParenthesisEnglish", "x\n(a\n(b)\n", "kb.vl", 2, "kb.vl(1) : end of file during parenthesis.\n"},
