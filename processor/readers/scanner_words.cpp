@@ -1,6 +1,7 @@
 // scanner_words.cpp: keyword lookup and reserved-word table, both expanded from scanner_words.def.
 #include "readers/scanner_words.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <vector>
@@ -55,6 +56,9 @@ class KEYWORD_INDEX {
   }
 
   const SCAN_KEYWORD* find(std::string_view text) const {
+    // Most names start with a character no keyword starts with, or are longer than any.
+    if (text.size() > longest_) return nullptr;
+    if (!text.empty() && !starts_[static_cast<unsigned char>(text[0])]) return nullptr;
     for (std::size_t i = hash(text) & MASK;; i = (i + 1) & MASK) {
       const SLOT& slot = slots_[i];
       if (slot.text == nullptr) return nullptr;
@@ -85,9 +89,13 @@ class KEYWORD_INDEX {
     std::size_t i = hash(view) & MASK;
     while (slots_[i].text != nullptr) i = (i + 1) & MASK;
     slots_[i] = {text, view.size(), keyword};
+    if (!view.empty()) starts_[static_cast<unsigned char>(view[0])] = true;
+    longest_ = std::max(longest_, view.size());
   }
 
   std::array<SLOT, SIZE> slots_{};
+  std::array<bool, 256> starts_{};  ///< First characters of the spellings.
+  std::size_t longest_ = 0;         ///< Length of the longest spelling.
 };
 
 std::vector<RESERVED_WORD> make_reserved_table() {
