@@ -69,7 +69,7 @@ void VRL1_VARIABLE::instantiate_to_order0(VRL0_INST_ENVIRONNEMENT& env, bool dec
   if (index == 0) return;
   const std::uint32_t compiled_value = value() ? compiled(env, value()) : 0;
   if (RIR_ATTRIBUTE* attribute = model->attribute(object, index)) attribute->value = compiled_value;
-  if (kind == FAILURE && order0_fiab_data_) order0_fiab_data_->apply_model(env, name);
+  if (kind == FAILURE && order0_fiab_data()) order0_fiab_data()->apply_model(env, name);
 }
 
 void VRL1_OBJECT::instantiate_to_order0(VRL0_INST_ENVIRONNEMENT& env, bool declaration) {

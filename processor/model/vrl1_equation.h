@@ -9,6 +9,7 @@
 #include "model/characteristic.h"
 #include "model/file_read_elt.h"
 #include "utils/bloctab.h"
+#include "utils/compact_tab.h"
 
 class SYMBOL_POOL;
 class VRL1_EXPRESSION_TAB;
@@ -57,7 +58,7 @@ class VRL1_EQUATION : public FILE_READ_ELT, public VRL1_CHARACTERISTIC {
   std::uint32_t formula = 0;           ///< Formula, then its normal form; 0 none.
   std::uint32_t condition = 0;         ///< Condition, 0 none.
   std::uint32_t system = 0;            ///< Equation-system name, 0 none.
-  BLOCTAB<VRL1_LINEAR_TERM> linear{4}; ///< Linear form, constant term first.
+  COMPACT_TAB<VRL1_LINEAR_TERM> linear;  ///< Linear form, constant term first.
 
  private:
   /// Fills the linear form from the formula's coefficients; non-zero on failure.

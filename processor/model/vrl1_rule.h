@@ -114,8 +114,8 @@ class VRL1_INTER_RULE : public VRL1_RULE {
   std::int32_t saved_level = 0;     ///< Alias level while verified or instantiated.
   std::uint32_t then_action = 0;    ///< THEN, 0 none.
   std::uint32_t else_action = 0;    ///< ELSE, 0 none.
-  DYNTAB<std::uint32_t> stages;     ///< Stage names.
   std::uint32_t given = 0;          ///< GIVEN, 0 none.
+  DYNTAB<std::uint32_t> stages;     ///< Stage names.
 };
 
 /// Interaction rules of a type or object.

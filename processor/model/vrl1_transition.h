@@ -68,8 +68,8 @@ class VRL1_TRANSITION : public FILE_READ_ELT, public VRL1_CHARACTERISTIC {
   int check_law_values(VRL1_ENVIRONNEMENT& env);
 
   std::uint32_t law_parameter = 0;     ///< Parameter expression (a list for several), 0 none.
-  std::int32_t law = 0;                ///< Law code 1-39, 0 none.
-  std::int32_t kind = 0;               ///< TRANSITION, FAILURE, REPAIR or UNAVAILABILITY.
+  std::int16_t law = 0;                ///< Law code 1-39, 0 none.
+  std::int16_t kind = 0;               ///< TRANSITION, FAILURE, REPAIR or UNAVAILABILITY.
   std::uint32_t action = 0;            ///< Induced action, 0 none.
   VRL1_HELD_NAMES repaired;            ///< Names of the failures a repair repairs.
 };

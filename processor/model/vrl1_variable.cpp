@@ -64,9 +64,16 @@ VRL1_VARIABLE::VRL1_VARIABLE(const VRL1_VARIABLE& other)
       verified(other.verified),
       current(other.current),
       sim_index(other.sim_index),
-      fiab_data_(other.fiab_data_ ? std::make_unique<VRL_FIAB_DATA>(*other.fiab_data_) : nullptr),
-      order0_fiab_data_(other.order0_fiab_data_ ? std::make_unique<VRL0_FIAB_DATA>(*other.order0_fiab_data_)
-                                                : nullptr) {}
+      fiab_(other.fiab_data() || other.order0_fiab_data() ? std::make_unique<FIAB_DATA_PAIR>() : nullptr) {
+  if (!fiab_) return;
+  if (other.fiab_data()) fiab_->read = std::make_unique<VRL_FIAB_DATA>(*other.fiab_data());
+  if (other.order0_fiab_data()) fiab_->order0 = std::make_unique<VRL0_FIAB_DATA>(*other.order0_fiab_data());
+}
+
+VRL1_VARIABLE::FIAB_DATA_PAIR& VRL1_VARIABLE::fiab_pair() {
+  if (!fiab_) fiab_ = std::make_unique<FIAB_DATA_PAIR>();
+  return *fiab_;
+}
 
 VRL1_VARIABLE& VRL1_VARIABLE::operator=(const VRL1_VARIABLE& other) {
   if (this != &other) {
@@ -83,8 +90,7 @@ VRL1_VARIABLE& VRL1_VARIABLE::operator=(const VRL1_VARIABLE& other) {
     current = copy.current;
     reinit = copy.reinit;
     sim_index = copy.sim_index;
-    fiab_data_ = std::move(copy.fiab_data_);
-    order0_fiab_data_ = std::move(copy.order0_fiab_data_);
+    fiab_ = std::move(copy.fiab_);
   }
   return *this;
 }
@@ -92,18 +98,18 @@ VRL1_VARIABLE& VRL1_VARIABLE::operator=(const VRL1_VARIABLE& other) {
 int VRL1_VARIABLE::set_fiab_data(const VRL_FIAB_DATA& data, const SYMBOL_POOL&) {
   if (kind != FAILURE)
     errors += main_reporter().report("SCAN_fiab_data_only_on_failures");
-  else if (fiab_data_)
+  else if (fiab_data())
     errors += main_reporter().report("SCAN_fiab_data_defined_twice");
   else
-    fiab_data_ = std::make_unique<VRL_FIAB_DATA>(data);
+    fiab_pair().read = std::make_unique<VRL_FIAB_DATA>(data);
   return errors;
 }
 
 int VRL1_VARIABLE::set_order0_fiab_data(const VRL0_FIAB_DATA* data) {
-  order0_fiab_data_.reset();
+  drop_order0_fiab_data();
   if (data) {
     if (kind == FAILURE)
-      order0_fiab_data_ = std::make_unique<VRL0_FIAB_DATA>(*data);
+      fiab_pair().order0 = std::make_unique<VRL0_FIAB_DATA>(*data);
     else
       errors += main_reporter().report("SCAN_fiab_data_only_on_failures");
   }
@@ -111,8 +117,8 @@ int VRL1_VARIABLE::set_order0_fiab_data(const VRL0_FIAB_DATA* data) {
 }
 
 std::uint32_t VRL1_VARIABLE::replacing_failure() const {
-  if (order0_fiab_data_ && order0_fiab_data_->replaced_failure) return order0_fiab_data_->replaced_failure;
-  return fiab_data_ ? fiab_data_->replaced_failure : 0;
+  if (order0_fiab_data() && order0_fiab_data()->replaced_failure) return order0_fiab_data()->replaced_failure;
+  return fiab_data() ? fiab_data()->replaced_failure : 0;
 }
 
 int VRL1_VARIABLE::set_kind(int kind_code, const SYMBOL_POOL& pool) {
@@ -178,12 +184,12 @@ void VRL1_VARIABLE::overload_with(const VRL1_VARIABLE& source) {
     value_position = source.value_position;
   }
   if (source.reinit) reinit = source.reinit;
-  if (source.fiab_data_) {
-    if (fiab_data_) {
-      order0_fiab_data_.reset();
-      fiab_data_->merge(*source.fiab_data_, false);
+  if (source.fiab_data()) {
+    if (fiab_data()) {
+      drop_order0_fiab_data();
+      fiab_data()->merge(*source.fiab_data(), false);
     } else {
-      fiab_data_ = std::make_unique<VRL_FIAB_DATA>(*source.fiab_data_);
+      fiab_pair().read = std::make_unique<VRL_FIAB_DATA>(*source.fiab_data());
     }
   }
 }
@@ -230,15 +236,15 @@ int VRL1_VARIABLE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
     errors += main_reporter().report("VER_effect_cannot_be_conception", name_text);
   else if ((role & 0x2) && kind == ATTRIBUT)
     errors += main_reporter().report("VER_attribute_cannot_be_conception", name_text);
-  if (fiab_data_ && !order0_fiab_data_) {
-    const VRL_FIAB_DATA& data = *fiab_data_;
+  if (fiab_data() && !order0_fiab_data()) {
+    const VRL_FIAB_DATA& data = *fiab_data();
     const bool holds_anything = data.entries.count() > 0 || data.groups.count() > 0 || data.condition ||
                                 data.replaced_failure || data.default_model;
     if (holds_anything) {
-      order0_fiab_data_ = std::make_unique<VRL0_FIAB_DATA>(data);
-      errors += order0_fiab_data_->verify(env, nullptr);
+      fiab_pair().order0 = std::make_unique<VRL0_FIAB_DATA>(data);
+      errors += order0_fiab_data()->verify(env, nullptr);
     } else {
-      fiab_data_.reset();
+      fiab_->read.reset();  // set: the data were read above
     }
   }
   state = errors == 0 ? 2 : 1;
@@ -327,7 +333,7 @@ int VRL1_VARIABLE::instantiate(VRL0_INST_ENVIRONNEMENT& env) {
     if (!current) current = verified;
     found += env.instantiate_expression(name, *this, current, SYMBOL_ID("INST_op_name_default_or_init_value"));
   }
-  if (order0_fiab_data_) found += order0_fiab_data_->instantiate(env);
+  if (order0_fiab_data()) found += order0_fiab_data()->instantiate(env);
   errors += found;
   if (found == 0) state = 3;
   return found;
@@ -403,7 +409,7 @@ bool VRL1_VARIABLE::get_symbol_value(VRL1_ENVIRONNEMENT& env, std::uint32_t& val
 
 void VRL1_VARIABLE::reset_instantiation() {
   current = 0;
-  order0_fiab_data_.reset();
+  drop_order0_fiab_data();
   sim_index = -1;
   if (state > 2) state = 2;
   flags = 0;
@@ -437,10 +443,10 @@ std::ostream& VRL1_VARIABLE::write_text(std::ostream& stream, const SYMBOL_POOL&
     print_expression(stream, pool, expressions, shown, 1);
   }
   if (kind == FAILURE) {
-    const VRL_FIAB_DATA* data = type_form || (own_only && !order0_fiab_data_)
-                                    ? fiab_data_.get()
-                                    : static_cast<const VRL_FIAB_DATA*>(order0_fiab_data_.get());
-    const bool changed = order0_fiab_data_ && order0_fiab_data_->word;
+    const VRL_FIAB_DATA* data = type_form || (own_only && !order0_fiab_data())
+                                    ? fiab_data()
+                                    : static_cast<const VRL_FIAB_DATA*>(order0_fiab_data());
+    const bool changed = order0_fiab_data() && order0_fiab_data()->word;
     if (data && (facets || changed)) {
       if (fiab_models)
         data->write_model_text(stream, name, pool, expressions, domains, *fiab_models);
@@ -472,7 +478,7 @@ void VRL1_VARIABLE::write_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env, std::uint
     if ((bits & 0x400) && (flags & SET_BY_OD) && role != 8)
       element->add_child("DO_VAL", expression_text(env.expressions(), value(), pool, 1));
   }
-  if (const VRL_FIAB_DATA* data = order0_fiab_data_ ? order0_fiab_data_.get() : fiab_data_.get())
+  if (const VRL_FIAB_DATA* data = order0_fiab_data() ? order0_fiab_data() : fiab_data())
     data->write_xml(*element, pool, env.expressions(), bits);
   const bool keeps_name_only = bits == 0 || ((bits & 0x800) && bits < 0x1000);
   if (element->child_count() == 1 && name && !keeps_name_only) node.delete_child(node.child_count());

@@ -59,12 +59,14 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
   /// Replaces the order-0 data by a copy of `data` (null: none) on a FAILURE; data
   /// given to another kind are reported and dropped. The error count.
   int set_order0_fiab_data(const VRL0_FIAB_DATA* data);
-  const VRL_FIAB_DATA* fiab_data() const { return fiab_data_.get(); }
-  VRL_FIAB_DATA* fiab_data() { return fiab_data_.get(); }
-  const VRL0_FIAB_DATA* order0_fiab_data() const { return order0_fiab_data_.get(); }
-  VRL0_FIAB_DATA* order0_fiab_data() { return order0_fiab_data_.get(); }
+  const VRL_FIAB_DATA* fiab_data() const { return fiab_ ? fiab_->read.get() : nullptr; }
+  VRL_FIAB_DATA* fiab_data() { return fiab_ ? fiab_->read.get() : nullptr; }
+  const VRL0_FIAB_DATA* order0_fiab_data() const { return fiab_ ? fiab_->order0.get() : nullptr; }
+  VRL0_FIAB_DATA* order0_fiab_data() { return fiab_ ? fiab_->order0.get() : nullptr; }
   /// Drops the order-0 reliability data.
-  void drop_order0_fiab_data() { order0_fiab_data_.reset(); }
+  void drop_order0_fiab_data() {
+    if (fiab_) fiab_->order0.reset();
+  }
   /// The replaced failure of the order-0 data, else of the reliability data; 0 none.
   std::uint32_t replacing_failure() const;
   void set_reinit(bool flag) { reinit = flag ? 1 : 2; }
@@ -124,12 +126,12 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
   /// Adds the variable's element under `node`, its children chosen by `flags`.
   void write_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env, std::uint32_t flags) const;
 
-  // The small fields are 16-bit and packed after the naming block: every type holds a
-  // copy of each variable it inherits.
-  std::int16_t state = 0;       ///< 0 not verified, 1 verified with errors, 2 verified, 3 instantiated.
-  std::int16_t kind = 0;        ///< CONSTANT, EFFECT, ATTRIBUT or FAILURE; 0 unset.
-  std::int16_t reinit = 0;      ///< 0 unspecified, 1 reinitialised, 2 not reinitialised.
-  std::uint32_t flags = 0;      ///< SET_BY_OD, SET_BY_CONFIG, VALUE_WITHHELD, NO_VALUE_NEEDED.
+  // The small fields are bytes packed after the naming block: every type holds a copy of
+  // each variable it inherits.
+  std::int8_t state = 0;        ///< 0 not verified, 1 verified with errors, 2 verified, 3 instantiated.
+  std::int8_t kind = 0;         ///< CONSTANT, EFFECT, ATTRIBUT or FAILURE; 0 unset.
+  std::int8_t reinit = 0;       ///< 0 unspecified, 1 reinitialised, 2 not reinitialised.
+  std::uint8_t flags = 0;       ///< SET_BY_OD, SET_BY_CONFIG, VALUE_WITHHELD, NO_VALUE_NEEDED.
   std::int32_t domain_code = 0; ///< Domain code, 0 unset.
   FILE_READ_ELT value_position; ///< Where the value was given.
   std::uint32_t declared = 0;   ///< Value as written, 0 none.
@@ -143,8 +145,16 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
   int verify_value_fields(VRL1_VERIF_ENVIRONNEMENT& env, std::uint32_t& declared, std::uint32_t& verified,
                           std::uint32_t& current, const FILE_READ_ELT& value_position, bool full);
 
-  std::unique_ptr<VRL_FIAB_DATA> fiab_data_;          ///< Read with the variable (failures only).
-  std::unique_ptr<VRL0_FIAB_DATA> order0_fiab_data_;  ///< Built for instantiation (failures only).
+  /// The reliability data of a failure. Every type holds a copy of each variable it
+  /// inherits, most of which have none: one pointer serves both, null while there are none.
+  struct FIAB_DATA_PAIR {
+    std::unique_ptr<VRL_FIAB_DATA> read;     ///< Read with the variable.
+    std::unique_ptr<VRL0_FIAB_DATA> order0;  ///< Built for instantiation.
+  };
+  /// The pair, made on first use.
+  FIAB_DATA_PAIR& fiab_pair();
+
+  std::unique_ptr<FIAB_DATA_PAIR> fiab_;  ///< Failures only; null when neither is held.
 };
 
 /// Hash callbacks of tables keyed by an element's name handle.

@@ -202,6 +202,14 @@ TEST_F(VariableTest, ReliabilityDataOnlyOnFailuresAndOnlyOnce) {
   EXPECT_EQ(attribute.order0_fiab_data(), nullptr);
   leak.reset_instantiation();
   EXPECT_EQ(leak.order0_fiab_data(), nullptr);
+  EXPECT_EQ(leak.replacing_failure(), access("other"));  // the data as read stay
+  V assigned = copy;
+  assigned = attribute;  // a variable without data takes none along
+  EXPECT_EQ(assigned.fiab_data(), nullptr);
+  EXPECT_EQ(assigned.order0_fiab_data(), nullptr);
+  assigned = copy;
+  EXPECT_EQ(assigned.replacing_failure(), access("third"));
+  EXPECT_NE(assigned.fiab_data(), copy.fiab_data());
 }
 
 TEST_F(VariableTest, VerificationBuildsTheOrder0DataOfFailures) {
