@@ -45,6 +45,9 @@ class SHARED_RULE_TAB {
     return entries_.find_number(key);
   }
 
+  /// Moves the entries into one block of their number (see `HTABLE::compact`).
+  void compact() { entries_.compact(); }
+
   std::uint32_t owner(unsigned int k) const { return entries_.at(k)->owner; }
   std::uint32_t origin(unsigned int k) const { return entries_.at(k)->origin; }
   void set_owner(unsigned int k, std::uint32_t value) { set_holder(*entries_.at(k), value, entries_.at(k)->origin); }

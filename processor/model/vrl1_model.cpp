@@ -1,6 +1,8 @@
 // vrl1_model.cpp: registration of elements in the knowledge-base model.
 #include "model/vrl1_model.h"
 
+#include <utility>
+
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
 #include "utils/process_globals.h"
@@ -15,10 +17,24 @@ unsigned int find_macro_file(const VRL1_MACRO_FILE_LIST& list, std::uint32_t nam
 VRL_MODEL1::VRL_MODEL1() = default;
 
 int VRL1_MODEL::add_type(const VRL1_TYPE& type) {
+  return add_type(VRL1_TYPE(type));
+}
+
+int VRL1_MODEL::add_type(VRL1_TYPE&& type) {
   if (const VRL1_TYPE* first = types.find_name(type.name))
     return main_reporter().report("SCAN_type_name_defined_twice", names.text_or_empty(type.name),
                                   names.text_or_empty(first->file), first->line);
-  VRL1_TYPE* added = types.at(types.insert(type));
+  VRL1_TYPE* added = types.at(types.insert(std::move(type)));
+  // The tables grew while the type was read: each is packed into one block of its size.
+  added->variables.compact();
+  added->interfaces.compact();
+  added->inter_rules.compact();
+  added->occur_rules.compact();
+  added->equations.compact();
+  added->parents.compact();
+  added->algo_rule_blocks.compact();
+  added->graphic_variants.compact();
+  added->connection_points.compact();
   // A type declared without parents descends from the root type (when there is one).
   if (added->ancestors.count() == 0 && added->name != root_type && root_type != 0) added->parents.add(root_type);
   set_modified();
@@ -51,7 +67,7 @@ int VRL1_MODEL::create_root_type(const char* name) {
   root_type = names.intern(name);
   VRL1_TYPE root;
   root.name = root_type;
-  int result = add_type(root);
+  int result = add_type(std::move(root));
   default_stage(nullptr);
   return result;
 }

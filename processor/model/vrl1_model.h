@@ -123,6 +123,8 @@ class VRL1_MODEL : public VRL_MODEL1 {
   /// Adds a copy of `type`; a type given no parents gets the root type. A duplicate
   /// name reports SCAN_type_name_defined_twice. Returns the report's result, else 0.
   int add_type(const VRL1_TYPE& type);
+  /// The same, moving `type` into the table (left empty when added).
+  int add_type(VRL1_TYPE&& type);
   /// Adds a copy of `object`; a second system object overloads the first. Returns
   /// the report's result, else 0.
   int add_object(const VRL1_OBJECT& object);

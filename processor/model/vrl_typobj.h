@@ -29,6 +29,10 @@ class VRL_TYPOBJ : public FILE_READ_ELT {
   VRL_TYPOBJ() = default;
   explicit VRL_TYPOBJ(std::uint32_t name_handle) : name(name_handle) {}
   VRL_TYPOBJ(const FILE_READ_ELT& position, std::uint32_t name_handle) : FILE_READ_ELT(position), name(name_handle) {}
+  VRL_TYPOBJ(const VRL_TYPOBJ&) = default;
+  VRL_TYPOBJ(VRL_TYPOBJ&&) = default;
+  VRL_TYPOBJ& operator=(const VRL_TYPOBJ&) = default;
+  VRL_TYPOBJ& operator=(VRL_TYPOBJ&&) = default;
   virtual ~VRL_TYPOBJ() = default;
 
   /// The interface named `name`, null when none.

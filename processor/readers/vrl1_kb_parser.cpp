@@ -2,6 +2,7 @@
 #include "readers/vrl1_kb_parser.h"
 
 #include <cstdio>
+#include <utility>
 
 #include "expressions/keyword_tables.h"
 #include "model/vrl1_equation.h"
@@ -217,7 +218,7 @@ bool VRL1_KB_PARSER::begin_type(const SOURCE_POSITION& pos, std::uint32_t name) 
 }
 
 bool VRL1_KB_PARSER::end_type() {
-  bool error = type_ && failed_if(model_.add_type(*type_.get()));
+  bool error = type_ && failed_if(model_.add_type(std::move(*type_.get())));
   release_type();
   return error;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <utility>
 
 /// A list of blocks of elements. Elements keep their address while they are in the table
 /// and are numbered from 1.
@@ -26,6 +27,18 @@ class BLOCTAB {
     if (this != &other) {
       clear();
       copy_from(other);
+    }
+    return *this;
+  }
+  /// Takes `other`'s elements and blocks, which keep their addresses; `other` is left empty.
+  BLOCTAB(BLOCTAB&& other) noexcept : block_size_(other.block_size_) {
+    set_first(1);
+    swap(other);
+  }
+  BLOCTAB& operator=(BLOCTAB&& other) noexcept {
+    if (this != &other) {
+      clear();
+      swap(other);
     }
     return *this;
   }
@@ -116,6 +129,21 @@ class BLOCTAB {
     blocks_[0] = new T[other.count_]();
     for (I k = 1; k <= other.count_; ++k) blocks_[0][k - 1] = *other.at(k);
     count_ = used_in_last_ = other.count_;
+    blocks_in_use_ = block_capacity_ = 1;
+  }
+
+  /// Moves the elements, in number order, into one block that holds exactly them, when
+  /// they fill several blocks.
+  void compact() {
+    if (blocks_in_use_ <= 1) return;
+    const I count = count_;
+    T* block = new T[count]();
+    for (I k = 1; k <= count; ++k) block[k - 1] = std::move(*at(k));
+    clear();
+    set_first(count);
+    single_block_ = block;
+    blocks_ = &single_block_;
+    count_ = used_in_last_ = count;
     blocks_in_use_ = block_capacity_ = 1;
   }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "utils/bloctab.h"
 
@@ -49,6 +50,23 @@ class HTABLE {
     if (this != &other) {
       clear();
       copy_from(other);
+    }
+    return *this;
+  }
+  /// Takes `other`'s nodes, which keep their addresses; `other` is left empty, with its
+  /// bucket count and callbacks.
+  HTABLE(HTABLE&& other) noexcept
+      : nodes_(other.nodes_.block_size()),
+        bucket_count_(other.bucket_count_),
+        slots_(first_slots(bucket_count_)),
+        hash_(other.hash_),
+        equal_(other.equal_) {
+    swap(other);
+  }
+  HTABLE& operator=(HTABLE&& other) noexcept {
+    if (this != &other) {
+      clear();
+      swap(other);
     }
     return *this;
   }
@@ -184,6 +202,19 @@ class HTABLE {
       }
       *link = nullptr;
     }
+  }
+
+  /// Moves the nodes into one block of their number (see `BLOCTAB::compact`); numbers and
+  /// chain order are kept.
+  void compact() {
+    if (nodes_.blocks_in_use() <= 1) return;
+    std::vector<I> heads(slots_), nexts(nodes_.count() + 1);
+    for (I b = 0; b < slots_; ++b) heads[b] = buckets_[b] ? buckets_[b]->number : 0;
+    for (I k = 1; k <= nodes_.count(); ++k)
+      nexts[k] = nodes_.at(k)->next ? nodes_.at(k)->next->number : 0;
+    nodes_.compact();
+    for (I b = 0; b < slots_; ++b) buckets_[b] = heads[b] ? nodes_.at(heads[b]) : nullptr;
+    for (I k = 1; k <= nodes_.count(); ++k) nodes_.at(k)->next = nexts[k] ? nodes_.at(nexts[k]) : nullptr;
   }
 
   I count() const { return nodes_.count(); }

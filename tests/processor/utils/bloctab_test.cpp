@@ -231,3 +231,41 @@ TEST(Bloctab, HoldsOwnedTexts) {
   texts.clear();
   EXPECT_STREQ(copy.at(2)->text(), "beta");
 }
+
+// A moved table hands over its blocks (no element moves) and is left empty and usable;
+// compaction puts the elements, in order, into one block of exactly their number.
+TEST(Bloctab, MoveAndCompactKeepTheElements) {
+  for (int count : {0, 1, 3, 25}) {
+    BLOCTAB<int> source(4);
+    for (int i = 1; i <= count; ++i) source.append(i);
+    const std::vector<int> expected = contents(source);
+    const int* first = count ? source.at(1) : nullptr;
+    BLOCTAB<int> moved(std::move(source));
+    EXPECT_EQ(contents(moved), expected) << count;
+    if (count) {
+      EXPECT_EQ(moved.at(1), first) << count;
+    }
+    EXPECT_EQ(source.count(), 0u) << count;  // left empty
+    source.append(7);
+    EXPECT_EQ(contents(source), std::vector<int>{7});
+    BLOCTAB<int> assigned = table_of(2);
+    assigned = std::move(moved);
+    EXPECT_EQ(contents(assigned), expected) << count;
+    assigned.compact();
+    EXPECT_EQ(assigned.blocks_in_use(), count ? 1u : 0u) << count;
+    if (count) {
+      EXPECT_EQ(assigned.length_of(0), unsigned(count)) << count;
+    }
+    EXPECT_EQ(contents(assigned), expected) << count;
+    for (int i = 1; i <= 10; ++i) assigned.append(-i);
+    EXPECT_EQ(*assigned.at(unsigned(count) + 10), -10) << count;
+    while (assigned.count() > 0) assigned.remove_at(assigned.count());
+    EXPECT_EQ(assigned.blocks_in_use(), 0u) << count;
+  }
+  BLOCTAB<DYN_STRING> texts(2);
+  for (const char* text : {"alpha", "beta", "gamma", "delta"}) texts.append(text);
+  texts.compact();
+  EXPECT_EQ(texts.blocks_in_use(), 1u);
+  EXPECT_STREQ(texts.at(1)->text(), "alpha");
+  EXPECT_STREQ(texts.at(4)->text(), "delta");
+}

@@ -193,3 +193,46 @@ TEST(Htable, RemovalsAgreeWithAPlainList) {
     expect_agree(table, -1);
   }
 }
+
+// After removals chain order is not node order; compaction and moves keep numbers,
+// chains and shadowing, and a moved-from table is empty and usable.
+TEST(Htable, CompactionAndMovesKeepNumbersAndShadowing) {
+  TABLE table = make_table(3);
+  for (std::uint32_t key : {1u, 4u, 7u, 1u, 2u, 4u, 5u, 8u, 1u, 3u, 6u, 1u})
+    table.insert({key, int(table.count()) + 1});
+  table.remove(table.find(ENTRY{4, 0}));
+  table.remove(table.at(2));
+  auto finds = [](const TABLE& t) {
+    std::vector<int> values;
+    for (std::uint32_t key = 0; key <= 10; ++key) {
+      const ENTRY* found = t.find(ENTRY{key, 0});
+      values.push_back(found ? found->value : -1);
+    }
+    return values;
+  };
+  const std::vector<std::uint32_t> order = walk(table);
+  const std::vector<int> found = finds(table);
+  ASSERT_EQ(found[1], 12);  // the latest 1, moved to number 6
+  ASSERT_GT(table.nodes().blocks_in_use(), 1u);
+  table.compact();
+  EXPECT_EQ(table.nodes().blocks_in_use(), 1u);
+  EXPECT_EQ(walk(table), order);
+  EXPECT_EQ(finds(table), found);
+  const ENTRY* first = table.at(1);
+  TABLE moved(std::move(table));
+  EXPECT_EQ(moved.at(1), first);
+  EXPECT_EQ(finds(moved), found);
+  EXPECT_EQ(table.count(), 0u);  // left empty
+  EXPECT_EQ(table.find(ENTRY{1, 0}), nullptr);
+  table.insert({1, 50});
+  EXPECT_EQ(table.find(ENTRY{1, 0})->value, 50);
+  TABLE assigned = make_table();
+  assigned.insert({42, 0});
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned.find(ENTRY{42, 0}), nullptr);
+  EXPECT_EQ(walk(assigned), order);
+  assigned.insert({1, 99});
+  EXPECT_EQ(assigned.find(ENTRY{1, 0})->value, 99);
+  assigned.remove(assigned.find(ENTRY{1, 0}));
+  EXPECT_EQ(finds(assigned), found);
+}
