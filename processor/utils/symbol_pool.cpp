@@ -177,9 +177,16 @@ std::uint32_t SYMBOL_POOL::find(const char* text) const {
 
 std::uint32_t SYMBOL_POOL::intern(const char* text, std::uint32_t spare) {
   if (!text) return 0;
+  return intern_text(text, static_cast<std::uint32_t>(std::strlen(text)), spare);
+}
+
+std::uint32_t SYMBOL_POOL::intern_sized(const char* text, std::uint32_t size) {
+  return text ? intern_text(text, size, 0) : 0;
+}
+
+std::uint32_t SYMBOL_POOL::intern_text(const char* text, std::uint32_t size, std::uint32_t spare) {
   if (!buffer_) initialise();
   // One length and one hash serve both the lookup and the addition.
-  const std::uint32_t size = static_cast<std::uint32_t>(std::strlen(text));
   const std::uint32_t mixed = mixed_hash(text, size);
   SLOT& recent = recent_[mixed % RECENT_COUNT];
   if (recent.handle != 0 && recent.mixed == mixed && holds(recent.handle, text, size)) return recent.handle;

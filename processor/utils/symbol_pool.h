@@ -29,6 +29,8 @@ class SYMBOL_POOL {
   /// Handle of `text`, adding it (followed by `spare` extra NUL bytes, room
   /// for a later longer `rename`) when absent; 0 for a null text.
   std::uint32_t intern(const char* text, std::uint32_t spare = 0);
+  /// The same for a text whose length is known: `text[size]` is its terminating NUL byte.
+  std::uint32_t intern_sized(const char* text, std::uint32_t size);
   /// Adds `text` as a new entry without looking for an equal one; 0 for null.
   std::uint32_t add_new(const char* text, std::uint32_t spare = 0);
   /// Handle of `text`, or 0 when it is not in the pool; never adds.
@@ -90,6 +92,8 @@ class SYMBOL_POOL {
   /// Slot of the text of `size` bytes with `mixed` hash, or of the empty slot that ends
   /// its probe sequence.
   std::uint32_t probe(const char* text, std::uint32_t size, std::uint32_t mixed) const;
+  /// `intern` of a text of `size` bytes (not null).
+  std::uint32_t intern_text(const char* text, std::uint32_t size, std::uint32_t spare);
   /// Makes the text at `handle` (of `size` bytes and `mixed` hash) the one found for its bytes
   /// (a later equal text shadows an earlier).
   void index_text(std::uint32_t handle, std::uint32_t size, std::uint32_t mixed);

@@ -91,9 +91,14 @@ TEST(SymbolPool, RepeatedInternsAgreeWithTheIndex) {
   auto expect_agreement = [&](const std::string& name, const char* step) {
     const std::uint32_t handle = pool.intern(name.c_str());
     EXPECT_EQ(handle, pool.find(name.c_str())) << step << " " << name;
+    EXPECT_EQ(pool.intern_sized(name.c_str(), static_cast<std::uint32_t>(name.size())), handle) << step;
     EXPECT_EQ(pool.text(handle), name) << step;
   };
-  for (const std::string& name : names) expect_agreement(name, "first");
+  for (const std::string& name : names) {
+    // Added by the sized form half of the time.
+    if (name.size() % 2 == 0) pool.intern_sized(name.c_str(), static_cast<std::uint32_t>(name.size()));
+    expect_agreement(name, "first");
+  }
   for (std::size_t k = 0; k < names.size(); k += 3) {
     const std::uint32_t shadow = pool.add_new(names[k].c_str(), 8);
     EXPECT_EQ(pool.intern(names[k].c_str()), shadow) << names[k];
