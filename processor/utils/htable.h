@@ -256,14 +256,15 @@ class HTABLE {
   }
 
   // Chain of a hash among `count` heads. The hash is mixed first: the callbacks' hashes
-  // (name handles, words of a node) keep their variety in a few bits.
+  // (name handles, words of a node) keep their variety in a few bits. The mixed hash, read
+  // as a fraction of 2^32, is scaled to the head count: no division on a lookup.
   static I head_of(std::uint32_t hash, I count) {
     hash ^= hash >> 16;
     hash *= 0x7FEB352Du;
     hash ^= hash >> 15;
     hash *= 0x846CA68Bu;
     hash ^= hash >> 16;
-    return hash % count;
+    return static_cast<I>((std::uint64_t(hash) * count) >> 32);
   }
   I head_of(std::uint32_t hash) const { return head_of(hash, slots_); }
 
