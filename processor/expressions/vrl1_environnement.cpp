@@ -180,7 +180,7 @@ int VRL1_ENVIRONNEMENT::push_evaluation(const VRL1_VARIABLE* variable) {
     return 0;
   }
   const unsigned int depth = evaluations_.append(variable);
-  if (depth > kShallowEvaluations) {
+  if (depth > SHALLOW_EVALUATIONS) {
     if (deep_evaluations_.empty())
       for (unsigned int k = 1; k <= depth; ++k) deep_evaluations_.insert(*evaluations_.at(k));
     else
@@ -192,7 +192,7 @@ int VRL1_ENVIRONNEMENT::push_evaluation(const VRL1_VARIABLE* variable) {
 void VRL1_ENVIRONNEMENT::pop_evaluation() {
   const unsigned int depth = evaluations_.count();
   if (depth == 0) return;
-  if (depth - 1 <= kShallowEvaluations)
+  if (depth - 1 <= SHALLOW_EVALUATIONS)
     deep_evaluations_.clear();
   else
     deep_evaluations_.erase(*evaluations_.at(depth));

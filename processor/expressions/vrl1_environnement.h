@@ -151,10 +151,10 @@ class VRL1_ENVIRONNEMENT {
   VRL1_MODEL* model_;
   BLOCTAB<VRL1_ALIAS_ENTRY> aliases_{4};           ///< Alias stack, innermost last.
   BLOCTAB<const VRL1_VARIABLE*> evaluations_{4};   ///< Variables being evaluated.
-  /// The same variables while the stack is deeper than `kShallowEvaluations`, for a
+  /// The same variables while the stack is deeper than `SHALLOW_EVALUATIONS`, for a
   /// membership test that does not grow with the depth; empty otherwise.
   std::set<const VRL1_VARIABLE*> deep_evaluations_;
-  static constexpr unsigned int kShallowEvaluations = 32;
+  static constexpr unsigned int SHALLOW_EVALUATIONS = 32;
 };
 
 /// Environment of verification: the state the operators' verification steps leave
