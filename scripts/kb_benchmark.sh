@@ -12,7 +12,8 @@
 # preprocessor alone, vrlp's reader alone (kb_read_probe) and vrlp reading and verifying
 # (-we3: errors only), and prints the median elapsed and processor times and the peak memory
 # of each, with the ratios to the preprocessor's times and to the size of the file. Every run
-# must succeed.
+# must succeed. The peaks of vrlp and of its reader are their own (scripts/own_peak.c): the
+# preprocessor they start runs beside them and is measured apart.
 #
 # Usage: scripts/kb_benchmark.sh [-b BUILD_DIR] [-s "SIZES_IN_MB"] [-g "GENERATORS"] [-r RUNS]
 #   defaults: build, "1 2 5 10 20", "flat varied", 5 runs.
@@ -127,33 +128,46 @@ command -v cpp > /dev/null || { echo "no cpp on the PATH" >&2; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# measure FILE COMMAND...: runs COMMAND, appends "wall_seconds cpu_seconds peak_kb" to FILE;
-# stops the script when the command fails. The processor time is the user and system time of
-# the command and of the processes it waited for (vrlp's preprocessor): it holds on a busy
-# machine, where the elapsed time does not.
+# Each process measured writes its own peak when it exits. A sanitized build accepts the
+# preloaded module when it does not check that its runtime comes first.
+cc -shared -fPIC -O2 -Wall -Wextra -Werror -o "$work/own_peak.so" "$root/scripts/own_peak.c"
+asan_options=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0
+
+# measure FILE COMMAND...: runs COMMAND, appends "wall_seconds cpu_seconds peak_kb own_peak_kb"
+# to FILE; stops the script when the command fails. The processor time is the user and system
+# time of the command and of the processes it waited for (vrlp's preprocessor): it holds on a
+# busy machine, where the elapsed time does not. peak_kb is the largest of the command and the
+# processes it waited for, own_peak_kb the command's own.
 measure() {
   local file=$1; shift
-  local status=0 TIMEFORMAT="%3R %3U %3S"
-  { time /usr/bin/time -f "%M" -o "$work/peak" "$@" > "$work/out" 2>&1 || status=$?; } 2> "$work/usage"
+  local status=0 TIMEFORMAT="%3R %3U %3S" name own
+  name=$(basename "$1"); name=${name:0:15}
+  rm -f "$work/own"
+  { time env LD_PRELOAD="$work/own_peak.so" VRL_PEAK_LOG="$work/own" ASAN_OPTIONS="$asan_options" \
+      /usr/bin/time -f "%M" -o "$work/peak" "$@" > "$work/out" 2>&1 || status=$?; } 2> "$work/usage"
   if [ "$status" -ne 0 ]; then
     echo "failed (exit $status): $*" >&2
     head -20 "$work/out" >&2
     exit 1
   fi
-  awk -v peak="$(tail -1 "$work/peak")" '{ printf "%s %.3f %s\n", $1, $2 + $3, peak }' "$work/usage" >> "$file"
+  own=$(awk -v n="$name" '$1 == n { v = $2 } END { print v }' "$work/own")
+  [ -n "$own" ] || { echo "no peak recorded by $name" >&2; exit 1; }
+  awk -v peak="$(tail -1 "$work/peak")" -v own="$own" \
+    '{ printf "%s %.3f %s %s\n", $1, $2 + $3, peak, own }' "$work/usage" >> "$file"
 }
 
 # median FILE COLUMN: the median of one column of numbers.
 median() { sort -n -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print v[int((NR + 1) / 2)] }'; }
 
-# The peak memory of vrlp on a knowledge base of one type: what the program takes before any
-# knowledge base, subtracted from the peaks in the last column.
+# vrlp's own peak on a knowledge base of one type: what the program takes before any knowledge
+# base, subtracted from the peaks in the last column.
 printf 'TYPE Materiel ;\n' > "$work/base.vl"
 (cd "$work" && measure "$work/base" "$vrlp" -we3 base.vl)
-base_kb=$(awk '{ print $3 }' "$work/base")
+base_kb=$(awk '{ print $4 }' "$work/base")
 echo "Times: medians of $runs paired runs; cpu = user + system seconds, the ratios on them (/c: to cpp's)."
-echo "Memory: peak resident MB (the largest of the program and the processes it waited for); /in: to the"
-echo "file's size; -b/in: the peak less vrlp's $((base_kb / 1024)) MB on a one-type base, to the file's size."
+echo "Memory: peak resident MB; cpp_MB: the preprocessor's (its largest process); read_MB, verif_MB: the"
+echo "reader's and vrlp's own, the preprocessor they start left out; v/in: vrlp's to the file's size;"
+echo "-b/in: vrlp's less its own $(awk -v k="$base_kb" 'BEGIN { printf "%.1f", k / 1024 }') MB on a one-type base, to the file's size."
 printf "%-7s %5s %6s %6s %6s %6s %7s %7s | %7s %7s %7s %7s %7s | %6s %6s %6s | %6s %6s %6s %5s %5s\n" \
   generator MB types rules trans enums names lines cpp_s cpp_cpu read_cpu verif_s verif_cpu \
   read/c verif/c v/c_wa cpp_MB read_MB verif_MB v/in -b/in
@@ -176,7 +190,7 @@ for generator in $generators; do
         -v enums="$enumerations" -v names="$names" -v lines="$lines" -v base="$base_kb" \
         -v cw="$(median "$work/cpp" 1)" -v vw="$(median "$work/verify" 1)" \
         -v c="$(median "$work/cpp" 2)" -v r="$(median "$work/read" 2)" -v v="$(median "$work/verify" 2)" \
-        -v cm="$(median "$work/cpp" 3)" -v rm="$(median "$work/read" 3)" -v vm="$(median "$work/verify" 3)" '
+        -v cm="$(median "$work/cpp" 3)" -v rm="$(median "$work/read" 4)" -v vm="$(median "$work/verify" 4)" '
       function ratio(a, b) { return b > 0 ? a / b : 0 }
       BEGIN {
         printf "%-7s %5.1f %6d %6d %6d %6d %7d %7d | %7.3f %7.3f %7.3f %7.3f %7.3f | %6.2f %6.2f %6.2f | %6.1f %6.1f %6.1f %5.2f %5.2f\n",
