@@ -56,9 +56,10 @@ VRL1_OBJECT* model_object(VRL1_ENVIRONNEMENT& env, std::uint32_t name);
 /// The variable a variable access designates: in the object its qualifier designates,
 /// else, without qualifier, in the current object, else in the current reliability-model
 /// type. None: VER_access_to_global_vars_no_more_allowed is reported (unless the
-/// qualifier's own report was made) and `errors` counts it.
+/// qualifier's own report was made) and `errors` counts it. `owner`, when given, receives
+/// the variable's owner in the table that holds it.
 const VRL1_VARIABLE* find_assigned_variable(VRL1_ENVIRONNEMENT& env, const VRL1_EXPRESSION& access,
-                                            int& errors);
+                                            int& errors, std::uint32_t* owner = nullptr);
 
 }  // namespace evaluation_support
 

@@ -105,18 +105,22 @@ VRL1_OBJECT* model_object(VRL1_ENVIRONNEMENT& env, std::uint32_t name) {
   return name ? env.model().find_object(name) : nullptr;
 }
 
-const VRL1_VARIABLE* find_assigned_variable(VRL1_ENVIRONNEMENT& env, const VRL1_EXPRESSION& access, int& errors) {
-  const VRL1_VARIABLE* variable = nullptr;
+const VRL1_VARIABLE* find_assigned_variable(VRL1_ENVIRONNEMENT& env, const VRL1_EXPRESSION& access, int& errors,
+                                            std::uint32_t* owner) {
+  const VRL_TYPOBJ* holder = nullptr;
   if (access.second) {
     const int before = errors;
     const VRL1_OBJECT* object = model_object(env, designated_object(env, access.second, errors));
     if (errors != before) return nullptr;  // The qualifier's report stands for the access.
-    if (object) variable = object->find_variable(access.first);
+    holder = object;
   } else if (env.current_object()) {
-    variable = env.current_object()->find_variable(access.first);
+    holder = env.current_object();
   } else if (env.current_fiab_model()) {
-    variable = env.current_fiab_model()->find_variable(access.first);
+    holder = env.current_fiab_model();
   }
+  std::uint32_t found_owner = 0;
+  const VRL1_VARIABLE* variable = holder ? holder->find_variable(access.first, found_owner) : nullptr;
+  if (owner) *owner = found_owner;
   if (!variable) {
     const std::string text = text_of(env, access);
     errors += main_reporter().report(VER_ID(VER_access_to_global_vars_no_more_allowed), text.c_str()) ? 1 : 0;

@@ -40,14 +40,21 @@ VRL0_INST_ENVIRONNEMENT* instantiation_of(VRL1_ENVIRONNEMENT& env) { return dyna
 /// The variable whose replacement expression is being instantiated (replacements do
 /// not nest).
 const VRL1_VARIABLE* being_replaced = nullptr;
+std::uint32_t being_replaced_owner = 0;  ///< Its owner.
 
-/// Marks `variable` as being replaced for its lifetime.
+/// Marks `variable` of `owner` as being replaced for its lifetime.
 class REPLACEMENT {
  public:
-  explicit REPLACEMENT(const VRL1_VARIABLE* variable) { being_replaced = variable; }
+  REPLACEMENT(const VRL1_VARIABLE* variable, std::uint32_t owner) {
+    being_replaced = variable;
+    being_replaced_owner = owner;
+  }
   REPLACEMENT(const REPLACEMENT&) = delete;
   REPLACEMENT& operator=(const REPLACEMENT&) = delete;
-  ~REPLACEMENT() { being_replaced = nullptr; }
+  ~REPLACEMENT() {
+    being_replaced = nullptr;
+    being_replaced_owner = 0;
+  }
 };
 
 /// Makes `object` the current object for its lifetime.
@@ -191,7 +198,8 @@ int VOP_VARIABLE_ACCESS::instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVI
   out = 0;
   VRL1_EXPRESSION_TAB& table = env.expressions();
   int errors = 0;
-  const VRL1_VARIABLE* variable = find_assigned_variable(env, node, errors);
+  std::uint32_t owner = 0;
+  const VRL1_VARIABLE* variable = find_assigned_variable(env, node, errors, &owner);
   if (!variable) return errors + report(VER_ID(VER_not_a_variable_access), text_of(env, node));
 
   const std::uint32_t replacement = variable->replacing_failure();
@@ -199,12 +207,12 @@ int VOP_VARIABLE_ACCESS::instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVI
     if (being_replaced) {
       const std::string replaced = name_text(env, being_replaced->name);
       return errors + (main_reporter().report(VER_ID(INST_replace_a_replacement_var), name_text(env, variable->name).c_str(),
-                                              name_text(env, variable->owner).c_str(), replaced.c_str(),
-                                              name_text(env, being_replaced->owner).c_str())
+                                              name_text(env, owner).c_str(), replaced.c_str(),
+                                              name_text(env, being_replaced_owner).c_str())
                            ? 1
                            : 0);
     }
-    REPLACEMENT mark(variable);
+    REPLACEMENT mark(variable, owner);
     VRL1_OBJECT* object = node.second ? model_object(env, designated_object(env, node.second, errors)) : nullptr;
     CURRENT_OBJECT context(env, object ? object : env.current_object());
     return errors + instantiate_sub(env, replacement, out);
@@ -216,7 +224,7 @@ int VOP_VARIABLE_ACCESS::instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVI
   } else if (variable->role == MODEL_ROLE) {
     out = number_of(env, node);
   } else {
-    out = make_node(table, node.first, OP_OBJECT_ACCESS.make_word_node(table, variable->owner));
+    out = make_node(table, node.first, OP_OBJECT_ACCESS.make_word_node(table, owner));
   }
   return errors;
 }

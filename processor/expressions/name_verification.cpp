@@ -195,8 +195,8 @@ int VOP_UNRESOLVED_ACCESS::verify(const VRL1_EXPRESSION& given, VRL1_VERIF_ENVIR
       if (in_algorithm && !env.target) {
         if (!temporary && variable->constant_kind() != 2) {
           errors += report(VER_ID(VER_not_conception_or_temporary_variable), text_of(env, out).c_str(), name);
-        } else if (!temporary && variable->owner) {
-          env.check_od_type(VER_ID(VER_use_of_built_type_variable), variable->owner, false);
+        } else if (!temporary && found.variable_owner) {
+          env.check_od_type(VER_ID(VER_use_of_built_type_variable), found.variable_owner, false);
         }
       } else if (!in_algorithm && temporary) {
         errors += report(VER_ID(VER_expression_use_a_temporary_element), text_of(env, out).c_str(), name);

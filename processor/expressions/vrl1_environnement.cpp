@@ -116,7 +116,7 @@ int VRL1_ENVIRONNEMENT::find_name(std::uint32_t name, int& owner_kind, NODE_NUMB
   }
   if (holder) {
     if ((found.interface = holder->find_interface(name))) return NAME_INTERFACE;
-    if (variables && (found.variable = holder->find_variable(name))) return NAME_VARIABLE;
+    if (variables && (found.variable = holder->find_variable(name, found.variable_owner))) return NAME_VARIABLE;
   }
   if (!qualifier) {
     if (variables) {
@@ -124,7 +124,7 @@ int VRL1_ENVIRONNEMENT::find_name(std::uint32_t name, int& owner_kind, NODE_NUMB
       std::uint32_t global_name = pool_->find(keyword_text(SYMBOL_ID("INST_GLOBAL_OBJ_keyword")));
       if (const VRL1_OBJECT* global = global_name ? model_->find_object(global_name) : nullptr) {
         owner_kind = 0;
-        if ((found.variable = global->find_variable(name))) return NAME_VARIABLE;
+        if ((found.variable = global->find_variable(name, found.variable_owner))) return NAME_VARIABLE;
       }
     }
     if ((found.object = model_->find_object(name))) return NAME_OBJECT;

@@ -54,6 +54,7 @@ struct FOUND_NAME {
   const VRL1_ALIAS_ENTRY* alias = nullptr;
   const VRL_INTER* interface = nullptr;
   const VRL1_VARIABLE* variable = nullptr;
+  std::uint32_t variable_owner = 0;  ///< The owner of `variable` in the table that holds it.
   const VRL1_OBJECT* object = nullptr;
   const VRL1_TYPE* type = nullptr;
   const VRL1_PRECOMP_CST* constant = nullptr;

@@ -98,22 +98,24 @@ int read_form(const XML_NODE& node, VRL1_EXPR_FORMS& forms, std::uint32_t& sourc
   return number ? 0 : 1;
 }
 
-/// The variable an unknown (an instantiated "?" of a variable access) stands for.
-VRL1_VARIABLE* unknown_variable(VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER unknown) {
+/// The variable an unknown (an instantiated "?" of a variable access) stands for; `owner`,
+/// when given, receives its owner.
+VRL1_VARIABLE* unknown_variable(VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER unknown, std::uint32_t* owner = nullptr) {
   const VRL1_EXPRESSION_TAB& table = env.expressions();
   if (!table.is_valid(unknown)) return nullptr;
   NODE_NUMBER access = unknown;
   if (table.node(access).op == OPI_UNKNOWN_ACCESS) access = table.node(access).first;
   if (!access || table.node(access).op != OPI_VARIABLE_ACCESS) return nullptr;
   int errors = 0;
-  return const_cast<VRL1_VARIABLE*>(evaluation_support::find_assigned_variable(env, table.node(access), errors));
+  return const_cast<VRL1_VARIABLE*>(evaluation_support::find_assigned_variable(env, table.node(access), errors, owner));
 }
 
 /// "name(owner)" of an unknown's variable, for traces.
 std::string unknown_text(VRL0_INST_ENVIRONNEMENT& env, NODE_NUMBER unknown) {
-  const VRL1_VARIABLE* variable = unknown_variable(env, unknown);
+  std::uint32_t owner = 0;
+  const VRL1_VARIABLE* variable = unknown_variable(env, unknown, &owner);
   if (!variable) return expression_text(env.expressions(), unknown, env.pool(), 1);
-  return std::string(text(env.pool(), variable->name)) + "(" + text(env.pool(), variable->owner) + ")";
+  return std::string(text(env.pool(), variable->name)) + "(" + text(env.pool(), owner) + ")";
 }
 
 }  // namespace

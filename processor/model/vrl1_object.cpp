@@ -167,10 +167,11 @@ int VRL1_OBJECT::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
     const VRL1_TYPE* own_type = env.types().find_by_name(type);
     for (unsigned int k = 1; k <= variables.count(); ++k) {
       VRL1_VARIABLE& variable = *variables.at(k);
-      if (variable.origin && variable.fiab_data() && !variable.order0_fiab_data() && own_type)
+      const bool inherited = variables.origin(k) != 0;
+      if (inherited && variable.fiab_data() && !variable.order0_fiab_data() && own_type)
         if (const VRL1_VARIABLE* declared = own_type->find_variable(variable.name))
           variable.set_order0_fiab_data(declared->order0_fiab_data());
-      if (state == INHERITED || variable.origin == 0) errors += variable.verify(env);
+      if (state == INHERITED || !inherited) errors += variable.verify(env);
     }
     int rule_errors = 0;
     if (state == INHERITED) {
@@ -285,7 +286,7 @@ std::ostream& VRL1_OBJECT::write_contents_text(std::ostream& stream, const VRL1_
   for (unsigned int k = 1; k <= variables.count(); ++k) {
     const VRL1_VARIABLE& variable = *variables.at(k);
     const bool data_changed = variable.order0_fiab_data() && variable.order0_fiab_data()->word;
-    if (order1 && variable.origin != 0 && variable.flags == 0 && !data_changed) continue;
+    if (order1 && variables.origin(k) != 0 && variable.flags == 0 && !data_changed) continue;
     int heading_kind = variable.kind;
     if (!order1 && (variable.kind != VRL1_VARIABLE::CONSTANT || constants_as_attributes))
       heading_kind = VRL1_VARIABLE::ATTRIBUT;

@@ -50,13 +50,16 @@ void VRL_TYPOBJ::write_contents_text(std::ostream& stream, const VRL1_TYPE_TAB& 
     for (unsigned int k = 1; k <= variables.count(); ++k) {
       const VRL1_VARIABLE& variable = *variables.at(k);
       if (variable.kind != kind) continue;
-      if (variable.origin && !types.find_by_name(variable.origin)) continue;
+      const std::uint32_t origin = variables.origin(k);
+      if (origin && !types.find_by_name(origin)) continue;
       if (!heading) stream << '\t' << variable_kind_keyword(kind) << '\n';
       heading = true;
       VRL1_VARIABLE shown = variable;
-      if (variable.origin) {
+      shown.owner = variables.owner(k);
+      shown.origin = origin;
+      if (origin) {
         stream << "\t  " << binding_context().instance_name_text(variable.name, pool, true) << ' ';
-        write_origin_comment(stream, variable, variable.origin, pool);
+        write_origin_comment(stream, variable, origin, pool);
         shown.name = 0;
       }
       shown.write_text(stream, pool, expressions, domains, nullptr, false, true);

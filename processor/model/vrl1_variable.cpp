@@ -490,6 +490,12 @@ VRL1_VARIABLE* VRL1_VARIABLE_TAB::find_by_name(std::uint32_t name) const {
   return find(probe);
 }
 
+unsigned int VRL1_VARIABLE_TAB::find_number(std::uint32_t name) const {
+  VRL1_VARIABLE probe;
+  probe.name = name;
+  return HTABLE<VRL1_VARIABLE>::find_number(probe);
+}
+
 void VRL1_VARIABLE_TAB::rename_at(unsigned int k, std::uint32_t new_name) {
   at(k)->name = new_name;
   rehash(at(k));

@@ -171,6 +171,13 @@ class VRL1_VARIABLE_TAB : public HTABLE<VRL1_VARIABLE> {
   /// The latest variable named `name`, null when none.
   VRL1_VARIABLE* find_by_name(std::uint32_t name) const;
   const VRL1_VARIABLE* find_name(std::uint32_t name) const { return find_by_name(name); }
+  /// The number of the latest variable named `name`, 0 when none.
+  unsigned int find_number(std::uint32_t name) const;
+  /// Owner and origin of variable `k` (1-based): read and changed through the table.
+  std::uint32_t owner(unsigned int k) const { return at(k)->owner; }
+  std::uint32_t origin(unsigned int k) const { return at(k)->origin; }
+  void set_owner(unsigned int k, std::uint32_t value) { at(k)->owner = value; }
+  void set_origin(unsigned int k, std::uint32_t value) { at(k)->origin = value; }
   /// Gives the variable of node `k` a new name and re-hashes it in place.
   void rename_at(unsigned int k, std::uint32_t new_name);
 };

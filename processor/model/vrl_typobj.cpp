@@ -17,7 +17,7 @@
 #include "utils/xml_node.h"
 
 void VRL_TYPOBJ::set_name(std::uint32_t name_handle) {
-  for (unsigned int k = 1; k <= variables.count(); ++k) variables.at(k)->owner = name_handle;
+  for (unsigned int k = 1; k <= variables.count(); ++k) variables.set_owner(k, name_handle);
   for (unsigned int k = 1; k <= occur_rules.count(); ++k) occur_rules.set_owner(k, name_handle);
   for (unsigned int k = 1; k <= inter_rules.count(); ++k) inter_rules.set_owner(k, name_handle);
   for (unsigned int k = 1; k <= equations.count(); ++k) equations.at(k)->owner = name_handle;
@@ -28,6 +28,12 @@ int VRL_TYPOBJ::set_label(std::uint32_t text, const SYMBOL_POOL& pool) {
   if (description) errors += main_reporter().report("SCAN_label_defined_twice", pool.text_or_empty(name));
   description = text;
   return errors;
+}
+
+const VRL1_VARIABLE* VRL_TYPOBJ::find_variable(std::uint32_t variable, std::uint32_t& owner) const {
+  const unsigned int k = variables.find_number(variable);
+  owner = k ? variables.owner(k) : 0;
+  return k ? std::as_const(variables).at(k) : nullptr;
 }
 
 int VRL_TYPOBJ::add_variable(const VRL1_VARIABLE& variable, const SYMBOL_POOL& pool) {
@@ -44,8 +50,7 @@ int VRL_TYPOBJ::add_variable(const VRL1_VARIABLE& variable, const SYMBOL_POOL& p
     reported = main_reporter().report("VER_same_name_for_variable_and_interface", pool.text_or_empty(variable.name),
                                       pool.text_or_empty(interface->file), interface->line);
   } else {
-    VRL1_VARIABLE* added = variables.at(variables.insert(variable));
-    added->owner = name;
+    variables.set_owner(variables.insert(variable), name);
     return 0;
   }
   errors += reported;
@@ -248,13 +253,17 @@ int VRL_TYPOBJ::merge_variables(const VRL1_VARIABLE_TAB& source, const SYMBOL_PO
   int found = 0;
   for (unsigned int k = 1; k <= source.count(); ++k) {
     const VRL1_VARIABLE& s = *source.at(k);
-    VRL1_VARIABLE* v = variables.find_by_name(s.name);
-    if (!v) {
-      VRL1_VARIABLE* added = variables.at(variables.insert(s));
-      added->owner = name;
-      if (!own && s.origin == 0) added->origin = s.owner;
+    const unsigned int found_at = variables.find_number(s.name);
+    if (!found_at) {
+      const unsigned int added = variables.insert(s);
+      variables.set_owner(added, name);
+      if (!own && source.origin(k) == 0) variables.set_origin(added, source.owner(k));
       continue;
     }
+    VRL1_VARIABLE* v = variables.at(found_at);
+    // The redefinition takes the source's origin where set; read from the tables, whose
+    // elements may be shared with other holders.
+    const std::uint32_t taken_origin = source.origin(k) ? source.origin(k) : variables.origin(found_at);
     const char* variable_name = pool.text_or_empty(s.name);
     if (v->kind != s.kind) {
       found += main_reporter().report("VER_types_of_variable_different", variable_name,
@@ -282,7 +291,7 @@ int VRL_TYPOBJ::merge_variables(const VRL1_VARIABLE_TAB& source, const SYMBOL_PO
       }
       v->overload_with(s);
     }
-    if (own) v->origin = 0;
+    variables.set_origin(found_at, own ? 0 : taken_origin);
   }
   return found;
 }
@@ -295,7 +304,7 @@ void VRL_TYPOBJ::write_contents_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env, std
     const VRL1_VARIABLE& variable = *variables.at(k);
     const bool failure = variable.kind == VRL1_VARIABLE::FAILURE;
     if (!(flags & (failure ? 0x80 : 0x40))) continue;
-    if ((flags & 0x10) && variable.origin != 0) continue;
+    if ((flags & 0x10) && variables.origin(k) != 0) continue;
     if ((flags & 0x20) && !(variable.flags & VRL1_VARIABLE::SET_BY_OD)) continue;
     variable.write_xml(node, env, variable_flags);
   }
@@ -327,7 +336,7 @@ int VRL1_FIAB_MODEL_MODEL::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
       VRL1_VARIABLE variable(*this, pool.intern(text), kind);
       variable.domain_code = domain;
       variable.role = 0x20;
-      if (!variables.find_by_name(variable.name)) variables.at(variables.insert(variable))->owner = name;
+      if (!variables.find_by_name(variable.name)) variables.set_owner(variables.insert(variable), name);
     };
     built_in("NM", VRL1_VARIABLE::FAILURE, D_BOOLEAN);
     built_in("condition", VRL1_VARIABLE::ATTRIBUT, D_BOOLEAN);

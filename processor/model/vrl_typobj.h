@@ -44,6 +44,8 @@ class VRL_TYPOBJ : public FILE_READ_ELT {
 
   /// The variable named `name`, null when none.
   const VRL1_VARIABLE* find_variable(std::uint32_t variable) const { return variables.find_by_name(variable); }
+  /// The same, with its owner in `owner` (0 when none).
+  const VRL1_VARIABLE* find_variable(std::uint32_t variable, std::uint32_t& owner) const;
   /// Stores the description; a second one is reported and replaces the first. The
   /// error count.
   int set_label(std::uint32_t text, const SYMBOL_POOL& pool);

@@ -205,7 +205,8 @@ bool api_begin_variable_edit(const char* name, bool change, int kind) {
     return refuse();
   }
   const std::uint32_t known = model.names.find(name);
-  state.current_variable = known && holder ? holder->variables.find_by_name(known) : nullptr;
+  const unsigned int found_at = known && holder ? holder->variables.find_number(known) : 0;
+  state.current_variable = found_at ? holder->variables.at(found_at) : nullptr;
   const VRL1_VARIABLE* current = state.current_variable;
   if (kind != 0) {
     if (current != nullptr) {
@@ -223,14 +224,14 @@ bool api_begin_variable_edit(const char* name, bool change, int kind) {
     return refuse();
   }
   if (!change) return true;
-  if (current->origin != 0) {
+  if (holder->variables.origin(found_at) != 0) {
     const char* type = state.current_object ? text_of(state.current_object->type) : holder_name();
     reporter.report("XML_var_modif_not_allowed", name, type, holder_name());
     return refuse();
   }
   // The working copy: name, kind, default value, label and reliability data.
   auto pending = std::make_unique<VRL1_VARIABLE>(request_position(), current->name, current->kind);
-  pending->owner = current->owner;
+  pending->owner = holder->variables.owner(found_at);
   pending->declared = current->declared;
   pending->value_position = current->value_position;
   pending->label = current->label;
@@ -253,7 +254,8 @@ bool api_rename_variable(const char* new_name) {
   const char* old_text = text_of(old_name);
   if (object->variables.find_by_name(name) != nullptr)
     return reporter.report("XML_attribute_already_exists", text_of(object->name), new_name), false;
-  if (variable->origin != 0)
+  const unsigned int at = object->variables.find_number(old_name);
+  if (at && object->variables.origin(at) != 0)
     return reporter.report("XML_var_modif_not_allowed", old_text, text_of(object->type), text_of(object->name)),
            false;
   if (const VRL0_INTERFACE* interface = object->interfaces.find_by_name(name))

@@ -51,8 +51,8 @@ TEST_F(ObjectTest, InheritsItsTypeUnderItsOwnValues) {
   const VRL1_VARIABLE* inherited = p1->find_variable(name("speed"));
   EXPECT_EQ(inherited->domain(), D_REAL);  // The type's facets stay,
   EXPECT_EQ(inherited->declared, real(2.5));  // the object's value wins,
-  EXPECT_EQ(inherited->origin, 0u);  // and it is the object's own.
-  EXPECT_EQ(text(p1->find_variable(name("leak"))->origin), "PUMP");
+  EXPECT_EQ(p1->variables.origin(p1->variables.find_number(name("speed"))), 0u);  // and it is the object's own.
+  EXPECT_EQ(text(p1->variables.origin(p1->variables.find_number(name("leak")))), "PUMP");
   const VRL0_INTERFACE* out = p1->interfaces.find_by_name(name("out"));
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(text(out->origin), "PUMP");
@@ -155,7 +155,7 @@ TEST_F(ObjectTest, RenameReachesEveryInterfaceList) {
   EXPECT_EQ(texts(main_pump->interfaces.find_by_name(name("out"))->objects), (LINES{"MAIN", "P2"}));
   EXPECT_EQ(texts(object_named("P2")->interfaces.find_by_name(name("out"))->objects), LINES{"MAIN"});
   EXPECT_EQ(text(main_pump->interfaces.find_by_name(name("out"))->owner), "MAIN");
-  EXPECT_EQ(text(main_pump->find_variable(name("speed"))->owner), "MAIN");
+  EXPECT_EQ(text(main_pump->variables.owner(main_pump->variables.find_number(name("speed")))), "MAIN");
 
   // Removal moves the last object into the freed place; the caller clears references.
   model.objects.remove_object(main_pump);

@@ -105,7 +105,7 @@ TEST_F(TypeTest, DeepChainsResolveWithoutRecursion) {
   EXPECT_EQ(last->state, VRL1_TYPE::INHERITED);
   EXPECT_EQ(last->ancestors.count(), static_cast<unsigned int>(depth - 1));
   ASSERT_NE(last->find_variable(name("v")), nullptr);
-  EXPECT_EQ(text(last->find_variable(name("v"))->origin), "T0");
+  EXPECT_EQ(text(last->variables.origin(last->variables.find_number(name("v")))), "T0");
 }
 
 struct REDECLARATION_CASE {
@@ -141,7 +141,7 @@ TEST_F(TypeTest, VariableRedeclarationMergesOrIsRefused) {
       EXPECT_EQ(english.labels(), LINES{});
       EXPECT_EQ(text(kept.label), "second");
       EXPECT_EQ(kept.line, 7);
-      EXPECT_EQ(kept.origin, 0u);  // The holder's own definition.
+      EXPECT_EQ(type.variables.origin(1), 0u);  // The holder's own definition.
       EXPECT_EQ(kept.domain_code, D_INTEGER);
     }
   }
@@ -234,7 +234,7 @@ TEST_F(TypeTest, InheritedDomainOverloads) {
     const VRL1_VARIABLE* x = type_named("C")->find_variable(name("x"));
     ASSERT_NE(x, nullptr);
     EXPECT_EQ(x->domain_code, domain_of(c.child_symbols, c.child_domain));
-    EXPECT_EQ(x->origin, 0u);
+    EXPECT_EQ(type_named("C")->variables.origin(type_named("C")->variables.find_number(name("x"))), 0u);
   }
 }
 
@@ -395,7 +395,9 @@ TEST_F(TypeTest, ReliabilityModelTypesGetTheirBuiltInVariables) {
   ASSERT_NE(first, nullptr);
   EXPECT_EQ(first->kind, VRL1_VARIABLE::CONSTANT);
   EXPECT_EQ(first->domain(), D_REAL);
-  EXPECT_EQ(text(first->owner), "GLM");
+  std::uint32_t owner = 0;
+  EXPECT_EQ(glm.find_variable(first->name, owner), first);
+  EXPECT_EQ(text(owner), "GLM");
   EXPECT_EQ(glm.find_variable(name("rate"))->role, 0x10);
   EXPECT_EQ(glm.verify(env), 0);  // Verified once.
   EXPECT_EQ(glm.variables.count(), 3u + static_cast<unsigned int>(count));
