@@ -123,13 +123,13 @@ std::uint32_t VRL1_EXPRESSION_TAB::hash_node(const VRL1_EXPRESSION& node) {
   return std::rotl(node.first, 16) ^ node.second ^ node.op;
 }
 
-std::uint32_t VRL1_EXPRESSION_TAB::index_tag(const VRL1_EXPRESSION& node) {
+std::uint32_t VRL1_EXPRESSION_TAB::index_hash(const VRL1_EXPRESSION& node) {
   return static_cast<std::uint32_t>(
       mix_hash_64((std::uint64_t{node.first} << 32 | node.second) ^ (std::uint64_t{node.op} * 0x9E3779B97F4A7C15u)));
 }
 
-std::uint32_t VRL1_EXPRESSION_TAB::index_slot(const VRL1_EXPRESSION& value, std::uint32_t tag) const {
-  return index_.probe_if(tag, [&](NODE_NUMBER number) { return *at(number) == value; });
+std::uint32_t VRL1_EXPRESSION_TAB::index_slot(const VRL1_EXPRESSION& value, std::uint32_t hash) const {
+  return index_.probe(hash, [&](NODE_NUMBER number) { return *at(number) == value; });
 }
 
 const VRL1_EXPRESSION* VRL1_EXPRESSION_TAB::intern(const VRL1_EXPRESSION& value) {
@@ -138,9 +138,9 @@ const VRL1_EXPRESSION* VRL1_EXPRESSION_TAB::intern(const VRL1_EXPRESSION& value)
 }
 
 NODE_NUMBER VRL1_EXPRESSION_TAB::intern_number(const VRL1_EXPRESSION& value) {
-  const std::uint32_t tag = index_tag(value);
-  const std::uint32_t s = index_slot(value, tag);
-  if (const NODE_NUMBER found = index_.slot(s).value) return found;
+  const std::uint32_t hash = index_hash(value);
+  const std::uint32_t s = index_slot(value, hash);
+  if (const NODE_NUMBER found = index_.number_at(s)) return found;
   std::uint32_t below = 0;
   if (const VRL1_OPERATOR* op = value.oper()) {
     const unsigned int words = op->sub_node_words();
@@ -151,16 +151,13 @@ NODE_NUMBER VRL1_EXPRESSION_TAB::intern_number(const VRL1_EXPRESSION& value) {
     ++depth_refusals_;
     return 0;
   }
-  *nodes_.new_slot() = value;  // nodes never move: `value` may be one of them
-  const NODE_NUMBER number = nodes_.count();
-  index_.insert_at(s, tag, number);
-  if (depths_.size() <= number) depths_.resize(number + 1, 0);
-  depths_[number] = below + 1;
-  return number;
+  assert(index_.size() == count());
+  *nodes_.new_slot() = STORED{value, below + 1};  // nodes never move: `value` may be one of them
+  return index_.append_at(s, hash, [this](NODE_NUMBER n) { return hash_of(n); });
 }
 
 NODE_NUMBER VRL1_EXPRESSION_TAB::find_number(const VRL1_EXPRESSION& value) const {
-  return index_.slot(index_slot(value, index_tag(value))).value;
+  return index_.number_at(index_slot(value, index_hash(value)));
 }
 
 NODE_NUMBER VRL1_EXPRESSION_TAB::number_of(const VRL1_EXPRESSION* node) const {
@@ -189,14 +186,12 @@ NODE_NUMBER VRL1_EXPRESSION_TAB::variable_access_index(std::uint32_t variable, s
 
 std::uint32_t VRL1_EXPRESSION_TAB::release_to_mark() {
   std::uint32_t removed = 0;
-  // From the top down, so that no removal moves another node.
-  while (count() > mark_) {
-    const NODE_NUMBER last = count();
-    index_.erase_at(index_.probe_if(index_tag(*at(last)), [last](NODE_NUMBER number) { return number == last; }));
-    nodes_.remove_at(count());
-    ++removed;
+  if (count() > mark_) {
+    // The index forgets the nodes while it can still read them.
+    index_.truncate(mark_, [this](NODE_NUMBER n) { return hash_of(n); });
+    // From the top down, so that no removal moves another node.
+    for (; count() > mark_; ++removed) nodes_.remove_at(count());
   }
-  depths_.resize(count() + 1);
   mark_ = 0;
   return removed;
 }

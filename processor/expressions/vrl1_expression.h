@@ -114,8 +114,8 @@ struct VRL1_EXPRESSION {
 ///
 /// The bucket count (the smallest prime not below the requested size) is what the
 /// statistics report, from each node's hash. Lookups go through an open-addressed index
-/// that holds each node's three words beside its number, grown with the table: one probe
-/// sequence of adjacent slots per lookup, whatever the number of nodes.
+/// of the node numbers, grown with the table: one probe sequence of adjacent slots per
+/// lookup, whatever the number of nodes.
 class VRL1_EXPRESSION_TAB {
  public:
   /// Requested size of a model's table.
@@ -145,7 +145,7 @@ class VRL1_EXPRESSION_TAB {
     return is_valid(hint) && at(hint) == &value ? hint : intern_number(value);
   }
   /// Nesting depth of node `number`: 1 for a node without sub-nodes.
-  std::uint32_t depth(NODE_NUMBER number) const { return number < depths_.size() ? depths_[number] : 0; }
+  std::uint32_t depth(NODE_NUMBER number) const { return is_valid(number) ? nodes_.at(number)->depth : 0; }
   /// Refuses new nodes deeper than `limit` (0: no limit), as readers do with MAX_READ_DEPTH.
   void set_depth_limit(std::uint32_t limit) { depth_limit_ = limit; }
   std::uint32_t depth_limit() const { return depth_limit_; }
@@ -158,7 +158,7 @@ class VRL1_EXPRESSION_TAB {
   /// The node with number `number` (1..count), asserted.
   const VRL1_EXPRESSION& node(NODE_NUMBER number) const;
   /// The node with number `number` (1..count); no check.
-  const VRL1_EXPRESSION* at(NODE_NUMBER number) const { return nodes_.at(number); }
+  const VRL1_EXPRESSION* at(NODE_NUMBER number) const { return &nodes_.at(number)->node; }
   /// Number of nodes.
   std::uint32_t count() const { return nodes_.count(); }
   /// Whether `number` designates a node; for numbers that come from outside.
@@ -196,25 +196,25 @@ class VRL1_EXPRESSION_TAB {
   static std::uint32_t bucket_count_for(std::uint32_t size);
 
  private:
-  /// Index tag of a node: its three words mixed into 32 bits. The tag is its own hash,
-  /// so the index places and moves its slots without reading a node.
-  static std::uint32_t index_tag(const VRL1_EXPRESSION& node);
-  struct TAG_HASH {
-    std::uint64_t operator()(std::uint32_t tag) const { return tag; }
+  /// A stored node and its nesting depth.
+  struct STORED {
+    VRL1_EXPRESSION node;
+    std::uint32_t depth = 0;  ///< 1 for a node without sub-nodes.
   };
-  /// The slot of node `value`, of tag `tag`, in the index, or the empty slot where it would go.
-  std::uint32_t index_slot(const VRL1_EXPRESSION& value, std::uint32_t tag) const;
+  /// Index hash of a node: its three words mixed into 32 bits.
+  static std::uint32_t index_hash(const VRL1_EXPRESSION& node);
+  /// The index hash of node `number`.
+  std::uint32_t hash_of(NODE_NUMBER number) const { return index_hash(*at(number)); }
+  /// The slot of node `value`, of hash `hash`, in the index, or the empty slot where it would go.
+  std::uint32_t index_slot(const VRL1_EXPRESSION& value, std::uint32_t hash) const;
 
   /// The statistics' hash of a node: its first word rotated by 16 bits, XOR the others.
   static std::uint32_t hash_node(const VRL1_EXPRESSION& node);
 
-  BLOCTAB<VRL1_EXPRESSION> nodes_;        ///< The nodes, numbered from 1.
-  /// Node to its number: slots of a tag and a number (8 bytes), the node itself compared
-  /// only when the tags agree.
-  OPEN_INDEX<std::uint32_t, NODE_NUMBER, TAG_HASH> index_;
+  BLOCTAB<STORED> nodes_;                 ///< The nodes, numbered from 1.
+  NUMBER_INDEX index_;                    ///< Node to its number.
   std::uint32_t bucket_count_ = 1;        ///< Reported by the statistics.
   NODE_NUMBER mark_ = 0;  ///< Creation mark, a node number (0 none).
-  std::vector<std::uint32_t> depths_{0};  ///< Depth of each node by number (entry 0 unused).
   std::uint32_t depth_limit_ = 0;         ///< Deepest node accepted, 0 for any.
   std::uint32_t depth_refusals_ = 0;      ///< Nodes refused for their depth.
 };

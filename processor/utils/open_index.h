@@ -3,6 +3,8 @@
 #define VRLP_UTILS_OPEN_INDEX_H
 
 #include <cstdint>
+#include <cstdlib>
+#include <new>
 #include <vector>
 
 /// An index from keys to non-zero values, by linear probing in a power of two of slots that
@@ -97,6 +99,114 @@ class OPEN_INDEX {
   std::vector<SLOT> slots_;  ///< A power of two of slots.
   std::uint32_t mask_;       ///< Slot count - 1.
   std::uint32_t used_ = 0;   ///< Slots holding a value.
+};
+
+/// An index of the elements of a numbered table by a well-mixed 32-bit hash of each. The
+/// elements are numbered from 1, every one is indexed, and they come and go at the end only.
+/// Linear probing in a power of two of 4-byte slots, twice as many once more than two thirds
+/// would be used. A slot holds an element's number in its low bits (a number is always below
+/// the slot count) and the hash's bits above those, so that a lookup reads an element only
+/// when these bits agree. Growth, and the removal of many elements, rebuild the slots from
+/// the elements' hashes (`hash_of(number)`, read in number order) after freeing the old
+/// ones: the index never holds two slot arrays at once.
+class NUMBER_INDEX {
+ public:
+  NUMBER_INDEX() { allocate(MIN_BITS); }
+  ~NUMBER_INDEX() { std::free(slots_); }
+  NUMBER_INDEX(const NUMBER_INDEX&) = delete;
+  NUMBER_INDEX& operator=(const NUMBER_INDEX&) = delete;
+
+  /// The slot holding a number of hash `hash` that `same` (called with the number) takes,
+  /// or the empty slot that ends the probe sequence.
+  template <class SAME>
+  std::uint32_t probe(std::uint32_t hash, SAME&& same) const {
+    for (std::uint32_t s = hash & mask_;; s = (s + 1) & mask_) {
+      const std::uint32_t slot = slots_[s];
+      if (slot == 0 || (((slot ^ hash) & ~mask_) == 0 && same(slot & mask_))) return s;
+    }
+  }
+  /// The number at slot `s` of `probe`, 0 when the slot is empty.
+  std::uint32_t number_at(std::uint32_t s) const { return slots_[s] & mask_; }
+
+  /// Indexes the next element (number size() + 1), of hash `hash`, at slot `s`: the empty
+  /// slot that `probe` gave for it. Returns its number.
+  template <class HASH_OF>
+  std::uint32_t append_at(std::uint32_t s, std::uint32_t hash, HASH_OF&& hash_of) {
+    const std::uint32_t number = used_ + 1;
+    if (!fits(number, mask_)) {
+      rebuild(bits_for(number), hash_of);
+      s = end_of_run(hash);
+    }
+    slots_[s] = (hash & ~mask_) | number;
+    used_ = number;
+    return number;
+  }
+
+  /// Forgets the elements numbered above `count` (their hashes are still asked for).
+  template <class HASH_OF>
+  void truncate(std::uint32_t count, HASH_OF&& hash_of) {
+    if (count >= used_) return;
+    // Many removals: a rebuild in the slots the rest needs reads each element once.
+    if (used_ - count > count / 4) {
+      used_ = count;
+      rebuild(bits_for(count), hash_of);
+      return;
+    }
+    // The slots are those that appending 1..used_ in turn gives (a rebuild places them in
+    // that order too). The last element took the first empty slot from its home; no later
+    // element probed past it, so emptying it gives back the slots of 1..used_ - 1.
+    for (; used_ > count; --used_) {
+      const std::uint32_t last = used_;
+      slots_[probe(hash_of(last), [last](std::uint32_t n) { return n == last; })] = 0;
+    }
+  }
+
+  /// Number of elements indexed.
+  std::uint32_t size() const { return used_; }
+  std::uint32_t slot_count() const { return mask_ + 1; }
+
+ private:
+  static constexpr unsigned MIN_BITS = 5;   ///< 32 slots at least.
+  static constexpr unsigned MAX_BITS = 31;  ///< A slot keeps one hash bit at least.
+
+  /// Whether `count` elements fit slots of mask `mask` (two thirds used at most).
+  static bool fits(std::uint32_t count, std::uint32_t mask) {
+    return std::uint64_t{count} * 3 <= (std::uint64_t{mask} + 1) * 2;
+  }
+  /// The bits of the fewest slots that `count` elements fit.
+  static unsigned bits_for(std::uint32_t count) {
+    unsigned bits = MIN_BITS;
+    while (!fits(count, (std::uint32_t{1} << bits) - 1)) {
+      if (++bits > MAX_BITS) throw std::bad_alloc();
+    }
+    return bits;
+  }
+  void allocate(unsigned bits) {
+    slots_ = static_cast<std::uint32_t*>(std::calloc(std::size_t{1} << bits, sizeof(std::uint32_t)));
+    if (!slots_) throw std::bad_alloc();
+    mask_ = (std::uint32_t{1} << bits) - 1;
+  }
+  /// The first empty slot from the home of `hash`.
+  std::uint32_t end_of_run(std::uint32_t hash) const {
+    std::uint32_t s = hash & mask_;
+    while (slots_[s] != 0) s = (s + 1) & mask_;
+    return s;
+  }
+  /// Places elements 1..size() anew in 2^`bits` slots.
+  template <class HASH_OF>
+  void rebuild(unsigned bits, HASH_OF&& hash_of) {
+    std::free(slots_);
+    slots_ = nullptr;
+    allocate(bits);
+    for (std::uint32_t number = 1; number <= used_; ++number) {
+      const std::uint32_t hash = hash_of(number);
+      slots_[end_of_run(hash)] = (hash & ~mask_) | number;
+    }
+  }
+
+  std::uint32_t* slots_ = nullptr;  ///< A power of two of slots, 0 when empty.
+  std::uint32_t mask_ = 0;          ///< Slot count - 1.
+  std::uint32_t used_ = 0;          ///< Elements indexed: numbers 1..used_.
 };
 
 /// Mixes a 64-bit word into a well-spread hash (the finaliser of a common 64-bit hash).

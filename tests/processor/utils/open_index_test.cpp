@@ -1,7 +1,8 @@
-// open_index_test.cpp: lookups, growth and removals of the open-addressed index.
+// open_index_test.cpp: lookups, growth and removals of the open-addressed indexes.
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <vector>
 
 #include "utils/open_index.h"
 
@@ -70,6 +71,74 @@ TEST(OpenIndex, ValuesSharingAKeyStayApartThroughRemovalsAndGrowth) {
   EXPECT_EQ(index.slot(slot_of(37, 102)).value, 102u);
   EXPECT_EQ(index.slot(slot_of(37, 103)).value, 103u);
   EXPECT_EQ(index.slot(slot_of(37, 1)).value, 0u);  // a value of another key
+}
+
+// A numbered table of elements known by their hashes alone, as the number index sees them:
+// element n has hash hashes[n - 1]. Elements of one hash are told apart by their numbers.
+struct HASHED_ELEMENTS {
+  std::vector<std::uint32_t> hashes;
+  NUMBER_INDEX index;
+
+  std::uint32_t hash_of(std::uint32_t number) const { return hashes.at(number - 1); }
+  std::uint32_t append(std::uint32_t hash) {
+    const std::uint32_t s = index.probe(hash, [](std::uint32_t) { return false; });
+    hashes.push_back(hash);
+    return index.append_at(s, hash, [this](std::uint32_t n) { return hash_of(n); });
+  }
+  /// The number found for element `number` through its hash, 0 when it is not indexed.
+  std::uint32_t find(std::uint32_t number) const {
+    return index.number_at(index.probe(hash_of(number), [number](std::uint32_t n) { return n == number; }));
+  }
+  void truncate(std::uint32_t count) {
+    index.truncate(count, [this](std::uint32_t n) { return hash_of(n); });
+    hashes.resize(count);
+  }
+};
+
+// Hashes that share home slots, and whole hashes shared by several elements: every element
+// is found under its own number through growth, which rebuilds the slots from the hashes.
+TEST(NumberIndex, ElementsSharingHashesAreFoundThroughGrowth) {
+  HASHED_ELEMENTS table;
+  for (std::uint32_t k = 0; k < 21; ++k) ASSERT_EQ(table.append(k % 3 == 0 ? 7u : (k << 5) | 7u), k + 1);
+  EXPECT_EQ(table.index.slot_count(), 32u);  // 21 of 32: two thirds at most
+  table.append(0xFFFFFFFFu);
+  EXPECT_EQ(table.index.slot_count(), 64u);
+  for (std::uint32_t k = 0; k < 1000; ++k) table.append(k * 0x9E3779B9u);
+  EXPECT_EQ(table.index.slot_count(), 2048u);
+  EXPECT_EQ(table.index.size(), 1022u);
+  for (std::uint32_t n = 1; n <= 1022; ++n) ASSERT_EQ(table.find(n), n);
+  // A hash no element has, and one whose home run is full of others' hashes.
+  EXPECT_EQ(table.index.number_at(table.index.probe(12345u, [](std::uint32_t) { return true; })), 0u);
+  EXPECT_EQ(table.index.number_at(table.index.probe(7u | (1u << 20), [](std::uint32_t) { return true; })), 0u);
+}
+
+// Truncations of a few elements empty their slots, also in runs that wrap past the last
+// slot; larger ones rebuild in the slots the rest needs. Either way the kept elements are
+// found, the removed ones not, and the next element takes the number after the kept ones.
+TEST(NumberIndex, TruncationKeepsTheRestFound) {
+  const struct {
+    std::uint32_t count, kept;
+    std::uint32_t slots_after;
+  } cases[] = {{20, 19, 32}, {20, 17, 32}, {20, 16, 32}, {20, 3, 32}, {600, 550, 1024}, {600, 20, 32}, {600, 0, 32}};
+  for (const auto& c : cases) {
+    HASHED_ELEMENTS table;
+    // Homes 30 and 31 of 32 slots for the first and last elements, so that runs wrap to the
+    // start, and six whole hashes among them, so that elements of one hash are told apart.
+    auto hash = [&c](std::uint32_t k) {
+      return k + 12 >= c.count || k < 4 ? 30u + (k % 2) + ((k % 3) << 8) : k * 0x9E3779B9u;
+    };
+    for (std::uint32_t k = 0; k < c.count; ++k) table.append(hash(k));
+    table.truncate(c.kept);
+    EXPECT_EQ(table.index.size(), c.kept) << c.count << " to " << c.kept;
+    EXPECT_EQ(table.index.slot_count(), c.slots_after) << c.count << " to " << c.kept;
+    for (std::uint32_t n = 1; n <= c.kept; ++n) ASSERT_EQ(table.find(n), n) << c.count << " to " << c.kept;
+    table.hashes.resize(c.count, 0);  // the removed elements' hashes again, to look for them
+    for (std::uint32_t k = c.kept; k < c.count; ++k) table.hashes[k] = hash(k);
+    for (std::uint32_t n = c.kept + 1; n <= c.count; ++n) ASSERT_EQ(table.find(n), 0u) << c.count << " to " << c.kept;
+    table.hashes.resize(c.kept);
+    EXPECT_EQ(table.append(30u), c.kept + 1);
+    EXPECT_EQ(table.find(c.kept + 1), c.kept + 1);
+  }
 }
 
 }  // namespace
