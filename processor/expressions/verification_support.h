@@ -14,13 +14,6 @@
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
 
-/// The id of message `name`, interned on first use and kept in a static of the call site.
-#define VER_ID(name)                      \
-  ([]() -> std::uint32_t {                \
-    static const SYMBOL_ID message(#name); \
-    return message.id;                    \
-  }())
-
 namespace verification_support {
 
 /// Reports `id` through the main reporter; 1 for an error, 0 for a warning or less.

@@ -230,16 +230,22 @@ std::string quoted_name_of(const void* pool, std::uint32_t name) {
   return BINDING_CONTEXT::quote_name(static_cast<const SYMBOL_POOL*>(pool)->text_or_empty(name));
 }
 
+// The text of keyword `keyword`.
+std::string keyword_text_of(const void*, std::uint32_t keyword) {
+  const char* text = keyword_text(keyword);
+  return text ? text : "(null)";
+}
+
 // Pushes the context of an expression check or instantiation when the position has a file.
 // The element's quoted name is made only if the context is printed.
 struct EXPRESSION_CONTEXT {
   EXPRESSION_CONTEXT(const SYMBOL_POOL& pool, const FILE_READ_ELT& position, std::uint32_t keyword,
                      std::uint32_t element)
       : depth(main_reporter().context_depth()) {
-    static const SYMBOL_ID message("VER_incorrect_expression");
     if (position.file)
-      main_reporter().push_context(pool.text_or_empty(position.file), position.line, message.id,
-                                   keyword_text(keyword), DEFERRED_TEXT{&quoted_name_of, &pool, element});
+      main_reporter().push_context(pool, position.file, position.line, VER_ID(VER_incorrect_expression),
+                                   DEFERRED_TEXT{&keyword_text_of, nullptr, keyword},
+                                   DEFERRED_TEXT{&quoted_name_of, &pool, element});
   }
   ~EXPRESSION_CONTEXT() { main_reporter().pop_contexts_to(depth); }
   int depth;

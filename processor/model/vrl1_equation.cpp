@@ -60,11 +60,11 @@ int VRL1_EQUATION::overload_with(const VRL1_EQUATION& redefinition) {
 int VRL1_EQUATION::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
   const SYMBOL_POOL& pool = env.pool();
   const char* own_name = name_text(pool, name);
-  ERROR_CONTEXT context(main_reporter(), name_text(pool, file), line, "VER_in_verify_equation", own_name);
+  ERROR_CONTEXT context(main_reporter(), pool, file, line, VER_ID(VER_in_verify_equation), pool_text(pool, name));
   if (condition)
-    errors += env.verify_expression(name, *this, condition, SYMBOL_ID("INST_op_name_condition"), D_BOOLEAN, 0);
+    errors += env.verify_expression(name, *this, condition, VER_ID(INST_op_name_condition), D_BOOLEAN, 0);
   if (formula) {
-    int formula_errors = env.verify_expression(name, *this, formula, SYMBOL_ID("INST_op_name_formula"), D_BOOLEAN, 1);
+    int formula_errors = env.verify_expression(name, *this, formula, VER_ID(INST_op_name_formula), D_BOOLEAN, 1);
     errors += formula_errors;
     if (formula_errors == 0 && env.nonlinear == 0)
       errors += main_reporter().report("VER_no_unknown_in_equation", own_name);

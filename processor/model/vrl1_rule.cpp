@@ -65,9 +65,9 @@ int VRL1_GROUP_COND::merge(const VRL1_GROUP_COND& other) {
 int VRL1_GROUP_COND::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
   int count = 0;
   if (env.groups_used && groups.count() == 0)
-    count += main_reporter().report("VER_group_not_written", name_text(env.pool(), element_name()));
+    count += main_reporter().report(VER_ID(VER_group_not_written), name_text(env.pool(), element_name()));
   if (condition)
-    count += env.verify_expression(element_name(), *this, condition, SYMBOL_ID("INST_op_name_condition"), D_BOOLEAN, 1);
+    count += env.verify_expression(element_name(), *this, condition, VER_ID(INST_op_name_condition), D_BOOLEAN, 1);
   return count;
 }
 
@@ -99,6 +99,16 @@ void VRL1_RULE::make_unique_name(SYMBOL_POOL& pool) {
 void VRL1_RULE::reset_unique_names() { unique_name_counter = 0; }
 
 const char* VRL1_RULE::context_name(const SYMBOL_POOL& pool) const { return name ? name_text(pool, name) : "\"\""; }
+
+namespace {
+std::string context_name_of(const void* pool, std::uint32_t name) {
+  return name ? name_text(*static_cast<const SYMBOL_POOL*>(pool), name) : "\"\"";
+}
+}  // namespace
+
+DEFERRED_TEXT VRL1_RULE::deferred_context_name(const SYMBOL_POOL& pool) const {
+  return DEFERRED_TEXT{&context_name_of, &pool, name};
+}
 
 void VRL1_RULE::write_name_label(std::ostream& stream, const SYMBOL_POOL& pool) const {
   if (name) stream << "\t  " << binding_context().instance_name_text(name, pool, true);
@@ -157,18 +167,18 @@ int VRL1_INTER_RULE::overload_with(const VRL1_INTER_RULE& redefinition) {
 int VRL1_INTER_RULE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
   const SYMBOL_POOL& pool = env.pool();
   const char* own_name = name_text(pool, name);
-  ERROR_CONTEXT context(main_reporter(), name_text(pool, file), line, "VER_in_verify_inter_rule", own_name);
+  ERROR_CONTEXT context(main_reporter(), pool, file, line, VER_ID(VER_in_verify_inter_rule), pool_text(pool, name));
   if (env.stages_used && stages.count() == 0) errors += main_reporter().report("VER_stage_not_written", own_name);
   saved_level = env.level();
   env.open_level();
-  if (given) errors += env.verify_expression(name, *this, given, SYMBOL_ID("INST_op_name_given"), D_NONE, 1);
+  if (given) errors += env.verify_expression(name, *this, given, VER_ID(INST_op_name_given), D_NONE, 1);
   errors += VRL1_GROUP_COND::verify(env);
   if (then_action)
-    errors += env.verify_expression(name, *this, then_action, SYMBOL_ID("INST_op_name_then"), D_NONE, 1);
+    errors += env.verify_expression(name, *this, then_action, VER_ID(INST_op_name_then), D_NONE, 1);
   else
     errors += main_reporter().report("VER_interaction_rule_empty", own_name);
   if (else_action)
-    errors += env.verify_expression(name, *this, else_action, SYMBOL_ID("INST_op_name_else"), D_NONE, 1);
+    errors += env.verify_expression(name, *this, else_action, VER_ID(INST_op_name_else), D_NONE, 1);
   env.return_to_level(saved_level);
   return errors;
 }
@@ -293,7 +303,8 @@ int VRL1_OCCUR_RULE::overload_with(const VRL1_OCCUR_RULE& redefinition) {
 int VRL1_OCCUR_RULE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
   const SYMBOL_POOL& pool = env.pool();
   const char* own_name = name_text(pool, name);
-  ERROR_CONTEXT context(main_reporter(), name_text(pool, file), line, "VER_in_verify_occur_rule", context_name(pool));
+  ERROR_CONTEXT context(main_reporter(), pool, file, line, VER_ID(VER_in_verify_occur_rule),
+                        deferred_context_name(pool));
   env.occurrence_rule = 1;
   int count = VRL1_GROUP_COND::verify(env);
   const unsigned int n = transitions.count();

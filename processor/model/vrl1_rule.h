@@ -15,6 +15,8 @@
 #include "utils/dyntab.h"
 #include "utils/htable.h"
 
+struct DEFERRED_TEXT;
+
 class SYMBOL_POOL;
 class VRL1_EXPRESSION_TAB;
 class VRL1_VERIF_ENVIRONNEMENT;
@@ -67,6 +69,8 @@ class VRL1_RULE : public VRL1_GROUP_COND, public VRL1_CHARACTERISTIC {
   void export_common(VRL0_INST_ENVIRONNEMENT& env, RIR_RULE_HEAD& head) const;
   /// Context text of the rule's name: the name, or "" quoted for a rule without one.
   const char* context_name(const SYMBOL_POOL& pool) const;
+  /// The same, made when an error context shows it.
+  DEFERRED_TEXT deferred_context_name(const SYMBOL_POOL& pool) const;
   /// Writes the rule's instance name and label line.
   void write_name_label(std::ostream& stream, const SYMBOL_POOL& pool) const;
   /// Writes NAME, LABEL, GROUP and CONDITION into `element`.

@@ -77,7 +77,7 @@ int VRL1_TRANSITION::set_repaired(const VRL1_NAME_LIST& failures, const SYMBOL_P
 int VRL1_TRANSITION::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
   const SYMBOL_POOL& pool = env.pool();
   const char* own_name = name_text(pool, name);
-  ERROR_CONTEXT context(main_reporter(), name_text(pool, file), line, "VER_in_verify_transition", own_name);
+  ERROR_CONTEXT context(main_reporter(), pool, file, line, VER_ID(VER_in_verify_transition), pool_text(pool, name));
   int count = 0;
   switch (kind) {
     case TRANSITION:

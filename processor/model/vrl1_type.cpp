@@ -320,8 +320,8 @@ void VRL1_TYPE::merge_algorithm_rule_blocks(const VRL1_ALGO_RULE_BLOCK_LIST& sou
 }
 
 int VRL1_TYPE::verify_interfaces(VRL1_VERIF_ENVIRONNEMENT& env) {
-  ERROR_CONTEXT context(main_reporter(), env.pool().text_or_empty(file), line, "VER_in_interface_control",
-                        env.pool().text_or_empty(name));
+  ERROR_CONTEXT context(main_reporter(), env.pool(), file, line, VER_ID(VER_in_interface_control),
+                        pool_text(env.pool(), name));
   int total = 0;
   for (unsigned int k = 1; k <= interfaces.count(); ++k) total += interfaces.at(k)->verify(env);
   state = total == 0 ? INTERFACES_OK : FAILED;
@@ -330,8 +330,8 @@ int VRL1_TYPE::verify_interfaces(VRL1_VERIF_ENVIRONNEMENT& env) {
 
 int VRL1_TYPE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
   {
-    ERROR_CONTEXT context(main_reporter(), env.pool().text_or_empty(file), line, "VER_in_type_control",
-                          env.pool().text_or_empty(name));
+    ERROR_CONTEXT context(main_reporter(), env.pool(), file, line, VER_ID(VER_in_type_control),
+                          pool_text(env.pool(), name));
     const int level = env.level();
     env.set_current_type(this);
     env.bind_object(name, 0);

@@ -208,7 +208,7 @@ int VRL1_VARIABLE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
   errors = 0;
   const SYMBOL_POOL& pool = env.pool();
   const char* name_text = pool.text_or_empty(name);
-  ERROR_CONTEXT context(main_reporter(), pool.text_or_empty(file), line, "VER_in_verify_variable", name_text);
+  ERROR_CONTEXT context(main_reporter(), pool, file, line, VER_ID(VER_in_verify_variable), pool_text(pool, name));
   if (failure_or_effect(kind) && domain_code == 0) domain_code = D_BOOLEAN;
   if (domain_code != 0) {
     if (failure_or_effect(kind) && domain_code != D_BOOLEAN)
@@ -287,8 +287,8 @@ int VRL1_VARIABLE::verify_value_fields(VRL1_VERIF_ENVIRONNEMENT& env, std::uint3
     obtained = verified ? table.node(verified).domain(env) : 0;
     constancy = 2;
   } else {
-    ERROR_CONTEXT context(main_reporter(), pool.text_or_empty(file), line, "VER_incorrect_expression", facet,
-                          name_text);
+    ERROR_CONTEXT context(main_reporter(), pool, file, line, VER_ID(VER_incorrect_expression), stable_text(facet),
+                          pool_text(pool, name));
     env.reset_state();
     NODE_NUMBER out = 0;
     if (declared) found += table.node(declared).verify(env, out);

@@ -56,7 +56,7 @@ void VRL1_INTERFACE::overload_with(const VRL1_INTERFACE& source) {
 int VRL1_INTERFACE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
   const SYMBOL_POOL& pool = env.pool();
   const char* name_text = pool.text_or_empty(name);
-  ERROR_CONTEXT context(main_reporter(), pool.text_or_empty(file), line, "VER_in_verify_interface", name_text);
+  ERROR_CONTEXT context(main_reporter(), pool, file, line, VER_ID(VER_in_verify_interface), pool_text(pool, name));
   if (origin == 0) {
     if (kind) {
       if (!env.types().find_by_name(kind))

@@ -32,6 +32,19 @@ void copy_bounded(char* field, std::size_t size, const char* text) {
   std::snprintf(field, size, "%s", text ? text : "");
 }
 
+// Sets `slot` to `text` cut to `limit` - 1 characters. Reused slots mostly receive the text
+// they hold already (nested contexts of one file), which then stays.
+void set_slot_text(std::string& slot, const char* text, std::size_t limit) {
+  if (!*text) {
+    slot.clear();
+    return;
+  }
+  std::size_t length = std::strlen(text);
+  if (length >= limit) length = limit - 1;
+  if (length == slot.size() && std::memcmp(slot.data(), text, length) == 0) return;
+  slot.assign(text, length);
+}
+
 // Console text is Latin-1 inside; terminals read UTF-8.
 std::string latin1_to_utf8(const char* text) {
   std::string out;
@@ -131,7 +144,7 @@ bool ERROR_MANAGER::deliver(KIND kind, int level, const char* message) {
     for (std::size_t k = recording_base_; k < depth_; ++k) {
       const CONTEXT& context = contexts_[k];
       CONTEXT& copy = report.contexts.emplace_back();
-      copy.file = context.file;
+      copy.file = file_of(context);
       copy.line = context.line;
       copy.id = context.id;
       copy.text = context.text;
@@ -211,7 +224,7 @@ void ERROR_MANAGER::write_text(KIND kind, int level, const char* keyword, const 
   for (std::size_t k = 0; k < depth_; ++k) {
     const CONTEXT& context = contexts_[k];
     std::string line;
-    if (context.line != 0) line = context.file + "(" + std::to_string(context.line) + ") : ";
+    if (context.line != 0) line = std::string(file_of(context)) + "(" + std::to_string(context.line) + ") : ";
     line += context_text(context);
     line += '\n';
     *output_ << prefix << indent << console(line.c_str());
@@ -237,7 +250,7 @@ void ERROR_MANAGER::write_xml(KIND kind, int level, const char* keyword, const c
     for (std::size_t k = 0; k < depth_; ++k) {
       const CONTEXT& context = contexts_[k];
       XML_NODE* item = element.add_child("ERROR_ITEM", nullptr);
-      if (!context.file.empty()) item->add_child("FILENAME", context.file.c_str());
+      if (const char* file = file_of(context); *file) item->add_child("FILENAME", file);
       if (context.line != 0) item->add_child_int("LINE", context.line);
       item->add_child("TEXT_ERROR", context_text(context).c_str());
     }
@@ -246,30 +259,38 @@ void ERROR_MANAGER::write_xml(KIND kind, int level, const char* keyword, const c
 }
 
 ERROR_MANAGER::CONTEXT* ERROR_MANAGER::push_raw(const char* file, int line, const char* text) {
-  // Slots are kept when popped: a push reuses one and its texts' storage.
-  if (depth_ == contexts_.size()) contexts_.emplace_back();
-  CONTEXT* context = &contexts_[depth_++];
-  context->file.assign(file ? file : "");
+  CONTEXT* context = push_slot();
+  set_slot_text(context->file, file ? file : "", std::string::npos);
+  context->file_pool = nullptr;
   context->line = line;
   context->id = 0;
-  context->text.assign(text ? text : "");
-  if (context->text.size() >= CONTEXT_TEXT_SIZE) context->text.resize(CONTEXT_TEXT_SIZE - 1);
-  context->arg_count = 0;
+  set_slot_text(context->text, text ? text : "", CONTEXT_TEXT_SIZE);
   return context;
 }
 
 ERROR_MANAGER::CONTEXT* ERROR_MANAGER::push_message(bool inherit, const char* file, int line, std::uint32_t id) {
-  std::string inherited_file;
   if (inherit && !file && depth_ > 0) {
     if (recording_ && depth_ <= recording_base_) recording_->standalone_ = false;
+    // The new slot is made first, so the enclosing context stays where it is.
+    if (depth_ == contexts_.size()) contexts_.emplace_back();
     const CONTEXT& enclosing = contexts_[depth_ - 1];
-    inherited_file = enclosing.file;
-    line = enclosing.line;
-    file = inherited_file.c_str();
+    CONTEXT* context = push_raw(enclosing.file.c_str(), enclosing.line, "");
+    context->file_pool = enclosing.file_pool;
+    context->file_name = enclosing.file_name;
+    context->id = id;
+    return context;
   }
   CONTEXT* context = push_raw(file, line, "");
   context->id = id;
   return context;
+}
+
+const char* ERROR_MANAGER::file_of(const CONTEXT& context) {
+  return context.file_pool ? context.file_pool->text_or_empty(context.file_name) : context.file.c_str();
+}
+
+void ERROR_MANAGER::store_arg(CONTEXT& context, const char* text) {
+  set_slot_text(next_arg(context, CONTEXT_ARG::TEXT).text, text ? text : "(null)", std::string::npos);
 }
 
 ERROR_MANAGER::CONTEXT_ARG& ERROR_MANAGER::next_arg(CONTEXT& context, CONTEXT_ARG::KIND kind) {
@@ -278,6 +299,17 @@ ERROR_MANAGER::CONTEXT_ARG& ERROR_MANAGER::next_arg(CONTEXT& context, CONTEXT_AR
   arg.kind = kind;
   return arg;
 }
+
+namespace {
+std::string text_of_pool(const void* pool, std::uint32_t name) {
+  return static_cast<const SYMBOL_POOL*>(pool)->text_or_empty(name);
+}
+
+std::string text_at(const void* text, std::uint32_t) { return static_cast<const char*>(text); }
+}  // namespace
+
+DEFERRED_TEXT pool_text(const SYMBOL_POOL& pool, std::uint32_t name) { return DEFERRED_TEXT{&text_of_pool, &pool, name}; }
+DEFERRED_TEXT stable_text(const char* text) { return DEFERRED_TEXT{&text_at, text ? text : "(null)", 0}; }
 
 std::string ERROR_MANAGER::arg_text(const CONTEXT_ARG& arg) {
   if (arg.kind == CONTEXT_ARG::TEXT) return arg.text;

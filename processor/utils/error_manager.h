@@ -32,6 +32,19 @@ struct DEFERRED_TEXT {
   std::uint32_t value = 0;
 };
 
+/// A deferred text argument: the text of `name` in `pool` when the context is printed.
+DEFERRED_TEXT pool_text(const SYMBOL_POOL& pool, std::uint32_t name);
+/// A deferred text argument: `text` itself, read when the context is printed, so it must
+/// stay as it is while the context is pushed (a static text).
+DEFERRED_TEXT stable_text(const char* text);
+
+/// The id of message `name`, interned on first use and kept in a static of the call site.
+#define VER_ID(name)                      \
+  ([]() -> std::uint32_t {                \
+    static const SYMBOL_ID message(#name); \
+    return message.id;                    \
+  }())
+
 namespace error_manager_detail {
 // Arguments that may fill a context's message: those of printf and deferred texts.
 template <class... A>
@@ -122,6 +135,14 @@ class ERROR_MANAGER {
   int push_context(const char* file, int line, const char* id, A... args) {
     return push_context(file, line, id_of(id), args...);
   }
+  /// Pushes a context whose file is the name `file` of `pool`, read only when the context
+  /// is printed (the pool must live while the context is pushed).
+  template <class... A>
+  int push_context(const SYMBOL_POOL& pool, std::uint32_t file, int line, std::uint32_t id, A... args) {
+    static_assert(error_manager_detail::context_arguments<A...>(), "printf arguments or deferred texts only");
+    push_pooled(pool, file, line, id, args...);
+    return context_depth() - 1;
+  }
   /// Pushes a context without file and line.
   template <class... A>
   int push_context_no_position(std::uint32_t id, A... args) {
@@ -195,7 +216,9 @@ class ERROR_MANAGER {
   /// language reads in the language of the messages under it, and the many contexts
   /// that no report prints cost no formatting.
   struct CONTEXT {
-    std::string file;       ///< File name, empty when none.
+    std::string file;       ///< File name, empty when none or when `file_pool` holds it.
+    const SYMBOL_POOL* file_pool = nullptr;  ///< When set, the file is `file_name` in it.
+    std::uint32_t file_name = 0;
     std::int32_t line = 0;  ///< Line, 0 when none.
     std::uint32_t id = 0;   ///< Message of the text, 0 when `text` is the text itself.
     std::string text;       ///< The text when `id` is 0.
@@ -218,10 +241,32 @@ class ERROR_MANAGER {
     (store_arg(*context, args), ...);
     return context_depth() - 1;
   }
+  /// Pushes a context whose file is `file` of `pool`, its text made when printed.
+  template <class... A>
+  void push_pooled(const SYMBOL_POOL& pool, std::uint32_t file, int line, std::uint32_t id, A... args) {
+    [[maybe_unused]] CONTEXT* context = push_slot();
+    context->file.clear();
+    context->file_pool = &pool;
+    context->file_name = file;
+    context->line = line;
+    context->id = id;
+    context->text.clear();
+    (store_arg(*context, args), ...);
+  }
+  /// The next context slot, in use from now on; its arguments emptied.
+  CONTEXT* push_slot() {
+    // Slots are kept when popped: a push reuses one and its texts' storage.
+    if (depth_ == contexts_.size()) contexts_.emplace_back();
+    CONTEXT* context = &contexts_[depth_++];
+    context->arg_count = 0;
+    return context;
+  }
+  /// The file name of `context`.
+  static const char* file_of(const CONTEXT& context);
   CONTEXT* push_message(bool inherit, const char* file, int line, std::uint32_t id);
   CONTEXT* push_raw(const char* file, int line, const char* text);
   CONTEXT_ARG& next_arg(CONTEXT& context, CONTEXT_ARG::KIND kind);
-  void store_arg(CONTEXT& context, const char* text) { next_arg(context, CONTEXT_ARG::TEXT).text = text ? text : "(null)"; }
+  void store_arg(CONTEXT& context, const char* text);
   void store_arg(CONTEXT& context, char* text) { store_arg(context, static_cast<const char*>(text)); }
   void store_arg(CONTEXT& context, double value) { next_arg(context, CONTEXT_ARG::REAL).real = value; }
   void store_arg(CONTEXT& context, float value) { store_arg(context, static_cast<double>(value)); }
@@ -291,6 +336,16 @@ class ERROR_CONTEXT {
   template <class... A>
   ERROR_CONTEXT(ERROR_MANAGER& manager, const char* file, int line, const char* id, A... args)
       : ERROR_CONTEXT(manager, file, line, SYMBOL_ID(id).id, args...) {}
+  /// The same with the file given as a name of `pool`, whose text is read only when the
+  /// context is printed (the pool must live while the context is pushed). Arguments may be
+  /// deferred texts (`pool_text`).
+  template <class... A>
+  ERROR_CONTEXT(ERROR_MANAGER& manager, const SYMBOL_POOL& pool, std::uint32_t file, int line, std::uint32_t id,
+                A... args)
+      : manager_(manager), depth_(manager.context_depth()) {
+    static_assert(error_manager_detail::context_arguments<A...>(), "printf arguments or deferred texts only");
+    manager.push_pooled(pool, file, line, id, args...);
+  }
   ERROR_CONTEXT(const ERROR_CONTEXT&) = delete;
   ERROR_CONTEXT& operator=(const ERROR_CONTEXT&) = delete;
   ~ERROR_CONTEXT() { manager_.pop_contexts_to(depth_); }

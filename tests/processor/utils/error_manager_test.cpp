@@ -313,6 +313,64 @@ TEST(ErrorManager, DeferredTextIsMadeOnlyWhenPrintedAndKeptByRecordings) {
             std::string::npos);
 }
 
+// Contexts whose file and names are read from a pool when printed say what contexts given
+// as texts say: on the console, in the answer, inheriting their position, recorded and
+// replayed once the pool is gone, and in reused slots that held longer or other texts.
+TEST(ErrorManager, ContextsReadFromAPoolPrintAsContextsGivenAsTexts) {
+  struct CASE {
+    const char* file;
+    int line;
+    const char* name;
+  };
+  const CASE cases[] = {{"kb.vl", 12, "POMPE"}, {"", 7, "d\xE9" "bit"}, {"bases/tres_longue_base.vl", 0, ""},
+                        {"kb.vl", 3, "POMPF"}};
+  for (const bool answer : {false, true}) {
+    Reporter by_text(2), by_pool(2);
+    XML_NODE text_answer("ANSWER"), pool_answer("ANSWER");
+    if (answer) {
+      by_text.manager.set_answer_element(&text_answer);
+      by_pool.manager.set_answer_element(&pool_answer);
+    }
+    ERROR_MANAGER::RECORDING recording;
+    by_pool.manager.start_recording(recording);
+    {
+      SYMBOL_POOL pool;
+      for (const CASE& c : cases) {
+        {
+          ERROR_CONTEXT outer(by_text.manager, c.file, c.line, "ALL_in_the_type", c.name);
+          by_text.manager.push_context(nullptr, 0, "VER_in_verify_variable", "V");
+          by_text.manager.report("XML_free_error", "e");
+        }
+        {
+          ERROR_CONTEXT outer(by_pool.manager, pool, pool.intern(c.file), c.line, SYMBOL_ID("ALL_in_the_type"),
+                              pool_text(pool, pool.intern(c.name)));
+          by_pool.manager.push_context(nullptr, 0, "VER_in_verify_variable", stable_text("V"));
+          by_pool.manager.report("XML_free_error", "e");
+        }
+      }
+      EXPECT_EQ(by_pool.manager.context_depth(), 0);
+    }
+    by_pool.manager.stop_recording();
+    EXPECT_TRUE(recording.standalone());
+    EXPECT_EQ(by_pool.out.str(), by_text.out.str());
+    if (!answer) {
+      EXPECT_EQ(by_text.out.str(),
+                "kb.vl(12) : In the class POMPE,\nkb.vl(12) : During the control of the variable V,\nError   : e\n"
+                "(7) : In the class d\xE9" "bit,\n(7) : During the control of the variable V,\nError   : e\n"
+                "In the class ,\nDuring the control of the variable V,\nError   : e\n"
+                "kb.vl(3) : In the class POMPF,\nkb.vl(3) : During the control of the variable V,\nError   : e\n");
+    }
+    std::ostringstream a, b;
+    text_answer.write(a, 0);
+    pool_answer.write(b, 0);
+    EXPECT_EQ(b.str(), a.str());
+    const std::string direct = by_pool.out.str();
+    by_pool.out.str("");
+    by_pool.manager.replay(recording);
+    EXPECT_EQ(by_pool.out.str(), answer ? "" : direct);
+  }
+}
+
 TEST(ErrorManager, LongMessageIsCut) {
   Reporter r(2);
   const std::string long_text(3000, 'b');
