@@ -404,10 +404,10 @@ bool ALGORITHME_OD::read_xml(const XML_NODE& element, SYMBOL_POOL& pool, VRL1_TY
     block.name = name;
     block.owner = type->name;
     if (block.read_xml(child, pool, expressions) != 0) continue;
-    if (type->algo_rule_blocks.find_block(name))
+    if (type->algo_rule_blocks().find_block(name))
       reporter.report("SCAN_algo_rules_defined_twice", text(pool, name));
     else
-      type->algo_rule_blocks.append(block);
+      type->edit_algo_rule_blocks().append(block);
   }
   return reporter.error_count() == before;
 }
@@ -425,7 +425,7 @@ void ALGORITHME_OD::write_xml(XML_NODE& list, const SYMBOL_POOL& pool, const VRL
   if (component_type) return;
   for (unsigned int k = 1; k <= type_table.count(); ++k) {
     const VRL1_TYPE& type = *type_table.at(k);
-    const VRL1_ALGO_RULE_BLOCK* block = type.algo_rule_blocks.find_block(name);
+    const VRL1_ALGO_RULE_BLOCK* block = type.algo_rule_blocks().find_block(name);
     if (!block || block->origin != 0) continue;
     XML_NODE* rules = element->add_child("REGLES_TYPE");
     rules->add_child("NOM_TYPE", text(pool, type.name));

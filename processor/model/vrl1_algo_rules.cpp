@@ -413,7 +413,7 @@ int VRL1_ALGO_RULE::execute(VRL0_INST_ENVIRONNEMENT& env, const char* phase) {
 int VRL1_OBJECT::execute_algorithm_rules(VRL0_INST_ENVIRONNEMENT& env, bool start) {
   const ALGORITHME_OD* algorithm = env.current_algorithm();
   const VRL1_TYPE* own_type = algorithm ? env.types().find_name(type) : nullptr;
-  VRL1_ALGO_RULE_BLOCK* block = own_type ? own_type->algo_rule_blocks.find_block(algorithm->name) : nullptr;
+  VRL1_ALGO_RULE_BLOCK* block = own_type ? own_type->algo_rule_blocks().find_block(algorithm->name) : nullptr;
   if (!block) return 0;
   // The rules may rename or remove objects: this object is not used after they ran.
   const std::uint32_t own_name = name;
@@ -497,7 +497,7 @@ int VRL1_EQUATION_SYSTEM::build(VRL0_INST_ENVIRONNEMENT& env) {
     VRL1_OBJECT* object = model.objects.at(k);
     if (object->kind == 4) continue;
     const VRL1_TYPE* type = env.types().find_name(object->type);
-    VRL1_ALGO_RULE_BLOCK* block = type ? type->algo_rule_blocks.find_block(algorithm->name) : nullptr;
+    VRL1_ALGO_RULE_BLOCK* block = type ? type->algo_rule_blocks().find_block(algorithm->name) : nullptr;
     if (!block) continue;
     const int level = env.level();
     VRL1_OBJECT* saved = env.current_object();

@@ -209,14 +209,14 @@ int VRL1_ACCEPTED_CNX::verify_filling(VRL1_VERIF_ENVIRONNEMENT& env, const VRL1_
         return false;
       };
       if (name) {
-        const VRL1_CNX_POINT* other = find_cnx_point(c.connection_points, name);
+        const VRL1_CNX_POINT* other = find_cnx_point(c.connection_points(), name);
         if (other && accepts_back(*other)) {
           count += verify_rules(env, point, c);
           matched = true;
         }
       } else {
-        for (unsigned int k = 1; k <= c.connection_points.count(); ++k)
-          if (accepts_back(*c.connection_points.at(k))) {
+        for (unsigned int k = 1; k <= c.connection_points().count(); ++k)
+          if (accepts_back(*c.connection_points().at(k))) {
             count += verify_rules(env, point, c);
             matched = true;
           }
@@ -318,7 +318,7 @@ int VRL1_CNX_POINT::inherit(const VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool)
   int count = 0;
   const VRL1_CNX_POINT* origin = inherited_element<VRL1_CNX_POINT>(
       types, pool, inherited_from, owner, name,
-      [](const VRL1_TYPE& type, std::uint32_t point) { return find_cnx_point(type.connection_points, point); }, count);
+      [](const VRL1_TYPE& type, std::uint32_t point) { return find_cnx_point(type.connection_points(), point); }, count);
   if (origin && origin != this) {
     kind = origin->kind;
     accepted = origin->accepted;
@@ -371,7 +371,7 @@ int VRL1_GR_VARIANT::inherit(const VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool
   int count = 0;
   const VRL1_GR_VARIANT* origin = inherited_element<VRL1_GR_VARIANT>(
       types, pool, inherited_from, owner, name,
-      [](const VRL1_TYPE& type, std::uint32_t variant) { return find_gr_variant(type.graphic_variants, variant); },
+      [](const VRL1_TYPE& type, std::uint32_t variant) { return find_gr_variant(type.graphic_variants(), variant); },
       count);
   if (origin && origin != this) {
     condition = origin->condition;

@@ -32,9 +32,11 @@ int VRL1_MODEL::add_type(VRL1_TYPE&& type) {
   added->occur_rules.compact();
   added->equations.compact();
   added->parents.compact();
-  added->algo_rule_blocks.compact();
-  added->graphic_variants.compact();
-  added->connection_points.compact();
+  if (added->has_rare_tables()) {
+    added->edit_algo_rule_blocks().compact();
+    added->edit_graphic_variants().compact();
+    added->edit_connection_points().compact();
+  }
   // A type declared without parents descends from the root type (when there is one).
   if (added->ancestors.count() == 0 && added->name != root_type && root_type != 0) added->parents.add(root_type);
   set_modified();

@@ -48,8 +48,11 @@ void take_resolved_parent(VRL1_TYPE& type, VRL1_TYPE& parent, VRL1_TYPE_TAB& typ
 
 void VRL1_TYPE::set_name(std::uint32_t name_handle) {
   for (unsigned int k = 1; k <= interfaces.count(); ++k) interfaces.at(k)->owner = name_handle;
-  for (unsigned int k = 1; k <= graphic_variants.count(); ++k) graphic_variants.at(k)->owner = name_handle;
-  for (unsigned int k = 1; k <= connection_points.count(); ++k) connection_points.at(k)->owner = name_handle;
+  if (RARE_TABLES* rare = rare_.made()) {
+    for (unsigned int k = 1; k <= rare->graphic_variants.count(); ++k) rare->graphic_variants.at(k)->owner = name_handle;
+    for (unsigned int k = 1; k <= rare->connection_points.count(); ++k)
+      rare->connection_points.at(k)->owner = name_handle;
+  }
   VRL_TYPOBJ::set_name(name_handle);
 }
 
@@ -237,22 +240,25 @@ int VRL1_TYPE::inherit_contents(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool, c
     count += whole.merge_interfaces(type.interfaces, types, pool, true);
     count += whole.merge_equations(type.equations, pool, true, false);
     count += whole.merge_rules(type.inter_rules, type.occur_rules, pool, true, false, true);
-    whole.merge_algorithm_rule_blocks(type.algo_rule_blocks, true);
+    whole.merge_algorithm_rule_blocks(type.algo_rule_blocks(), true);
     type.variables.swap(whole.variables);
     type.interfaces.swap(whole.interfaces);
     type.equations.swap(whole.equations);
     type.inter_rules.swap(whole.inter_rules);
     type.occur_rules.swap(whole.occur_rules);
-    type.algo_rule_blocks.swap(whole.algo_rule_blocks);
+    if (type.has_rare_tables() || whole.has_rare_tables())
+      type.edit_algo_rule_blocks().swap(whole.edit_algo_rule_blocks());
     if (whole.graphic_kind && type.graphic_kind && whole.graphic_kind != type.graphic_kind)
       count += main_reporter().report("VER_node_link_mix");
     else if (!type.graphic_kind)
       type.graphic_kind = whole.graphic_kind;
     if (type.graphic_instance == 0) type.graphic_instance = whole.graphic_instance;
-    for (unsigned int k = 1; k <= type.graphic_variants.count(); ++k)
-      count += type.graphic_variants.at(k)->inherit(types, pool);
-    for (unsigned int k = 1; k <= type.connection_points.count(); ++k)
-      count += type.connection_points.at(k)->inherit(types, pool);
+    if (RARE_TABLES* rare = type.rare_.made()) {
+      for (unsigned int k = 1; k <= rare->graphic_variants.count(); ++k)
+        count += rare->graphic_variants.at(k)->inherit(types, pool);
+      for (unsigned int k = 1; k <= rare->connection_points.count(); ++k)
+        count += rare->connection_points.at(k)->inherit(types, pool);
+    }
     if (type.state != IN_LOOP) type.state = count == 0 ? INHERITED : FAILED;
     result = count;
     open.erase(&type);
@@ -295,7 +301,7 @@ int VRL1_TYPE::merge_parent_contents(const VRL1_TYPE& parent, const VRL1_TYPE_TA
   found += merge_interfaces(parent.interfaces, types, pool, false);
   found += merge_equations(parent.equations, pool, false, false);
   found += merge_rules(parent.inter_rules, parent.occur_rules, pool, false, false, false);
-  merge_algorithm_rule_blocks(parent.algo_rule_blocks, false);
+  merge_algorithm_rule_blocks(parent.algo_rule_blocks(), false);
   if (parent.graphic_kind) {
     if (graphic_kind && graphic_kind != parent.graphic_kind)
       found += main_reporter().report("VER_node_link_mix");
@@ -308,12 +314,13 @@ int VRL1_TYPE::merge_parent_contents(const VRL1_TYPE& parent, const VRL1_TYPE_TA
 void VRL1_TYPE::merge_algorithm_rule_blocks(const VRL1_ALGO_RULE_BLOCK_LIST& source, bool own) {
   for (unsigned int k = 1; k <= source.count(); ++k) {
     const VRL1_ALGO_RULE_BLOCK& block = *source.at(k);
-    if (VRL1_ALGO_RULE_BLOCK* same = algo_rule_blocks.find_block(block.name)) {
+    if (VRL1_ALGO_RULE_BLOCK* same = algo_rule_blocks().find_block(block.name)) {
       same->merge(block);
       if (own) same->origin = 0;
       continue;
     }
-    VRL1_ALGO_RULE_BLOCK* added = algo_rule_blocks.at(algo_rule_blocks.append(block));
+    VRL1_ALGO_RULE_BLOCK_LIST& blocks = edit_algo_rule_blocks();
+    VRL1_ALGO_RULE_BLOCK* added = blocks.at(blocks.append(block));
     added->owner = name;
     if (!own && block.origin == 0) added->origin = block.owner;
   }
@@ -343,9 +350,14 @@ int VRL1_TYPE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
       errors += sharing ? sharing->verify_inter_rule(*this, k, env) : inter_rules.at(k)->verify(env);
     for (unsigned int k = 1; k <= occur_rules.count(); ++k)
       errors += sharing ? sharing->verify_occur_rule(*this, k, env) : occur_rules.at(k)->verify(env);
-    for (unsigned int k = 1; k <= algo_rule_blocks.count(); ++k) errors += algo_rule_blocks.at(k)->verify(env);
-    for (unsigned int k = 1; k <= graphic_variants.count(); ++k) errors += graphic_variants.at(k)->verify(env);
-    for (unsigned int k = 1; k <= connection_points.count(); ++k) errors += connection_points.at(k)->verify(env);
+    if (RARE_TABLES* rare = rare_.made()) {
+      for (unsigned int k = 1; k <= rare->algo_rule_blocks.count(); ++k)
+        errors += rare->algo_rule_blocks.at(k)->verify(env);
+      for (unsigned int k = 1; k <= rare->graphic_variants.count(); ++k)
+        errors += rare->graphic_variants.at(k)->verify(env);
+      for (unsigned int k = 1; k <= rare->connection_points.count(); ++k)
+        errors += rare->connection_points.at(k)->verify(env);
+    }
     env.return_to_level(level);
     state = errors == 0 ? VERIFIED : FAILED;
     if (sharing) sharing->type_verified(*this, env.types());
@@ -367,7 +379,7 @@ void VRL1_TYPE::write_related_classes_xml(XML_NODE& node, const SYMBOL_POOL& poo
   } else if (selector <= -2) {
     for (std::uint32_t descendant : types.descendants_of(*this)) add(descendant);
   } else {
-    const VRL_HNAME_TAB& names = selector == 1 ? parents : children;
+    const VRL_ANCESTOR_LIST& names = selector == 1 ? parents : children;
     for (unsigned int k = 1; k <= names.count(); ++k) add(*names.at(k));
   }
 }

@@ -13,6 +13,7 @@
 #include "model/vrl_ancestor_list.h"
 #include "model/vrl_hname_tab.h"
 #include "model/vrl_typobj.h"
+#include "utils/on_demand.h"
 
 class VRL1_EXPRESSION_TAB;
 class VRL1_INHERITED_VERIFICATION;
@@ -98,20 +99,37 @@ class VRL1_TYPE : public VRL_TYPOBJ {
     std::uint32_t serial = 0;  ///< Order of the taking among all types of the table.
   };
 
-  VRL_HNAME_TAB parents;        ///< Direct parents, in declaration order.
+  VRL_ANCESTOR_LIST parents;    ///< Direct parents, in declaration order.
   VRL_ANCESTOR_LIST ancestors;  ///< Declared parents until resolution, then all ancestors.
-  VRL_HNAME_TAB children;       ///< Direct children.
+  VRL_ANCESTOR_LIST children;   ///< Direct children.
   /// The parents taken by the last resolution; the descendants of a type follow from them
   /// (`VRL1_TYPE_TAB::descendants_of`).
   std::vector<TAKEN_PARENT> taken_parents;
   VRL1_INTERFACE_TAB interfaces;  ///< Interface declarations, 19 buckets.
-  VRL1_ALGO_RULE_BLOCK_LIST algo_rule_blocks;  ///< One rule block per DO algorithm.
   std::int32_t state = READ;      ///< Phase reached.
   std::int32_t graphic_kind = 0;  ///< 0 none, 1 link, 2 node.
   std::int32_t graphic_instance = 0;  ///< 1 when the graphic instance is required or prohibited.
   std::int32_t palette = 0;       ///< 1 when shown in the palette.
-  BLOCTAB<VRL1_GR_VARIANT> graphic_variants{10};  ///< Graphic variants.
-  BLOCTAB<VRL1_CNX_POINT> connection_points{10};  ///< Connection points.
+
+  /// The tables few types fill, held apart (see `RARE_TABLES`): read through the const
+  /// accessors, which make nothing, changed through the `edit_` ones, which make them.
+  const VRL1_ALGO_RULE_BLOCK_LIST& algo_rule_blocks() const { return rare_.get().algo_rule_blocks; }
+  const BLOCTAB<VRL1_GR_VARIANT>& graphic_variants() const { return rare_.get().graphic_variants; }
+  const BLOCTAB<VRL1_CNX_POINT>& connection_points() const { return rare_.get().connection_points; }
+  VRL1_ALGO_RULE_BLOCK_LIST& edit_algo_rule_blocks() { return rare_.edit().algo_rule_blocks; }
+  BLOCTAB<VRL1_GR_VARIANT>& edit_graphic_variants() { return rare_.edit().graphic_variants; }
+  BLOCTAB<VRL1_CNX_POINT>& edit_connection_points() { return rare_.edit().connection_points; }
+  /// Whether the type holds any of those tables (none filled when not).
+  bool has_rare_tables() const { return rare_.made() != nullptr; }
+
+ private:
+  /// What only types with DO algorithms or a graphic description fill.
+  struct RARE_TABLES {
+    VRL1_ALGO_RULE_BLOCK_LIST algo_rule_blocks;     ///< One rule block per DO algorithm.
+    BLOCTAB<VRL1_GR_VARIANT> graphic_variants{10};  ///< Graphic variants.
+    BLOCTAB<VRL1_CNX_POINT> connection_points{10};  ///< Connection points.
+  };
+  ON_DEMAND<RARE_TABLES> rare_;  ///< Made on the first change.
 };
 
 /// Types keyed by name (211 buckets).

@@ -27,12 +27,12 @@ int store_graphic(VRL1_TYPE& type, BLOCTAB<ELEMENT>& list, const ELEMENT& elemen
 }  // namespace
 
 int VRL1_TYPE::add_graphic_variant(const VRL1_GR_VARIANT& variant, const SYMBOL_POOL& pool) {
-  return store_graphic(*this, graphic_variants, variant, find_gr_variant(graphic_variants, variant.name),
+  return store_graphic(*this, edit_graphic_variants(), variant, find_gr_variant(graphic_variants(), variant.name),
                        "SCAN_gr_variant_name_used_twice", pool);
 }
 
 int VRL1_TYPE::add_connection_point(const VRL1_CNX_POINT& point, const SYMBOL_POOL& pool) {
-  return store_graphic(*this, connection_points, point, find_cnx_point(connection_points, point.name),
+  return store_graphic(*this, edit_connection_points(), point, find_cnx_point(connection_points(), point.name),
                        "SCAN_gr_cnx_pt_name_used_twice", pool);
 }
 
@@ -45,10 +45,13 @@ bool VRL1_TYPE::read_graphic_xml(const XML_NODE& element, VRL1_EXPRESSION_TAB& t
   if (node) set_graphic_kind(2, pool);
   if (link) set_graphic_kind(1, pool);
   bool ok = true;
-  NAME_POSITIONS<VRL1_GR_VARIANT> variant_index(graphic_variants);
-  NAME_POSITIONS<VRL1_CNX_POINT> point_index(connection_points);
   const XML_NODE* holder = link ? link : node;
-  for (unsigned int k = 1; holder && k <= holder->child_count(); ++k) {
+  if (!holder) return ok;
+  BLOCTAB<VRL1_GR_VARIANT>& variants = edit_graphic_variants();
+  BLOCTAB<VRL1_CNX_POINT>& points = edit_connection_points();
+  NAME_POSITIONS<VRL1_GR_VARIANT> variant_index(variants);
+  NAME_POSITIONS<VRL1_CNX_POINT> point_index(points);
+  for (unsigned int k = 1; k <= holder->child_count(); ++k) {
     const XML_NODE& child = *holder->child_at(k);
     if (xml_tag_is(child, "INSTANCE_GRAPHIQUE", "GR_graphic_instance_keyword")) {
       const std::string value = child.value(true);
@@ -62,7 +65,7 @@ bool VRL1_TYPE::read_graphic_xml(const XML_NODE& element, VRL1_EXPRESSION_TAB& t
         continue;
       }
       const VRL1_GR_VARIANT* first = variant_index.find(variant.name);
-      if (store_graphic(*this, graphic_variants, variant, first, "SCAN_gr_variant_name_used_twice", pool) != 0)
+      if (store_graphic(*this, variants, variant, first, "SCAN_gr_variant_name_used_twice", pool) != 0)
         ok = false;
       if (!first) variant_index.appended();
     } else {
@@ -81,7 +84,7 @@ bool VRL1_TYPE::read_graphic_xml(const XML_NODE& element, VRL1_EXPRESSION_TAB& t
         continue;
       }
       const VRL1_CNX_POINT* first = point_index.find(point.name);
-      if (store_graphic(*this, connection_points, point, first, "SCAN_gr_cnx_pt_name_used_twice", pool) != 0)
+      if (store_graphic(*this, points, point, first, "SCAN_gr_cnx_pt_name_used_twice", pool) != 0)
         ok = false;
       if (!first) point_index.appended();
     }

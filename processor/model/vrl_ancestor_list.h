@@ -1,5 +1,5 @@
 // vrl_ancestor_list.h: the ancestors of a type, in the order inheritance found them, with the
-// list of a type's first parent shared rather than copied.
+// list of a type's first parent shared rather than copied; also its parents and children.
 #ifndef VRLP_MODEL_VRL_ANCESTOR_LIST_H
 #define VRLP_MODEL_VRL_ANCESTOR_LIST_H
 
@@ -8,6 +8,8 @@
 #include <memory>
 #include <unordered_set>
 #include <vector>
+
+#include "utils/on_demand.h"
 
 /// A list of name handles without repetition, in insertion order. A list can take another
 /// list's names as its first names at the cost of one pointer (`share`): every type of a
@@ -28,7 +30,8 @@ class VRL_ANCESTOR_LIST {
   }
   /// Whether `name` is in the list.
   bool contains(std::uint32_t name) const {
-    if (own_index_.empty() ? std::find(own_.begin(), own_.end(), name) != own_.end() : own_index_.count(name) != 0)
+    const std::unordered_set<std::uint32_t>* index = own_index_.made();
+    if (index ? index->count(name) != 0 : std::find(own_.begin(), own_.end(), name) != own_.end())
       return true;
     for (const SEGMENT* segment = prefix_.get(); segment; segment = segment->base.get())
       if (segment->holds(name)) return true;
@@ -43,16 +46,18 @@ class VRL_ANCESTOR_LIST {
   /// Appends `name`, which the caller knows is not in the list.
   void append_new(std::uint32_t name) {
     own_.push_back(name);
-    if (!own_index_.empty())
-      own_index_.insert(name);
+    if (std::unordered_set<std::uint32_t>* index = own_index_.made())
+      index->insert(name);
     else if (own_.size() > SMALL)
-      own_index_.insert(own_.begin(), own_.end());
+      own_index_.edit().insert(own_.begin(), own_.end());
   }
+  /// Gives back the room the own names do not use.
+  void compact() { own_.shrink_to_fit(); }
   /// Empties the list (shared parts stay with the lists that hold them too).
   void clear() {
     prefix_.reset();
     own_.clear();
-    own_index_.clear();
+    own_index_.reset();
   }
   /// Makes this empty list hold the names of `source`, in the same order, by sharing them.
   /// `source` keeps its names; its own names become shared in the process. A list that is
@@ -73,7 +78,7 @@ class VRL_ANCESTOR_LIST {
         std::sort(segment->sorted.begin(), segment->sorted.end());
       }
       source.prefix_ = std::move(segment);
-      source.own_index_.clear();
+      source.own_index_.reset();
     }
     prefix_ = source.prefix_;
   }
@@ -120,7 +125,7 @@ class VRL_ANCESTOR_LIST {
 
   std::shared_ptr<const SEGMENT> prefix_;        ///< Shared first names; null for none.
   std::vector<std::uint32_t> own_;               ///< The names after them, in order.
-  std::unordered_set<std::uint32_t> own_index_;  ///< `own_` as a set once it is not small.
+  ON_DEMAND<std::unordered_set<std::uint32_t>> own_index_;  ///< `own_` as a set once it is not small.
 };
 
 #endif

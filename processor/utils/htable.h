@@ -70,7 +70,7 @@ class HTABLE {
     }
     return *this;
   }
-  virtual ~HTABLE() { delete[] buckets_; }
+  ~HTABLE() { delete[] buckets_; }
 
   /// Copies `element` into a new node; returns the node's number. `element` may be an
   /// element of this table: nodes never move.

@@ -147,18 +147,18 @@ TEST_F(ModelXml, GraphicDescriptionOfATypeIsRead) {
   EXPECT_EQ(pipe.graphic_kind, 1);
   EXPECT_EQ(pipe.palette, 1);
   EXPECT_EQ(pipe.graphic_instance, 1);
-  ASSERT_EQ(pipe.connection_points.count(), 2u);
-  const VRL1_CNX_POINT& start = *pipe.connection_points.at(1);
+  ASSERT_EQ(pipe.connection_points().count(), 2u);
+  const VRL1_CNX_POINT& start = *pipe.connection_points().at(1);
   EXPECT_EQ(start.kind, CNX_POINT_START);
   EXPECT_EQ(text(start.name), "DEPART");
-  EXPECT_EQ(text(pipe.connection_points.at(2)->name), "ARRIVEE");
+  EXPECT_EQ(text(pipe.connection_points().at(2)->name), "ARRIVEE");
   EXPECT_EQ(start.owner, name("Tuyau"));
   ASSERT_EQ(start.accepted.count(), 1u);
   EXPECT_EQ(start.accepted.at(1)->rules[4].count(), 2u);  // "a" once, with one warning.
   EXPECT_EQ(capture.labels(), LINES{"Ce nom 'a' a deja ete cite dans l'enumeration."});
-  ASSERT_EQ(pipe.graphic_variants.count(), 1u);
-  EXPECT_NE(pipe.graphic_variants.at(1)->condition, 0u);
-  EXPECT_EQ(pipe.graphic_variants.at(1)->parameters.count(), 2u);
+  ASSERT_EQ(pipe.graphic_variants().count(), 1u);
+  EXPECT_NE(pipe.graphic_variants().at(1)->condition, 0u);
+  EXPECT_EQ(pipe.graphic_variants().at(1)->parameters.count(), 2u);
 }
 
 TEST_F(ModelXml, TypeElementsThatCannotBeTaken) {
@@ -216,10 +216,10 @@ TEST_F(ModelXml, InheritanceOfPointsAndVariants) {
                    "</VARIANTE_GRAPHIQUE></NOEUD></TYPE></BDC>"));
   EXPECT_FALSE(verify());
   const VRL1_TYPE& pump = *model.types.find_by_name(name("Pompe"));
-  const VRL1_CNX_POINT& inherited = *pump.connection_points.at(1);
+  const VRL1_CNX_POINT& inherited = *pump.connection_points().at(1);
   EXPECT_EQ(inherited.kind, CNX_POINT_NODE);
   EXPECT_EQ(inherited.accepted.count(), 1u);
-  EXPECT_EQ(pump.graphic_variants.at(1)->display_mode, name("vue"));
+  EXPECT_EQ(pump.graphic_variants().at(1)->display_mode, name("vue"));
   EXPECT_EQ(occurrences(capture.labels(), "L'element 'q' n'est pas defini dans le type 'Organe' dont il herite."), 1);
   EXPECT_EQ(occurrences(capture.labels(), "Le type Autre n'est pas un sous-type du type Pompe."), 1);
   EXPECT_EQ(occurrences(capture.labels(), "Le type Absent n'existe pas dans le modele."), 1);

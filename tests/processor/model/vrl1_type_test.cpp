@@ -170,6 +170,42 @@ TEST_F(TypeTest, InheritedTablesTakeOneBlockOfTheirSize) {
   EXPECT_EQ(pump->interfaces.nodes().length_of(0), 2u);
 }
 
+// Algorithm rule blocks and graphic descriptions are held apart, only by the types that
+// have some: a child takes its parent's blocks, a plain type makes none while inherited
+// and verified, and a copy holds tables of its own.
+TEST_F(TypeTest, RareTablesAreHeldOnlyByTypesThatFillThem) {
+  REPORT_CAPTURE english(2);
+  VRL1_TYPE* base = add_type("BASE", 1);
+  VRL1_TYPE* pump = add_type("PUMP", 2, {"BASE"});
+  VRL1_TYPE* plain = add_type("PLAIN", 3);
+  VRL1_ALGO_RULE_BLOCK block;
+  block.name = name("flows");
+  base->edit_algo_rule_blocks().append(block);
+  VRL1_CNX_POINT point;
+  point.name = name("in");
+  EXPECT_EQ(base->add_connection_point(point, model.names), 0);
+  EXPECT_EQ(base->add_connection_point(point, model.names), 1);
+  inherit_all();
+  EXPECT_FALSE(plain->has_rare_tables());
+  EXPECT_EQ(plain->algo_rule_blocks().count(), 0u);
+  EXPECT_EQ(plain->connection_points().count(), 0u);
+  ASSERT_TRUE(pump->has_rare_tables());
+  const VRL1_ALGO_RULE_BLOCK* taken = pump->algo_rule_blocks().find_block(name("flows"));
+  ASSERT_NE(taken, nullptr);
+  EXPECT_EQ(text(taken->owner), "PUMP");
+  EXPECT_EQ(text(taken->origin), "BASE");
+  EXPECT_EQ(pump->connection_points().count(), 0u);  // Points are not inherited.
+
+  VRL1_TYPE copy = *base;
+  copy.set_name(name("COPY"));
+  copy.edit_connection_points().at(1)->name = name("out");
+  ASSERT_EQ(base->connection_points().count(), 1u);
+  EXPECT_EQ(text(base->connection_points().at(1)->name), "in");
+  EXPECT_EQ(text(base->connection_points().at(1)->owner), "BASE");
+  EXPECT_EQ(text(copy.connection_points().at(1)->owner), "COPY");
+  EXPECT_EQ(english.labels().size(), 1u);  // The point named twice.
+}
+
 TEST_F(TypeTest, VariableAndInterfaceOfOneNameGiveOneReport) {
   for (bool variable_first : {true, false}) {
     SCOPED_TRACE(variable_first);

@@ -66,6 +66,26 @@ TEST(AncestorList, LargePartsAreFound) {
   EXPECT_EQ(*below.at(1001), 1u);
 }
 
+// A list of many names of its own (a type's children) indexes them; a copy holds its own
+// index, and a list emptied and filled again finds only its new names.
+TEST(AncestorList, OwnIndexIsCopiedAndCleared) {
+  VRL_ANCESTOR_LIST children;
+  for (std::uint32_t name = 1; name <= 100; ++name) EXPECT_TRUE(children.add(name));
+  EXPECT_FALSE(children.add(50));
+  VRL_ANCESTOR_LIST copy = children;
+  EXPECT_TRUE(copy.add(200));
+  EXPECT_FALSE(children.contains(200));
+  EXPECT_TRUE(copy.contains(50));
+  children.clear();
+  EXPECT_FALSE(children.contains(50));
+  for (std::uint32_t name = 300; name < 320; ++name) children.add(name);
+  children.compact();
+  EXPECT_TRUE(children.contains(319));
+  EXPECT_FALSE(children.contains(1));
+  EXPECT_EQ(names_of(children).front(), 300u);
+  EXPECT_EQ(names_of(copy).size(), 101u);
+}
+
 // A chain of lists, each sharing the one above, holds one name per list and goes away
 // without recursion however long it is.
 TEST(AncestorList, LongChainsShareAndGoAway) {
