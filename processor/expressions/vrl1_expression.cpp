@@ -102,7 +102,7 @@ std::uint32_t VRL1_EXPRESSION_TAB::bucket_count_for(std::uint32_t size) {
 }
 
 VRL1_EXPRESSION_TAB::VRL1_EXPRESSION_TAB(std::uint32_t size, std::uint32_t)
-    : nodes_(size < 10 ? 10 : size), bucket_count_(bucket_count_for(size)) {
+    : nodes_(size < 10 ? 10 : size), depths_(size < 10 ? 10 : size), bucket_count_(bucket_count_for(size)) {
   NODE_NUMBER n;
   OP_BOOLEAN_ACCESS.make_bool_node(*this, false);
   set_integer_value(n, 0);
@@ -152,7 +152,8 @@ NODE_NUMBER VRL1_EXPRESSION_TAB::intern_number(const VRL1_EXPRESSION& value) {
     return 0;
   }
   assert(index_.size() == count());
-  *nodes_.new_slot() = STORED{value, below + 1};  // nodes never move: `value` may be one of them
+  *nodes_.new_slot() = value;  // nodes never move: `value` may be one of them
+  *depths_.new_slot() = static_cast<std::uint16_t>(std::min(below + 1, DEEPEST_KEPT));
   return index_.append_at(s, hash, [this](NODE_NUMBER n) { return hash_of(n); });
 }
 
@@ -190,7 +191,10 @@ std::uint32_t VRL1_EXPRESSION_TAB::release_to_mark() {
     // The index forgets the nodes while it can still read them.
     index_.truncate(mark_, [this](NODE_NUMBER n) { return hash_of(n); });
     // From the top down, so that no removal moves another node.
-    for (; count() > mark_; ++removed) nodes_.remove_at(count());
+    for (; count() > mark_; ++removed) {
+      depths_.remove_at(count());
+      nodes_.remove_at(count());
+    }
   }
   mark_ = 0;
   return removed;

@@ -2,6 +2,7 @@
 #ifndef VRLP_EXPRESSIONS_VRL1_EXPRESSION_H
 #define VRLP_EXPRESSIONS_VRL1_EXPRESSION_H
 
+#include <cassert>
 #include <cstdint>
 #include <iosfwd>
 #include <vector>
@@ -133,6 +134,9 @@ class VRL1_EXPRESSION_TAB {
   /// Deepest nesting a text may give an expression: deeper ones are refused while a
   /// depth limit is set (see set_depth_limit).
   static constexpr std::uint32_t MAX_READ_DEPTH = 10000;
+  /// Deepest depth kept exactly: a deeper node counts as that deep.
+  static constexpr std::uint32_t DEEPEST_KEPT = 0xFFFF;
+  static_assert(MAX_READ_DEPTH < DEEPEST_KEPT);
 
   /// The stored node equal to `value`, inserted when absent; null when refused for its depth.
   const VRL1_EXPRESSION* intern(const VRL1_EXPRESSION& value);
@@ -145,9 +149,13 @@ class VRL1_EXPRESSION_TAB {
     return is_valid(hint) && at(hint) == &value ? hint : intern_number(value);
   }
   /// Nesting depth of node `number`: 1 for a node without sub-nodes.
-  std::uint32_t depth(NODE_NUMBER number) const { return is_valid(number) ? nodes_.at(number)->depth : 0; }
-  /// Refuses new nodes deeper than `limit` (0: no limit), as readers do with MAX_READ_DEPTH.
-  void set_depth_limit(std::uint32_t limit) { depth_limit_ = limit; }
+  std::uint32_t depth(NODE_NUMBER number) const { return is_valid(number) ? *depths_.at(number) : 0; }
+  /// Refuses new nodes deeper than `limit` (0: no limit; below DEEPEST_KEPT), as readers do
+  /// with MAX_READ_DEPTH.
+  void set_depth_limit(std::uint32_t limit) {
+    assert(limit < DEEPEST_KEPT);
+    depth_limit_ = limit;
+  }
   std::uint32_t depth_limit() const { return depth_limit_; }
   /// Number of nodes refused for their depth so far.
   std::uint32_t depth_refusals() const { return depth_refusals_; }
@@ -158,7 +166,7 @@ class VRL1_EXPRESSION_TAB {
   /// The node with number `number` (1..count), asserted.
   const VRL1_EXPRESSION& node(NODE_NUMBER number) const;
   /// The node with number `number` (1..count); no check.
-  const VRL1_EXPRESSION* at(NODE_NUMBER number) const { return &nodes_.at(number)->node; }
+  const VRL1_EXPRESSION* at(NODE_NUMBER number) const { return nodes_.at(number); }
   /// Number of nodes.
   std::uint32_t count() const { return nodes_.count(); }
   /// Whether `number` designates a node; for numbers that come from outside.
@@ -196,11 +204,6 @@ class VRL1_EXPRESSION_TAB {
   static std::uint32_t bucket_count_for(std::uint32_t size);
 
  private:
-  /// A stored node and its nesting depth.
-  struct STORED {
-    VRL1_EXPRESSION node;
-    std::uint32_t depth = 0;  ///< 1 for a node without sub-nodes.
-  };
   /// Index hash of a node: its three words mixed into 32 bits.
   static std::uint32_t index_hash(const VRL1_EXPRESSION& node);
   /// The index hash of node `number`.
@@ -211,7 +214,8 @@ class VRL1_EXPRESSION_TAB {
   /// The statistics' hash of a node: its first word rotated by 16 bits, XOR the others.
   static std::uint32_t hash_node(const VRL1_EXPRESSION& node);
 
-  BLOCTAB<STORED> nodes_;                 ///< The nodes, numbered from 1.
+  BLOCTAB<VRL1_EXPRESSION> nodes_;        ///< The nodes, numbered from 1.
+  BLOCTAB<std::uint16_t> depths_;         ///< Depth of each node, by number.
   NUMBER_INDEX index_;                    ///< Node to its number.
   std::uint32_t bucket_count_ = 1;        ///< Reported by the statistics.
   NODE_NUMBER mark_ = 0;  ///< Creation mark, a node number (0 none).

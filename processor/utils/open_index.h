@@ -103,8 +103,8 @@ class OPEN_INDEX {
 
 /// An index of the elements of a numbered table by a well-mixed 32-bit hash of each. The
 /// elements are numbered from 1, every one is indexed, and they come and go at the end only.
-/// Linear probing in a power of two of 4-byte slots, twice as many once more than two thirds
-/// would be used. A slot holds an element's number in its low bits (a number is always below
+/// Linear probing in a power of two of 4-byte slots, twice as many once more than three
+/// quarters would be used. A slot holds an element's number in its low bits (a number is always below
 /// the slot count) and the hash's bits above those, so that a lookup reads an element only
 /// when these bits agree. Growth, and the removal of many elements, rebuild the slots from
 /// the elements' hashes (`hash_of(number)`, read in number order) after freeing the old
@@ -169,9 +169,10 @@ class NUMBER_INDEX {
   static constexpr unsigned MIN_BITS = 5;   ///< 32 slots at least.
   static constexpr unsigned MAX_BITS = 31;  ///< A slot keeps one hash bit at least.
 
-  /// Whether `count` elements fit slots of mask `mask` (two thirds used at most).
+  /// Whether `count` elements fit slots of mask `mask` (three quarters used at most: runs
+  /// of 4-byte slots stay within a cache line or two).
   static bool fits(std::uint32_t count, std::uint32_t mask) {
-    return std::uint64_t{count} * 3 <= (std::uint64_t{mask} + 1) * 2;
+    return std::uint64_t{count} * 4 <= (std::uint64_t{mask} + 1) * 3;
   }
   /// The bits of the fewest slots that `count` elements fit.
   static unsigned bits_for(std::uint32_t count) {

@@ -160,6 +160,17 @@ TEST(ExpressionTable, DepthOfNodesAndTheReadingLimit) {
   EXPECT_EQ(OP_GEN_PLUS.make_node(table, CN_INT0, sum), 0u);  // either side counts
   table.set_depth_limit(0);
   EXPECT_EQ(table.depth(OP_GEN_PLUS.make_node(table, sum, CN_INT1)), 22u);
+  // Depths are kept up to DEEPEST_KEPT; deeper nodes count as that deep, and still more than
+  // a reader accepts.
+  NODE_NUMBER deep = sum;
+  for (std::uint32_t d = 21; d < VRL1_EXPRESSION_TAB::DEEPEST_KEPT - 1; ++d) deep = OP_GEN_PLUS.make_node(table, deep, CN_INT1);
+  EXPECT_EQ(table.depth(deep), VRL1_EXPRESSION_TAB::DEEPEST_KEPT - 1);
+  const NODE_NUMBER deepest = OP_GEN_MINUS.make_node(table, deep, CN_INT1);
+  EXPECT_EQ(table.depth(deepest), VRL1_EXPRESSION_TAB::DEEPEST_KEPT);
+  EXPECT_EQ(table.depth(OP_GEN_MINUS.make_node(table, deepest, CN_INT1)), VRL1_EXPRESSION_TAB::DEEPEST_KEPT);
+  table.set_depth_limit(VRL1_EXPRESSION_TAB::MAX_READ_DEPTH);
+  EXPECT_EQ(OP_GEN_MUL.make_node(table, deepest, CN_INT1), 0u);
+  table.set_depth_limit(0);
 
   VRL1_EXPRESSION_TAB large;
   for (std::uint32_t k = 0; k < 30000; ++k) large.intern_number(integer_node(static_cast<std::int32_t>(k) + 2));

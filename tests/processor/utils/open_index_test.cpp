@@ -99,14 +99,14 @@ struct HASHED_ELEMENTS {
 // is found under its own number through growth, which rebuilds the slots from the hashes.
 TEST(NumberIndex, ElementsSharingHashesAreFoundThroughGrowth) {
   HASHED_ELEMENTS table;
-  for (std::uint32_t k = 0; k < 21; ++k) ASSERT_EQ(table.append(k % 3 == 0 ? 7u : (k << 5) | 7u), k + 1);
-  EXPECT_EQ(table.index.slot_count(), 32u);  // 21 of 32: two thirds at most
+  for (std::uint32_t k = 0; k < 24; ++k) ASSERT_EQ(table.append(k % 3 == 0 ? 7u : (k << 5) | 7u), k + 1);
+  EXPECT_EQ(table.index.slot_count(), 32u);  // 24 of 32: three quarters at most
   table.append(0xFFFFFFFFu);
   EXPECT_EQ(table.index.slot_count(), 64u);
   for (std::uint32_t k = 0; k < 1000; ++k) table.append(k * 0x9E3779B9u);
   EXPECT_EQ(table.index.slot_count(), 2048u);
-  EXPECT_EQ(table.index.size(), 1022u);
-  for (std::uint32_t n = 1; n <= 1022; ++n) ASSERT_EQ(table.find(n), n);
+  EXPECT_EQ(table.index.size(), 1025u);
+  for (std::uint32_t n = 1; n <= 1025; ++n) ASSERT_EQ(table.find(n), n);
   // A hash no element has, and one whose home run is full of others' hashes.
   EXPECT_EQ(table.index.number_at(table.index.probe(12345u, [](std::uint32_t) { return true; })), 0u);
   EXPECT_EQ(table.index.number_at(table.index.probe(7u | (1u << 20), [](std::uint32_t) { return true; })), 0u);
