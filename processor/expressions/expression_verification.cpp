@@ -404,9 +404,15 @@ int VOP_ALIAS_AND_EXPR::check_domains(VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONN
 }
 int VOP_ALIAS_AND_EXPR::combine_linearity(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRONNEMENT& env, int left,
                                           int right) const {
-  const bool bounded_only = dynamic_cast<const VOP_GEN_PRODUCT*>(this) ||
-                            dynamic_cast<const VOP_GEN_MAXIMUM*>(this) || dynamic_cast<const VOP_GEN_MINIMUM*>(this);
-  if (!bounded_only) return VOP_WITH_TWO_EXPRS::combine_linearity(node, env, left, right);
+  // Products, maxima and minima of every domain.
+  switch (index()) {
+    case OPI_GEN_PRODUCT: case OPI_INTEGER_PRODUCT: case OPI_REAL_PRODUCT:
+    case OPI_GEN_MAXIMUM: case OPI_INTEGER_MAXIMUM: case OPI_REAL_MAXIMUM:
+    case OPI_GEN_MINIMUM: case OPI_INTEGER_MINIMUM: case OPI_REAL_MINIMUM:
+      break;
+    default:
+      return VOP_WITH_TWO_EXPRS::combine_linearity(node, env, left, right);
+  }
   env.nonlinear = static_cast<std::uint8_t>(right);
   if (!right || !node.first) return 0;
   const int cardinality = env.expressions().node(node.first).max_cardinality(env);

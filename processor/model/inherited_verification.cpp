@@ -422,7 +422,8 @@ int VRL1_INHERITED_VERIFICATION::verify_rule(VRL1_TYPE& type, unsigned int k, VR
   const bool evaluate = env.evaluate;
   const bool all_values = env.all_values;
   RESULT result;
-  const bool recorded = reporter.start_recording(result.reports);
+  // Replayed in this run, under this threshold: filtered reports are kept as their level.
+  const bool recorded = reporter.start_recording(result.reports, ERROR_MANAGER::FILTERED::LEVEL_ONLY);
   const int errors = rules.at(k)->verify(env);
   if (recorded) reporter.stop_recording();
   result.start_level = level;

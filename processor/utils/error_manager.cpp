@@ -127,7 +127,7 @@ bool ERROR_MANAGER::report_text(int level, const char* format, ...) {
 }
 
 bool ERROR_MANAGER::emit(KIND kind, int level, const char* message_format, va_list args) {
-  if (level < threshold_ && !recording_) return level >= 6;
+  if (level < threshold_ && (!recording_ || record_filtered(kind, level))) return level >= 6;
   char message[MESSAGE_SIZE];
   std::vsnprintf(message, sizeof message, message_format ? message_format : "", args);
   return deliver(kind, level, message);
@@ -135,6 +135,7 @@ bool ERROR_MANAGER::emit(KIND kind, int level, const char* message_format, va_li
 
 bool ERROR_MANAGER::deliver(KIND kind, int level, const char* message) {
   bool is_error = level >= 6;
+  if (level < threshold_ && recording_ && record_filtered(kind, level)) return is_error;
   if (recording_) {
     RECORDING::REPORT& report = recording_->reports_.emplace_back();
     report.kind = kind;
@@ -184,12 +185,27 @@ bool ERROR_MANAGER::deliver(KIND kind, int level, const char* message) {
   return is_error;
 }
 
-bool ERROR_MANAGER::start_recording(RECORDING& recording) {
+bool ERROR_MANAGER::record_filtered(KIND kind, int level) {
+  if (recording_filtered_ == FILTERED::KEPT) return false;
+  add_filtered(kind, level);
+  return true;
+}
+
+void ERROR_MANAGER::add_filtered(KIND kind, int level) {
+  RECORDING::REPORT& report = recording_->reports_.emplace_back();
+  report.kind = kind;
+  report.level = level;
+  report.filtered = true;
+  if (depth_ < recording_base_) recording_->standalone_ = false;
+}
+
+bool ERROR_MANAGER::start_recording(RECORDING& recording, FILTERED filtered) {
   if (recording_) return false;
   recording.reports_.clear();
   recording.standalone_ = true;
   recording_ = &recording;
   recording_base_ = depth_;
+  recording_filtered_ = filtered;
   return true;
 }
 
@@ -200,6 +216,11 @@ void ERROR_MANAGER::stop_recording() {
 
 void ERROR_MANAGER::replay(const RECORDING& recording) {
   for (const RECORDING::REPORT& report : recording.reports_) {
+    if (report.filtered) {
+      // Filtered out again; an open recording keeps it as it was given.
+      if (recording_ && report.level < threshold_) add_filtered(report.kind, report.level);
+      continue;
+    }
     const std::size_t depth = depth_;
     for (const CONTEXT& context : report.contexts) push_copy(context);
     deliver(report.kind, report.level, report.message.c_str());

@@ -188,13 +188,19 @@ class ERROR_MANAGER {
   /// The reports made while it was open (`start_recording`), each with the contexts pushed
   /// since it opened, to be made again elsewhere (`replay`).
   class RECORDING;
+  /// What a recording keeps of a report that the threshold filters out: all of it, or its
+  /// level only (neither formatted nor with its contexts), for a recording replayed under
+  /// the threshold it was made under or a higher one, which filters it out again.
+  enum class FILTERED { KEPT, LEVEL_ONLY };
   /// Records every report from now on, with the contexts pushed from now on, into
   /// `recording` (emptied first) until `stop_recording`; reports go on as usual. False,
   /// recording nothing, when a recording is already open.
-  bool start_recording(RECORDING& recording);
+  bool start_recording(RECORDING& recording, FILTERED filtered = FILTERED::KEPT);
   void stop_recording();
   /// Makes the reports of `recording` again, each under the contexts pushed now and its
-  /// own recorded ones: output, counts and the threshold as for a new report.
+  /// own recorded ones: output, counts and the threshold as for a new report. A report kept
+  /// as its level only is filtered out again (an open recording keeps it so); under a
+  /// lower threshold than it was made under it cannot be shown.
   void replay(const RECORDING& recording);
 
   DISPLAY_CATALOGUE* catalogue() const { return catalogue_; }
@@ -233,6 +239,11 @@ class ERROR_MANAGER {
   bool emit(KIND kind, int level, const char* format, va_list args);
   /// Counts, records and outputs a formatted report; true for an error.
   bool deliver(KIND kind, int level, const char* message);
+  /// Records a report that the threshold filters out; false when the recording keeps it
+  /// whole and the report must be formatted for it.
+  bool record_filtered(KIND kind, int level);
+  /// Records a filtered report as its level only.
+  void add_filtered(KIND kind, int level);
   /// Pushes a copy of `context`.
   void push_copy(const CONTEXT& context);
   template <class... A>
@@ -298,6 +309,7 @@ class ERROR_MANAGER {
   std::uint32_t warning_count_ = 0;
   RECORDING* recording_ = nullptr;         ///< Open recording, null when none; not owned.
   std::size_t recording_base_ = 0;         ///< Contexts pushed when it opened.
+  FILTERED recording_filtered_ = FILTERED::KEPT;  ///< What it keeps of filtered reports.
   std::ostream* output_;                   ///< Console stream, null for none.
   XML_NODE* answer_ = nullptr;             ///< Answer element; not owned.
   bool no_oem_ = false;                    ///< Keeps console text in Latin-1.
@@ -315,6 +327,7 @@ class ERROR_MANAGER::RECORDING {
   struct REPORT {
     KIND kind = KEYWORD;
     int level = 0;
+    bool filtered = false;           ///< Under the threshold when made: no message, no contexts.
     std::string message;             ///< Formatted in the language of the report.
     std::vector<CONTEXT> contexts;   ///< Those pushed since the recording opened, outermost first.
   };

@@ -346,6 +346,32 @@ TEST_F(NameBinding, LinearityOfFormulas) {
        "The expression size is a constant expression.",
        "L'inconnue size n'est pas de domaine REEL. Domaine obtenu : ENTIER\n"
        "L'expression size n'est pas une expression variable."},
+      // Products, maxima and minima of unknowns are linear over one term at most; sums always.
+      {"(PRODUIT POUR_TOUT x UN feeds DES_TERMES ?flow DE x) = 1.0", 2,
+       "REAL_EQUAL(REAL_PRODUCT(ALIAS_CREATION(x, OF_TYPE(itf:feeds, -)), UNKNOWN_ACCESS(var:flow[alias:x])), 1R)", 1, 1,
+       "The cardinality INFINITY of the expression x A feeds is too big so that the formula won't be linear. "
+       "Required cardinality : 1.",
+       "La cardinalite INFINI de l'expression x UN feeds est trop elevee pour que la formule soit lineaire. "
+       "Cardinalite requise : 1"},
+      {"(MAXIMUM POUR_TOUT x UN feeds DES_TERMES ?flow DE x) = 1.0", 2,
+       "REAL_EQUAL(REAL_MAXIMUM(ALIAS_CREATION(x, OF_TYPE(itf:feeds, -)), UNKNOWN_ACCESS(var:flow[alias:x])), 1R)", 1, 1,
+       "The cardinality INFINITY of the expression x A feeds is too big so that the formula won't be linear. "
+       "Required cardinality : 1.",
+       "La cardinalite INFINI de l'expression x UN feeds est trop elevee pour que la formule soit lineaire. "
+       "Cardinalite requise : 1"},
+      {"(MINIMUM POUR_TOUT x UN feeds DES_TERMES ?flow DE x) = 1.0", 2,
+       "REAL_EQUAL(REAL_MINIMUM(ALIAS_CREATION(x, OF_TYPE(itf:feeds, -)), UNKNOWN_ACCESS(var:flow[alias:x])), 1R)", 1, 1,
+       "The cardinality INFINITY of the expression x A feeds is too big so that the formula won't be linear. "
+       "Required cardinality : 1.",
+       "La cardinalite INFINI de l'expression x UN feeds est trop elevee pour que la formule soit lineaire. "
+       "Cardinalite requise : 1"},
+      {"(SOMME POUR_TOUT x UN feeds DES_TERMES ?flow DE x) = 1.0", 2,
+       "REAL_EQUAL(REAL_SUM(ALIAS_CREATION(x, OF_TYPE(itf:feeds, -)), UNKNOWN_ACCESS(var:flow[alias:x])), 1R)", 1, 0, "",
+       ""},
+      {"(PRODUIT POUR_TOUT x UN feeds DES_TERMES flow DE x) * ?flow = 1.0", 2,
+       "REAL_EQUAL(REAL_MUL(REAL_PRODUCT(ALIAS_CREATION(x, OF_TYPE(itf:feeds, -)), var:flow[alias:x]), "
+       "UNKNOWN_ACCESS(var:flow)), 1R)",
+       1, 0, "", ""},
   };
   for (const VERIFY_CASE& c : cases)
     for (int language : {2, 1}) {

@@ -195,6 +195,8 @@ void element_reports(ERROR_MANAGER& m) {
 }
 
 TEST(ErrorManager, RecordedReportsReplayAsMadeUnderOtherContexts) {
+  using FILTERED = ERROR_MANAGER::FILTERED;
+  for (const FILTERED filtered : {FILTERED::KEPT, FILTERED::LEVEL_ONLY})
   for (const bool answer : {false, true}) {
     for (const int threshold : {1, 6}) {
       // What the element reports under the class T2 ...
@@ -212,7 +214,7 @@ TEST(ErrorManager, RecordedReportsReplayAsMadeUnderOtherContexts) {
       replayed.manager.set_threshold(threshold);
       ERROR_MANAGER::RECORDING recording;
       replayed.manager.push_context("kb.vl", 4, "ALL_in_the_type", "T1");
-      ASSERT_TRUE(replayed.manager.start_recording(recording));
+      ASSERT_TRUE(replayed.manager.start_recording(recording, filtered));
       ERROR_MANAGER::RECORDING nested;
       EXPECT_FALSE(replayed.manager.start_recording(nested));
       element_reports(replayed.manager);
@@ -234,8 +236,28 @@ TEST(ErrorManager, RecordedReportsReplayAsMadeUnderOtherContexts) {
       EXPECT_EQ(b.str(), a.str());
       EXPECT_EQ(replayed.manager.error_count() - errors, direct.manager.error_count());
       EXPECT_EQ(replayed.manager.warning_count() - warnings, direct.manager.warning_count());
+      if (!answer) {
+        // Replayed while another recording is open, the reports are recorded again as made.
+        ERROR_MANAGER::RECORDING again;
+        ASSERT_TRUE(replayed.manager.start_recording(again, filtered));
+        replayed.manager.replay(recording);
+        replayed.manager.stop_recording();
+        EXPECT_EQ(again.empty(), recording.empty());
+        replayed.out.str("");
+        replayed.manager.replay(again);
+        EXPECT_EQ(replayed.out.str(), direct.out.str());
+      }
     }
   }
+  // A report filtered out is recorded all the same.
+  Reporter quiet(2);
+  quiet.manager.set_threshold(6);
+  ERROR_MANAGER::RECORDING warning_only;
+  quiet.manager.start_recording(warning_only, FILTERED::LEVEL_ONLY);
+  quiet.manager.report("VER_group_not_written", "R1");
+  quiet.manager.stop_recording();
+  EXPECT_FALSE(warning_only.empty());
+  EXPECT_EQ(quiet.out.str(), "");
 }
 
 TEST(ErrorManager, RecordingUsingAnOuterContextDoesNotStandAlone) {
