@@ -109,8 +109,8 @@ bool VRL1_KB_PARSER::parse_file(const char* path, const char* text) {
   return read(path, [&] { return text ? parse_text(text, path) : parse_stream(file.get(), path); });
 }
 
-bool VRL1_KB_PARSER::parse_file(const char* path, std::string& text) {
-  return read(path, [&] { return parse_buffer(text, path); });
+bool VRL1_KB_PARSER::parse_file(const char* path, char* text, std::size_t size) {
+  return read(path, [&] { return parse_buffer(text, size, path); });
 }
 
 bool VRL1_KB_PARSER::read(const char* path, const std::function<bool()>& parse) {

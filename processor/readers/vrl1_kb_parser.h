@@ -48,8 +48,9 @@ class VRL1_KB_PARSER : public VRL1_PARSER {
   /// text in messages. True when the read met no error. A failed read still leaves every
   /// type under the root type and marks the model failed.
   virtual bool parse_file(const char* path, const char* text);
-  /// The same for the whole of `text`, NUL bytes included, read in place.
-  bool parse_file(const char* path, std::string& text);
+  /// The same for the `size` bytes of `text`, NUL bytes included, read in place; two NUL
+  /// bytes must follow them.
+  bool parse_file(const char* path, char* text, std::size_t size);
 
   bool make_solve_system(std::uint32_t name) override;
   bool set_caused_action(NODE_NUMBER expression) override;

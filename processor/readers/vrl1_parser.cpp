@@ -8,25 +8,22 @@
 #include "utils/message_catalogue.h"
 #include "utils/process_globals.h"
 
-bool VRL1_PARSER::parse_text(const char* text, const char* file) { return parse(nullptr, text, nullptr, file); }
+bool VRL1_PARSER::parse_text(const char* text, const char* file) { return parse(nullptr, text, nullptr, 0, file); }
 
-bool VRL1_PARSER::parse_buffer(std::string& text, const char* file) {
-  const std::size_t size = text.size();
-  text.append(2, '\0');
-  const bool parsed = parse(nullptr, nullptr, &text, file);
+bool VRL1_PARSER::parse_buffer(char* text, std::size_t size, const char* file) {
+  const bool parsed = parse(nullptr, nullptr, text, size, file);
   scan_release_buffer();  // the scan must not outlive the buffer
-  text.resize(size);
   return parsed;
 }
 
 bool VRL1_PARSER::parse_stream(std::FILE* stream, const char* file) {
   if (stream == nullptr) return false;
-  bool parsed = parse(stream, nullptr, nullptr, file);
+  bool parsed = parse(stream, nullptr, nullptr, 0, file);
   if (!parsed) keyword_catalogue().language = scan_language();
   return parsed;
 }
 
-bool VRL1_PARSER::parse(std::FILE* stream, const char* text, std::string* buffer, const char* file) {
+bool VRL1_PARSER::parse(std::FILE* stream, const char* text, char* buffer, std::size_t size, const char* file) {
   ORDER1_STATE& grammar = order1_state();
   grammar.mode = PARSE_KNOWLEDGE_BASE;
   scan_set_reporter(&main_reporter());
@@ -40,7 +37,7 @@ bool VRL1_PARSER::parse(std::FILE* stream, const char* text, std::string* buffer
   if (stream != nullptr)
     scan_start_file(stream, file);
   else if (buffer != nullptr)
-    scan_start_buffer(buffer->data(), buffer->size() - 2, file);
+    scan_start_buffer(buffer, size, file);
   else
     scan_start_text(text != nullptr ? text : "", file);
   scan_set_source_path(source_path_.empty() ? nullptr : source_path_.c_str());

@@ -3,6 +3,7 @@
 // the fact-base reader override them. The base class reads a text and does nothing with it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -80,9 +81,9 @@ class VRL1_PARSER {
   virtual bool parse_text(const char* text, const char* file);
   /// The same for an open text file.
   virtual bool parse_stream(std::FILE* stream, const char* file);
-  /// The same for the whole of `text`, NUL bytes included, scanned in place (two NUL bytes
-  /// are appended for the scan and removed afterwards).
-  bool parse_buffer(std::string& text, const char* file);
+  /// The same for the `size` bytes of `text`, NUL bytes included, scanned in place; two NUL
+  /// bytes must follow them.
+  bool parse_buffer(char* text, std::size_t size, const char* file);
   /// The source as the preprocessor was given it: its line markers name the text by `file`
   /// (empty: markers keep their names). Applies to the next reads.
   void set_source_path(const char* path) { source_path_ = path ? path : ""; }
@@ -104,7 +105,7 @@ class VRL1_PARSER {
 
  private:
   /// Shared steps of parse_text and parse_stream around the start of the scan.
-  bool parse(std::FILE* stream, const char* text, std::string* buffer, const char* file);
+  bool parse(std::FILE* stream, const char* text, char* buffer, std::size_t size, const char* file);
 
   SYMBOL_POOL& names_;          ///< Pool of every name, label and text read.
   VRL1_EXPRESSION_TAB& table_;  ///< Table of every expression read.

@@ -40,20 +40,20 @@ bool api_load_fact_base(const char* path) {
   }
   const std::uint32_t errors = reporter.error_count();
   // The preprocessed text stays in memory: no work file beside the user's files.
-  std::string text;
-  bool ok = precompile_to_text(&reporter, path, true, text, PRECOMP_OPTIONS());
+  PREPROCESSED_TEXT text;
+  bool ok = precompile_to_buffer(&reporter, path, true, text, PRECOMP_OPTIONS());
   if (ok) {
     VRL0_PARSER parser(model());
     // Positions in the file itself carry its name, whatever path the markers give.
     parser.set_source_path(preprocessor_source_name(path).c_str());
     const std::string name = std::filesystem::path(path).filename().string();
-    ok = parser.parse_file(name.c_str(), text);
+    ok = parser.parse_file(name.c_str(), text.data(), text.size());
     if (!ok) {
       model().mark_fact_base_failure();
       reporter.report("XML_BDF_loading_error");
     }
   }
-  std::string().swap(text);
+  text.release();
   if (ok && !model().verify_fact_base()) {
     model().mark_fact_base_failure();
     reporter.report("XML_BDF_verification_error");

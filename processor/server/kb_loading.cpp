@@ -44,20 +44,20 @@ bool read_text(VRL1_MODEL& model, const std::string& path, const char* root_type
   XML_PARSER checker(&reporter);
   bool ok = checker.check_file(path.c_str());
   // The preprocessed text is held once, read in place, and freed before verification.
-  std::string text;
+  PREPROCESSED_TEXT text;
   if (ok) {
     PRECOMP_OPTIONS options;
     for (unsigned int k = 1; k <= model.constants.count(); ++k) {
       const VRL1_PRECOMP_CST* constant = model.constants.at(k);
       options.define(model.names.text_or_empty(constant->name), model.names.text_or_empty(constant->value));
     }
-    ok = precompile_to_text(&reporter, path.c_str(), true, text, options);
+    ok = precompile_to_buffer(&reporter, path.c_str(), true, text, options);
   }
   if (ok) {
     VRL1_KB_PARSER parser(model);
     // Positions in the file itself carry the parse name, whatever path the markers give.
     parser.set_source_path(preprocessor_source_name(path.c_str()).c_str());
-    ok = parser.parse_file(parse_name.c_str(), text);
+    ok = parser.parse_file(parse_name.c_str(), text.data(), text.size());
   }
   return ok;
 }

@@ -78,15 +78,15 @@ bool load_macro_file(VRL0_MODEL& model, const std::string& path) {
     return true;
   }
   const std::uint32_t errors = reporter().error_count();
-  std::string text;
+  PREPROCESSED_TEXT text;
   PRECOMP_OPTIONS options;
   options.define("LANGUAGE", std::to_string(keyword_catalogue().language).c_str());
-  bool ok = precompile_to_text(&reporter(), path.c_str(), true, text, options);
+  bool ok = precompile_to_buffer(&reporter(), path.c_str(), true, text, options);
   if (ok) {
     model.add_macro_file(name);
     VRL1_KB_PARSER parser(model);
     parser.set_source_path(preprocessor_source_name(path.c_str()).c_str());
-    ok = parser.parse_file(path.c_str(), text) && reporter().error_count() == errors;
+    ok = parser.parse_file(path.c_str(), text.data(), text.size()) && reporter().error_count() == errors;
     if (!ok) {
       model.remove_macro_file(model.macro_files.count());
       model.set_current_macro_file(0);

@@ -2,6 +2,7 @@
 #include "utils/precompiler.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +137,17 @@ bool move_file(const std::string& from, const char* to) {
   return ok;
 }
 
+// A memory file open for the life of this object; `fd` is -1 where the system gives none.
+struct MEMORY_FILE {
+  MEMORY_FILE() : fd(::memfd_create("vrlp-cpp", MFD_CLOEXEC | MFD_ALLOW_SEALING)) {}
+  ~MEMORY_FILE() {
+    if (fd >= 0) ::close(fd);
+  }
+  MEMORY_FILE(const MEMORY_FILE&) = delete;
+  MEMORY_FILE& operator=(const MEMORY_FILE&) = delete;
+  const int fd;
+};
+
 }  // namespace
 
 PRECOMP_OPTIONS& PRECOMP_OPTIONS::add_flag(const char* flag) {
@@ -199,27 +211,90 @@ bool precompile_file(ERROR_MANAGER* reporter, const char* source, const char* ou
   return true;
 }
 
-bool precompile_to_text(ERROR_MANAGER* reporter, const char* source, bool source_is_file, std::string& out,
-                        const PRECOMP_OPTIONS& options) {
-  out.clear();
+bool PREPROCESSED_TEXT::take_memory_file(int fd) {
+  release();
+  struct stat info;
+  if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return false;
+  const std::size_t size = static_cast<std::size_t>(info.st_size);
+  // Two NUL bytes added at the end; the pages written are mapped as they are, not copied.
+  // Sealed once mapped, the file can no longer change size or be written by a process the
+  // preprocessor left behind: the NUL bytes that end the scan stay.
+  if (::ftruncate(fd, static_cast<off_t>(size + 2)) == 0) {
+    void* map = ::mmap(nullptr, size + 2, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_POPULATE, fd, 0);
+    if (map != MAP_FAILED) {
+      char* text = static_cast<char*>(map);
+      const bool sealed = ::fcntl(fd, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_FUTURE_WRITE) == 0 &&
+                          ::fstat(fd, &info) == 0 && static_cast<std::size_t>(info.st_size) == size + 2 &&
+                          text[size] == '\0' && text[size + 1] == '\0';
+      if (sealed) {
+        mapped_ = text;
+        mapped_size_ = size + 2;
+        size_ = size;
+        return true;
+      }
+      ::munmap(map, size + 2);
+    }
+  }
+  // Read into a text of our own: whatever the file becomes, the copy ends with its NUL bytes.
+  std::string text(size + 2, '\0');
+  std::size_t done = 0;
+  while (done < size) {
+    const ssize_t n = ::pread(fd, text.data() + done, size - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  text_ = std::move(text);
+  size_ = size;
+  return true;
+}
+
+void PREPROCESSED_TEXT::take_text(std::string&& text) {
+  release();
+  size_ = text.size();
+  text_ = std::move(text);
+  text_.append(2, '\0');
+}
+
+void PREPROCESSED_TEXT::release() {
+  if (mapped_) ::munmap(mapped_, mapped_size_);
+  mapped_ = nullptr;
+  mapped_size_ = size_ = 0;
+  std::string().swap(text_);
+}
+
+bool precompile_to_buffer(ERROR_MANAGER* reporter, const char* source, bool source_is_file,
+                          PREPROCESSED_TEXT& out, const PRECOMP_OPTIONS& options) {
+  out.release();
   const std::string program = preprocessor_program();
   PROGRAM_RUNNER runner(program.c_str(), reporter);
   PROGRAM_ARGS args;
   if (!preprocessor_arguments(reporter, options, args)) return false;
+  off_t source_size = 0;
   if (source_is_file) {
     const std::string path = source ? source_argument(source) : std::string();
     // An empty knowledge-base file is refused like a missing one.
-    if (path.empty() || file_kind(path.c_str()) < 1 || file_size(path) <= 0) {
+    if (!path.empty() && file_kind(path.c_str()) >= 1) source_size = file_size(path);
+    if (source_size <= 0) {
       if (reporter) reporter->report("ALL_error_in_open_file", source ? source : "null");
       return false;
     }
     args.push_back(path);
-    // The preprocessed text is about as long as the source: one allocation in most cases.
-    out.reserve(static_cast<std::size_t>(file_size(path)) + 4096);
   } else if (!runner.attach_stream(nullptr, PROGRAM_RUNNER::STREAM_INPUT)) {
     return false;
   }
-  if (!runner.attach_stream(nullptr, PROGRAM_RUNNER::STREAM_OUTPUT)) return false;
+  // Into a memory file the preprocessor writes without waking this process at every
+  // buffer, and its pages become the text; without one, through a pipe.
+  const MEMORY_FILE memory;
+  const int memory_file = memory.fd;
+  std::string text;
+  if (memory_file >= 0) {
+    if (!runner.attach_descriptor(memory_file, PROGRAM_RUNNER::STREAM_OUTPUT)) return false;
+  } else {
+    if (!runner.attach_stream(nullptr, PROGRAM_RUNNER::STREAM_OUTPUT)) return false;
+    // The preprocessed text is about as long as the source: one allocation in most cases.
+    text.reserve(static_cast<std::size_t>(source_size) + 4096);
+  }
   PRECOMP_WORK_DIR work;
   if (!work.create(reporter)) return false;
   if (!runner.attach_stream(work.diagnostics_path().c_str(), PROGRAM_RUNNER::STREAM_ERROR))
@@ -229,19 +304,31 @@ bool precompile_to_text(ERROR_MANAGER* reporter, const char* source, bool source
   bool complete = started;
   if (started && !source_is_file) {
     // The text goes without a NUL byte: the preprocessor would copy it into its output.
-    const char* text = source ? source : "";
-    complete = runner.write_input(text, std::strlen(text));
+    const char* input = source ? source : "";
+    complete = runner.write_input(input, std::strlen(input));
     runner.close_stream(PROGRAM_RUNNER::STREAM_INPUT);
   }
   if (started) {
-    runner.take_output(out);
+    if (memory_file < 0) runner.take_output(text);
     complete = runner.wait(-1) == 0 && complete;
+    if (memory_file < 0)
+      out.take_text(std::move(text));
+    else if (!out.take_memory_file(memory_file))
+      complete = false;
   }
   if (!complete) {
     work.report_failure(reporter);
     return false;
   }
   return true;
+}
+
+bool precompile_to_text(ERROR_MANAGER* reporter, const char* source, bool source_is_file, std::string& out,
+                        const PRECOMP_OPTIONS& options) {
+  PREPROCESSED_TEXT text;
+  const bool done = precompile_to_buffer(reporter, source, source_is_file, text, options);
+  out.assign(text.size() ? text.data() : "", text.size());
+  return done;
 }
 
 bool precompile_to_stream(ERROR_MANAGER* reporter, const char* source, bool source_is_file,

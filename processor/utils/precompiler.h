@@ -1,6 +1,7 @@
 // precompiler.h: runs the C preprocessor over Varlan sources, into a file or a stream.
 #pragma once
 
+#include <cstddef>
 #include <iosfwd>
 #include <string>
 #include <utility>
@@ -48,6 +49,40 @@ bool preprocessor_arguments(ERROR_MANAGER* reporter, const PRECOMP_OPTIONS& opti
 bool precompile_file(ERROR_MANAGER* reporter, const char* source, const char* output,
                      const PRECOMP_OPTIONS& options);
 
+/// A preprocessed text, held where the preprocessor wrote it: a memory file mapped in place,
+/// or a string where the system gives no memory file. The text is writable and two NUL bytes
+/// follow it, so that a scanner reads it in place.
+class PREPROCESSED_TEXT {
+ public:
+  PREPROCESSED_TEXT() = default;
+  ~PREPROCESSED_TEXT() { release(); }
+  PREPROCESSED_TEXT(const PREPROCESSED_TEXT&) = delete;
+  PREPROCESSED_TEXT& operator=(const PREPROCESSED_TEXT&) = delete;
+
+  char* data() { return mapped_ ? mapped_ : text_.data(); }
+  std::size_t size() const { return size_; }
+  /// Takes the whole content of the open memory file `fd` (which stays the caller's): mapped
+  /// in place and sealed against changes when the file allows sealing, else copied. False
+  /// when it cannot be read, the text then empty.
+  bool take_memory_file(int fd);
+  /// Takes `text`.
+  void take_text(std::string&& text);
+  /// Frees the text; it is then empty.
+  void release();
+
+ private:
+  char* mapped_ = nullptr;      ///< The mapped memory file, null when the text is in `text_`.
+  std::size_t mapped_size_ = 0; ///< Bytes mapped: the text and its two NUL bytes.
+  std::size_t size_ = 0;        ///< Bytes of the text.
+  std::string text_;            ///< The text and its two NUL bytes when not mapped.
+};
+
+/// Preprocesses a file (`source_is_file`) or the text `source` into `out` (replaced; NUL
+/// bytes kept; on a failure, what the preprocessor wrote before it failed), with the
+/// reports of `precompile_to_text`. The preprocessor writes into a memory file (a pipe where
+/// the system has none), taken as it stands once the preprocessor has ended.
+bool precompile_to_buffer(ERROR_MANAGER* reporter, const char* source, bool source_is_file,
+                          PREPROCESSED_TEXT& out, const PRECOMP_OPTIONS& options);
 /// Preprocesses a file (`source_is_file`) or the text `source` into `out` (replaced; NUL
 /// bytes kept; on a failure, what the preprocessor wrote before it failed). False after `ALL_error_in_open_file` for a source file that is not a regular
 /// file or is empty, after `RPG_error_in_precompiling` (the preprocessor's diagnostics after

@@ -141,7 +141,8 @@ void PROGRAM_RUNNER::set_working_directory(const char* directory) {
   directory_ = directory ? directory : "";
 }
 
-bool PROGRAM_RUNNER::attach_stream(const char* file, int stream) {
+// A stream not yet bound, made ready for binding: its former pipe closed, its drained text dropped.
+bool PROGRAM_RUNNER::start_attaching(int stream) {
   if (stream < STREAM_INPUT || stream > STREAM_ERROR) return false;
   if (child_fd_[stream] >= 0) {
     report(reporter_, "RPG_file_already_linked", stream == STREAM_INPUT ? "in" : "out");
@@ -150,6 +151,11 @@ bool PROGRAM_RUNNER::attach_stream(const char* file, int stream) {
   close_fd(parent_fd_[stream]);
   drained_[stream].clear();
   pipe_ended_[stream] = false;
+  return true;
+}
+
+bool PROGRAM_RUNNER::attach_stream(const char* file, int stream) {
+  if (!start_attaching(stream)) return false;
   int error = 0;
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (attempt > 0) sleep_ms(1000);
@@ -175,6 +181,17 @@ bool PROGRAM_RUNNER::attach_stream(const char* file, int stream) {
   }
   report(reporter_, "RPG_error_in_create_file", file ? file : "", system_error_text(error));
   return false;
+}
+
+bool PROGRAM_RUNNER::attach_descriptor(int fd, int stream) {
+  if (!start_attaching(stream)) return false;
+  const int copy = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) {
+    report(reporter_, "RPG_error_in_create_file", "", system_error_text(errno));
+    return false;
+  }
+  child_fd_[stream] = copy;
+  return true;
 }
 
 int PROGRAM_RUNNER::run(const char* program, const char* argument_line, int timeout_ms) {

@@ -42,6 +42,9 @@ class PROGRAM_RUNNER {
   /// Binds a child stream (0 input, 1 output, 2 error) to a file (read for input, created or
   /// truncated otherwise) or, with a null name, to a new pipe. False after a report.
   bool attach_stream(const char* file, int stream);
+  /// Binds a child stream to a copy of the caller's open descriptor `fd`, which stays the
+  /// caller's. False after a report.
+  bool attach_descriptor(int fd, int stream);
 
   /// Starts the program (null keeps the stored one) and waits up to `timeout_ms` (-1 without
   /// limit, 0 not at all; below -1 keeps the stored time-out). Returns the exit code (128 plus
@@ -82,6 +85,7 @@ class PROGRAM_RUNNER {
   void close_handles();
 
  private:
+  bool start_attaching(int stream);
   bool reap(bool block);
   void kill_group();
   void drain(int stream);

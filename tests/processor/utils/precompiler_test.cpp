@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -159,6 +160,77 @@ TEST_F(PrecompilerTest, FileSourceToStream) {
   const std::string missing = test_file_path("missing.vl");
   EXPECT_FALSE(precompile_to_stream(&reporter, missing.c_str(), true, out, PRECOMP_OPTIONS()));
   EXPECT_EQ(console.str(), "Error   : The file " + missing + " can't be open.\n");
+}
+
+TEST_F(PrecompilerTest, BufferHoldsTheTextFollowedByTwoWritableNulBytes) {
+  const std::string path = test_file_path("kb.vl");
+  write_file(path, "#define N 3\nTYPE t; ATTRIBUT a = N;\n");
+  struct CASE {
+    const char* name;
+    std::string source;
+    bool is_file;
+  } cases[] = {{"file", path, true}, {"text", "#define N 4\nTYPE u;\n", false}};
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::ostringstream expected;
+    ASSERT_TRUE(precompile_to_stream(&reporter, c.source.c_str(), c.is_file, expected, PRECOMP_OPTIONS()));
+    PREPROCESSED_TEXT text;
+    ASSERT_TRUE(precompile_to_buffer(&reporter, c.source.c_str(), c.is_file, text, PRECOMP_OPTIONS()));
+    ASSERT_EQ(std::string(text.data(), text.size()), expected.str());
+    EXPECT_EQ(text.data()[text.size()], '\0');
+    EXPECT_EQ(text.data()[text.size() + 1], '\0');
+    text.data()[0] = 'X';  // scanned in place: written to
+    // A second run replaces the first text.
+    ASSERT_TRUE(precompile_to_buffer(&reporter, c.source.c_str(), c.is_file, text, PRECOMP_OPTIONS()));
+    EXPECT_EQ(std::string(text.data(), text.size()), expected.str());
+    text.release();
+    EXPECT_EQ(text.size(), 0u);
+  }
+  EXPECT_EQ(console.str(), "");
+}
+
+TEST_F(PrecompilerTest, PreprocessedTextTakesAMemoryFileOrAString) {
+  const std::string bytes("one\0two", 7);
+  // A memory file that allows sealing is mapped and sealed; another one is copied. Either way
+  // the text no longer follows the file.
+  for (const unsigned int flags : {MFD_CLOEXEC | MFD_ALLOW_SEALING, MFD_CLOEXEC}) {
+    SCOPED_TRACE(flags);
+    const int memory = ::memfd_create("test", flags);
+    ASSERT_GE(memory, 0);
+    ASSERT_EQ(::write(memory, bytes.data(), bytes.size()), 7);
+    PREPROCESSED_TEXT text;
+    ASSERT_TRUE(text.take_memory_file(memory));
+    const bool written = ::pwrite(memory, "XXXXXXXXX", 9, 0) == 9;
+    EXPECT_EQ(written, (flags & MFD_ALLOW_SEALING) == 0);
+    EXPECT_EQ(::ftruncate(memory, 1) == 0, written);
+    ::close(memory);  // a mapping outlives the descriptor
+    EXPECT_EQ(std::string(text.data(), text.size() + 2), bytes + std::string(2, '\0'));
+  }
+  PREPROCESSED_TEXT text;
+  text.take_text(std::string(bytes));
+  EXPECT_EQ(std::string(text.data(), text.size() + 2), bytes + std::string(2, '\0'));
+  // A descriptor that is no file cannot be taken: the text is then empty.
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  EXPECT_FALSE(text.take_memory_file(ends[0]));
+  EXPECT_EQ(text.size(), 0u);
+  ::close(ends[0]);
+  ::close(ends[1]);
+}
+
+TEST_F(PrecompilerTest, ProcessLeftBehindCannotChangeTheText) {
+  PREPROCESSOR_SETTING setting(script("leaves_writer_cpp.sh"));
+  const std::string flag = test_file_path("writer.flag");
+  ::setenv("VRLP_TEST_FLAG", flag.c_str(), 1);
+  PREPROCESSED_TEXT text;
+  EXPECT_TRUE(precompile_to_buffer(&reporter, "", false, text, PRECOMP_OPTIONS()));
+  write_file(flag, "");
+  // The writer has tried once FLAG.done exists.
+  for (int k = 0; k < 400 && !exists(flag + ".done"); ++k) ::usleep(25000);
+  EXPECT_TRUE(exists(flag + ".done"));
+  EXPECT_EQ(std::string(text.data(), text.size() + 2), std::string("TYPE t ;\n\0\0", 11));
+  ::unsetenv("VRLP_TEST_FLAG");
+  EXPECT_EQ(console.str(), "");
 }
 
 TEST_F(PrecompilerTest, FileToFile) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -176,6 +177,25 @@ TEST_F(RunnerTest, TakingOutputStopsOnceTheChildEndsThoughAGrandchildHoldsThePip
   pid_t grandchild = 0;
   if (pid_text >> grandchild && grandchild > 0) ::kill(grandchild, SIGKILL);
   std::remove(pid_file.c_str());
+}
+
+TEST_F(RunnerTest, ChildWritesIntoTheCallersDescriptorWhichStaysTheCallers) {
+  const std::string path = test_file_path("written.txt");
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  ASSERT_GE(fd, 0);
+  {
+    PROGRAM_RUNNER runner("sh", &reporter);
+    ASSERT_TRUE(runner.attach_descriptor(fd, PROGRAM_RUNNER::STREAM_OUTPUT));
+    EXPECT_FALSE(runner.attach_descriptor(fd, PROGRAM_RUNNER::STREAM_OUTPUT));
+    EXPECT_FALSE(runner.attach_stream(nullptr, PROGRAM_RUNNER::STREAM_OUTPUT));
+    EXPECT_EQ(runner.run(nullptr, PROGRAM_ARGS{"-c", "printf 'one\\0two'"}, -1), 0);
+    EXPECT_EQ(runner.read_output(false), nullptr);  // no output pipe
+  }
+  char bytes[16] = {};
+  EXPECT_EQ(::pread(fd, bytes, sizeof bytes, 0), 7);  // still open after the runner
+  EXPECT_EQ(std::string(bytes, 7), std::string("one\0two", 7));
+  ::close(fd);
+  EXPECT_EQ(console.str(), "Error   : outfile already linked\nError   : outfile already linked\n");
 }
 
 TEST_F(RunnerTest, PipeThatIsNotOpenIsReported) {
