@@ -199,9 +199,17 @@ class NUMBER_INDEX {
     std::free(slots_);
     slots_ = nullptr;
     allocate(bits);
-    for (std::uint32_t number = 1; number <= used_; ++number) {
-      const std::uint32_t hash = hash_of(number);
-      slots_[end_of_run(hash)] = (hash & ~mask_) | number;
+    // Each element's home slot is fetched while the elements before it are placed: the
+    // placements then wait on several memory reads at once, not on one after the other.
+    constexpr std::uint32_t AHEAD = 16;
+    std::uint32_t hashes[AHEAD] = {};
+    for (std::uint32_t number = 1; number <= used_ + AHEAD; ++number) {
+      std::uint32_t& hash = hashes[number % AHEAD];
+      if (number > AHEAD) slots_[end_of_run(hash)] = (hash & ~mask_) | (number - AHEAD);
+      if (number <= used_) {
+        hash = hash_of(number);
+        __builtin_prefetch(&slots_[hash & mask_], 1);
+      }
     }
   }
 
