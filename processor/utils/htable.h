@@ -26,9 +26,9 @@ struct HTABLE_NODE {
 /// inserted: the latest shadows the earlier ones. Keys are passed as element-shaped
 /// records with their key fields filled.
 ///
-/// The chains are spread over as many heads as the table needs: few while it is small, at
-/// most the given bucket count at first, and four times as many whenever the table holds
-/// more than twice as many nodes as heads, so that lookups stay short however large the
+/// The chains are spread over as many heads as the table needs: two while it is small (at
+/// most the given bucket count), and four times as many whenever the table holds more than
+/// twice as many nodes as heads, so that lookups stay short however large the
 /// table grows and a small table holds a small head array. Nothing observable depends on
 /// that spread: iteration is in node order, and equal elements (which share a hash) keep
 /// their order in their chain.
@@ -218,8 +218,13 @@ class HTABLE {
   }
 
   I count() const { return nodes_.count(); }
-  /// Room for `count` nodes in the first block of an empty table (see `BLOCTAB::reserve`).
-  void reserve(I count) { nodes_.reserve(count); }
+  /// Room for `count` nodes in the first block of an empty table (see `BLOCTAB::reserve`),
+  /// and the heads that many nodes spread over, made at the first insertion.
+  void reserve(I count) {
+    nodes_.reserve(count);
+    if (buckets_) return;
+    while (count / 2 > slots_ && slots_ < (1u << 28)) slots_ *= 4;
+  }
   /// The bucket count given at construction.
   I bucket_count() const { return bucket_count_; }
   /// The number of chains the nodes are spread over now.
@@ -268,8 +273,9 @@ class HTABLE {
   }
   I head_of(std::uint32_t hash) const { return head_of(hash, slots_); }
 
-  // Heads of a table that holds nothing yet.
-  static I first_slots(I bucket_count) { return bucket_count < 8 ? bucket_count : 8; }
+  // Heads of a table that holds nothing yet: most of the tables stay small (the elements
+  // of one type).
+  static I first_slots(I bucket_count) { return bucket_count < 2 ? bucket_count : 2; }
 
   // Spreads the chains over `count` chains. Each old chain is reversed, then its nodes
   // are pushed at the head of their new chains from its tail on, so that nodes that were

@@ -129,7 +129,7 @@ TEST(Htable, LargeTablesSpreadTheirChainsAndKeepShadowing) {
   EXPECT_EQ(walk(copy), walk(table));
   for (std::uint32_t k = 2; k < n; k += 2) ASSERT_EQ(copy.find(ENTRY{k * 7, 0})->value, -static_cast<int>(k)) << k;
   table.clear();
-  EXPECT_EQ(table.chain_count(), 7u);
+  EXPECT_EQ(table.chain_count(), 2u);
   EXPECT_EQ(table.find(ENTRY{7, 0}), nullptr);
 }
 
@@ -137,7 +137,8 @@ TEST(Htable, LargeTablesSpreadTheirChainsAndKeepShadowing) {
 // an element of the table itself can be inserted again.
 TEST(Htable, SmallHeadsSwapAndSelfInsertion) {
   TABLE large = make_table(211);
-  EXPECT_EQ(large.chain_count(), 8u);
+  EXPECT_EQ(large.chain_count(), 2u);
+  EXPECT_EQ(make_table(1).chain_count(), 1u);
   EXPECT_EQ(large.bucket_count(), 211u);
   for (std::uint32_t k = 1; k <= 3; ++k) large.insert({k, static_cast<int>(k)});
   const ENTRY* kept = large.at(2);
@@ -152,6 +153,31 @@ TEST(Htable, SmallHeadsSwapAndSelfInsertion) {
   EXPECT_EQ(other.insert(*other.at(1)), 4u);  // the latest of equal elements shows
   EXPECT_EQ(other.find_number(ENTRY{1, 0}), 4u);
   EXPECT_EQ(large.find(ENTRY{50, 0})->value, 50);
+}
+
+// A table given room for its elements takes the heads they would have spread over, at once:
+// filled, it holds them in as many heads as a table grown one element at a time, and finds
+// every element, the latest of equal elements first.
+TEST(Htable, ReservedTablesTakeTheirHeadsAtOnce) {
+  for (std::uint32_t n : {0u, 1u, 4u, 5u, 6u, 17u, 18u, 40u, 300u}) {
+    SCOPED_TRACE(n);
+    TABLE grown = make_table(37), reserved = make_table(37);
+    reserved.reserve(n);
+    const std::uint32_t heads = reserved.chain_count();
+    for (std::uint32_t k = 0; k < n; ++k) {
+      grown.insert({k % 7 == 6 ? k - 1 : k, static_cast<int>(k)});
+      reserved.insert({k % 7 == 6 ? k - 1 : k, static_cast<int>(k)});
+    }
+    EXPECT_EQ(reserved.chain_count(), heads);  // no spreading while filled
+    EXPECT_EQ(reserved.chain_count(), grown.chain_count());
+    EXPECT_EQ(walk(reserved), walk(grown));
+    for (std::uint32_t k = 0; k < n; ++k)
+      ASSERT_EQ(reserved.find_number(ENTRY{k, 0}), grown.find_number(ENTRY{k, 0})) << k;
+  }
+  TABLE filled = make_table(37);
+  filled.insert({1, 1});
+  filled.reserve(100);  // too late: nothing changes
+  EXPECT_EQ(filled.chain_count(), 2u);
 }
 
 // Removals anywhere in the chains (heads, middles, tails, the chain of the last node itself),
