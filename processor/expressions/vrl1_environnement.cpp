@@ -121,7 +121,7 @@ int VRL1_ENVIRONNEMENT::find_name(std::uint32_t name, int& owner_kind, NODE_NUMB
   if (!qualifier) {
     if (variables) {
       // The global object, named by the keyword's current-language text (never added to the pool here).
-      std::uint32_t global_name = pool_->find(keyword_text(SYMBOL_ID("INST_GLOBAL_OBJ_keyword")));
+      std::uint32_t global_name = pool_->find(keyword_text(VER_ID(INST_GLOBAL_OBJ_keyword)));
       if (const VRL1_OBJECT* global = global_name ? model_->find_object(global_name) : nullptr) {
         owner_kind = 0;
         if ((found.variable = global->find_variable(name, found.variable_owner))) return NAME_VARIABLE;
@@ -284,10 +284,11 @@ int VRL1_VERIF_ENVIRONNEMENT::verify_domains(SHOWN_ELEMENT element, NODE_NUMBER&
   }
   const int obtained = domain;
   if (count <= 0 || !domains || obtained == 0 || obtained == -1 || domains[0] == 0) return errors;
-  const char* keyword_word = keyword_text(keyword);
+  // The keyword's text is needed only to report.
+  const auto keyword_word = [keyword] { return keyword_text(keyword); };
   const std::uint32_t length = number ? expressions().node(number).list_length(expressions()) : 1;
   if (count == 1 && domains[0] == D_BOOLEAN && obtained != D_BOOLEAN) {
-    main_reporter().report("VER_non_boolean_expression", keyword_word, shown(element).c_str(),
+    main_reporter().report("VER_non_boolean_expression", keyword_word(), shown(element).c_str(),
                            VRL1_ENVIRONNEMENT::domains().domain_text(obtained, &pool()));
     return errors + 1;
   }
@@ -298,7 +299,7 @@ int VRL1_VERIF_ENVIRONNEMENT::verify_domains(SHOWN_ELEMENT element, NODE_NUMBER&
       domain = expected;
     } else if (!(expected >= D_SYMBOL && obtained >= D_SYMBOL)) {
       std::string expected_text = VRL1_ENVIRONNEMENT::domains().domain_text(expected, &pool());
-      main_reporter().report("VER_incorrect_domains", keyword_word, shown(element).c_str(), expected_text.c_str(),
+      main_reporter().report("VER_incorrect_domains", keyword_word(), shown(element).c_str(), expected_text.c_str(),
                              VRL1_ENVIRONNEMENT::domains().domain_text(obtained, &pool()));
       ++errors;
     }
@@ -310,13 +311,13 @@ int VRL1_VERIF_ENVIRONNEMENT::verify_domains(SHOWN_ELEMENT element, NODE_NUMBER&
   errors += VRL1_EXPRESSION::check_list_domains(number, *this, element_name.c_str(), domains, count, counter, repeat);
   const int elements = counter;
   if (!repeat && elements > count) {
-    main_reporter().report("VER_too_many_parameters", keyword_word, element_name.c_str(), elements, count);
+    main_reporter().report("VER_too_many_parameters", keyword_word(), element_name.c_str(), elements, count);
     ++errors;
   } else if (elements < count) {
-    main_reporter().report("VER_not_enought_parameters", keyword_word, element_name.c_str(), elements, count);
+    main_reporter().report("VER_not_enought_parameters", keyword_word(), element_name.c_str(), elements, count);
     ++errors;
   } else if (repeat && elements % count != 0) {
-    main_reporter().report("VER_not_enought_parameters", keyword_word, element_name.c_str(), elements,
+    main_reporter().report("VER_not_enought_parameters", keyword_word(), element_name.c_str(), elements,
                            (elements / count + 1) * count);
     ++errors;
   }
