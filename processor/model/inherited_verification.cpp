@@ -203,6 +203,27 @@ const auto& rule_table(const VRL1_TYPE& type) {
 
 }  // namespace
 
+void VRL1_INHERITED_VERIFICATION::share_variable(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env) {
+  VRL1_VARIABLE_TAB& variables = type.variables;
+  if (!variables.origin(k)) return;
+  const VRL1_VARIABLE* verified = std::as_const(variables).at(k);
+  // Reliability data are held apart and not compared.
+  if (verified->fiab_data() || verified->order0_fiab_data()) return;
+  if (current_ != &type) start_type(type, env.types());
+  for (const VRL1_TYPE* parent : parents_) {
+    const unsigned int j = parent->variables.find_number(verified->name);
+    if (!j) continue;
+    const VRL1_VARIABLE* theirs = parent->variables.at(j);
+    if (theirs == verified) return;
+    if (!same_variable(verified, theirs)) continue;
+    const bool designated = env.designated_variable == verified;
+    variables.take_shared(k, parent->variables, j);
+    if (designated) env.designated_variable = theirs;
+    ++shared_variables_;
+    return;
+  }
+}
+
 int VRL1_INHERITED_VERIFICATION::verify_inter_rule(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env) {
   return verify_rule<INTER>(type, k, env);
 }

@@ -54,10 +54,18 @@ class VRL1_INHERITED_VERIFICATION {
   int verify_inter_rule(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env);
   /// The same for occurrence rule `k`.
   int verify_occur_rule(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env);
+  /// After variable `k` (1-based) of `type`, the environment's current type, was verified:
+  /// an inherited variable equal to the variable of that name of one of its parents (all
+  /// but owner and origin, neither with reliability data) becomes that very variable,
+  /// shared, so that each is held once however many types inherit it. The environment's
+  /// designated variable follows when it was the one replaced.
+  void share_variable(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env);
   /// Called when `type` is verified: what no type verified later can use is dropped.
   void type_verified(const VRL1_TYPE& type, const VRL1_TYPE_TAB& types);
   /// Number of rules that took their parent's verified form.
   unsigned int shared() const { return shared_; }
+  /// Number of variables that became their parent's.
+  unsigned int shared_variables() const { return shared_variables_; }
 
  private:
   static constexpr int INTER = 0;
@@ -147,6 +155,7 @@ class VRL1_INHERITED_VERIFICATION {
   std::vector<std::pair<std::uint32_t, const VRL1_VARIABLE*>> type_variables_, parent_variables_;
   std::vector<std::pair<std::uint32_t, const VRL1_INTERFACE*>> type_interfaces_, parent_interfaces_;
   unsigned int shared_ = 0;
+  unsigned int shared_variables_ = 0;
 };
 
 #endif

@@ -34,6 +34,7 @@ bool VRL1_MODEL::verify() {
       if (state == STATE_VERIFIED) break;
       const bool passed = (this->*pass)(env);
       shared_rule_verifications = sharing.shared();
+      shared_variables = sharing.shared_variables();
       if (!passed) {
         state = STATE_FAILED;
         return false;

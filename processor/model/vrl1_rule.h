@@ -8,7 +8,7 @@
 
 #include "model/characteristic.h"
 #include "model/file_read_elt.h"
-#include "model/shared_rule_tab.h"
+#include "model/shared_tab.h"
 #include "model/vrl1_stage.h"
 #include "model/vrl1_transition.h"
 #include "utils/bloctab.h"

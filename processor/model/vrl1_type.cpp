@@ -342,10 +342,14 @@ int VRL1_TYPE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
     const int level = env.level();
     env.set_current_type(this);
     env.bind_object(name, 0);
-    for (unsigned int k = 1; k <= variables.count(); ++k) errors += variables.at(k)->verify(env);
+    VRL1_INHERITED_VERIFICATION* sharing = env.types().inherited_verification();
+    // Inherited variables verified alike in a parent become the parent's.
+    for (unsigned int k = 1; k <= variables.count(); ++k) {
+      errors += variables.at(k)->verify(env);
+      if (sharing) sharing->share_variable(*this, k, env);
+    }
     for (unsigned int k = 1; k <= equations.count(); ++k) errors += equations.at(k)->verify(env);
     // Inherited rules whose parent's verification holds here take it over.
-    VRL1_INHERITED_VERIFICATION* sharing = env.types().inherited_verification();
     for (unsigned int k = 1; k <= inter_rules.count(); ++k)
       errors += sharing ? sharing->verify_inter_rule(*this, k, env) : inter_rules.at(k)->verify(env);
     for (unsigned int k = 1; k <= occur_rules.count(); ++k)

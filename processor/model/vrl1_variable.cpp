@@ -483,20 +483,3 @@ void VRL1_VARIABLE::write_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env, std::uint
   const bool keeps_name_only = bits == 0 || ((bits & 0x800) && bits < 0x1000);
   if (element->child_count() == 1 && name && !keeps_name_only) node.delete_child(node.child_count());
 }
-
-VRL1_VARIABLE* VRL1_VARIABLE_TAB::find_by_name(std::uint32_t name) const {
-  static VRL1_VARIABLE probe;
-  probe.name = name;
-  return find(probe);
-}
-
-unsigned int VRL1_VARIABLE_TAB::find_number(std::uint32_t name) const {
-  VRL1_VARIABLE probe;
-  probe.name = name;
-  return HTABLE<VRL1_VARIABLE>::find_number(probe);
-}
-
-void VRL1_VARIABLE_TAB::rename_at(unsigned int k, std::uint32_t new_name) {
-  at(k)->name = new_name;
-  rehash(at(k));
-}

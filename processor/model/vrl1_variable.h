@@ -11,6 +11,7 @@
 #include "model/characteristic.h"
 #include "model/file_read_elt.h"
 #include "model/vrl_fiab_data.h"
+#include "model/shared_tab.h"
 #include "utils/htable.h"
 
 class SYMBOL_POOL;
@@ -164,22 +165,8 @@ struct BY_NAME {
   static bool equal(const T* element, const T* key) { return element->name == key->name; }
 };
 
-/// Variables keyed by name (53 buckets).
-class VRL1_VARIABLE_TAB : public HTABLE<VRL1_VARIABLE> {
- public:
-  VRL1_VARIABLE_TAB() : HTABLE<VRL1_VARIABLE>(53, 53, &BY_NAME<VRL1_VARIABLE>::equal, &BY_NAME<VRL1_VARIABLE>::hash) {}
-  /// The latest variable named `name`, null when none.
-  VRL1_VARIABLE* find_by_name(std::uint32_t name) const;
-  const VRL1_VARIABLE* find_name(std::uint32_t name) const { return find_by_name(name); }
-  /// The number of the latest variable named `name`, 0 when none.
-  unsigned int find_number(std::uint32_t name) const;
-  /// Owner and origin of variable `k` (1-based): read and changed through the table.
-  std::uint32_t owner(unsigned int k) const { return at(k)->owner; }
-  std::uint32_t origin(unsigned int k) const { return at(k)->origin; }
-  void set_owner(unsigned int k, std::uint32_t value) { at(k)->owner = value; }
-  void set_origin(unsigned int k, std::uint32_t value) { at(k)->origin = value; }
-  /// Gives the variable of node `k` a new name and re-hashes it in place.
-  void rename_at(unsigned int k, std::uint32_t new_name);
-};
+/// Variables keyed by name (53 buckets). A type shares the variables it inherits with the
+/// type it inherits them from (see `SHARED_TAB`); objects hold copies of their own.
+class VRL1_VARIABLE_TAB : public SHARED_TAB<VRL1_VARIABLE, 53> {};
 
 #endif

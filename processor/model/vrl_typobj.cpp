@@ -229,7 +229,7 @@ bool VRL_TYPOBJ::interface_name_taken(std::uint32_t interface_name, const SYMBOL
   if (const VRL_INTER* first = find_interface(interface_name))
     reported = main_reporter().report("SCAN_interface_name_used_twice", text, pool.text_or_empty(first->file),
                                       first->line);
-  else if (const VRL1_VARIABLE* variable = variables.find_by_name(interface_name))
+  else if (const VRL1_VARIABLE* variable = std::as_const(variables).find_by_name(interface_name))
     reported = main_reporter().report("VER_same_name_for_interface_and_variable", text,
                                       pool.text_or_empty(variable->file), variable->line);
   else
@@ -239,14 +239,13 @@ bool VRL_TYPOBJ::interface_name_taken(std::uint32_t interface_name, const SYMBOL
 }
 
 int VRL_TYPOBJ::rename_variable(std::uint32_t old_name, std::uint32_t new_name) {
-  if (VRL1_VARIABLE* variable = variables.find_by_name(old_name)) {
-    variable->name = new_name;
-    variables.rehash(variable);
-  }
+  if (const unsigned int k = variables.find_number(old_name)) variables.rename_at(k, new_name);
   return 0;
 }
 
-void VRL_TYPOBJ::remove_variable(const VRL1_VARIABLE* variable) { variables.remove(variable); }
+void VRL_TYPOBJ::remove_variable(const VRL1_VARIABLE* variable) {
+  if (const unsigned int k = variable ? variables.number_of(variable) : 0) variables.remove_at(k);
+}
 
 int VRL_TYPOBJ::merge_variables(const VRL1_VARIABLE_TAB& source, const SYMBOL_POOL& pool,
                                 const VRL1_DOMAIN_TAB& domains, bool own, bool object) {
@@ -255,9 +254,16 @@ int VRL_TYPOBJ::merge_variables(const VRL1_VARIABLE_TAB& source, const SYMBOL_PO
     const VRL1_VARIABLE& s = *source.at(k);
     const unsigned int found_at = variables.find_number(s.name);
     if (!found_at) {
-      const unsigned int added = variables.insert(s);
-      variables.set_owner(added, name);
-      if (!own && source.origin(k) == 0) variables.set_origin(added, source.owner(k));
+      const std::uint32_t origin = !own && source.origin(k) == 0 ? source.owner(k) : source.origin(k);
+      if (object_kind() < 0) {
+        // Types and reliability models share what they take with its holder.
+        variables.insert_shared(source, k, name, origin);
+      } else {
+        // An object holds its own variables: their addresses are kept while it is used.
+        const unsigned int added = variables.insert(s);
+        variables.set_owner(added, name);
+        variables.set_origin(added, origin);
+      }
       continue;
     }
     VRL1_VARIABLE* v = variables.at(found_at);

@@ -3,7 +3,8 @@
 // taken over and with every type verifying its own copies: the reports with their
 // contexts, the states, the text and XML forms (verified expressions, error counts) and
 // the expression table are the same, and the rules taken over are those expected, each
-// holding its parent's rule rather than a copy.
+// holding its parent's rule rather than a copy. Inherited variables verified alike in a
+// parent hold the parent's variable.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -30,6 +31,7 @@ struct VERIFIED_KB {
     VRL1_MODEL& model = kb.model;
     verified = kb.verified;
     shared = model.shared_rule_verifications;
+    shared_variables = model.shared_variables;
     const std::vector<std::string> messages = capture.messages();
     for (unsigned int k = 1; k <= messages.size(); ++k) {
       std::string report;
@@ -40,8 +42,9 @@ struct VERIFIED_KB {
       const VRL1_TYPE& type = *model.types.at(k);
       states += std::string(model.names.text_or_empty(type.name)) + " " + std::to_string(type.state) + " " +
                 std::to_string(type.errors) + "\n";
-      held_with_parent += rules_held_with_parents(type, model.types, &VRL1_TYPE::inter_rules) +
-                          rules_held_with_parents(type, model.types, &VRL1_TYPE::occur_rules);
+      held_with_parent += held_with_parents(type, model.types, &VRL1_TYPE::inter_rules) +
+                          held_with_parents(type, model.types, &VRL1_TYPE::occur_rules);
+      variables_with_parent += held_with_parents(type, model.types, &VRL1_TYPE::variables);
     }
     nodes = model.expressions.count();
     std::ostringstream written;
@@ -52,9 +55,9 @@ struct VERIFIED_KB {
     forms = written.str();
   }
 
-  // The rules of `type` that hold the very rule of one of its parents.
+  // The rules (variables) of `type` that hold the very rule (variable) of one of its parents.
   template <class TABLE>
-  static unsigned int rules_held_with_parents(const VRL1_TYPE& type, const VRL1_TYPE_TAB& types,
+  static unsigned int held_with_parents(const VRL1_TYPE& type, const VRL1_TYPE_TAB& types,
                                               TABLE VRL_TYPOBJ::*member) {
     unsigned int count = 0;
     const TABLE& rules = type.*member;
@@ -73,6 +76,8 @@ struct VERIFIED_KB {
   bool verified = false;
   unsigned int shared = 0;
   unsigned int held_with_parent = 0;  ///< Rules holding their parent's rule, not a copy.
+  unsigned int shared_variables = 0;
+  unsigned int variables_with_parent = 0;  ///< Variables holding their parent's variable.
   std::vector<std::string> reports;
   std::string states;
   unsigned int nodes = 0;
@@ -111,6 +116,7 @@ struct SHARING_CASE {
   std::string text;
   bool verified;        ///< The verification's result.
   unsigned int shared;  ///< Rules whose verification was taken over.
+  unsigned int shared_variables;  ///< Inherited variables holding their parent's.
 };
 
 class InheritedVerification : public ::testing::TestWithParam<SHARING_CASE> {};
@@ -131,19 +137,26 @@ TEST_P(InheritedVerification, SameResultsAsVerifyingEveryCopy) {
   // type, holds its own.
   EXPECT_EQ(shared.held_with_parent, c.shared);
   EXPECT_EQ(own.held_with_parent, 0u);
+  // So does an inherited variable verified as its parent's was.
+  EXPECT_EQ(shared.shared_variables, c.shared_variables);
+  EXPECT_EQ(shared.variables_with_parent, c.shared_variables);
+  EXPECT_EQ(own.shared_variables, 0u);
+  EXPECT_EQ(own.variables_with_parent, 0u);
 }
 
 const SHARING_CASE CASES[] = {
     // Reservoir, Citerne and Cuve take the three rules over from their parents.
-    {"chain", CHAIN, true, 9},
+    // Their variables too: 2 in Reservoir, 3 in Citerne and in Cuve.
+    {"chain", CHAIN, true, 9, 8},
     // Reports (a group missing, an assignment to a constant) are made again under each
     // type: Pompe takes 4 rules over, PompeHP 1, Vanne 2, VanneLente 3, Relais 5 (from
     // Disjoncteur, its last parent) and Sonde 4. Not taken over: a rule reading a
     // redefined constant, enumeration or interface, the rules of a type with a failure
     // from one without, the rule whose reports name the type, and the rules of Capteur,
-    // verified before its parent.
-    {"redefinitions_and_reports", test_data_text("verify/regles_heritees.vl"), false, 19},
-    {"child_before_parent", REVERSED, true, 0},
+    // verified before its parent. 29 inherited variables hold their parent's; redefined
+    // ones and failures with reliability data hold their own.
+    {"redefinitions_and_reports", test_data_text("verify/regles_heritees.vl"), false, 19, 29},
+    {"child_before_parent", REVERSED, true, 0, 0},
 };
 INSTANTIATE_TEST_SUITE_P(KnowledgeBases, InheritedVerification, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return readable_test_name(info.param.name); });

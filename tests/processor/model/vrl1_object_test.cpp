@@ -53,6 +53,10 @@ TEST_F(ObjectTest, InheritsItsTypeUnderItsOwnValues) {
   EXPECT_EQ(inherited->declared, real(2.5));  // the object's value wins,
   EXPECT_EQ(p1->variables.origin(p1->variables.find_number(name("speed"))), 0u);  // and it is the object's own.
   EXPECT_EQ(text(p1->variables.origin(p1->variables.find_number(name("leak")))), "PUMP");
+  // An object holds copies of its own, never its type's variables.
+  const VRL1_TYPE* pump = model.types.find_by_name(name("PUMP"));
+  EXPECT_FALSE(p1->variables.shares(p1->variables.find_number(name("leak")), pump->variables,
+                                    pump->variables.find_number(name("leak"))));
   const VRL0_INTERFACE* out = p1->interfaces.find_by_name(name("out"));
   ASSERT_NE(out, nullptr);
   EXPECT_EQ(text(out->origin), "PUMP");

@@ -206,6 +206,57 @@ TEST_F(TypeTest, RareTablesAreHeldOnlyByTypesThatFillThem) {
   EXPECT_EQ(english.labels().size(), 1u);  // The point named twice.
 }
 
+// A type holds the variables it inherits unchanged as its parent's, with its own owner and
+// origin; changing, renaming or removing one touches only the holder's.
+TEST_F(TypeTest, InheritedVariablesAreSharedUntilTheHolderChangesThem) {
+  VRL1_TYPE* base = add_type("BASE", 1);
+  for (const char* variable_name : {"a", "b", "c"})
+    base->add_variable(variable(variable_name, VRL1_VARIABLE::ATTRIBUT, D_INTEGER), model.names);
+  VRL1_TYPE* pump = add_type("PUMP", 10, {"BASE"});
+  pump->add_variable(variable("b", VRL1_VARIABLE::ATTRIBUT, D_INTEGER, 11), model.names);  // Redefined.
+  inherit_all();
+  ASSERT_EQ(pump->state, VRL1_TYPE::INHERITED);
+  VRL1_VARIABLE_TAB& mine = pump->variables;
+  const VRL1_VARIABLE_TAB& theirs = base->variables;
+  const auto number = [this](const VRL1_VARIABLE_TAB& table, const char* variable_name) {
+    return table.find_number(name(variable_name));
+  };
+  EXPECT_TRUE(mine.shares(number(mine, "a"), theirs, number(theirs, "a")));
+  EXPECT_FALSE(mine.shares(number(mine, "b"), theirs, number(theirs, "b")));
+  EXPECT_TRUE(mine.shares(number(mine, "c"), theirs, number(theirs, "c")));
+  for (const char* variable_name : {"a", "c"}) {
+    EXPECT_EQ(text(mine.owner(number(mine, variable_name))), "PUMP");
+    EXPECT_EQ(text(mine.origin(number(mine, variable_name))), "BASE");
+    EXPECT_EQ(text(theirs.owner(number(theirs, variable_name))), "BASE");
+    EXPECT_EQ(theirs.origin(number(theirs, variable_name)), 0u);
+  }
+  EXPECT_EQ(mine.origin(number(mine, "b")), 0u);
+
+  // A change takes a copy with the holder's owner and origin.
+  VRL1_VARIABLE* changed = mine.find_by_name(name("a"));
+  ASSERT_NE(changed, nullptr);
+  changed->line = 99;
+  EXPECT_FALSE(mine.shares(number(mine, "a"), theirs, number(theirs, "a")));
+  EXPECT_EQ(text(changed->owner), "PUMP");
+  EXPECT_EQ(text(changed->origin), "BASE");
+  EXPECT_EQ(theirs.find_by_name(name("a"))->line, 1);
+
+  // Renaming and removing a shared variable leave the parent's as it was.
+  mine.rename_at(number(mine, "c"), name("z"));
+  EXPECT_EQ(number(mine, "c"), 0u);
+  ASSERT_NE(number(mine, "z"), 0u);
+  EXPECT_EQ(text(mine.origin(number(mine, "z"))), "BASE");
+  EXPECT_NE(theirs.find_by_name(name("c")), nullptr);
+  EXPECT_EQ(theirs.find_by_name(name("z")), nullptr);
+  const VRL1_VARIABLE* last = std::as_const(mine).at(mine.count());
+  pump->remove_variable(std::as_const(mine).at(number(mine, "a")));
+  EXPECT_EQ(mine.count(), 2u);
+  EXPECT_EQ(number(mine, "a"), 0u);
+  EXPECT_EQ(mine.number_of(last), 1u);  // The last took the freed number, without moving.
+  EXPECT_EQ(theirs.count(), 3u);
+  EXPECT_EQ(theirs.find_by_name(name("a"))->line, 1);
+}
+
 TEST_F(TypeTest, VariableAndInterfaceOfOneNameGiveOneReport) {
   for (bool variable_first : {true, false}) {
     SCOPED_TRACE(variable_first);
