@@ -167,11 +167,6 @@ NODE_NUMBER VRL1_EXPRESSION_TAB::number_of(const VRL1_EXPRESSION* node) const {
   return number && at(number) == node ? number : 0;
 }
 
-const VRL1_EXPRESSION& VRL1_EXPRESSION_TAB::node(NODE_NUMBER number) const {
-  assert(is_valid(number));
-  return *at(number);
-}
-
 NODE_NUMBER VRL1_EXPRESSION_TAB::set_integer_value(NODE_NUMBER& number, std::int32_t value) {
   return number = OP_INTEGER_ACCESS.make_word_node(*this, static_cast<std::uint32_t>(value));
 }

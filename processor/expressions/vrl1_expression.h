@@ -164,7 +164,10 @@ class VRL1_EXPRESSION_TAB {
   /// The number of `node` when it is a node of this table, else 0.
   NODE_NUMBER number_of(const VRL1_EXPRESSION* node) const;
   /// The node with number `number` (1..count), asserted.
-  const VRL1_EXPRESSION& node(NODE_NUMBER number) const;
+  const VRL1_EXPRESSION& node(NODE_NUMBER number) const {
+    assert(is_valid(number));
+    return *at(number);
+  }
   /// The node with number `number` (1..count); no check.
   const VRL1_EXPRESSION* at(NODE_NUMBER number) const { return nodes_.at(number); }
   /// Number of nodes.

@@ -195,7 +195,11 @@ class VRL1_OPERATOR {
   OPERATOR_INDEX index_;  ///< Position of this instance in the catalogue.
 };
 
+/// The operator instances by index (entry 0 null).
+extern const VRL1_OPERATOR* const OPERATOR_INSTANCES[OPI_END];
 /// The operator instance of an index; null for 0 and for an index out of range.
-const VRL1_OPERATOR* operator_at(std::uint32_t index);
+inline const VRL1_OPERATOR* operator_at(std::uint32_t index) {
+  return index < OPI_END ? OPERATOR_INSTANCES[index] : nullptr;
+}
 
 #endif
