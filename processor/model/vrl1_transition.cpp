@@ -106,10 +106,10 @@ int VRL1_TRANSITION::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
     int domains[8] = {};
     bool repeatable = false;
     int expected = law_parameter_domains(law, domains, &repeatable);
-    count += env.verify_expression_domains(name, *this, law_parameter, SYMBOL_ID("INST_op_name_law"), domains,
+    count += env.verify_expression_domains(name, *this, law_parameter, VER_ID(INST_op_name_law), domains,
                                            expected, repeatable, 1);
   }
-  if (action) count += env.verify_expression(name, *this, action, SYMBOL_ID("INST_op_name_action"), D_NONE, 1);
+  if (action) count += env.verify_expression(name, *this, action, VER_ID(INST_op_name_action), D_NONE, 1);
   errors += count;
   return errors;
 }
