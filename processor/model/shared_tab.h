@@ -23,7 +23,7 @@
 template <class T, unsigned int BUCKETS>
 class SHARED_TAB {
  public:
-  SHARED_TAB() : entries_(BUCKETS, BUCKETS, &entry_equal, &entry_hash) {}
+  SHARED_TAB() : entries_(BUCKETS, BUCKETS, &no_equal, &no_hash) {}
 
   unsigned int count() const { return entries_.count(); }
 
@@ -42,11 +42,7 @@ class SHARED_TAB {
   }
   const T* find_name(std::uint32_t name) const { return find_by_name(name); }
   /// The number of the latest element named `name`, 0 when none.
-  unsigned int find_number(std::uint32_t name) const {
-    ENTRY key;
-    key.name = name;
-    return entries_.find_number(key);
-  }
+  unsigned int find_number(std::uint32_t name) const { return entries_.find_hashed(name); }
   /// The number of the entry holding `element` (a body of this table), 0 when none.
   unsigned int number_of(const T* element) const {
     for (unsigned int k = 1; k <= count(); ++k)
@@ -74,17 +70,16 @@ class SHARED_TAB {
   unsigned int insert(const T& element) {
     ENTRY entry;
     entry.body = new BODY{element, 1};
-    entry.name = key_of(element);
     entry.owner = element.owner;
     entry.origin = element.origin;
-    return entries_.insert(std::move(entry));
+    return entries_.insert_hashed(std::move(entry), key_of(element));
   }
   /// Appends element `j` of `source` shared, with `owner` and `origin`; the new number.
   unsigned int insert_shared(const SHARED_TAB& source, unsigned int j, std::uint32_t owner, std::uint32_t origin) {
     ENTRY entry = *source.entries_.at(j);
     entry.owner = owner;
     entry.origin = origin;
-    return entries_.insert(std::move(entry));
+    return entries_.insert_hashed(std::move(entry), source.entries_.hash_at(j));
   }
   /// Element `k` takes the body of element `j` of `source` (equal to what element `k`
   /// would be, but for owner and origin), keeping its owner and origin.
@@ -98,13 +93,11 @@ class SHARED_TAB {
   }
   /// Gives element `k` the name `name` (its own first) and files it under that name.
   void rename_at(unsigned int k, std::uint32_t name) {
-    ENTRY& entry = *entries_.at(k);
-    own(entry)->name = name;
-    entry.name = name;
-    entries_.rehash(&entry);
+    own(*entries_.at(k))->name = name;
+    entries_.rehash_at(k, name);
   }
   /// Removes element `k`; the last element takes its number (see `HTABLE::remove`).
-  void remove_at(unsigned int k) { entries_.remove(entries_.at(k)); }
+  void remove_at(unsigned int k) { entries_.remove_at(k); }
 
   /// Room for `count` elements in an empty table (see `HTABLE::reserve`).
   void reserve(unsigned int count) { entries_.reserve(count); }
@@ -117,24 +110,23 @@ class SHARED_TAB {
     T element;
     std::uint32_t users = 1;  ///< Entries holding it.
   };
-  /// One element of the table. Copies share the body.
+  /// One element of the table. Copies share the body. Its key (the element's name when it
+  /// was added) is the hash its node is filed under.
   struct ENTRY {
     BODY* body = nullptr;
-    std::uint32_t name = 0;    ///< The element's name when it was added: the key.
     std::uint32_t owner = 0;
     std::uint32_t origin = 0;
 
     ENTRY() = default;
-    ENTRY(const ENTRY& other) : body(other.body), name(other.name), owner(other.owner), origin(other.origin) {
+    ENTRY(const ENTRY& other) : body(other.body), owner(other.owner), origin(other.origin) {
       if (body) ++body->users;
     }
     ENTRY(ENTRY&& other) noexcept
-        : body(std::exchange(other.body, nullptr)), name(other.name), owner(other.owner), origin(other.origin) {}
+        : body(std::exchange(other.body, nullptr)), owner(other.owner), origin(other.origin) {}
     ENTRY& operator=(const ENTRY& other) {
       if (other.body) ++other.body->users;
       release(body);
       body = other.body;
-      name = other.name;
       owner = other.owner;
       origin = other.origin;
       return *this;
@@ -143,7 +135,6 @@ class SHARED_TAB {
       if (this != &other) {
         release(body);
         body = std::exchange(other.body, nullptr);
-        name = other.name;
         owner = other.owner;
         origin = other.origin;
       }
@@ -162,8 +153,10 @@ class SHARED_TAB {
   static void release(BODY* body) {
     if (body && --body->users == 0) delete body;
   }
-  static std::uint32_t entry_hash(const ENTRY* entry) { return entry->name; }
-  static bool entry_equal(const ENTRY* entry, const ENTRY* key) { return entry->name == key->name; }
+  // The entries are filed and found by their key alone (`insert_hashed`, `find_hashed`):
+  // nothing hashes or compares an entry.
+  static std::uint32_t no_hash(const ENTRY*) { return 0; }
+  static bool no_equal(const ENTRY*, const ENTRY*) { return false; }
 
   // The entry's body made its own, with the entry's owner and origin.
   static T* own(ENTRY& entry) {

@@ -77,20 +77,27 @@ class HTABLE {
   I insert(const T& element) {
     NODE* node = nodes_.new_slot();
     node->element = element;
-    return link_new(node);
+    return link_new(node, hash_(&node->element));
   }
   /// The same, moving `element` into the node.
   I insert(T&& element) {
     NODE* node = nodes_.new_slot();
     node->element = std::move(element);
-    return link_new(node);
+    return link_new(node, hash_(&node->element));
+  }
+  /// Moves `element` into a new node filed under `hash`, for a table whose hash is the whole
+  /// key (its elements then need not hold the key: see `find_hashed`); the node's number.
+  I insert_hashed(T&& element, std::uint32_t hash) {
+    NODE* node = nodes_.new_slot();
+    node->element = std::move(element);
+    return link_new(node, hash);
   }
 
  private:
   // Numbers a node just filled and links it at the head of its chain.
-  I link_new(NODE* node) {
+  I link_new(NODE* node, std::uint32_t hash) {
     node->number = nodes_.count();
-    node->hash = hash_(&node->element);
+    node->hash = hash;
     if (!buckets_) buckets_ = new NODE*[slots_]();
     NODE*& head = buckets_[head_of(node->hash)];
     node->next = head;
@@ -120,6 +127,17 @@ class HTABLE {
     return node ? node->number : 0;
   }
 
+  /// The number of the latest node filed under `hash`, 0 when none: the lookup of a table
+  /// filled by `insert_hashed`.
+  I find_hashed(std::uint32_t hash) const {
+    if (!buckets_) return 0;
+    for (const NODE* node = buckets_[head_of(hash)]; node; node = node->next)
+      if (node->hash == hash) return node->number;
+    return 0;
+  }
+  /// The hash node `k` is filed under.
+  std::uint32_t hash_at(I k) const { return nodes_.at(k)->hash; }
+
   /// Element of node `k` (1-based); no check.
   T* at(I k) { return &nodes_.at(k)->element; }
   const T* at(I k) const { return &nodes_.at(k)->element; }
@@ -128,8 +146,13 @@ class HTABLE {
   /// null and foreign addresses are ignored. The last node takes its number.
   void remove(const T* element) {
     if (!element || !buckets_) return;
-    NODE* node = node_of(element);
-    if (!node) return;
+    if (NODE* node = node_of(element)) remove_node(node);
+  }
+  /// Removes node `k` (1-based, no check), as `remove`.
+  void remove_at(I k) { remove_node(nodes_.at(k)); }
+
+ private:
+  void remove_node(NODE* node) {
     const I k = node->number;
     unlink(node);
     if (k == nodes_.count()) {
@@ -144,14 +167,19 @@ class HTABLE {
     if (link) *link = node;
   }
 
+ public:
   /// Re-hashes the node holding `element` after its key changed; its number stays.
   /// In the same bucket only the stored hash changes, else it is relinked at the head
   /// of its new bucket.
   void rehash(const T* element) {
     if (!element || !buckets_) return;
-    NODE* node = node_of(element);
-    if (!node) return;
-    std::uint32_t h = hash_(&node->element);
+    if (NODE* node = node_of(element)) refile(node, hash_(&node->element));
+  }
+  /// Files node `k` (1-based, no check) under `hash`, as `rehash`.
+  void rehash_at(I k, std::uint32_t hash) { refile(nodes_.at(k), hash); }
+
+ private:
+  void refile(NODE* node, std::uint32_t h) {
     if (head_of(h) == head_of(node->hash)) {
       node->hash = h;
       return;
@@ -163,6 +191,7 @@ class HTABLE {
     head = node;
   }
 
+ public:
   /// Releases the buckets and every node.
   void clear() {
     delete[] buckets_;

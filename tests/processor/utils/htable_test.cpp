@@ -180,6 +180,47 @@ TEST(Htable, ReservedTablesTakeTheirHeadsAtOnce) {
   EXPECT_EQ(filled.chain_count(), 2u);
 }
 
+// A table whose hash is the whole key files its elements under a hash given with them and
+// finds them by it alone, the latest of a hash first; renaming and removing by number keep
+// that true while the chains spread, as with a plain list of (hash, value).
+TEST(Htable, ElementsFiledUnderAGivenHash) {
+  HTABLE<int> table(37, 37);
+  std::vector<std::pair<std::uint32_t, int>> list;  // by node number
+  auto expect_agree = [&](int step) {
+    ASSERT_EQ(table.count(), list.size()) << step;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      ASSERT_EQ(*table.at(static_cast<unsigned>(i + 1)), list[i].second) << step;
+      ASSERT_EQ(table.hash_at(static_cast<unsigned>(i + 1)), list[i].first) << step;
+      int latest = -1;
+      unsigned number = 0;
+      for (std::size_t j = 0; j < list.size(); ++j)
+        if (list[j].first == list[i].first && list[j].second > latest) latest = list[j].second, number = j + 1;
+      ASSERT_EQ(table.find_hashed(list[i].first), number) << "step " << step;
+    }
+  };
+  EXPECT_EQ(table.find_hashed(5), 0u);
+  for (int step = 0; step < 300; ++step) {
+    const std::uint32_t hash = static_cast<std::uint32_t>(step * 7919 % 61);
+    if (step % 5 == 3) {  // a rename of some element to a hash of its own
+      const unsigned k = static_cast<unsigned>(step % list.size()) + 1;
+      table.rehash_at(k, 1000u + static_cast<std::uint32_t>(step));
+      list[k - 1].first = 1000u + static_cast<std::uint32_t>(step);
+    } else if (step % 7 == 6) {  // a removal: the last element takes the number
+      const unsigned k = static_cast<unsigned>(step * 13 % list.size()) + 1;
+      table.remove_at(k);
+      list[k - 1] = list.back();
+      list.pop_back();
+    } else {
+      EXPECT_EQ(table.insert_hashed(int{step}, hash), list.size() + 1);
+      list.emplace_back(hash, step);
+    }
+    expect_agree(step);
+  }
+  const HTABLE<int> copy(table);
+  for (std::size_t i = 0; i < list.size(); ++i) ASSERT_EQ(copy.find_hashed(list[i].first), table.find_hashed(list[i].first));
+  EXPECT_EQ(table.find_hashed(999999), 0u);
+}
+
 // Removals anywhere in the chains (heads, middles, tails, the chain of the last node itself),
 // while the chains are spread, agree with a plain list: the last node takes the freed number,
 // every element is still found, the latest inserted of equal elements first, in the table and
