@@ -1,7 +1,6 @@
 // main.cpp: the processor vrlp. The work runs on a thread of its own with a large stack:
 // expressions may be nested up to ten thousand levels deep, and every walk over one (reading,
 // verification, printing) goes one call deeper per level. The main thread only waits.
-#include <malloc.h>
 #include <pthread.h>
 
 #include <cstddef>
@@ -30,9 +29,6 @@ void* run(void* data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // One thread works at a time: it allocates from the main heap, which grows in large steps,
-  // rather than from an arena of its own grown page by page.
-  mallopt(M_ARENA_MAX, 1);
   WORK work{argc, argv, 0};
   pthread_attr_t attributes;
   pthread_t worker;
