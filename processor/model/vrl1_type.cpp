@@ -219,18 +219,18 @@ int VRL1_TYPE::inherit_contents(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool, c
     VRL1_TYPE whole(type.name);
     whole.parents = type.parents;
     whole.ancestors = type.ancestors;
-    std::vector<const VRL1_TYPE*> merged;
+    // The parents, looked up once (null when undefined), and those whose contents merge.
+    std::vector<const VRL1_TYPE*> found, merged;
     for (unsigned int k = 1; k <= type.parents.count(); ++k) {
       const VRL1_TYPE* parent = types.find_by_name(*type.parents.at(k));
-      if (parent && (parent->state == INHERITED || parent->state == VERIFIED))
-        merged.push_back(parent);
+      found.push_back(parent);
+      if (parent && (parent->state == INHERITED || parent->state == VERIFIED)) merged.push_back(parent);
     }
     reserve_merged(whole, type, merged);
     for (unsigned int k = 1; k <= type.parents.count(); ++k) {
-      const std::uint32_t parent_name = *type.parents.at(k);
-      const VRL1_TYPE* parent = types.find_by_name(parent_name);
+      const VRL1_TYPE* parent = found[k - 1];
       if (!parent)
-        count += main_reporter().report("VER_type_not_defined", pool.text_or_empty(parent_name));
+        count += main_reporter().report("VER_type_not_defined", pool.text_or_empty(*type.parents.at(k)));
       else if (parent->state == IN_LOOP && parent != &type)
         ;  // Skipped: its loop was reported when it was resolved.
       else if (parent->state == INHERITED || parent->state == VERIFIED)
