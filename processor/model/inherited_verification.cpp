@@ -100,10 +100,8 @@ bool same_variable(const VRL1_VARIABLE* a, const VRL1_VARIABLE* b) {
 }
 
 // The same for interface declarations.
-bool same_interface(const VRL_INTER* a, const VRL_INTER* b) {
-  if (a == b) return true;
-  const auto* x = dynamic_cast<const VRL1_INTERFACE*>(a);
-  const auto* y = dynamic_cast<const VRL1_INTERFACE*>(b);
+bool same_interface(const VRL1_INTERFACE* x, const VRL1_INTERFACE* y) {
+  if (x == y) return true;
   if (!x || !y) return false;
   return same_position(*x, *y) && same_naming(*x, *y) && x->card_min == y->card_min && x->card_max == y->card_max &&
          x->kind == y->kind;
@@ -144,11 +142,14 @@ bool add_names(const VRL1_EXPRESSION_TAB& table, NODE_NUMBER root, std::vector<N
     seen.push_back(number);
     const VRL1_EXPRESSION& node = table.node(number);
     const VRL1_OPERATOR* op = node.oper();
-    if (!op || op->index() == OPI_PARAM_ACCESS || dynamic_cast<const VOP_INTERFACE_MODIFY*>(op)) return false;
+    // Operators are told by their index: the interface changes are the two instances of
+    // VOP_INTERFACE_MODIFY, FAILURE and WORKING those of VOP_EXPAND_ON_OBJECT_FAILURE.
+    if (!op || node.op == OPI_PARAM_ACCESS || node.op == OPI_INTERFACE_ADD || node.op == OPI_INTERFACE_DEL)
+      return false;
     if (is_unresolved_or_alias(node.op) && node.first == 0) return false;
     if (node.op == OPI_OF_TYPE && node.first == 0 && node.second == 0) return false;
     // FAILURE and WORKING without an object look at the current type, which a report names.
-    if (node.first == 0 && dynamic_cast<const VOP_EXPAND_ON_OBJECT_FAILURE*>(op)) names_holder = true;
+    if (node.first == 0 && (node.op == OPI_FAILURE || node.op == OPI_WORKING)) names_holder = true;
     const unsigned int sub_nodes = op->sub_node_words();
     const std::uint32_t words[2] = {node.first, node.second};
     for (int w = 0; w < 2; ++w) {
@@ -355,7 +356,8 @@ const std::vector<std::uint32_t>* VRL1_INHERITED_VERIFICATION::differing_names(c
   names.erase(std::unique(names.begin(), names.end()), names.end());
   names.erase(std::remove_if(names.begin(), names.end(),
                              [&](std::uint32_t name) {
-                               return same_interface(type.find_interface(name), parent.find_interface(name)) &&
+                               return same_interface(type.interfaces.find_by_name(name),
+                                                     parent.interfaces.find_by_name(name)) &&
                                       same_variable(type.find_variable(name), parent.find_variable(name));
                              }),
               names.end());

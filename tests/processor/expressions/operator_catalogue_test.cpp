@@ -313,6 +313,11 @@ TEST(OperatorCatalogue, OtherConstantAnswers) {
     if (prefixed) {
       EXPECT_EQ(prefixed->second_keyword().text(), it->second);
     }
+    // Code that tells these classes by index relies on their instances being these.
+    EXPECT_EQ(dynamic_cast<const VOP_INTERFACE_MODIFY*>(op) != nullptr,
+              op == &OP_INTERFACE_ADD || op == &OP_INTERFACE_DEL);
+    EXPECT_EQ(dynamic_cast<const VOP_EXPAND_ON_OBJECT_FAILURE*>(op) != nullptr,
+              op == &OP_FAILURE || op == &OP_WORKING);
     int max = op == &OP_OBJECT_ACCESS || op == &OP_ALIAS_ACCESS ? 1 : 0;
     EXPECT_EQ(op->traits().max_cardinality, max);
     EXPECT_EQ(op->traits().min_cardinality, max);
