@@ -62,8 +62,7 @@ class KEYWORD_INDEX {
     for (std::size_t i = hash(text) & MASK;; i = (i + 1) & MASK) {
       const SLOT& slot = slots_[i];
       if (slot.text == nullptr) return nullptr;
-      if (slot.length == text.size() && std::memcmp(slot.text, text.data(), text.size()) == 0)
-        return &slot.keyword;
+      if (slot.length == text.size() && same_bytes(slot.text, text)) return &slot.keyword;
     }
   }
 
@@ -77,10 +76,19 @@ class KEYWORD_INDEX {
     SCAN_KEYWORD keyword{};
   };
 
+  // From the length and three characters (first, second and last): no loop over the text.
   static std::size_t hash(std::string_view text) {
-    std::uint32_t h = 2166136261u;
-    for (unsigned char c : text) h = (h ^ c) * 16777619u;
-    return h;
+    if (text.empty()) return 0;
+    const auto at = [&](std::size_t k) { return std::uint32_t{static_cast<unsigned char>(text[k])}; };
+    const std::uint32_t key = static_cast<std::uint32_t>(text.size() & 0xFF) | at(0) << 8 |
+                              (text.size() > 1 ? at(1) : 0u) << 16 | at(text.size() - 1) << 24;
+    return (key * 0x9E3779B1u) >> 16;
+  }
+  // Keywords are short: a plain loop beats a call to memcmp.
+  static bool same_bytes(const char* spelling, std::string_view text) {
+    for (std::size_t k = 0; k < text.size(); ++k)
+      if (spelling[k] != text[k]) return false;
+    return true;
   }
 
   void add(const char* text, SCAN_KEYWORD keyword) {

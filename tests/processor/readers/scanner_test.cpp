@@ -256,6 +256,83 @@ TEST_F(ScannerTest, FilesAndLongTokens) {
   EXPECT_EQ(console.str(), "");
 }
 
+// Names, blanks and line ends at every offset of the file buffer's refills (8192 bytes), and
+// at the very end of a text: each token and its line as in one piece, however the text is
+// given. Names of every length up to 40, keywords among them, separated by each kind of
+// blank and line end, other tokens and comments.
+TEST_F(ScannerTest, NamesAndLineEndsAtEveryBufferOffset) {
+  static const char* const SEPARATORS[] = {" ", "\t", "\f", "\n", "\r\n", "\r", "  \r\n\t", " ; ", "(* c *)", "\n\n"};
+  std::string text;
+  std::vector<std::pair<int, std::string>> expected;  // line from 0, token
+  int line = 0;
+  for (int k = 0; text.size() < 3 * 8192 + 100; ++k) {
+    std::string name;
+    if (k % 7 == 3) {
+      name = "SORTE_DE";
+    } else {
+      name = std::string(1, "a._Z"[k % 4]);
+      for (int length = 1; length < k % 41; ++length) name += "b1_.Xy9"[(k + length) % 7];
+    }
+    expected.emplace_back(line, name == "SORTE_DE" ? name : "$" + name);
+    text += name;
+    const std::string separator = SEPARATORS[k % 10];
+    text += separator;
+    for (std::size_t c = 0; c < separator.size(); ++c) {
+      if (separator[c] == ';') expected.emplace_back(line, "FIN");
+      if (separator[c] == '\n' || (separator[c] == '\r' && separator[c + 1] != '\n')) ++line;
+    }
+  }
+  text += "z";
+  expected.emplace_back(line, "$z");
+  // Files count lines from 1, texts from 0.
+  const auto want = [&](int first_line) {
+    std::string out;
+    for (const auto& [at, token] : expected)
+      out += (out.empty() ? "" : " ") + std::to_string(at + first_line) + ":" + token;
+    return out;
+  };
+  // Shifted by 0 to 255 bytes, so that the refills meet every kind of token and separator.
+  for (int shift = 0; shift < 256; ++shift) {
+    const std::string shifted = std::string(shift, ' ') + text;
+    scan_set_language(1);
+    std::FILE* file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fwrite(shifted.data(), 1, shifted.size(), file);
+    std::rewind(file);
+    scan_start_file(file, "kb.vl");
+    EXPECT_EQ(tokens(true), want(1)) << "file, shift " << shift;
+    scan_start_file(nullptr, nullptr);
+    std::fclose(file);
+
+    scan_set_language(1);
+    std::string buffer = shifted + std::string(2, '\0');
+    scan_start_buffer(buffer.data(), shifted.size(), "kb.vl");
+    scan_set_language(1);
+    EXPECT_EQ(tokens(true), want(0)) << "buffer, shift " << shift;
+    scan_release_buffer();
+  }
+  EXPECT_EQ(console.str(), "");
+}
+
+// The end of the input has the line of the last blank or line end before it (what a syntax
+// error at the end reports).
+TEST_F(ScannerTest, EndOfInputTakesTheLineOfTheLastBlank) {
+  const struct {
+    const char* text;
+    int end_line;  // text scans count lines from 0
+  } cases[] = {{"a", 0},         {"a\n", 0},    {"a\n\n", 1},   {"a\n  ", 1}, {"a\n\n  \n", 2},
+               {"a\r\n\r\n", 1}, {"a\r\r", 1}, {"a  ", 0},      {"a\r", 0},   {"a\n\r", 1}};
+  for (const auto& c : cases) {
+    std::string buffer = std::string(c.text) + std::string(2, '\0');
+    scan_start_buffer(buffer.data(), std::strlen(c.text), "kb.vl");
+    TOKEN_VALUE value;
+    ASSERT_EQ(scan_next_token(&value), VRL_TOKEN::ID) << c.text;
+    EXPECT_EQ(scan_next_token(&value), 0) << c.text;
+    EXPECT_EQ(value.line, c.end_line) << c.text;
+    scan_release_buffer();
+  }
+}
+
 // Buffers scanned in place keep their NUL bytes: each is reported at its own line, in and out
 // of tokens, and left out of the values; scanning goes on after it.
 TEST_F(ScannerTest, NulBytesAreReportedWhereTheyStand) {
@@ -380,6 +457,11 @@ TEST(ScannerWords, ReservedTableShape) {
     EXPECT_EQ(find_scan_keyword(table[i].french) != nullptr, i < 113) << table[i].french;
     EXPECT_EQ(find_scan_keyword(table[i].english) != nullptr, i < 113) << table[i].english;
   }
+  // Names that share a keyword's length, first, second and last characters, or are a prefix
+  // or an extension of one, are names.
+  for (const char* name : {"TYQE", "PAR_XEFAUT", "SORTE_DF", "SORTE_D", "SORTE_DEE", "IL_PEUT_SE_PRODUIRF", "S", "", "T"})
+    EXPECT_EQ(find_scan_keyword(name), nullptr) << name;
+  EXPECT_NE(find_scan_keyword("SI"), nullptr);
 }
 
 // Reals are read the same whatever the numeric locale says.
