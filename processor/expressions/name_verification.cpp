@@ -3,6 +3,7 @@
 // the interface changes of DO algorithms.
 #include <cstdlib>
 #include <string>
+#include <utility>
 
 #include "expressions/expression_printing.h"
 #include "expressions/operators.h"
@@ -38,6 +39,20 @@ const VRL1_INTERFACE* declaration_of(const VRL1_ENVIRONNEMENT& env, const VRL_IN
 }
 
 const VRL_TYPOBJ* holder_of(VRL1_ENVIRONNEMENT& env, NODE_NUMBER qualifier);
+
+// The type holding the declaration behind interface `name` of `holder` (the holder itself,
+// or the type an object's interface comes from), with the declaration's number there;
+// null when there is none.
+VRL1_TYPE* declaring_type(VRL1_ENVIRONNEMENT& env, const VRL_TYPOBJ& holder, std::uint32_t name, unsigned int& number) {
+  const VRL_INTER* interface = holder.find_interface(name);
+  VRL1_TYPE* type = nullptr;
+  if (dynamic_cast<const VRL1_INTERFACE*>(interface))
+    type = const_cast<VRL1_TYPE*>(dynamic_cast<const VRL1_TYPE*>(&holder));
+  else if (const auto* connected = dynamic_cast<const VRL0_INTERFACE*>(interface))
+    type = env.model().types.find_by_name(connected->origin);
+  number = type ? type->interfaces.find_number(name) : 0;
+  return number ? type : nullptr;
+}
 
 // The declaration of interface `name` qualified by `qualifier` (0: the current element).
 const VRL1_INTERFACE* interface_declaration(VRL1_ENVIRONNEMENT& env, std::uint32_t name, NODE_NUMBER qualifier) {
@@ -329,15 +344,18 @@ int VOP_INTERFACE_MODIFY::verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRON
     return errors + report(VER_ID(VER_not_an_interface_access), text.c_str(), keyword_text(keyword().id));
   }
   const VRL_TYPOBJ* holder = holder_of(env, access.second);
-  VRL1_INTERFACE* declaration = holder ? const_cast<VRL1_INTERFACE*>(declaration_of(env, holder->find_interface(access.first)))
-                                       : nullptr;
-  if (!declaration) return errors;
+  unsigned int number = 0;
+  VRL1_TYPE* declaring = holder ? declaring_type(env, *holder, access.first, number) : nullptr;
+  if (!declaring) return errors;
+  VRL1_INTERFACE_TAB& declarations = declaring->interfaces;
   VRL0_INST_ENVIRONNEMENT inst(env, false);
-  errors += declaration->mark_modified_by_od(inst) ? 1 : 0;
-  const int low = declaration->card_min < 0 ? 0 : declaration->card_min;
-  if (low == declaration->card_max) {
-    std::string name = env.pool().text_or_empty(declaration->name);
-    errors += report(VER_ID(VER_interface_not_OD_modifiable), name.c_str(), env.pool().text_or_empty(declaration->owner));
+  errors += declarations.mark_modified_by_od(number, inst) ? 1 : 0;
+  const VRL1_INTERFACE& declaration = *std::as_const(declarations).at(number);
+  const int low = declaration.card_min < 0 ? 0 : declaration.card_min;
+  if (low == declaration.card_max) {
+    std::string name = env.pool().text_or_empty(declaration.name);
+    errors += report(VER_ID(VER_interface_not_OD_modifiable), name.c_str(),
+                     env.pool().text_or_empty(declarations.owner(number)));
   }
   if (!errors && built.first) {
     const VRL1_EXPRESSION& object_node = table.node(built.first);
@@ -350,9 +368,9 @@ int VOP_INTERFACE_MODIFY::verify(const VRL1_EXPRESSION& node, VRL1_VERIF_ENVIRON
       object_type = entry ? entry->type : 0;
     }
     const VRL1_TYPE* type = env.types().find_name(object_type);
-    if (type && !type->is_kind_of(declaration->kind)) {
+    if (type && !type->is_kind_of(declaration.kind)) {
       std::string name = env.pool().text_or_empty(object_type);
-      errors += report(VER_ID(VER_not_a_sub_type), name.c_str(), env.pool().text_or_empty(declaration->kind));
+      errors += report(VER_ID(VER_not_a_sub_type), name.c_str(), env.pool().text_or_empty(declaration.kind));
     }
   }
   return errors;

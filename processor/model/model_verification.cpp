@@ -92,8 +92,11 @@ bool VRL1_MODEL::inherit_objects(VRL1_VERIF_ENVIRONNEMENT&) {
 
 bool VRL1_MODEL::verify_type_interfaces(VRL1_VERIF_ENVIRONNEMENT& env) {
   int errors = 0;
+  // Declarations shared between types stay shared where their verifications agree.
+  VRL1_VERIFIED_INTERFACES completed;
+  VRL1_VERIFIED_INTERFACES* sharing = share_inherited_verification ? &completed : nullptr;
   for (unsigned int k = 1; k <= types.count(); ++k)
-    if (types.at(k)->state == VRL1_TYPE::INHERITED) errors += types.at(k)->verify_interfaces(env);
+    if (types.at(k)->state == VRL1_TYPE::INHERITED) errors += types.at(k)->verify_interfaces(env, sharing);
   return errors == 0;
 }
 

@@ -47,7 +47,7 @@ void take_resolved_parent(VRL1_TYPE& type, VRL1_TYPE& parent, VRL1_TYPE_TAB& typ
 }  // namespace
 
 void VRL1_TYPE::set_name(std::uint32_t name_handle) {
-  for (unsigned int k = 1; k <= interfaces.count(); ++k) interfaces.at(k)->owner = name_handle;
+  for (unsigned int k = 1; k <= interfaces.count(); ++k) interfaces.set_owner(k, name_handle);
   if (RARE_TABLES* rare = rare_.made()) {
     for (unsigned int k = 1; k <= rare->graphic_variants.count(); ++k) rare->graphic_variants.at(k)->owner = name_handle;
     for (unsigned int k = 1; k <= rare->connection_points.count(); ++k)
@@ -74,7 +74,7 @@ int VRL1_TYPE::set_parent_types(const VRL1_NAME_LIST& names, const SYMBOL_POOL& 
 int VRL1_TYPE::add_interface(const VRL1_INTERFACE& interface, const SYMBOL_POOL& pool) {
   int reported = 0;
   if (interface_name_taken(interface.name, pool, reported)) return reported;
-  interfaces.at(interfaces.insert(interface))->owner = name;
+  interfaces.set_owner(interfaces.insert(interface), name);
   return 0;
 }
 
@@ -273,13 +273,20 @@ int VRL1_TYPE::merge_interfaces(const VRL1_INTERFACE_TAB& source, const VRL1_TYP
   int found = 0;
   for (unsigned int k = 1; k <= source.count(); ++k) {
     const VRL1_INTERFACE& s = *source.at(k);
-    VRL1_INTERFACE* i = interfaces.find_by_name(s.name);
-    if (!i) {
-      VRL1_INTERFACE* added = interfaces.at(interfaces.insert(s));
-      added->owner = name;
-      if (!own && s.origin == 0) added->origin = s.owner;
+    const unsigned int found_at = interfaces.find_number(s.name);
+    if (!found_at) {
+      // Shared with the source's holder; owner and origin are the table's.
+      interfaces.insert_shared(source, k, name, !own && source.origin(k) == 0 ? source.owner(k) : source.origin(k));
       continue;
     }
+    // The redefinition takes the source's origin where set.
+    const std::uint32_t taken_origin = source.origin(k) ? source.origin(k) : interfaces.origin(found_at);
+    if (interfaces.shares(found_at, source, k)) {
+      // The same declaration, met again through another parent: nothing to take.
+      interfaces.set_origin(found_at, own ? 0 : taken_origin);
+      continue;
+    }
+    VRL1_INTERFACE* i = interfaces.at(found_at);
     const VRL1_TYPE* accepted = s.kind && s.kind != i->kind ? types.find_by_name(s.kind) : nullptr;
     if (accepted && !accepted->ancestors.contains(i->kind)) {
       found += main_reporter().report("VER_interface_overload_error", pool.text_or_empty(s.kind),
@@ -290,7 +297,7 @@ int VRL1_TYPE::merge_interfaces(const VRL1_INTERFACE_TAB& source, const VRL1_TYP
     } else {
       i->overload_with(s);
     }
-    if (own) i->origin = 0;
+    interfaces.set_origin(found_at, own ? 0 : taken_origin);
   }
   return found;
 }
@@ -326,11 +333,11 @@ void VRL1_TYPE::merge_algorithm_rule_blocks(const VRL1_ALGO_RULE_BLOCK_LIST& sou
   }
 }
 
-int VRL1_TYPE::verify_interfaces(VRL1_VERIF_ENVIRONNEMENT& env) {
+int VRL1_TYPE::verify_interfaces(VRL1_VERIF_ENVIRONNEMENT& env, VRL1_VERIFIED_INTERFACES* completed) {
   ERROR_CONTEXT context(main_reporter(), env.pool(), file, line, VER_ID(VER_in_interface_control),
                         pool_text(env.pool(), name));
   int total = 0;
-  for (unsigned int k = 1; k <= interfaces.count(); ++k) total += interfaces.at(k)->verify(env);
+  for (unsigned int k = 1; k <= interfaces.count(); ++k) total += interfaces.verify_at(k, env, completed);
   state = total == 0 ? INTERFACES_OK : FAILED;
   return total;
 }
@@ -393,7 +400,7 @@ void VRL1_TYPE::write_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env) const {
   XML_NODE* element = node.add_child("CLASS");
   for (unsigned int k = 1; k <= parents.count(); ++k) element->add_child("FATHER", pool.text_or_empty(*parents.at(k)));
   for (unsigned int k = 1; k <= interfaces.count(); ++k)
-    if (interfaces.at(k)->origin == 0) interfaces.at(k)->write_xml(*element, pool, 0x1F8);
+    if (interfaces.origin(k) == 0) interfaces.at(k)->write_xml(*element, pool, 0x1F8);
   write_contents_xml(*element, env, 0xFD8, 0x1BF8);
 }
 

@@ -65,8 +65,10 @@ class VRL1_TYPE : public VRL_TYPOBJ {
   int resolve_inheritance(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool);
   /// Merges the parents' contents under the type's own (state 2 to 3, or 0).
   int inherit_contents(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool, const VRL1_DOMAIN_TAB& domains);
-  /// Verifies the interface declarations (state 3 to 4, or 0).
-  int verify_interfaces(VRL1_VERIF_ENVIRONNEMENT& env);
+  /// Verifies the interface declarations (state 3 to 4, or 0). With `completed` (one for
+  /// all the types of a verification), declarations shared with other types stay shared
+  /// where their verifications agree (see `VRL1_INTERFACE_TAB::verify_at`).
+  int verify_interfaces(VRL1_VERIF_ENVIRONNEMENT& env, VRL1_VERIFIED_INTERFACES* completed = nullptr);
   /// Verifies the variables (state 4 to 7, or 0).
   int verify(VRL1_VERIF_ENVIRONNEMENT& env);
 

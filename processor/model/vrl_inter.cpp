@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string>
 #include <unordered_set>
+#include <utility>
 
 #include "expressions/binding_context.h"
 #include "expressions/expression_printing.h"
@@ -53,46 +54,30 @@ void VRL1_INTERFACE::overload_with(const VRL1_INTERFACE& source) {
   if (source.kind) kind = source.kind;
 }
 
-int VRL1_INTERFACE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
+int VRL1_INTERFACE::check(VRL1_VERIF_ENVIRONNEMENT& env, std::uint32_t held_origin) const {
   const SYMBOL_POOL& pool = env.pool();
   const char* name_text = pool.text_or_empty(name);
   ERROR_CONTEXT context(main_reporter(), pool, file, line, VER_ID(VER_in_verify_interface), pool_text(pool, name));
-  if (origin == 0) {
+  int found = 0;
+  if (held_origin == 0) {
     if (kind) {
       if (!env.types().find_by_name(kind))
-        errors += main_reporter().report("VER_type_not_defined", pool.text_or_empty(kind));
+        found += main_reporter().report("VER_type_not_defined", pool.text_or_empty(kind));
       if (env.types().find_by_name(name))
-        errors += main_reporter().report("VER_type_and_interface_has_same_name", name_text);
+        found += main_reporter().report("VER_type_and_interface_has_same_name", name_text);
     } else {
-      errors += main_reporter().report("VER_type_of_interface_not_defined", name_text);
+      found += main_reporter().report("VER_type_of_interface_not_defined", name_text);
     }
   }
-  complete_defaults();
-  if (role & 0x2) errors += main_reporter().report("VER_interface_cannot_be_conception", name_text);
-  return errors;
+  // Completing the defaults leaves the design bit as it is.
+  if (role & 0x2) found += main_reporter().report("VER_interface_cannot_be_conception", name_text);
+  return found;
 }
 
-int VRL1_INTERFACE::mark_modified_by_od(VRL0_INST_ENVIRONNEMENT& env) {
-  if (role & 0x40) return 0;
-  set_role(role | 0x40);
-  if (errors) return 1;
-  VRL1_MODEL& model = env.model();
-  if (const VRL1_TYPE* holder = model.types.find_by_name(owner)) {
-    for (unsigned int k = 1; k <= holder->children.count(); ++k) {
-      VRL1_TYPE* child = model.types.find_by_name(*holder->children.at(k));
-      VRL1_INTERFACE* redeclared = child ? child->interfaces.find_by_name(name) : nullptr;
-      if (redeclared && redeclared->mark_modified_by_od(env)) return 1;
-    }
-  }
-  for (unsigned int k = 1; k <= model.objects.count(); ++k) {
-    VRL1_OBJECT* object = model.objects.at(k);
-    if (object->type != owner) continue;
-    VRL0_INTERFACE* connections = object->interfaces.find_by_name(name);
-    if (!connections) continue;
-    connections->set_role(connections->role | 0x40);
-    if (connections->errors) return 1;
-  }
-  return 0;
+int VRL1_INTERFACE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
+  errors += check(env, origin);
+  complete_defaults();
+  return errors;
 }
 
 std::ostream& VRL1_INTERFACE::write_text(std::ostream& stream, const SYMBOL_POOL& pool) const {
@@ -270,10 +255,58 @@ void VRL0_INTERFACE::write_xml(XML_NODE& node, VRL1_ENVIRONNEMENT& env, std::uin
     for (unsigned int k = 1; k <= objects.count(); ++k) element->add_child("OBJECT", pool.text_or_empty(*objects.at(k)));
 }
 
-VRL1_INTERFACE* VRL1_INTERFACE_TAB::find_by_name(std::uint32_t name) const {
-  static VRL1_INTERFACE probe;
-  probe.name = name;
-  return find(probe);
+namespace {
+// Whether completing the defaults would change `element`.
+bool defaults_incomplete(const VRL1_ED_CHARACTERISTIC& element) {
+  VRL1_ED_CHARACTERISTIC completed = element;
+  completed.complete_defaults();
+  return completed.edition != element.edition || completed.role != element.role;
+}
+}  // namespace
+
+int VRL1_INTERFACE_TAB::verify_at(unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env, VRL1_VERIFIED_INTERFACES* completed) {
+  const VRL1_INTERFACE* body = std::as_const(*this).at(k);
+  const auto done = completed ? completed->find(body) : VRL1_VERIFIED_INTERFACES::iterator();
+  if (!completed || (done == completed->end() && !shared(k))) return at(k)->verify(env);
+  // What the verification of a copy of its own would give, the copy made only where that
+  // differs from a body already held.
+  const int found = body->check(env, origin(k));
+  if (found == 0 && done != completed->end()) {
+    take_shared(k, *done->second.first, done->second.second);
+    return std::as_const(*this).at(k)->errors;
+  }
+  if (found == 0 && !defaults_incomplete(*body)) return body->errors;
+  VRL1_INTERFACE* own = at(k);
+  if (found == 0) completed->emplace(body, std::make_pair(this, k));
+  own->errors += found;
+  own->complete_defaults();
+  return own->errors;
+}
+
+int VRL1_INTERFACE_TAB::mark_modified_by_od(unsigned int k, VRL0_INST_ENVIRONNEMENT& env) {
+  if (std::as_const(*this).at(k)->role & 0x40) return 0;
+  VRL1_INTERFACE& declaration = *at(k);
+  declaration.set_role(declaration.role | 0x40);
+  if (declaration.errors) return 1;
+  const std::uint32_t name = declaration.name;
+  const std::uint32_t holder_name = owner(k);
+  VRL1_MODEL& model = env.model();
+  if (const VRL1_TYPE* holder = model.types.find_by_name(holder_name)) {
+    for (unsigned int c = 1; c <= holder->children.count(); ++c) {
+      VRL1_TYPE* child = model.types.find_by_name(*holder->children.at(c));
+      const unsigned int redeclared = child ? child->interfaces.find_number(name) : 0;
+      if (redeclared && child->interfaces.mark_modified_by_od(redeclared, env)) return 1;
+    }
+  }
+  for (unsigned int o = 1; o <= model.objects.count(); ++o) {
+    VRL1_OBJECT* object = model.objects.at(o);
+    if (object->type != holder_name) continue;
+    VRL0_INTERFACE* connections = object->interfaces.find_by_name(name);
+    if (!connections) continue;
+    connections->set_role(connections->role | 0x40);
+    if (connections->errors) return 1;
+  }
+  return 0;
 }
 
 VRL0_INTERFACE* VRL0_INTERFACE_TAB::find_by_name(std::uint32_t name) const {

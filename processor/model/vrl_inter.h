@@ -5,9 +5,12 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <unordered_map>
+#include <utility>
 
 #include "model/characteristic.h"
 #include "model/file_read_elt.h"
+#include "model/shared_tab.h"
 #include "model/vrl1_variable.h"
 #include "model/vrl_hname_tab.h"
 #include "utils/bloctab.h"
@@ -42,11 +45,12 @@ class VRL1_INTERFACE : public VRL_INTER {
   int set_cardinality(int min, int max, const SYMBOL_POOL& pool) override;
   /// Takes a redefinition: characteristic, cardinality and kind where given.
   void overload_with(const VRL1_INTERFACE& source);
-  /// Checks the accepted type and the role; the error count.
+  /// Reports what is wrong with the declaration held with origin `held_origin` (its
+  /// accepted type is checked only where its holder defines it, origin 0): the number
+  /// of errors reported. Changes nothing.
+  int check(VRL1_VERIF_ENVIRONNEMENT& env, std::uint32_t held_origin) const;
+  /// `check`, then the errors counted and the defaults completed; the error count.
   int verify(VRL1_VERIF_ENVIRONNEMENT& env);
-  /// Marks the declaration, its redeclarations in child types and the interfaces of
-  /// the owner's objects as changed by DO algorithms; 1 on an element with errors.
-  int mark_modified_by_od(VRL0_INST_ENVIRONNEMENT& env);
 
   std::ostream& write_text(std::ostream& stream, const SYMBOL_POOL& pool) const;
   /// Adds INTERFACE under `node`; returns it.
@@ -90,13 +94,27 @@ class VRL0_INTERFACE : public VRL_INTER {
   std::uint8_t changed = 0; ///< 1 once the list changed after creation.
 };
 
-/// Interface declarations of a type keyed by name (19 buckets).
-class VRL1_INTERFACE_TAB : public HTABLE<VRL1_INTERFACE> {
+class VRL1_INTERFACE_TAB;
+
+/// The declarations one verification of a model's interfaces has completed, by the body
+/// they were completed from, each with the table and number of the declaration holding
+/// the completed body: the holders of one shared declaration whose verification reports
+/// nothing all take that body. A key is a body held by a declaration not verified yet.
+using VRL1_VERIFIED_INTERFACES =
+    std::unordered_map<const VRL1_INTERFACE*, std::pair<const VRL1_INTERFACE_TAB*, unsigned int>>;
+
+/// Interface declarations of a type keyed by name (19 buckets); the types that inherit a
+/// declaration share it (see `SHARED_TAB`).
+class VRL1_INTERFACE_TAB : public SHARED_TAB<VRL1_INTERFACE, 19> {
  public:
-  VRL1_INTERFACE_TAB()
-      : HTABLE<VRL1_INTERFACE>(19, 19, &BY_NAME<VRL1_INTERFACE>::equal, &BY_NAME<VRL1_INTERFACE>::hash) {}
-  VRL1_INTERFACE* find_by_name(std::uint32_t name) const;
-  const VRL1_INTERFACE* find_name(std::uint32_t name) const { return find_by_name(name); }
+  /// Verifies declaration `k`; the error count, as `VRL1_INTERFACE::verify` gives it.
+  /// With `completed`, a shared declaration that reports nothing takes the completed body
+  /// of the declaration it shares, or becomes it.
+  int verify_at(unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env, VRL1_VERIFIED_INTERFACES* completed);
+  /// Marks declaration `k`, the declarations of that name in the child types of its
+  /// owner and the interfaces of the owner's objects as changed by DO algorithms; 1 on an
+  /// element with errors.
+  int mark_modified_by_od(unsigned int k, VRL0_INST_ENVIRONNEMENT& env);
 };
 
 /// Order-0 interfaces of an object keyed by name (19 buckets).

@@ -4,10 +4,12 @@
 // contexts, the states, the text and XML forms (verified expressions, error counts) and
 // the expression table are the same, and the rules taken over are those expected, each
 // holding its parent's rule rather than a copy. Inherited variables verified alike in a
-// parent hold the parent's variable.
+// parent hold the parent's variable, and interface declarations verified alike hold one
+// declaration.
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -45,6 +47,9 @@ struct VERIFIED_KB {
       held_with_parent += held_with_parents(type, model.types, &VRL1_TYPE::inter_rules) +
                           held_with_parents(type, model.types, &VRL1_TYPE::occur_rules);
       variables_with_parent += held_with_parents(type, model.types, &VRL1_TYPE::variables);
+      interfaces_with_parent += held_with_parents(type, model.types, &VRL1_TYPE::interfaces);
+      for (unsigned int j = 1; j <= type.interfaces.count(); ++j) interface_bodies.insert(type.interfaces.at(j));
+      interfaces += type.interfaces.count();
     }
     nodes = model.expressions.count();
     std::ostringstream written;
@@ -56,9 +61,8 @@ struct VERIFIED_KB {
   }
 
   // The rules (variables) of `type` that hold the very rule (variable) of one of its parents.
-  template <class TABLE>
-  static unsigned int held_with_parents(const VRL1_TYPE& type, const VRL1_TYPE_TAB& types,
-                                              TABLE VRL_TYPOBJ::*member) {
+  template <class TABLE, class HOLDER>
+  static unsigned int held_with_parents(const VRL1_TYPE& type, const VRL1_TYPE_TAB& types, TABLE HOLDER::*member) {
     unsigned int count = 0;
     const TABLE& rules = type.*member;
     for (unsigned int k = 1; k <= rules.count(); ++k)
@@ -78,6 +82,9 @@ struct VERIFIED_KB {
   unsigned int held_with_parent = 0;  ///< Rules holding their parent's rule, not a copy.
   unsigned int shared_variables = 0;
   unsigned int variables_with_parent = 0;  ///< Variables holding their parent's variable.
+  unsigned int interfaces_with_parent = 0;  ///< Declarations holding their parent's declaration.
+  std::set<const VRL1_INTERFACE*> interface_bodies;  ///< The declarations the types hold.
+  unsigned int interfaces = 0;
   std::vector<std::string> reports;
   std::string states;
   unsigned int nodes = 0;
@@ -101,6 +108,20 @@ TYPE Citerne SORTE_DE Reservoir ;
 TYPE Cuve SORTE_DE Citerne ;
 )";
 
+// Interface declarations with reports: Tuyau's "amont" names an undefined type, which only
+// Tuyau reports (its subtypes' interfaces stay sound); "cote" is sound, redefined in
+// TuyauCourt; "aval" has the design role, reported in Vanne and again in VanneLente.
+const char* const INTERFACE_REPORTS = R"(TYPE Tuyau ;
+  INTERFACE amont GENRE Inconnu ;
+  INTERFACE cote GENRE Tuyau ;
+TYPE TuyauLong SORTE_DE Tuyau ;
+TYPE TuyauCourt SORTE_DE Tuyau ;
+  INTERFACE cote GENRE TuyauLong ;
+TYPE Vanne ;
+  INTERFACE aval GENRE Vanne ROLE CONCEPTION ;
+TYPE VanneLente SORTE_DE Vanne ;
+)";
+
 // The same types, each declared before its parent.
 const char* const REVERSED = R"(NOMS_DES_GROUPES exploitation ;
 TYPE Cuve SORTE_DE Citerne ;
@@ -117,6 +138,8 @@ struct SHARING_CASE {
   bool verified;        ///< The verification's result.
   unsigned int shared;  ///< Rules whose verification was taken over.
   unsigned int shared_variables;  ///< Inherited variables holding their parent's.
+  unsigned int interfaces_with_parent;  ///< Declarations holding their parent's.
+  unsigned int interface_bodies;  ///< Distinct declarations held by the types.
 };
 
 class InheritedVerification : public ::testing::TestWithParam<SHARING_CASE> {};
@@ -142,12 +165,18 @@ TEST_P(InheritedVerification, SameResultsAsVerifyingEveryCopy) {
   EXPECT_EQ(shared.variables_with_parent, c.shared_variables);
   EXPECT_EQ(own.shared_variables, 0u);
   EXPECT_EQ(own.variables_with_parent, 0u);
+  // Declarations whose verifications agree stay one; verified apart, each is a copy.
+  EXPECT_EQ(shared.interfaces_with_parent, c.interfaces_with_parent);
+  EXPECT_EQ(shared.interface_bodies.size(), c.interface_bodies);
+  EXPECT_EQ(own.interfaces_with_parent, 0u);
+  EXPECT_EQ(own.interface_bodies.size(), own.interfaces);
 }
 
 const SHARING_CASE CASES[] = {
     // Reservoir, Citerne and Cuve take the three rules over from their parents.
     // Their variables too: 2 in Reservoir, 3 in Citerne and in Cuve.
-    {"chain", CHAIN, true, 9, 8},
+    // The three subtypes hold Source's declaration of "aval".
+    {"chain", CHAIN, true, 9, 8, 3, 1},
     // Reports (a group missing, an assignment to a constant) are made again under each
     // type: Pompe takes 4 rules over, PompeHP 1, Vanne 2, VanneLente 3, Relais 5 (from
     // Disjoncteur, its last parent) and Sonde 4. Not taken over: a rule reading a
@@ -155,8 +184,12 @@ const SHARING_CASE CASES[] = {
     // from one without, the rule whose reports name the type, and the rules of Capteur,
     // verified before its parent. 29 inherited variables hold their parent's; redefined
     // ones and failures with reliability data hold their own.
-    {"redefinitions_and_reports", test_data_text("verify/regles_heritees.vl"), false, 19, 29},
-    {"child_before_parent", REVERSED, true, 0, 0},
+    // Every type but VanneLente holds Materiel's "amont", Relais through both parents.
+    {"redefinitions_and_reports", test_data_text("verify/regles_heritees.vl"), false, 19, 29, 7, 2},
+    {"child_before_parent", REVERSED, true, 0, 0, 0, 0},
+    // The reported declarations are held apart. TuyauLong holds Tuyau's "cote"; the two
+    // subtypes of Tuyau hold one "amont".
+    {"interface_reports", INTERFACE_REPORTS, false, 0, 0, 1, 6},
 };
 INSTANTIATE_TEST_SUITE_P(KnowledgeBases, InheritedVerification, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return readable_test_name(info.param.name); });

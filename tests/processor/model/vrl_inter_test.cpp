@@ -5,6 +5,7 @@
 
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "typobj_fixture.h"
 #include "utils/xml_node.h"
@@ -269,20 +270,30 @@ TEST_F(InterfaceTest, MarkingAsChangedByDoAlgorithmsReachesChildTypesAndObjects)
     model.objects.insert(object);
   }
   VRL0_INST_ENVIRONNEMENT env(model, false);
-  VRL1_INTERFACE* in = type_named("PIPE")->interfaces.find_by_name(name("in"));
-  EXPECT_EQ(in->mark_modified_by_od(env), 0);
+  VRL1_INTERFACE_TAB& pipe = type_named("PIPE")->interfaces;
+  VRL1_INTERFACE_TAB& water_pipe = type_named("WATER_PIPE")->interfaces;
+  const unsigned int in = pipe.find_number(name("in"));
+  // The child type shares its parent's declaration until the marking changes both.
+  ASSERT_TRUE(water_pipe.shares(water_pipe.find_number(name("in")), pipe, in));
+  EXPECT_EQ(pipe.mark_modified_by_od(in, env), 0);
   auto role_of = [&](const char* object_name) {
     return model.objects.find_by_name(name(object_name))->interfaces.find_by_name(name("in"))->role;
   };
-  EXPECT_EQ(in->role & 0x40, 0x40);
-  EXPECT_EQ(type_named("WATER_PIPE")->interfaces.find_by_name(name("in"))->role & 0x40, 0x40);
-  EXPECT_EQ(type_named("OTHER")->interfaces.find_by_name(name("in"))->role & 0x40, 0);
+  auto declared_role = [&](const char* type_name) {
+    return std::as_const(type_named(type_name)->interfaces).find_by_name(name("in"))->role;
+  };
+  EXPECT_EQ(declared_role("PIPE") & 0x40, 0x40);
+  EXPECT_EQ(declared_role("WATER_PIPE") & 0x40, 0x40);
+  EXPECT_EQ(declared_role("OTHER") & 0x40, 0);
   EXPECT_EQ(role_of("p") & 0x40, 0x40);
   EXPECT_EQ(role_of("w") & 0x40, 0x40);
   EXPECT_EQ(role_of("o") & 0x40, 0);
-  in->role = 0;
-  in->errors = 1;
-  EXPECT_EQ(in->mark_modified_by_od(env), 1);  // A declaration with errors stops the marking.
+  pipe.at(in)->role = 0;
+  pipe.at(in)->errors = 1;
+  EXPECT_EQ(pipe.mark_modified_by_od(in, env), 1);  // A declaration with errors stops the marking.
+  EXPECT_EQ(declared_role("PIPE") & 0x40, 0x40);
+  EXPECT_EQ(std::as_const(pipe).owner(in), name("PIPE"));
+  EXPECT_EQ(std::as_const(water_pipe).owner(water_pipe.find_number(name("in"))), name("WATER_PIPE"));
 }
 
 }  // namespace
