@@ -50,10 +50,11 @@ bool VRL1_KB_PARSER::failed_if(int errors) {
   return errors > 0;
 }
 
-int VRL1_KB_PARSER::push_named(const SOURCE_POSITION& pos, const char* id, std::uint32_t name) {
+int VRL1_KB_PARSER::push_named(const SOURCE_POSITION& pos, std::uint32_t id, std::uint32_t name) {
   ERROR_MANAGER& reporter = main_reporter();
   int depth = reporter.context_depth();
-  reporter.push_context(names().text_or_empty(pos.file), pos.line, id, names().text_or_empty(name));
+  // File and name are read from the pool only when a report shows the context.
+  reporter.push_context(names(), pos.file, pos.line, id, pool_text(names(), name));
   return depth;
 }
 
@@ -205,7 +206,7 @@ bool VRL1_KB_PARSER::begin_type(const SOURCE_POSITION& pos, std::uint32_t name) 
     }
     name = global;
   }
-  type_.depth = push_named(pos, "ALL_in_the_type", name);
+  type_.depth = push_named(pos, VER_ID(ALL_in_the_type), name);
   VRL1_TYPE* existing = name == global ? model_.types.find_by_name(name) : nullptr;
   if (existing != nullptr) {
     type_.element = std::make_unique<VRL1_TYPE>(*existing);
@@ -240,14 +241,14 @@ bool VRL1_KB_PARSER::set_parent_types(const NAME_LIST& names) {
 
 void VRL1_KB_PARSER::start_object(const SOURCE_POSITION& pos, std::uint32_t name, std::uint32_t type, bool system) {
   drop_all();
-  object_.depth = push_named(pos, "ALL_in_the_object", name);
+  object_.depth = push_named(pos, VER_ID(ALL_in_the_object), name);
   object_.element = std::make_unique<VRL1_OBJECT>(file_position(pos), name, type, system);
   owner_ = object_.get();
 }
 
 void VRL1_KB_PARSER::start_type(const SOURCE_POSITION& pos, std::uint32_t name) {
   drop_all();
-  type_.depth = push_named(pos, "ALL_in_the_type", name);
+  type_.depth = push_named(pos, VER_ID(ALL_in_the_type), name);
   type_.element = std::make_unique<VRL1_TYPE>(file_position(pos), name);
   owner_ = type_.get();
 }
@@ -279,7 +280,7 @@ bool VRL1_KB_PARSER::begin_reliability_model(const SOURCE_POSITION& pos, int cod
   const char* keyword = failure_mode_keyword(code);
   ERROR_MANAGER& reporter = main_reporter();
   fiab_model_.depth = reporter.context_depth();
-  reporter.push_context(names().text_or_empty(pos.file), pos.line, "ALL_in_the_type", keyword ? keyword : "");
+  reporter.push_context(names(), pos.file, pos.line, VER_ID(ALL_in_the_type), keyword ? keyword : "");
   auto model = std::make_unique<VRL1_FIAB_MODEL_MODEL>(file_position(pos), names().intern(keyword ? keyword : ""));
   model->state = 1;
   model->code = static_cast<std::uint8_t>(code);
@@ -303,7 +304,7 @@ bool VRL1_KB_PARSER::release_reliability_model() {
 
 // Variables.
 
-bool VRL1_KB_PARSER::begin_variable(const SOURCE_POSITION& pos, std::uint32_t name, const char* id, int kind,
+bool VRL1_KB_PARSER::begin_variable(const SOURCE_POSITION& pos, std::uint32_t name, std::uint32_t id, int kind,
                                     int domain) {
   drop_elements();
   variable_.depth = push_named(pos, id, name);
@@ -319,21 +320,21 @@ bool VRL1_KB_PARSER::end_variable() {
 }
 
 bool VRL1_KB_PARSER::begin_attribute(const SOURCE_POSITION& pos, std::uint32_t name) {
-  return begin_variable(pos, name, "ALL_in_the_attribute", VRL1_VARIABLE::ATTRIBUT, 0);
+  return begin_variable(pos, name, VER_ID(ALL_in_the_attribute), VRL1_VARIABLE::ATTRIBUT, 0);
 }
 bool VRL1_KB_PARSER::begin_constant(const SOURCE_POSITION& pos, std::uint32_t name) {
-  return begin_variable(pos, name, "ALL_in_the_constant", VRL1_VARIABLE::CONSTANT, 0);
+  return begin_variable(pos, name, VER_ID(ALL_in_the_constant), VRL1_VARIABLE::CONSTANT, 0);
 }
 bool VRL1_KB_PARSER::begin_effect(const SOURCE_POSITION& pos, std::uint32_t name) {
-  begin_variable(pos, name, "ALL_in_the_effect", VRL1_VARIABLE::EFFECT, D_BOOLEAN);
+  begin_variable(pos, name, VER_ID(ALL_in_the_effect), VRL1_VARIABLE::EFFECT, D_BOOLEAN);
   variable_.get()->set_reinit(true);
   return false;
 }
 bool VRL1_KB_PARSER::begin_failure(const SOURCE_POSITION& pos, std::uint32_t name) {
-  return begin_variable(pos, name, "ALL_in_the_failure", VRL1_VARIABLE::FAILURE, D_BOOLEAN);
+  return begin_variable(pos, name, VER_ID(ALL_in_the_failure), VRL1_VARIABLE::FAILURE, D_BOOLEAN);
 }
 bool VRL1_KB_PARSER::begin_law_parameter(const SOURCE_POSITION& pos, std::uint32_t name) {
-  return begin_variable(pos, name, "ALL_in_the_law_parameter", VRL1_VARIABLE::CONSTANT, D_REAL);
+  return begin_variable(pos, name, VER_ID(ALL_in_the_law_parameter), VRL1_VARIABLE::CONSTANT, D_REAL);
 }
 
 bool VRL1_KB_PARSER::end_attribute() { return end_variable(); }
@@ -422,7 +423,7 @@ bool VRL1_KB_PARSER::set_label(std::uint32_t name) {
 
 bool VRL1_KB_PARSER::begin_interface(const SOURCE_POSITION& pos, std::uint32_t name) {
   drop_elements();
-  interface_.depth = push_named(pos, "ALL_in_the_interface", name);
+  interface_.depth = push_named(pos, VER_ID(ALL_in_the_interface), name);
   if (in_type()) {
     interface_.element = std::make_unique<VRL1_INTERFACE>(file_position(pos), name);
   } else {
@@ -477,7 +478,7 @@ bool VRL1_KB_PARSER::set_interface_objects(const NAME_LIST& names) {
 
 template <class RULE>
 void VRL1_KB_PARSER::begin_rule(CURRENT<RULE>& current, const SOURCE_POSITION& pos, std::uint32_t name,
-                                const char* id) {
+                                std::uint32_t id) {
   drop_elements();
   auto rule = std::make_unique<RULE>(file_position(pos), name);
   if (name == 0) rule->make_unique_name(names());
@@ -486,7 +487,7 @@ void VRL1_KB_PARSER::begin_rule(CURRENT<RULE>& current, const SOURCE_POSITION& p
 }
 
 bool VRL1_KB_PARSER::begin_interaction_rule(const SOURCE_POSITION& pos, std::uint32_t name) {
-  begin_rule(inter_rule_, pos, name, "ALL_in_the_interaction_rule");
+  begin_rule(inter_rule_, pos, name, VER_ID(ALL_in_the_interaction_rule));
   return false;
 }
 
@@ -502,7 +503,7 @@ bool VRL1_KB_PARSER::discard_interaction_rule() {
 }
 
 bool VRL1_KB_PARSER::begin_occurrence_rule(const SOURCE_POSITION& pos, std::uint32_t name) {
-  begin_rule(occur_rule_, pos, name, "ALL_in_the_occurrence_rule");
+  begin_rule(occur_rule_, pos, name, VER_ID(ALL_in_the_occurrence_rule));
   return false;
 }
 
@@ -578,7 +579,7 @@ bool VRL1_KB_PARSER::set_stage(std::uint32_t name) {
 
 // Transitions.
 
-bool VRL1_KB_PARSER::begin_any_transition(const SOURCE_POSITION& pos, std::uint32_t name, const char* id,
+bool VRL1_KB_PARSER::begin_any_transition(const SOURCE_POSITION& pos, std::uint32_t name, std::uint32_t id,
                                           int kind) {
   drop(transition_);
   transition_.depth = push_named(pos, id, name);
@@ -591,16 +592,16 @@ bool VRL1_KB_PARSER::begin_any_transition(const SOURCE_POSITION& pos, std::uint3
 }
 
 bool VRL1_KB_PARSER::begin_transition(const SOURCE_POSITION& pos, std::uint32_t name) {
-  return begin_any_transition(pos, name, "ALL_in_the_transition_transition", VRL1_TRANSITION::TRANSITION);
+  return begin_any_transition(pos, name, VER_ID(ALL_in_the_transition_transition), VRL1_TRANSITION::TRANSITION);
 }
 bool VRL1_KB_PARSER::begin_failure_transition(const SOURCE_POSITION& pos, std::uint32_t name) {
-  return begin_any_transition(pos, name, "ALL_in_the_failure_transition", VRL1_TRANSITION::FAILURE);
+  return begin_any_transition(pos, name, VER_ID(ALL_in_the_failure_transition), VRL1_TRANSITION::FAILURE);
 }
 bool VRL1_KB_PARSER::begin_repair_transition(const SOURCE_POSITION& pos, std::uint32_t name) {
-  return begin_any_transition(pos, name, "ALL_in_the_repair_transition", VRL1_TRANSITION::REPAIR);
+  return begin_any_transition(pos, name, VER_ID(ALL_in_the_repair_transition), VRL1_TRANSITION::REPAIR);
 }
 bool VRL1_KB_PARSER::begin_unavailability_transition(const SOURCE_POSITION& pos, std::uint32_t name) {
-  return begin_any_transition(pos, name, "ALL_in_the_indisp_transition", VRL1_TRANSITION::UNAVAILABILITY);
+  return begin_any_transition(pos, name, VER_ID(ALL_in_the_indisp_transition), VRL1_TRANSITION::UNAVAILABILITY);
 }
 
 bool VRL1_KB_PARSER::end_transition() {
@@ -637,7 +638,7 @@ bool VRL1_KB_PARSER::set_law(std::uint32_t name, NODE_NUMBER expression) {
 
 bool VRL1_KB_PARSER::begin_equation(const SOURCE_POSITION& pos, std::uint32_t name) {
   drop_elements();
-  equation_.depth = push_named(pos, "ALL_in_the_equation", name);
+  equation_.depth = push_named(pos, VER_ID(ALL_in_the_equation), name);
   auto equation = std::make_unique<VRL1_EQUATION>();
   static_cast<FILE_READ_ELT&>(*equation) = file_position(pos);
   equation->name = name;
@@ -677,7 +678,7 @@ bool VRL1_KB_PARSER::begin_reliability_data(const SOURCE_POSITION& pos) {
   drop(fiab_data_);
   ERROR_MANAGER& reporter = main_reporter();
   fiab_data_.depth = reporter.context_depth();
-  reporter.push_context(names().text_or_empty(pos.file), pos.line, "ALL_in_the_fiab_data");
+  reporter.push_context(names(), pos.file, pos.line, VER_ID(ALL_in_the_fiab_data));
   fiab_data_.element = std::make_unique<VRL_FIAB_DATA>(file_position(pos));
   return false;
 }
@@ -702,7 +703,7 @@ bool VRL1_KB_PARSER::begin_data_model(const SOURCE_POSITION& pos, int code) {
   const char* keyword = failure_mode_keyword(code);
   ERROR_MANAGER& reporter = main_reporter();
   model_entry_depth_ = reporter.context_depth();
-  reporter.push_context(names().text_or_empty(pos.file), pos.line, "ALL_in_the_fiab_model", keyword ? keyword : "");
+  reporter.push_context(names(), pos.file, pos.line, VER_ID(ALL_in_the_fiab_model), keyword ? keyword : "");
   model_entry_ = fiab_data_.get()->model_entry(file_position(pos), code);
   return false;
 }

@@ -176,7 +176,7 @@ class VRL1_KB_PARSER : public VRL1_PARSER {
   };
 
   /// Pushes the context `id` with the name's text at `pos`; returns the depth before it.
-  int push_named(const SOURCE_POSITION& pos, const char* id, std::uint32_t name);
+  int push_named(const SOURCE_POSITION& pos, std::uint32_t id, std::uint32_t name);
   /// Drops `current` and its contexts.
   template <class T>
   void drop(CURRENT<T>& current);
@@ -185,14 +185,14 @@ class VRL1_KB_PARSER : public VRL1_PARSER {
   /// Drops everything still open, types and objects included.
   void drop_all();
   /// Starts a variable of `kind` and `domain` (0 none) after the context `id`.
-  bool begin_variable(const SOURCE_POSITION& pos, std::uint32_t name, const char* id, int kind, int domain);
+  bool begin_variable(const SOURCE_POSITION& pos, std::uint32_t name, std::uint32_t id, int kind, int domain);
   /// Adds the current variable to its owner and drops it.
   bool end_variable();
   /// Starts a rule named `name`, or a generated name when it is 0, after the context `id`.
   template <class RULE>
-  void begin_rule(CURRENT<RULE>& current, const SOURCE_POSITION& pos, std::uint32_t name, const char* id);
+  void begin_rule(CURRENT<RULE>& current, const SOURCE_POSITION& pos, std::uint32_t name, std::uint32_t id);
   /// Starts a transition of `kind` after the context `id`.
-  bool begin_any_transition(const SOURCE_POSITION& pos, std::uint32_t name, const char* id, int kind);
+  bool begin_any_transition(const SOURCE_POSITION& pos, std::uint32_t name, std::uint32_t id, int kind);
   /// The rule being read as its naming block, null when none.
   VRL1_RULE* current_rule() const;
   /// True when the elements being read belong to a type (the global type included).

@@ -72,7 +72,7 @@ NAME_LIST* extend_list(std::uint32_t name) {
   return &state.name_list;
 }
 
-void push_context(const char* id) { main_reporter().push_context_no_position(id); }
+void push_context(std::uint32_t id) { main_reporter().push_context_no_position(id); }
 void pop_context() { main_reporter().pop_context(); }
 /* The reporter's context depth when the read started: a declaration abandoned by error
    recovery leaves none of its contexts behind for the next one to nest under. */
@@ -182,7 +182,7 @@ description : DESCRIPTION libelle_string FIN { CALL(set_description, $2.value.ha
 
 /* Stages, groups and equation systems. */
 
-etapes : ORDREETAPES { push_context("ALL_def_stages"); } listeetapes { pop_context(); } ;
+etapes : ORDREETAPES { push_context(VER_ID(ALL_def_stages)); } listeetapes { pop_context(); } ;
 
 listeetapes
   : %empty
@@ -207,13 +207,13 @@ liste_ids
   | liste_ids SEP ID { $$.list = extend_list($3.value.handle); }
   ;
 
-groupes : NOMS_DES_GROUPES { push_context("ALL_def_groups"); } liste_groupes FIN { pop_context(); } ;
+groupes : NOMS_DES_GROUPES { push_context(VER_ID(ALL_def_groups)); } liste_groupes FIN { pop_context(); } ;
 
 liste_groupes : groupe_def | liste_groupes FIN groupe_def ;
 
 groupe_def : ID libelleorrien { CALL(declare_group, $1.value.handle, $2.value.handle); } ;
 
-systemes : NOMS_DES_SYSTEMES { push_context("ALL_def_systems"); } liste_systemes FIN { pop_context(); } ;
+systemes : NOMS_DES_SYSTEMES { push_context(VER_ID(ALL_def_systems)); } liste_systemes FIN { pop_context(); } ;
 
 liste_systemes : systeme_def | liste_systemes FIN systeme_def ;
 
@@ -267,7 +267,7 @@ forme_gr
 sortede
   : %empty
   | SORTE_DE error
-  | SORTE_DE { push_context("ALL_in_SORT_OF"); } enum_ids { CALL(set_parent_types, *$3.list); pop_context(); }
+  | SORTE_DE { push_context(VER_ID(ALL_in_SORT_OF)); } enum_ids { CALL(set_parent_types, *$3.list); pop_context(); }
   ;
 
 champs
@@ -539,7 +539,7 @@ foccurrence
   | foccurrence libelle
   ;
 
-condition : SI { push_context("ALL_in_if"); } term { pop_context(); CALL(set_condition, number($3.node)); } ;
+condition : SI { push_context(VER_ID(ALL_in_if)); } term { pop_context(); CALL(set_condition, number($3.node)); } ;
 
 alternatives_possibles : %empty | POSSIBLE alternatives ;
 
@@ -590,9 +590,9 @@ etape : ETAPE enum_ids { for (std::uint32_t name : *$2.list) CALL(set_stage, nam
 
 groupe : GROUPE enum_ids { CALL(set_groups, *$2.list); } ;
 
-alors : ALORS { push_context("ALL_in_then"); } action { pop_context(); $$.node = $3.node; } ;
+alors : ALORS { push_context(VER_ID(ALL_in_then)); } action { pop_context(); $$.node = $3.node; } ;
 
-sinon : SINON { push_context("ALL_in_else"); } action { pop_context(); $$.node = $3.node; } ;
+sinon : SINON { push_context(VER_ID(ALL_in_else)); } action { pop_context(); $$.node = $3.node; } ;
 
 equation : EQUATION equations { state.formula = false; } ;
 
@@ -758,12 +758,12 @@ verifiant
   ;
 
 soit
-  : SOIT { push_context("ALL_in_given"); } unobjet { pop_context(); $$.node = $3.node; }
-  | soit ET { push_context("ALL_in_given"); } unobjet {
+  : SOIT { push_context(VER_ID(ALL_in_given)); } unobjet { pop_context(); $$.node = $3.node; }
+  | soit ET { push_context(VER_ID(ALL_in_given)); } unobjet {
       pop_context();
       $$.node = OP_GEN_CARTESIAN_PRODUCT.make_node(table(), $1.node, $4.node);
     }
-  | soit SEP SOIT { push_context("ALL_in_given"); } unobjet {
+  | soit SEP SOIT { push_context(VER_ID(ALL_in_given)); } unobjet {
       pop_context();
       $$.node = OP_GEN_CARTESIAN_PRODUCT.make_node(table(), $1.node, $5.node);
     }
