@@ -5,6 +5,7 @@
 #ifndef VRLP_MODEL_SHARED_TAB_H
 #define VRLP_MODEL_SHARED_TAB_H
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 
@@ -20,17 +21,45 @@
 /// entry's owner and origin, so nothing a holder changes shows in another holder. The
 /// owner and origin are changed through the table. A body never moves while an entry holds
 /// it: an address a const access gave stays valid as long as some table holds that body.
+///
+/// The entries themselves live in a store that several tables may hold: a table holds the
+/// first `count()` entries of its store. A table that inherits another's entries whole
+/// (`inherit_whole`) holds the other's store, and the entries it adds after them are
+/// appended to that store when no other table has appended there yet: along a chain of
+/// single inheritance one store serves every table. The inherited entries are read as the
+/// holder's: owner the holder, origin their origin, or else their owner. A table changes
+/// or removes an entry, or appends behind entries it does not hold, only once it holds its
+/// entries alone: a store held by other tables is first copied (the table's entries once,
+/// not each entry), so that no change shows in another table.
 template <class T, unsigned int BUCKETS>
 class SHARED_TAB {
- public:
-  SHARED_TAB() : entries_(BUCKETS, BUCKETS, &no_equal, &no_hash) {}
+  struct ENTRY;
 
-  unsigned int count() const { return entries_.count(); }
+ public:
+  SHARED_TAB() = default;
+  SHARED_TAB(const SHARED_TAB& other)
+      : store_(other.store_), count_(other.count_), inherited_(other.inherited_), holder_(other.holder_) {
+    if (store_) ++store_->users;
+  }
+  SHARED_TAB(SHARED_TAB&& other) noexcept { swap(other); }
+  SHARED_TAB& operator=(const SHARED_TAB& other) {
+    SHARED_TAB copy(other);
+    swap(copy);
+    return *this;
+  }
+  SHARED_TAB& operator=(SHARED_TAB&& other) noexcept {
+    SHARED_TAB taken(std::move(other));
+    swap(taken);
+    return *this;
+  }
+  ~SHARED_TAB() { release(store_); }
+
+  unsigned int count() const { return count_; }
 
   /// Element `k` (1-based), read only: owner and origin are not this holder's when shared.
-  const T* at(unsigned int k) const { return &entries_.at(k)->body->element; }
+  const T* at(unsigned int k) const { return &entry(k).body->element; }
   /// Element `k`, made this holder's own first.
-  T* at(unsigned int k) { return own(*entries_.at(k)); }
+  T* at(unsigned int k) { return own(*alone().entries.at(k)); }
   /// The latest element named `name`, null when none; as `at`.
   const T* find_by_name(std::uint32_t name) const {
     const unsigned int k = find_number(name);
@@ -42,68 +71,165 @@ class SHARED_TAB {
   }
   const T* find_name(std::uint32_t name) const { return find_by_name(name); }
   /// The number of the latest element named `name`, 0 when none.
-  unsigned int find_number(std::uint32_t name) const { return entries_.find_hashed(name); }
+  unsigned int find_number(std::uint32_t name) const {
+    return store_ ? store_->entries.find_hashed(name, count_) : 0;
+  }
   /// The number of the entry holding `element` (a body of this table), 0 when none.
   unsigned int number_of(const T* element) const {
     for (unsigned int k = 1; k <= count(); ++k)
-      if (&entries_.at(k)->body->element == element) return k;
+      if (&entry(k).body->element == element) return k;
     return 0;
   }
 
-  /// Moves the entries into one block of their number (see `HTABLE::compact`).
-  void compact() { entries_.compact(); }
-  /// The entries' nodes, for their blocks.
-  const auto& nodes() const { return entries_.nodes(); }
+  /// Moves the entries into one block of their number (see `HTABLE::compact`), when the
+  /// table holds its store alone.
+  void compact() {
+    if (store_ && store_->users == 1 && store_->entries.count() == count_) store_->entries.compact();
+  }
+  /// The nodes of the entries' store, for their blocks.
+  const auto& nodes() const {
+    static const HTABLE<ENTRY> none(BUCKETS, BUCKETS);
+    return (store_ ? store_->entries : none).nodes();
+  }
 
-  std::uint32_t owner(unsigned int k) const { return entries_.at(k)->owner; }
-  std::uint32_t origin(unsigned int k) const { return entries_.at(k)->origin; }
-  void set_owner(unsigned int k, std::uint32_t value) { set_holder(*entries_.at(k), value, entries_.at(k)->origin); }
-  void set_origin(unsigned int k, std::uint32_t value) { set_holder(*entries_.at(k), entries_.at(k)->owner, value); }
+  std::uint32_t owner(unsigned int k) const { return k <= inherited_ ? holder_ : entry(k).owner; }
+  std::uint32_t origin(unsigned int k) const {
+    return k <= inherited_ ? inherited_origin(entry(k)) : entry(k).origin;
+  }
+  void set_owner(unsigned int k, std::uint32_t value) {
+    ENTRY& changed = *alone().entries.at(k);
+    set_holder(changed, value, changed.origin);
+  }
+  void set_origin(unsigned int k, std::uint32_t value) {
+    ENTRY& changed = *alone().entries.at(k);
+    set_holder(changed, changed.owner, value);
+  }
   /// Whether element `k` holds the very body of element `j` of `other`.
   bool shares(unsigned int k, const SHARED_TAB& other, unsigned int j) const {
-    return entries_.at(k)->body == other.entries_.at(j)->body;
+    return entry(k).body == other.entry(j).body;
   }
-  /// Whether element `k` shares its body with another entry.
-  bool shared(unsigned int k) const { return entries_.at(k)->body->users > 1; }
+  /// Whether element `k` is held by another table too.
+  bool shared(unsigned int k) const { return entry(k).body->users > 1 || store_->users > 1; }
+  /// Whether elements appended to the table would follow its own in its store: it holds
+  /// none, or no other table has appended behind them.
+  bool extendable() const { return !store_ || store_->entries.count() == count_; }
 
   /// Appends a copy of `element`, with its owner and origin; the new element's number.
   unsigned int insert(const T& element) {
-    ENTRY entry;
-    entry.body = new BODY{element, 1};
-    entry.owner = element.owner;
-    entry.origin = element.origin;
-    return entries_.insert_hashed(std::move(entry), key_of(element));
+    ENTRY added;
+    added.body = new BODY{element, 1};
+    added.owner = element.owner;
+    added.origin = element.origin;
+    return append(std::move(added), key_of(element));
   }
   /// Appends element `j` of `source` shared, with `owner` and `origin`; the new number.
   unsigned int insert_shared(const SHARED_TAB& source, unsigned int j, std::uint32_t owner, std::uint32_t origin) {
-    ENTRY entry = *source.entries_.at(j);
-    entry.owner = owner;
-    entry.origin = origin;
-    return entries_.insert_hashed(std::move(entry), source.entries_.hash_at(j));
+    ENTRY added = source.entry(j);
+    added.owner = owner;
+    added.origin = origin;
+    return append(std::move(added), source.store_->entries.hash_at(j));
+  }
+  /// Makes an empty table hold every element of `source`, as appending each with
+  /// `insert_shared` (owner `holder`, origin the source's origin or else its owner) would,
+  /// without copying an entry: the table holds the source's store. False, the table left
+  /// as it was, when that would not give what appending gives (the table or the source
+  /// not as it should be; two elements of the source filed alike, or one filed under
+  /// another name than its own, but for unnamed elements where `unnamed_apart`, which no
+  /// merge takes for one another). A table given room (`reserve`) is filled entry by entry.
+  bool inherit_whole(const SHARED_TAB& source, std::uint32_t holder, bool unnamed_apart) {
+    if (store_ || this == &source || !source.count_) return false;
+    for (unsigned int k = 1; k <= source.count_; ++k) {
+      const std::uint32_t key = source.store_->entries.hash_at(k);
+      const std::uint32_t name = source.entry(k).body->element.name;
+      if (unnamed_apart && key == 0 && name == 0) continue;
+      const std::uint32_t origin = source.origin(k) ? source.origin(k) : source.owner(k);
+      if (key != name || source.find_number(key) != k || origin != inherited_origin(source.entry(k))) return false;
+    }
+    store_ = source.store_;
+    ++store_->users;
+    count_ = inherited_ = source.count_;
+    holder_ = holder;
+    return true;
+  }
+  /// Makes the table hold its first elements in `source`'s store when they are `source`'s
+  /// elements, each with owner `holder` and origin the source's origin or else its owner, as
+  /// `inherit_whole` gives them; its other elements are appended to that store. Nothing is
+  /// read otherwise than before: the same bodies, owners, origins, numbers and lookups
+  /// (every element is filed under a name of its own). False, nothing changed, when that
+  /// does not hold or another table has appended to the source's store.
+  bool rejoin(const SHARED_TAB& source, std::uint32_t holder) {
+    const unsigned int leading = source.count_;
+    if (!store_ || !leading || store_ == source.store_ || count_ < leading ||
+        source.store_->entries.count() != leading)
+      return false;
+    STORE* joined = source.store_;
+    if (joined->distinct < leading) return false;
+    const HTABLE<ENTRY>& mine = store_->entries;
+    const HTABLE<ENTRY>& theirs = joined->entries;
+    for (unsigned int k = 1; k <= leading; ++k) {
+      const ENTRY& their = *theirs.at(k);
+      if (entry(k).body != their.body || mine.hash_at(k) != theirs.hash_at(k) || owner(k) != holder ||
+          origin(k) != inherited_origin(their))
+        return false;
+    }
+    // The leading names are distinct; so must the others be, among them and from those.
+    for (unsigned int k = leading + 1; k <= count_; ++k)
+      if (find_number(mine.hash_at(k)) != k || theirs.find_hashed(mine.hash_at(k))) return false;
+    for (unsigned int k = leading + 1; k <= count_; ++k) {
+      ENTRY added = entry(k);
+      added.owner = owner(k);
+      added.origin = origin(k);
+      joined->append(std::move(added), mine.hash_at(k));
+    }
+    ++joined->users;
+    release(store_);
+    store_ = joined;
+    inherited_ = leading;
+    holder_ = holder;
+    return true;
   }
   /// Element `k` takes the body of element `j` of `source` (equal to what element `k`
   /// would be, but for owner and origin), keeping its owner and origin.
   void take_shared(unsigned int k, const SHARED_TAB& source, unsigned int j) {
-    ENTRY& entry = *entries_.at(k);
-    BODY* body = source.entries_.at(j)->body;
-    if (entry.body == body) return;
+    BODY* body = source.entry(j).body;
+    if (entry(k).body == body) return;
     ++body->users;
-    release(entry.body);
-    entry.body = body;
+    ENTRY& changed = *alone().entries.at(k);
+    release(changed.body);
+    changed.body = body;
   }
   /// Gives element `k` the name `name` (its own first) and files it under that name.
   void rename_at(unsigned int k, std::uint32_t name) {
-    own(*entries_.at(k))->name = name;
-    entries_.rehash_at(k, name);
+    STORE& store = alone();
+    own(*store.entries.at(k))->name = name;
+    store.entries.rehash_at(k, name);
+    store.distinct = 0;
   }
   /// Removes element `k`; the last element takes its number (see `HTABLE::remove`).
-  void remove_at(unsigned int k) { entries_.remove_at(k); }
+  void remove_at(unsigned int k) {
+    STORE& store = alone();
+    store.entries.remove_at(k);
+    store.distinct = 0;
+    --count_;
+  }
 
   /// Room for `count` elements in an empty table (see `HTABLE::reserve`).
-  void reserve(unsigned int count) { entries_.reserve(count); }
-  void clear() { entries_.clear(); }
+  void reserve(unsigned int count) {
+    if (count_) return;
+    alone().entries.reserve(count);
+  }
+  void clear() {
+    release(store_);
+    store_ = nullptr;
+    count_ = inherited_ = holder_ = 0;
+  }
   /// Exchanges the contents of two tables; no element moves.
-  void swap(SHARED_TAB& other) { entries_.swap(other.entries_); }
+  void swap(SHARED_TAB& other) noexcept {
+    std::swap(store_, other.store_);
+    std::swap(count_, other.count_);
+    std::swap(inherited_, other.inherited_);
+    std::swap(holder_, other.holder_);
+  }
 
  private:
   struct BODY {
@@ -142,7 +268,57 @@ class SHARED_TAB {
     }
     ~ENTRY() { release(body); }
   };
+  /// The entries of one or more tables, each holding a number of them from the first.
+  struct STORE {
+    HTABLE<ENTRY> entries{BUCKETS, BUCKETS, &no_equal, &no_hash};
+    std::uint32_t users = 1;     ///< Tables holding it.
+    std::uint32_t distinct = 0;  ///< The first entries, filed under names none of them shares.
 
+    void append(ENTRY&& added, std::uint32_t key) {
+      if (distinct == entries.count() && !entries.find_hashed(key)) ++distinct;
+      entries.insert_hashed(std::move(added), key);
+    }
+  };
+
+  const ENTRY& entry(unsigned int k) const { return *store_->entries.at(k); }
+
+  // The store, held by this table alone and holding its entries only, each read as it is
+  // stored: a shared store is copied, entries past the table's are dropped.
+  STORE& alone() {
+    if (!store_) {
+      store_ = new STORE;
+    } else if (store_->users > 1) {
+      STORE* copy = new STORE;
+      copy->entries.copy_prefix_from(store_->entries, count_);
+      copy->distinct = std::min(store_->distinct, count_);
+      release(store_);
+      store_ = copy;
+    } else if (store_->entries.count() > count_) {
+      HTABLE<ENTRY>& entries = store_->entries;
+      while (entries.count() > count_) entries.remove_at(entries.count());
+      store_->distinct = std::min(store_->distinct, count_);
+    }
+    if (inherited_) {
+      for (unsigned int k = 1; k <= inherited_; ++k) {
+        ENTRY& inherited = *store_->entries.at(k);
+        inherited.origin = inherited_origin(inherited);
+        inherited.owner = holder_;
+      }
+      inherited_ = 0;
+    }
+    return *store_;
+  }
+  // Appends `added`, filed under `key`: behind the table's entries in its store when no
+  // other table holds entries there yet.
+  unsigned int append(ENTRY&& added, std::uint32_t key) {
+    (store_ && store_->entries.count() == count_ ? *store_ : alone()).append(std::move(added), key);
+    return ++count_;
+  }
+
+  // The origin an inherited entry is read with.
+  static std::uint32_t inherited_origin(const ENTRY& inherited) {
+    return inherited.origin ? inherited.origin : inherited.owner;
+  }
   // Rules are keyed by their element name, other elements by their name.
   static std::uint32_t key_of(const T& element) {
     if constexpr (requires { element.element_name(); })
@@ -152,6 +328,9 @@ class SHARED_TAB {
   }
   static void release(BODY* body) {
     if (body && --body->users == 0) delete body;
+  }
+  static void release(STORE* store) {
+    if (store && --store->users == 0) delete store;
   }
   // The entries are filed and found by their key alone (`insert_hashed`, `find_hashed`):
   // nothing hashes or compares an entry.
@@ -178,7 +357,10 @@ class SHARED_TAB {
     }
   }
 
-  HTABLE<ENTRY> entries_;
+  STORE* store_ = nullptr;      ///< The entries; null while the table holds none.
+  std::uint32_t count_ = 0;     ///< Entries of the store the table holds, from the first.
+  std::uint32_t inherited_ = 0; ///< The first entries, read as inherited by `holder_`.
+  std::uint32_t holder_ = 0;    ///< The owner the inherited entries are read with.
 };
 
 /// Rule tables (37 buckets).

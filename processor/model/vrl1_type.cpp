@@ -172,7 +172,10 @@ unsigned int merged_count(const std::vector<const TABLE*>& tables, bool unnamed_
 }
 
 // Room in the tables of `whole` for what merging the parents' contents and the type's own
-// gives, so that each table takes one block of about its size.
+// gives, so that each table takes one block of about its size. Under one parent, a table of
+// variables or rules is given none when it can be the parent's with the type's own
+// appended in the same store (see `SHARED_TAB::inherit_whole`): when the type has none of
+// its own, or no other table has appended to the parent's yet.
 void reserve_merged(VRL1_TYPE& whole, const VRL1_TYPE& type, const std::vector<const VRL1_TYPE*>& parents) {
   std::vector<const VRL1_VARIABLE_TAB*> variables{&type.variables};
   std::vector<const VRL1_INTERFACE_TAB*> interfaces{&type.interfaces};
@@ -184,10 +187,14 @@ void reserve_merged(VRL1_TYPE& whole, const VRL1_TYPE& type, const std::vector<c
     inter_rules.push_back(&parent->inter_rules);
     occur_rules.push_back(&parent->occur_rules);
   }
-  whole.variables.reserve(merged_count(variables, false));
+  const VRL1_TYPE* single = parents.size() == 1 ? parents[0] : nullptr;
+  const auto shared = [&](const auto VRL_TYPOBJ::*table) {
+    return single && ((type.*table).count() == 0 || (single->*table).extendable());
+  };
+  if (!shared(&VRL1_TYPE::variables)) whole.variables.reserve(merged_count(variables, false));
   whole.interfaces.reserve(merged_count(interfaces, false));
-  whole.inter_rules.reserve(merged_count(inter_rules, true));
-  whole.occur_rules.reserve(merged_count(occur_rules, true));
+  if (!shared(&VRL1_TYPE::inter_rules)) whole.inter_rules.reserve(merged_count(inter_rules, true));
+  if (!shared(&VRL1_TYPE::occur_rules)) whole.occur_rules.reserve(merged_count(occur_rules, true));
 }
 
 }  // namespace
@@ -372,6 +379,13 @@ int VRL1_TYPE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
     env.return_to_level(level);
     state = errors == 0 ? VERIFIED : FAILED;
     if (sharing) sharing->type_verified(*this, env.types());
+    // Elements verified alike in a single parent are held in the parent's tables again.
+    if (parents.count() == 1)
+      if (const VRL1_TYPE* parent = env.types().find_by_name(*parents.at(1)); parent && parent != this) {
+        variables.rejoin(parent->variables, name);
+        inter_rules.rejoin(parent->inter_rules, name);
+        occur_rules.rejoin(parent->occur_rules, name);
+      }
   }
   env.set_current_type(nullptr);
   return errors;

@@ -123,6 +123,15 @@ template <class TABLE, class OTHER>
 int merge_rule_table(TABLE& target, const TABLE& source, const OTHER& other, const OTHER* source_other,
                      std::uint32_t holder, const SYMBOL_POOL& pool, bool own, bool object) {
   int found = 0;
+  // Inherited into an empty table, the rules are all taken: the table holds the source's.
+  if (!own && !object && target.count() == 0 && target.inherit_whole(source, holder, true)) {
+    for (unsigned int k = 1; k <= source.count(); ++k) {
+      const std::uint32_t rule = source.at(k)->name;
+      if (other.find_number(rule) && !(source_other && source_other->find_number(rule)))
+        found += main_reporter().report("VER_type_of_rules_different", pool.text_or_empty(rule));
+    }
+    return found;
+  }
   for (unsigned int k = 1; k <= source.count(); ++k) {
     const auto& s = *source.at(k);
     const char* rule_name = pool.text_or_empty(s.name);
@@ -250,6 +259,10 @@ void VRL_TYPOBJ::remove_variable(const VRL1_VARIABLE* variable) {
 int VRL_TYPOBJ::merge_variables(const VRL1_VARIABLE_TAB& source, const SYMBOL_POOL& pool,
                                 const VRL1_DOMAIN_TAB& domains, bool own, bool object) {
   int found = 0;
+  // Inherited into an empty table of a type, the variables are all taken, without a report:
+  // the table holds the source's.
+  if (!own && !object && object_kind() < 0 && variables.count() == 0 && variables.inherit_whole(source, name, false))
+    return found;
   for (unsigned int k = 1; k <= source.count(); ++k) {
     const VRL1_VARIABLE& s = *source.at(k);
     const unsigned int found_at = variables.find_number(s.name);

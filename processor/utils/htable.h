@@ -128,11 +128,11 @@ class HTABLE {
   }
 
   /// The number of the latest node filed under `hash`, 0 when none: the lookup of a table
-  /// filled by `insert_hashed`.
-  I find_hashed(std::uint32_t hash) const {
+  /// filled by `insert_hashed`. Nodes numbered above `limit` are passed over.
+  I find_hashed(std::uint32_t hash, I limit = static_cast<I>(-1)) const {
     if (!buckets_) return 0;
     for (const NODE* node = buckets_[head_of(hash)]; node; node = node->next)
-      if (node->hash == hash) return node->number;
+      if (node->hash == hash && node->number <= limit) return node->number;
     return 0;
   }
   /// The hash node `k` is filed under.
@@ -230,6 +230,40 @@ class HTABLE {
         link = &(*link)->next;
       }
       *link = nullptr;
+    }
+  }
+
+  /// Makes an empty table a copy of the first `count` nodes of `other` (at most its count),
+  /// in one block, with the heads that many nodes spread over. Nodes of one chain of `other`
+  /// keep their order: equal elements are found as in `other`.
+  void copy_prefix_from(const HTABLE& other, I count) {
+    if (this == &other || nodes_.count()) return;
+    bucket_count_ = other.bucket_count_;
+    hash_ = other.hash_;
+    equal_ = other.equal_;
+    slots_ = first_slots(bucket_count_);
+    if (count > other.count()) count = other.count();
+    if (count == 0 || !other.buckets_) return;
+    reserve(count);
+    for (I k = 1; k <= count; ++k) {
+      NODE* node = nodes_.new_slot();
+      const NODE* source = other.nodes_.at(k);
+      node->number = k;
+      node->hash = source->hash;
+      node->element = source->element;
+    }
+    buckets_ = new NODE*[slots_]();
+    std::vector<I> chain;
+    for (I b = 0; b < other.slots_; ++b) {
+      chain.clear();
+      for (const NODE* source = other.buckets_[b]; source; source = source->next)
+        if (source->number <= count) chain.push_back(source->number);
+      for (auto k = chain.rbegin(); k != chain.rend(); ++k) {
+        NODE* node = nodes_.at(*k);
+        NODE*& head = buckets_[head_of(node->hash)];
+        node->next = head;
+        head = node;
+      }
     }
   }
 

@@ -194,4 +194,27 @@ const SHARING_CASE CASES[] = {
 INSTANTIATE_TEST_SUITE_P(KnowledgeBases, InheritedVerification, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return readable_test_name(info.param.name); });
 
+// Verified alike, the variables and rules of a chain stay in one store per kind: each type's
+// tables hold its parent's, its own appended. Verifying every copy leaves each type its own.
+TEST(InheritedVerificationStores, ChainVerifiedAlikeKeepsOneStorePerKind) {
+  for (const bool share : {true, false}) {
+    SCOPED_TRACE(share);
+    REPORT_CAPTURE capture(FRENCH);
+    LOADED_MODEL kb(CHAIN, [share](VRL1_MODEL& model) { model.share_inherited_verification = share; });
+    ASSERT_TRUE(kb.verified);
+    const VRL1_TYPE_TAB& types = kb.model.types;
+    unsigned int held = 0;
+    for (const char* child : {"Reservoir", "Citerne", "Cuve"}) {
+      const VRL1_TYPE* type = types.find_by_name(kb.model.names.find(child));
+      ASSERT_NE(type, nullptr);
+      const VRL1_TYPE* parent = types.find_by_name(*type->parents.at(1));
+      ASSERT_NE(parent, nullptr);
+      held += &type->variables.nodes() == &parent->variables.nodes();
+      held += &type->inter_rules.nodes() == &parent->inter_rules.nodes();
+      held += &type->occur_rules.nodes() == &parent->occur_rules.nodes();
+    }
+    EXPECT_EQ(held, share ? 9u : 0u);
+  }
+}
+
 }  // namespace

@@ -3,7 +3,10 @@
 // adders' duplicate reports, and the text and XML forms.
 #include "model/vrl1_type.h"
 
+#include <functional>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "typobj_fixture.h"
 #include "utils/xml_node.h"
@@ -256,6 +259,150 @@ TEST_F(TypeTest, InheritedVariablesAreSharedUntilTheHolderChangesThem) {
   EXPECT_EQ(theirs.count(), 3u);
   EXPECT_EQ(theirs.find_by_name(name("a"))->line, 1);
 }
+
+// Variable tables inherited whole hold their parent's entries and append their own to the
+// parent's store; each case changes tables of a chain GRAND <- PARENT <- CHILD (and a table
+// SIDE beside CHILD) alike in tables filled that way and in tables filled entry by entry:
+// every table then reads the same (names, lines, owners, origins, lookups).
+struct LAYER_TABLES {
+  VRL1_VARIABLE_TAB grand, parent, child, side;
+};
+class InheritedWhole;
+struct LAYER_CASE {
+  const char* title;
+  std::function<void(LAYER_TABLES&, InheritedWhole&)> change;
+};
+
+class InheritedWhole : public TYPOBJ_FIXTURE, public testing::WithParamInterface<LAYER_CASE> {
+ public:
+  std::uint32_t id(const char* text) { return name(text); }
+  VRL1_VARIABLE attribute(const char* variable_name, int line) {
+    return variable(variable_name, VRL1_VARIABLE::ATTRIBUT, D_INTEGER, line);
+  }
+
+ protected:
+  // Fills `tables`: the parent and child inherit whole (`layered`) or entry by entry.
+  void fill(LAYER_TABLES& tables, bool layered) {
+    for (const char* own : {"a", "b"}) add(tables.grand, own, "GRAND", 1);
+    inherit(tables.parent, tables.grand, "PARENT", layered);
+    for (const char* own : {"c", "d"}) add(tables.parent, own, "PARENT", 2);
+    inherit(tables.child, tables.parent, "CHILD", layered);
+    add(tables.child, "e", "CHILD", 3);
+  }
+  void add(VRL1_VARIABLE_TAB& table, const char* variable_name, const char* holder, int line) {
+    VRL1_VARIABLE added = attribute(variable_name, line);
+    added.owner = name(holder);
+    table.insert(added);
+  }
+  void inherit(VRL1_VARIABLE_TAB& table, const VRL1_VARIABLE_TAB& source, const char* holder, bool layered) {
+    if (layered) {
+      ASSERT_TRUE(table.inherit_whole(source, name(holder), false));
+      return;
+    }
+    for (unsigned int k = 1; k <= source.count(); ++k)
+      table.insert_shared(source, k, name(holder), source.origin(k) ? source.origin(k) : source.owner(k));
+  }
+  // What a table reads: per element its name, line, owner and origin, then every lookup.
+  std::vector<std::string> reading(const VRL1_VARIABLE_TAB& table) {
+    std::vector<std::string> lines;
+    for (unsigned int k = 1; k <= table.count(); ++k)
+      lines.push_back(text(table.at(k)->name) + " " + std::to_string(table.at(k)->line) + " " +
+                      text(table.owner(k)) + " " + text(table.origin(k)));
+    for (const char* looked_up : {"a", "b", "c", "d", "e", "f", "z"})
+      lines.push_back(std::string(looked_up) + "@" + std::to_string(table.find_number(name(looked_up))));
+    return lines;
+  }
+};
+
+TEST_P(InheritedWhole, ReadsAsATableFilledEntryByEntry) {
+  LAYER_TABLES layered, plain;
+  fill(layered, true);
+  fill(plain, false);
+  // The child's own entry follows its parent's in one store.
+  EXPECT_EQ(&layered.child.nodes(), &layered.parent.nodes());
+  EXPECT_EQ(layered.child.nodes().count(), 5u);
+  EXPECT_TRUE(layered.child.shares(3, layered.parent, 3));
+  GetParam().change(layered, *this);
+  GetParam().change(plain, *this);
+  EXPECT_EQ(reading(layered.grand), reading(plain.grand));
+  EXPECT_EQ(reading(layered.parent), reading(plain.parent));
+  EXPECT_EQ(reading(layered.child), reading(plain.child));
+  EXPECT_EQ(reading(layered.side), reading(plain.side));
+}
+
+const LAYER_CASE LAYER_CASES[] = {
+    {"unchanged", [](LAYER_TABLES&, InheritedWhole&) {}},
+    {"child changes an inherited element", [](LAYER_TABLES& t, InheritedWhole&) { t.child.at(1)->line = 50; }},
+    {"child changes its own element", [](LAYER_TABLES& t, InheritedWhole& f) { t.child.find_by_name(f.id("e"))->line = 51; }},
+    {"child renames an inherited element", [](LAYER_TABLES& t, InheritedWhole& f) {
+       t.child.rename_at(t.child.find_number(f.id("b")), f.id("z"));
+     }},
+    {"child removes an inherited element", [](LAYER_TABLES& t, InheritedWhole&) { t.child.remove_at(1); }},
+    {"child sets an owner and an origin", [](LAYER_TABLES& t, InheritedWhole& f) {
+       t.child.set_owner(2, f.id("z"));
+       t.child.set_origin(3, f.id("z"));
+     }},
+    {"child takes an element again", [](LAYER_TABLES& t, InheritedWhole&) {
+       t.child.at(3)->line = 52;
+       t.child.take_shared(3, t.parent, 3);
+     }},
+    {"child and parent append", [](LAYER_TABLES& t, InheritedWhole& f) {
+       t.child.insert(f.attribute("f", 53));
+       t.parent.insert(f.attribute("z", 54));
+       t.child.insert(f.attribute("z", 55));
+     }},
+    {"parent changes, renames and removes", [](LAYER_TABLES& t, InheritedWhole& f) {
+       t.parent.find_by_name(f.id("c"))->line = 56;
+       t.parent.rename_at(t.parent.find_number(f.id("d")), f.id("z"));
+       t.parent.remove_at(1);
+     }},
+    {"grandparent changes and appends", [](LAYER_TABLES& t, InheritedWhole& f) {
+       t.grand.at(2)->line = 57;
+       t.grand.insert(f.attribute("f", 58));
+     }},
+    {"sibling inherits and appends", [](LAYER_TABLES& t, InheritedWhole& f) {
+       if (!t.side.inherit_whole(t.parent, f.id("SIDE"), false))
+         for (unsigned int k = 1; k <= t.parent.count(); ++k)
+           t.side.insert_shared(t.parent, k, f.id("SIDE"), t.parent.origin(k) ? t.parent.origin(k) : t.parent.owner(k));
+       t.side.insert(f.attribute("f", 59));
+       t.child.insert(f.attribute("z", 60));
+     }},
+    {"copy of the child changes and the child goes", [](LAYER_TABLES& t, InheritedWhole& f) {
+       t.side = t.child;
+       t.side.at(2)->line = 61;
+       t.side.insert(f.attribute("f", 62));
+       t.child.clear();
+       t.parent.insert(f.attribute("z", 63));
+     }},
+    // As verification leaves them: the parent's own changed, the child's taken from it.
+    {"child verified alike joins its parent again", [](LAYER_TABLES& t, InheritedWhole& f) {
+       t.parent.at(3)->line = 64;
+       t.child.at(1);
+       t.child.take_shared(1, t.parent, 1);
+       t.child.take_shared(3, t.parent, 3);
+       EXPECT_TRUE(t.child.rejoin(t.parent, f.id("CHILD")));
+       EXPECT_EQ(&t.child.nodes(), &t.parent.nodes());
+       t.child.insert(f.attribute("f", 65));
+     }},
+    {"child changed does not join its parent", [](LAYER_TABLES& t, InheritedWhole& f) {
+       t.parent.at(4);
+       t.child.at(2)->line = 66;
+       EXPECT_FALSE(t.child.rejoin(t.parent, f.id("CHILD")));
+       t.child.take_shared(2, t.parent, 2);
+       t.child.take_shared(4, t.parent, 4);
+       t.child.set_origin(1, f.id("z"));
+       EXPECT_FALSE(t.child.rejoin(t.parent, f.id("CHILD")));
+       t.child.set_origin(1, f.id("GRAND"));
+       t.child.rename_at(5, f.id("c"));  // A name the parent holds.
+       EXPECT_FALSE(t.child.rejoin(t.parent, f.id("CHILD")));
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Tables, InheritedWhole, testing::ValuesIn(LAYER_CASES), [](const auto& info) {
+  std::string title = info.param.title;
+  for (char& ch : title)
+    if (ch == ' ' || ch == ',') ch = '_';
+  return title;
+});
 
 TEST_F(TypeTest, VariableAndInterfaceOfOneNameGiveOneReport) {
   for (bool variable_first : {true, false}) {
