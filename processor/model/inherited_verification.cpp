@@ -130,9 +130,10 @@ bool is_unresolved_or_alias(std::uint32_t op) {
 // values) to `names`. False when the expression is not to be shared: an operator whose
 // verification changes the model or reads the state an earlier element left, an access
 // without a name, a type declaration without set or type, or too many nodes.
+// `seen` holds the nodes examined in the rule's earlier expressions; `pending` is room.
 bool add_names(const VRL1_EXPRESSION_TAB& table, NODE_NUMBER root, std::vector<NODE_NUMBER>& seen,
-               std::vector<std::uint32_t>& names, bool& names_holder) {
-  std::vector<NODE_NUMBER> pending;
+               std::vector<NODE_NUMBER>& pending, std::vector<std::uint32_t>& names, bool& names_holder) {
+  pending.clear();
   if (root) pending.push_back(root);
   while (!pending.empty()) {
     const NODE_NUMBER number = pending.back();
@@ -163,25 +164,26 @@ bool add_names(const VRL1_EXPRESSION_TAB& table, NODE_NUMBER root, std::vector<N
   return true;
 }
 
-bool rule_names(const VRL1_INTER_RULE& rule, const VRL1_EXPRESSION_TAB& table, std::vector<std::uint32_t>& names,
-                bool& names_holder) {
-  std::vector<NODE_NUMBER> seen;
+// The names the words of `rule` hold, as `add_names`; `seen` and `pending` are room.
+bool rule_names(const VRL1_INTER_RULE& rule, const VRL1_EXPRESSION_TAB& table, std::vector<NODE_NUMBER>& seen,
+                std::vector<NODE_NUMBER>& pending, std::vector<std::uint32_t>& names, bool& names_holder) {
+  seen.clear();
   for (NODE_NUMBER root : {rule.given, rule.condition, rule.then_action, rule.else_action})
-    if (!add_names(table, root, seen, names, names_holder)) return false;
+    if (!add_names(table, root, seen, pending, names, names_holder)) return false;
   return true;
 }
 
-bool rule_names(const VRL1_OCCUR_RULE& rule, const VRL1_EXPRESSION_TAB& table, std::vector<std::uint32_t>& names,
-                bool& names_holder) {
-  std::vector<NODE_NUMBER> seen;
-  if (!add_names(table, rule.condition, seen, names, names_holder)) return false;
+bool rule_names(const VRL1_OCCUR_RULE& rule, const VRL1_EXPRESSION_TAB& table, std::vector<NODE_NUMBER>& seen,
+                std::vector<NODE_NUMBER>& pending, std::vector<std::uint32_t>& names, bool& names_holder) {
+  seen.clear();
+  if (!add_names(table, rule.condition, seen, pending, names, names_holder)) return false;
   for (unsigned int k = 1; k <= rule.transitions.count(); ++k) {
     const VRL1_TRANSITION& transition = *rule.transitions.at(k);
     // Transitions look their own name and the failures they repair up among the variables.
     if (transition.name) names.push_back(transition.name);
     for (unsigned int r = 1; r <= transition.repaired.count(); ++r) names.push_back(*transition.repaired.at(r));
-    if (!add_names(table, transition.law_parameter, seen, names, names_holder) ||
-        !add_names(table, transition.action, seen, names, names_holder))
+    if (!add_names(table, transition.law_parameter, seen, pending, names, names_holder) ||
+        !add_names(table, transition.action, seen, pending, names, names_holder))
       return false;
   }
   return true;
@@ -303,6 +305,38 @@ const T* take_named(const std::vector<std::pair<std::uint32_t, const T*>>& sorte
   return sorted[next++].second;
 }
 
+// Where the elements of `parent_table` are the first of `type_table`, in the same order,
+// and the names of `type_table` are distinct (as inheritance builds the tables of a type
+// from those of its first parent): appends to `names` the names under which the two tables
+// hold elements that are not `same`, that is the names of the type's elements past the
+// parent's and of those of the parent's part that differ; no other name can differ, since
+// neither table holds another. False, `names` unchanged, when the tables are not so.
+// `sorted` is room.
+template <class TABLE, class SAME>
+bool prefix_differences(const TABLE& type_table, const TABLE& parent_table, SAME same,
+                        std::vector<std::uint32_t>& names, std::vector<std::uint32_t>& sorted) {
+  const unsigned int inherited = parent_table.count();
+  if (inherited > type_table.count()) return false;
+  const std::size_t start = names.size();
+  sorted.clear();
+  for (unsigned int k = 1; k <= type_table.count(); ++k) {
+    const auto* element = type_table.at(k);
+    const auto* theirs = k <= inherited ? parent_table.at(k) : nullptr;
+    if (theirs && theirs->name != element->name) {
+      names.resize(start);
+      return false;
+    }
+    sorted.push_back(element->name);
+    if (!theirs || !same(element, theirs)) names.push_back(element->name);
+  }
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+    names.resize(start);
+    return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 const std::vector<std::uint32_t>* VRL1_INHERITED_VERIFICATION::differing_names(const VRL1_TYPE& type,
@@ -319,6 +353,15 @@ const std::vector<std::uint32_t>* VRL1_INHERITED_VERIFICATION::differing_names(c
   difference.comparable = has_failure(type) == has_failure(parent);
   if (!difference.comparable) return nullptr;
   std::vector<std::uint32_t>& names = difference.names;
+  // A type's tables start with those of its first parent: each name is then compared in
+  // the place it holds in both.
+  if (prefix_differences(type.variables, parent.variables, same_variable, names, sorted_names_) &&
+      prefix_differences(type.interfaces, parent.interfaces, same_interface, names, sorted_names_)) {
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return &names;
+  }
+  names.clear();
   // Each name of a variable or interface of either type, compared once, in ascending order.
   // Where every table has one element per name, the four tables sorted by name are walked
   // side by side; otherwise each name is looked up.
@@ -392,7 +435,7 @@ int VRL1_INHERITED_VERIFICATION::verify_rule(VRL1_TYPE& type, unsigned int k, VR
       RESULT& result = results_[number - 1];
       if (result.names_known == 0) {
         bool names_holder = false;
-        result.names_known = rule_names(rule, env.expressions(), result.names, names_holder) ? 1 : -1;
+        result.names_known = rule_names(rule, env.expressions(), seen_nodes_, pending_nodes_, result.names, names_holder) ? 1 : -1;
         // Reports naming the current type are not the inheriting type's.
         if (names_holder && !result.reports.empty()) result.names_known = -1;
         std::sort(result.names.begin(), result.names.end());

@@ -151,9 +151,13 @@ class VRL1_INHERITED_VERIFICATION {
   const VRL1_TYPE* current_ = nullptr;         ///< The type whose rules are being verified.
   std::vector<const VRL1_TYPE*> parents_;      ///< Its parents.
   std::vector<DIFFERENCE> differences_;        ///< Its differences with its parents, as found.
-  // Room reused by differing_names: the variables and interfaces of both types by name.
+  // Room reused by differing_names: the variables and interfaces of both types by name, the
+  // names of one table.
   std::vector<std::pair<std::uint32_t, const VRL1_VARIABLE*>> type_variables_, parent_variables_;
   std::vector<std::pair<std::uint32_t, const VRL1_INTERFACE*>> type_interfaces_, parent_interfaces_;
+  std::vector<std::uint32_t> sorted_names_;
+  // Room reused by the walks of a rule's expressions for its names: nodes seen, nodes to see.
+  std::vector<std::uint32_t> seen_nodes_, pending_nodes_;
   unsigned int shared_ = 0;
   unsigned int shared_variables_ = 0;
 };

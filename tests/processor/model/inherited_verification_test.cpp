@@ -132,6 +132,16 @@ TYPE Source ;
     remplit GROUPE exploitation SI niveau < 3 ALORS niveau <-- niveau + 1 ;
 )";
 
+// A rule reads a name its type lacks and a subtype declares: verified in each type.
+const char* const DECLARED_BELOW = R"(TYPE Base ;
+  ATTRIBUT niveau DOMAINE ENTIER PAR_DEFAUT 0 ;
+  INTERACTION
+    lit SI niveau < seuil ALORS niveau <-- 1 ;
+TYPE Fils SORTE_DE Base ;
+  CONSTANTE seuil DOMAINE ENTIER PAR_DEFAUT 2 ;
+TYPE PetitFils SORTE_DE Fils ;
+)";
+
 struct SHARING_CASE {
   const char* name;
   std::string text;
@@ -190,6 +200,9 @@ const SHARING_CASE CASES[] = {
     // The reported declarations are held apart. TuyauLong holds Tuyau's "cote"; the two
     // subtypes of Tuyau hold one "amont".
     {"interface_reports", INTERFACE_REPORTS, false, 0, 0, 1, 6},
+    // Base reports the unknown name, which Fils declares: Fils does not take the rule
+    // over. Fils and PetitFils hold niveau of Base, PetitFils seuil of Fils.
+    {"name_declared_below", DECLARED_BELOW, false, 0, 3, 0, 0},
 };
 INSTANTIATE_TEST_SUITE_P(KnowledgeBases, InheritedVerification, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return readable_test_name(info.param.name); });
