@@ -39,12 +39,27 @@ std::uint32_t SYMBOL_POOL::hash(const char* text) {
 }
 
 std::uint32_t SYMBOL_POOL::mixed_hash(const char* text, std::uint32_t size) {
-  std::uint32_t h = 2166136261u;  // FNV-1a, then a final mix
-  for (std::uint32_t k = 0; k < size; ++k) h = (h ^ static_cast<unsigned char>(text[k])) * 16777619u;
-  h ^= h >> 16;
-  h *= 0x85EBCA6Bu;
-  h ^= h >> 13;
-  return h;
+  // Eight bytes at a time, the last eight (or a shorter text) read whole as in equal_bytes,
+  // reading nothing outside the text; the size seeds the mix.
+  std::uint64_t h = 0x9E3779B97F4A7C15u ^ size;
+  std::uint64_t last;
+  if (size >= 8) {
+    for (std::uint32_t k = 0; k + 8 < size; k += 8) {
+      h = (h ^ load_word<std::uint64_t>(text + k)) * 0xFF51AFD7ED558CCDu;
+      h ^= h >> 29;
+    }
+    last = load_word<std::uint64_t>(text + size - 8);
+  } else if (size >= 4) {
+    last = load_word<std::uint32_t>(text) | std::uint64_t{load_word<std::uint32_t>(text + size - 4)} << 32;
+  } else if (size >= 2) {
+    last = load_word<std::uint16_t>(text) | std::uint64_t{load_word<std::uint16_t>(text + size - 2)} << 16;
+  } else {
+    last = size != 0 ? static_cast<unsigned char>(*text) : 0;
+  }
+  h = (h ^ last) * 0xC4CEB9FE1A85EC53u;
+  h ^= h >> 32;
+  h *= 0xFF51AFD7ED558CCDu;
+  return static_cast<std::uint32_t>(h >> 32);
 }
 
 void SYMBOL_POOL::release() {
@@ -61,7 +76,7 @@ void SYMBOL_POOL::release() {
 bool SYMBOL_POOL::holds(std::uint32_t handle, const char* text, std::uint32_t size) const {
   // Within the used bytes, a shorter text differs at its terminator.
   const std::uint32_t start = handle - 1;
-  return std::uint64_t(start) + size < length_ && std::memcmp(buffer_ + start, text, size) == 0 &&
+  return std::uint64_t(start) + size < length_ && equal_bytes(buffer_ + start, text, size) &&
          buffer_[start + size] == '\0';
 }
 

@@ -3,6 +3,7 @@
 #define VRLP_UTILS_SYMBOL_POOL_H
 
 #include <cstdint>
+#include <cstring>
 #include <map>
 
 class BINFILE;
@@ -131,6 +132,31 @@ struct SYMBOL_ID {
 
   std::uint32_t id;  ///< Handle in the global pool.
 };
+
+/// The `sizeof(WORD)` bytes at `p`, at any alignment, as one word.
+template <class WORD>
+inline WORD load_word(const char* p) {
+  WORD value;
+  std::memcpy(&value, p, sizeof value);
+  return value;
+}
+
+/// Whether the `size` bytes at `a` and at `b` are the same: the short texts of names are
+/// compared a word at a time, without a call (and without reading past `size`).
+inline bool equal_bytes(const char* a, const char* b, std::size_t size) {
+  if (size >= 8) {
+    for (std::size_t k = 0; k + 8 < size; k += 8)
+      if (load_word<std::uint64_t>(a + k) != load_word<std::uint64_t>(b + k)) return false;
+    return load_word<std::uint64_t>(a + size - 8) == load_word<std::uint64_t>(b + size - 8);
+  }
+  if (size >= 4)
+    return load_word<std::uint32_t>(a) == load_word<std::uint32_t>(b) &&
+           load_word<std::uint32_t>(a + size - 4) == load_word<std::uint32_t>(b + size - 4);
+  if (size >= 2)
+    return load_word<std::uint16_t>(a) == load_word<std::uint16_t>(b) &&
+           load_word<std::uint16_t>(a + size - 2) == load_word<std::uint16_t>(b + size - 2);
+  return size == 0 || *a == *b;
+}
 
 /// Folds the UTF-8 sequences of `text` in place: those of Latin-1
 /// characters into their single byte, any other one into '?'; other bytes

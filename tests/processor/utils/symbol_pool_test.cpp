@@ -116,6 +116,22 @@ TEST(SymbolPool, RepeatedInternsAgreeWithTheIndex) {
   for (const std::string& name : names) EXPECT_EQ(loaded.intern(name.c_str()), pool.find(name.c_str())) << name;
 }
 
+// Texts of every length up to 24 bytes, each in a buffer of exactly its size (reading past it
+// shows under the sanitizers): equal to a copy of itself, different from each copy with one
+// byte changed, wherever that byte is, whatever the word sizes the comparison reads.
+TEST(SymbolPool, EqualBytesSeesEveryByteAndNoOther) {
+  for (std::size_t size = 0; size <= 24; ++size) {
+    std::vector<char> text(size), other(size);
+    for (std::size_t k = 0; k < size; ++k) text[k] = other[k] = static_cast<char>('a' + k % 26);
+    EXPECT_TRUE(equal_bytes(text.data(), other.data(), size)) << size;
+    for (std::size_t at = 0; at < size; ++at) {
+      other[at] ^= 0x40;
+      EXPECT_FALSE(equal_bytes(text.data(), other.data(), size)) << size << " at " << at;
+      other[at] ^= 0x40;
+    }
+  }
+}
+
 // Texts added again shadow one another; renaming the one found shows the one it shadowed,
 // newest first, in a pool as built and in the same pool saved and loaded back.
 TEST(SymbolPool, ShadowedTextsShowAgainNewestFirst) {
