@@ -308,11 +308,12 @@ int VOP_ASSIGNATION::verify(const VRL1_EXPRESSION& given, VRL1_VERIF_ENVIRONNEME
     std::string none = domain_name(env, D_NONE);
     errors += report(VER_ID(VER_incorrect_assign_domain), text().c_str(), none.c_str(), none.c_str());
   } else if (t != D_ERROR && t != D_NONE && v != D_ERROR) {
-    std::string wanted = domain_name(env, t);
     if (v == D_NONE) {
+      std::string wanted = domain_name(env, t);
       errors += report(VER_ID(VER_incorrect_assign_domain), text().c_str(), wanted.c_str(),
                        domain_name(env, D_NONE).c_str());
     } else if ((t <= D_REAL && t < v) || (t > D_OBJECT && v < D_SYMBOL) || (t == D_OBJECT && v != D_OBJECT)) {
+      std::string wanted = domain_name(env, t);
       errors += report(VER_ID(VER_incorrect_assign_domain), text().c_str(), wanted.c_str(),
                        domain_name(env, v).c_str());
     } else {

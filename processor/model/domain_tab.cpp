@@ -105,14 +105,21 @@ int VRL1_DOMAIN_TAB::find_or_add_symbol(std::uint32_t symbol) {
   // The index alone answers when every entry is indexed and one holds the symbol; else
   // the general search decides, with the same result.
   catch_up();
-  if (unindexed_.empty())
-    for (int code = index_.find(sorted_key(&symbol, 1)); code; code = next_of_key(code)) {
-      const SYMBOL_LIST& entry = *at(static_cast<unsigned int>(code));
-      if (entry.count() == 1 && *entry.at(1) == symbol) return code;
-    }
-  SYMBOL_LIST symbols;
-  symbols.append(symbol);
-  return find_or_add(symbols);
+  if (!unindexed_.empty()) {
+    SYMBOL_LIST symbols;
+    symbols.append(symbol);
+    return find_or_add(symbols);
+  }
+  for (int code = index_.find(sorted_key(&symbol, 1)); code; code = next_of_key(code)) {
+    const SYMBOL_LIST& entry = *at(static_cast<unsigned int>(code));
+    if (entry.count() == 1 && *entry.at(1) == symbol) return code;
+  }
+  // No entry holds the symbol alone: the list is added as find_or_add would add it.
+  SYMBOL_LIST& added = *new_slot();
+  added.clear();
+  added.append(symbol);
+  catch_up();
+  return static_cast<int>(count());
 }
 
 static bool is_unset(int code) { return code == D_NONE || code == D_ERROR; }

@@ -352,9 +352,7 @@ void VRL1_OBJECT::write_xml_in_class(XML_NODE& node, const SYMBOL_POOL& pool) co
 }
 
 VRL1_OBJECT* VRL1_OBJECT_TAB::find_by_name(std::uint32_t name) const {
-  static VRL1_OBJECT probe;
-  probe.name = name;
-  return find(probe);
+  return BY_NAME<VRL1_OBJECT>::find(*this, name);
 }
 
 void VRL1_OBJECT_TAB::replace_in_interfaces(std::uint32_t old_name, std::uint32_t new_name, bool only_changed) {

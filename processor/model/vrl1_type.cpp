@@ -491,9 +491,7 @@ void VRL1_TYPE::write_default_graphic_xml(XML_NODE& node, const SYMBOL_POOL& poo
 }
 
 VRL1_TYPE* VRL1_TYPE_TAB::find_by_name(std::uint32_t name) const {
-  static VRL1_TYPE probe;
-  probe.name = name;
-  return find(probe);
+  return BY_NAME<VRL1_TYPE>::find(*this, name);
 }
 
 std::vector<std::uint32_t> VRL1_TYPE_TAB::descendants_of(const VRL1_TYPE& type) const {

@@ -163,6 +163,10 @@ template <class T>
 struct BY_NAME {
   static std::uint32_t hash(const T* element) { return element->name; }
   static bool equal(const T* element, const T* key) { return element->name == key->name; }
+  /// The latest element named `name` of `table`, which these callbacks file, or null.
+  static T* find(const HTABLE<T>& table, std::uint32_t name) {
+    return table.find_with_hash(name, [name](const T& element) { return element.name == name; });
+  }
 };
 
 /// Variables keyed by name (53 buckets). A type shares the variables it inherits with the

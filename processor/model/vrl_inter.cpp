@@ -310,7 +310,5 @@ int VRL1_INTERFACE_TAB::mark_modified_by_od(unsigned int k, VRL0_INST_ENVIRONNEM
 }
 
 VRL0_INTERFACE* VRL0_INTERFACE_TAB::find_by_name(std::uint32_t name) const {
-  static VRL0_INTERFACE probe;
-  probe.name = name;
-  return find(probe);
+  return BY_NAME<VRL0_INTERFACE>::find(*this, name);
 }

@@ -394,9 +394,7 @@ int VRL1_FIAB_MODEL_MODEL::instantiate(VRL0_INST_ENVIRONNEMENT& env) {
 }
 
 VRL1_FIAB_MODEL_MODEL* VRL1_FIAB_MODEL_MODEL_TAB::find_by_name(std::uint32_t name) const {
-  static VRL1_FIAB_MODEL_MODEL probe;
-  probe.name = name;
-  return find(probe);
+  return BY_NAME<VRL1_FIAB_MODEL_MODEL>::find(*this, name);
 }
 
 const VRL1_FIAB_MODEL_MODEL* VRL1_FIAB_MODEL_MODEL_TAB::find_by_code(int code) const {

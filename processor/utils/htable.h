@@ -127,6 +127,16 @@ class HTABLE {
     return node ? node->number : 0;
   }
 
+  /// The latest element filed under `hash` that `match` accepts, or null: `find` for a
+  /// caller that knows its key's hash and tells equal elements itself, without the callbacks.
+  template <class MATCH>
+  T* find_with_hash(std::uint32_t hash, MATCH match) const {
+    if (!buckets_) return nullptr;
+    for (NODE* node = buckets_[head_of(hash)]; node; node = node->next)
+      if (node->hash == hash && match(node->element)) return &node->element;
+    return nullptr;
+  }
+
   /// The number of the latest node filed under `hash`, 0 when none: the lookup of a table
   /// filled by `insert_hashed`. Nodes numbered above `limit` are passed over.
   I find_hashed(std::uint32_t hash, I limit = static_cast<I>(-1)) const {

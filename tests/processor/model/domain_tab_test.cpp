@@ -5,6 +5,7 @@
 #include <initializer_list>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "expressions/keyword_tables.h"
 #include "model/domain_tab.h"
@@ -79,6 +80,16 @@ TEST_F(DomainTab, OneSymbolLookupAgreesWithTheListLookup) {
   EXPECT_NE(single, static_cast<int>(repeated));
   EXPECT_EQ(table.find_or_add(list({"u"})), single);
   EXPECT_EQ(table.find_or_add_symbol(pool.intern("s")), 5);
+  // Many symbols, each asked for again after the others and after lists that hold it.
+  std::vector<int> codes;
+  for (int k = 0; k < 2000; ++k) codes.push_back(table.find_or_add_symbol(pool.intern(("v" + std::to_string(k)).c_str())));
+  for (int k = 0; k < 2000; k += 3) table.find_or_add(list({("v" + std::to_string(k)).c_str(), "w"}));
+  for (int k = 0; k < 2000; ++k) {
+    const std::string name = "v" + std::to_string(k);
+    ASSERT_EQ(table.find_or_add_symbol(pool.intern(name.c_str())), codes[k]) << name;
+    ASSERT_EQ(table.find_or_add(list({name.c_str()})), codes[k]) << name;
+  }
+  EXPECT_EQ(table.find_or_add_symbol(pool.intern("t")), 7);
 }
 
 TEST_F(DomainTab, CommonAndCompatibleDomains) {

@@ -303,3 +303,23 @@ TEST(Htable, CompactionAndMovesKeepNumbersAndShadowing) {
   assigned.remove(assigned.find(ENTRY{1, 0}));
   EXPECT_EQ(finds(assigned), found);
 }
+
+// A lookup given the key's hash and its own test of equal elements finds what `find` finds:
+// keys that share a hash, shadowing duplicates, removals, spread chains and absent keys.
+TEST(Htable, LookupByAGivenHashAgreesWithFind) {
+  const auto half = [](const ENTRY* e) { return e->key / 2; };  // keys 2m and 2m + 1 share hash m
+  TABLE table(7, 3, &same_first_word, half);
+  EXPECT_EQ(table.find_with_hash(0, [](const ENTRY&) { return true; }), nullptr);
+  for (std::uint32_t k = 0; k < 300; ++k) table.insert({k, static_cast<int>(k)});
+  for (std::uint32_t k = 0; k < 300; k += 3) table.insert({k, -static_cast<int>(k)});
+  for (std::uint32_t k = 0; k < 300; k += 5) table.remove(table.find(ENTRY{k, 0}));
+  for (std::uint32_t k = 0; k < 310; ++k) {
+    const ENTRY* found = table.find_with_hash(k / 2, [k](const ENTRY& e) { return e.key == k; });
+    ASSERT_EQ(found, table.find(ENTRY{k, 0})) << k;
+  }
+  // The latest element under a hash that the test accepts.
+  table.insert({43, 7});
+  EXPECT_EQ(table.find_with_hash(21, [](const ENTRY& e) { return e.value > 0; })->value, 7);
+  EXPECT_EQ(table.find_with_hash(21, [](const ENTRY& e) { return e.key == 42; })->value, -42);
+  EXPECT_EQ(table.find_with_hash(21, [](const ENTRY& e) { return e.key == 44; }), nullptr);
+}
