@@ -102,3 +102,41 @@ TEST(AncestorList, LongChainsShareAndGoAway) {
   for (std::uint32_t k = 0; k + 1 < depth; ++k) (*chain)[k].clear();
   chain.reset();
 }
+
+// Lists of every size (names held in the list, spilled, indexed), with and without a shared
+// part, read the same after a copy, a move and an assignment, and the copies stay apart.
+TEST(AncestorList, CopiedMovedAndAssignedWhole) {
+  for (std::uint32_t size : {0u, 1u, 2u, 3u, 17u, 40u}) {
+    for (bool shared : {false, true}) {
+      SCOPED_TRACE(testing::Message() << size << " names" << (shared ? " after a shared part" : ""));
+      VRL_ANCESTOR_LIST above, list;
+      above.add(1000);
+      if (shared) list.share(above);
+      for (std::uint32_t name = 1; name <= size; ++name) ASSERT_TRUE(list.add(name));
+      const std::vector<std::uint32_t> names = names_of(list);
+      ASSERT_EQ(names.size(), size + (shared ? 1 : 0));
+      VRL_ANCESTOR_LIST copy = list;
+      VRL_ANCESTOR_LIST assigned;
+      assigned.add(5000);
+      assigned = copy;
+      copy.add(2000);
+      EXPECT_FALSE(list.contains(2000));
+      EXPECT_FALSE(assigned.contains(2000));
+      VRL_ANCESTOR_LIST moved = std::move(list);
+      EXPECT_EQ(list.count(), 0u);
+      EXPECT_EQ(names_of(moved), names);
+      EXPECT_EQ(names_of(assigned), names);
+      VRL_ANCESTOR_LIST taken;
+      taken.add(6000);
+      taken = std::move(assigned);
+      EXPECT_EQ(names_of(taken), names);
+      for (std::uint32_t name = 1; name <= size; ++name) EXPECT_TRUE(taken.contains(name)) << name;
+      EXPECT_EQ(taken.contains(1000), shared);
+      EXPECT_FALSE(taken.contains(5000));
+      EXPECT_FALSE(taken.contains(6000));
+      std::vector<std::uint32_t> grown = names;
+      grown.push_back(2000);
+      EXPECT_EQ(names_of(copy), grown);
+    }
+  }
+}
