@@ -206,13 +206,94 @@ const auto& rule_table(const VRL1_TYPE& type) {
 
 }  // namespace
 
+int VRL1_INHERITED_VERIFICATION::verify_variable(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env) {
+  if (current_ != &type) start_type(type, env.types());
+  int errors = 0;
+  if (take_variable(type, k, env, errors)) return errors;
+  VRL1_VARIABLE_TAB& variables = type.variables;
+  // Noted for the children, which may hold the very variable verified.
+  VARIABLE_NOTE* note = current_record_ && k <= current_record_->variables.size() && variables.shared(k)
+                            ? &current_record_->variables[k - 1]
+                            : nullptr;
+  using READS = VRL1_VARIABLE::VERIFICATION_READS;
+  READS reads = READS::MORE;
+  if (note) {
+    const VRL1_VARIABLE& variable = *std::as_const(variables).at(k);
+    reads = variable.verification_reads(variables.origin(k) != 0, env.expressions());
+    // Read alike by the children, which inherit it.
+    if (reads != READS::MORE && !variables.origin(k) && variable.verification_reads(true, env.expressions()) != reads)
+      reads = READS::MORE;
+  }
+  VRL1_VARIABLE_TAB::HELD before;
+  if (reads != READS::MORE) before = variables.hold(k);
+  const std::uint64_t shown = main_reporter().shown_count();
+  errors = variables.at(k)->verify(env);
+  share_variable(type, k, env);
+  if (reads != READS::MORE && main_reporter().shown_count() == shown) {
+    note->before = std::move(before);
+    note->after = variables.hold(k);
+    VARIABLE_RESULT& result = note->result;
+    result.reads = reads;
+    result.errors = errors;
+    result.domain = env.domain;
+    result.element_count = env.element_count;
+    result.designated_type = env.designated_type;
+    result.designated_object = env.designated_object;
+    result.constancy = env.constancy;
+    result.nonlinear = env.nonlinear;
+  }
+  return errors;
+}
+
+bool VRL1_INHERITED_VERIFICATION::take_variable(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env,
+                                                int& errors) {
+  VRL1_VARIABLE_TAB& variables = type.variables;
+  if (!variables.origin(k)) return false;
+  const std::uint32_t name = std::as_const(variables).at(k)->name;
+  // Verified alike, the variable would take the first parent's of that name.
+  for (std::size_t p = 0; p < parents_.size(); ++p) {
+    const VRL1_VARIABLE_TAB& theirs = parents_[p]->variables;
+    const unsigned int j = theirs.find_number(name);
+    if (!j) continue;
+    const TYPE_RECORD* above = parent_records_[p];
+    if (!above || j > above->variables.size()) return false;
+    const VARIABLE_NOTE& note = above->variables[j - 1];
+    // The note's variable is the one this type holds (it reads what it read there).
+    if (note.result.reads == VRL1_VARIABLE::VERIFICATION_READS::MORE || !variables.holds(k, note.before) ||
+        !theirs.holds(j, note.after))
+      return false;
+    const VARIABLE_RESULT result = note.result;
+    // The same verification, made for the children of this type too.
+    VARIABLE_NOTE* own = current_record_ && k <= current_record_->variables.size() ? &current_record_->variables[k - 1]
+                                                                                   : nullptr;
+    if (own) {
+      own->before = variables.hold(k);
+      own->after = note.after;
+      own->result = result;
+    }
+    variables.take_shared(k, theirs, j);
+    if (result.reads == VRL1_VARIABLE::VERIFICATION_READS::CONSTANT) {
+      env.domain = result.domain;
+      env.element_count = result.element_count;
+      env.designated_type = result.designated_type;
+      env.designated_object = result.designated_object;
+      env.constancy = result.constancy;
+      env.nonlinear = result.nonlinear;
+    }
+    errors = result.errors;
+    ++shared_variables_;
+    ++taken_variables_;
+    return true;
+  }
+  return false;
+}
+
 void VRL1_INHERITED_VERIFICATION::share_variable(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env) {
   VRL1_VARIABLE_TAB& variables = type.variables;
   if (!variables.origin(k)) return;
   const VRL1_VARIABLE* verified = std::as_const(variables).at(k);
   // Reliability data are held apart and not compared.
   if (verified->fiab_data() || verified->order0_fiab_data()) return;
-  if (current_ != &type) start_type(type, env.types());
   for (const VRL1_TYPE* parent : parents_) {
     const unsigned int j = parent->variables.find_number(verified->name);
     if (!j) continue;
@@ -237,11 +318,17 @@ int VRL1_INHERITED_VERIFICATION::verify_occur_rule(VRL1_TYPE& type, unsigned int
 
 void VRL1_INHERITED_VERIFICATION::start_type(const VRL1_TYPE& type, const VRL1_TYPE_TAB& types) {
   current_ = &type;
+  current_record_ = nullptr;
   differences_.clear();
   parents_.clear();
   for (unsigned int p = 1; p <= type.parents.count(); ++p)
     if (const VRL1_TYPE* parent = types.find_by_name(*type.parents.at(p)))
       if (parent != &type) parents_.push_back(parent);
+  parent_records_.clear();
+  for (const VRL1_TYPE* parent : parents_) {
+    const auto found = records_.find(parent);
+    parent_records_.push_back(found != records_.end() ? &found->second : nullptr);
+  }
   // The results are kept while children remain to be verified.
   unsigned int children = 0;
   for (unsigned int c = 1; c <= type.children.count(); ++c) {
@@ -255,6 +342,8 @@ void VRL1_INHERITED_VERIFICATION::start_type(const VRL1_TYPE& type, const VRL1_T
     record.results[OCCUR].assign(type.occur_rules.count(), 0);
     record.before_inter.assign(type.inter_rules.count(), BEFORE());
     record.before_occur.assign(type.occur_rules.count(), BEFORE());
+    record.variables.assign(type.variables.count(), VARIABLE_NOTE());
+    current_record_ = &record;
   }
 }
 
@@ -269,7 +358,9 @@ void VRL1_INHERITED_VERIFICATION::type_verified(const VRL1_TYPE& type, const VRL
   const auto found = records_.find(&type);
   if (found != records_.end()) found->second.verified = true;
   current_ = nullptr;
+  current_record_ = nullptr;
   parents_.clear();
+  parent_records_.clear();
   differences_.clear();
 }
 

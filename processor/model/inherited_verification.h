@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "model/vrl1_variable.h"
 #include "utils/error_manager.h"
 
 class VRL1_INTERFACE;
@@ -15,7 +16,6 @@ class VRL1_INTER_RULE;
 class VRL1_OCCUR_RULE;
 class VRL1_TYPE;
 class VRL1_TYPE_TAB;
-class VRL1_VARIABLE;
 class VRL1_VERIF_ENVIRONNEMENT;
 
 /// Shares, within one verification run of a model, the verification of the rules that
@@ -54,18 +54,26 @@ class VRL1_INHERITED_VERIFICATION {
   int verify_inter_rule(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env);
   /// The same for occurrence rule `k`.
   int verify_occur_rule(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env);
-  /// After variable `k` (1-based) of `type`, the environment's current type, was verified:
-  /// an inherited variable equal to the variable of that name of one of its parents (all
-  /// but owner and origin, neither with reliability data) becomes that very variable,
-  /// shared, so that each is held once however many types inherit it. The environment's
-  /// designated variable follows when it was the one replaced.
-  void share_variable(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env);
+  /// Verifies variable `k` (1-based) of `type`, the environment's current type; the errors
+  /// its verification returns. An inherited variable verified equal to the variable of that
+  /// name of one of its parents (all but owner and origin, neither with reliability data)
+  /// becomes that very variable, shared, so that each is held once however many types
+  /// inherit it; the environment's designated variable follows when it was the one
+  /// replaced. An inherited variable whose verification reads nothing of its holder is not
+  /// verified again: it still holds the very variable its first parent of that name
+  /// verified in this run, and that verification showed no report and read nothing but the
+  /// variable, the model's domains and expressions (no value, or a constant one, verified
+  /// alike for both holders): the variable takes the parent's verified variable, and the
+  /// environment the expression state that verification left.
+  int verify_variable(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env);
   /// Called when `type` is verified: what no type verified later can use is dropped.
   void type_verified(const VRL1_TYPE& type, const VRL1_TYPE_TAB& types);
   /// Number of rules that took their parent's verified form.
   unsigned int shared() const { return shared_; }
   /// Number of variables that became their parent's.
   unsigned int shared_variables() const { return shared_variables_; }
+  /// Number of variables whose parent's verification was taken over.
+  unsigned int taken_variables() const { return taken_variables_; }
 
  private:
   static constexpr int INTER = 0;
@@ -113,11 +121,33 @@ class VRL1_INHERITED_VERIFICATION {
     std::uint8_t complement = 0;       ///< Occurrence rules.
     std::vector<TRANSITION_BEFORE> transitions;
   };
+  /// What the verification of a variable gave, for the types that take it over.
+  struct VARIABLE_RESULT {
+    /// What the verification read, as it reads it in an inheriting type; MORE: not to be
+    /// taken over.
+    VRL1_VARIABLE::VERIFICATION_READS reads = VRL1_VARIABLE::VERIFICATION_READS::MORE;
+    int errors = 0;  ///< What it returned.
+    // The expression state a constant value's verification left.
+    int domain = 0;
+    int element_count = 1;
+    std::uint32_t designated_type = 0;
+    std::uint32_t designated_object = 0;
+    std::uint8_t constancy = 2;
+    std::uint8_t nonlinear = 0;
+  };
+  /// How a variable of a type with children still to be verified was verified, when its
+  /// verification read nothing but the variable and showed no report.
+  struct VARIABLE_NOTE {
+    VRL1_VARIABLE_TAB::HELD before;  ///< The variable verified, still unverified in children.
+    VRL1_VARIABLE_TAB::HELD after;   ///< The variable it gave.
+    VARIABLE_RESULT result;
+  };
   /// The rules of a type with children still to be verified.
   struct TYPE_RECORD {
     std::vector<std::uint32_t> results[2];  ///< Result number by rule position - 1, per kind; 0 none.
     std::vector<BEFORE> before_inter;       ///< The interaction rules before their verification.
     std::vector<BEFORE> before_occur;       ///< The occurrence rules before their verification.
+    std::vector<VARIABLE_NOTE> variables;   ///< By variable position - 1.
     unsigned int children = 0;              ///< Children not yet verified.
     bool verified = false;
   };
@@ -131,6 +161,11 @@ class VRL1_INHERITED_VERIFICATION {
 
   template <int KIND>
   int verify_rule(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env);
+  /// After variable `k` of `type` was verified: shares an equal parent's variable.
+  void share_variable(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env);
+  /// Takes over a parent's verification of variable `k` of `type` where it holds (see
+  /// `verify_variable`); false when it does not.
+  bool take_variable(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env, int& errors);
   /// Makes `type` the current type: its parents, and a record when children remain.
   void start_type(const VRL1_TYPE& type, const VRL1_TYPE_TAB& types);
   /// Drops a record and the results no kept record holds.
@@ -149,7 +184,9 @@ class VRL1_INHERITED_VERIFICATION {
   std::vector<RESULT> results_;                ///< Result number n is results_[n - 1].
   std::vector<std::uint32_t> free_results_;    ///< Numbers of released results, for reuse.
   const VRL1_TYPE* current_ = nullptr;         ///< The type whose rules are being verified.
+  TYPE_RECORD* current_record_ = nullptr;      ///< Its record, null when it has none.
   std::vector<const VRL1_TYPE*> parents_;      ///< Its parents.
+  std::vector<const TYPE_RECORD*> parent_records_;  ///< Their records, null where none; kept while it is current.
   std::vector<DIFFERENCE> differences_;        ///< Its differences with its parents, as found.
   // Room reused by differing_names: the variables and interfaces of both types by name, the
   // names of one table.
@@ -160,6 +197,7 @@ class VRL1_INHERITED_VERIFICATION {
   std::vector<std::uint32_t> seen_nodes_, pending_nodes_;
   unsigned int shared_ = 0;
   unsigned int shared_variables_ = 0;
+  unsigned int taken_variables_ = 0;
 };
 
 #endif

@@ -35,6 +35,7 @@ bool VRL1_MODEL::verify() {
       const bool passed = (this->*pass)(env);
       shared_rule_verifications = sharing.shared();
       shared_variables = sharing.shared_variables();
+      taken_variable_verifications = sharing.taken_variables();
       if (!passed) {
         state = STATE_FAILED;
         return false;

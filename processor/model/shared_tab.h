@@ -361,6 +361,33 @@ class SHARED_TAB {
   std::uint32_t count_ = 0;     ///< Entries of the store the table holds, from the first.
   std::uint32_t inherited_ = 0; ///< The first entries, read as inherited by `holder_`.
   std::uint32_t holder_ = 0;    ///< The owner the inherited entries are read with.
+
+ public:
+  /// A counted reference to the body an entry holds (`hold`): while it lasts the body is
+  /// neither freed nor its address reused, so `holds` tells whether an entry holds that
+  /// very body. It counts as one more holder: an entry then shares the body.
+  class HELD {
+   public:
+    HELD() = default;
+    HELD(const HELD& other) : body_(other.body_) {
+      if (body_) ++body_->users;
+    }
+    HELD(HELD&& other) noexcept : body_(std::exchange(other.body_, nullptr)) {}
+    HELD& operator=(HELD other) noexcept {
+      std::swap(body_, other.body_);
+      return *this;
+    }
+    ~HELD() { release(body_); }
+
+   private:
+    friend class SHARED_TAB;
+    explicit HELD(BODY* body) : body_(body) { ++body_->users; }
+    BODY* body_ = nullptr;
+  };
+  /// A reference to the body element `k` holds now.
+  HELD hold(unsigned int k) const { return HELD(entry(k).body); }
+  /// Whether element `k` holds the body `held` refers to.
+  bool holds(unsigned int k, const HELD& held) const { return held.body_ && entry(k).body == held.body_; }
 };
 
 /// Rule tables (37 buckets).

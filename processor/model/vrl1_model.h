@@ -104,6 +104,8 @@ class VRL1_MODEL : public VRL_MODEL1 {
   unsigned int shared_rule_verifications = 0;
   /// Inherited variables that became their parent's in the passes of the last run.
   unsigned int shared_variables = 0;
+  /// Of those, the variables whose verification was taken over.
+  unsigned int taken_variable_verifications = 0;
   /// Unused systems, groups and stages (warnings) and a model without type; true
   /// when no error was counted.
   bool coherence_control(VRL1_VERIF_ENVIRONNEMENT& env);

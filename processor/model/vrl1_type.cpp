@@ -358,10 +358,8 @@ int VRL1_TYPE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
     env.bind_object(name, 0);
     VRL1_INHERITED_VERIFICATION* sharing = env.types().inherited_verification();
     // Inherited variables verified alike in a parent become the parent's.
-    for (unsigned int k = 1; k <= variables.count(); ++k) {
-      errors += variables.at(k)->verify(env);
-      if (sharing) sharing->share_variable(*this, k, env);
-    }
+    for (unsigned int k = 1; k <= variables.count(); ++k)
+      errors += sharing ? sharing->verify_variable(*this, k, env) : variables.at(k)->verify(env);
     for (unsigned int k = 1; k <= equations.count(); ++k) errors += equations.at(k)->verify(env);
     // Inherited rules whose parent's verification holds here take it over.
     for (unsigned int k = 1; k <= inter_rules.count(); ++k)

@@ -251,6 +251,28 @@ int VRL1_VARIABLE::verify(VRL1_VERIF_ENVIRONNEMENT& env) {
   return errors;
 }
 
+// Follows the paths of `verify` and `verify_value`.
+VRL1_VARIABLE::VERIFICATION_READS VRL1_VARIABLE::verification_reads(bool inherited,
+                                                                    const VRL1_EXPRESSION_TAB& table) const {
+  if (state > 1) return VERIFICATION_READS::NOTHING;
+  if (fiab_data() || order0_fiab_data()) return VERIFICATION_READS::MORE;
+  const int domain = failure_or_effect(kind) && domain_code == 0 ? D_BOOLEAN : domain_code;
+  if (domain == 0 || value() == 0) return VERIFICATION_READS::NOTHING;
+  // The verified value's domain is read from its node, which may name anything.
+  if (inherited && verified != 0) return VERIFICATION_READS::MORE;
+  if (declared == 0) return VERIFICATION_READS::CONSTANT;
+  if (!table.is_valid(declared)) return VERIFICATION_READS::MORE;
+  switch (table.node(declared).op) {
+    case OPI_BOOLEAN_ACCESS:
+    case OPI_INTEGER_ACCESS:
+    case OPI_REAL_ACCESS:
+    case OPI_SYMBOL_ACCESS:
+      return VERIFICATION_READS::CONSTANT;
+    default:
+      return VERIFICATION_READS::MORE;
+  }
+}
+
 int VRL1_VARIABLE::verify_value(VRL1_VERIF_ENVIRONNEMENT& env, bool full) {
   if (domain_code == 0 || value() == 0) {
     if (failure_or_effect(kind)) {

@@ -89,6 +89,17 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
 
   /// Verifies the variable once (nothing above state 1); the errors.
   int verify(VRL1_VERIF_ENVIRONNEMENT& env);
+  /// What `verify` reads beside the variable itself, held by its definer or (`inherited`)
+  /// by a type that inherits it, and the model's domain and expression tables, and what it
+  /// leaves in the environment.
+  enum class VERIFICATION_READS : std::uint8_t {
+    MORE,      ///< Names, reliability data or a value other than a constant: anything.
+    NOTHING,   ///< Nothing else, and it leaves the environment as it was.
+    CONSTANT,  ///< Nothing else: it verifies a constant value (or none), which sets the
+               ///< expression state (domain, constancy, non-linearity, element count,
+               ///< designated type and object) and nothing else of the environment.
+  };
+  VERIFICATION_READS verification_reads(bool inherited, const VRL1_EXPRESSION_TAB& table) const;
   /// Verifies the value against the domain; with `full` the declared value is
   /// verified again. The errors.
   int verify_value(VRL1_VERIF_ENVIRONNEMENT& env, bool full);

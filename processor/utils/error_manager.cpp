@@ -160,6 +160,7 @@ bool ERROR_MANAGER::deliver(KIND kind, int level, const char* message) {
     }
   }
   if (level < threshold_) return is_error;
+  ++shown_count_;
 
   char keyword[100] = "";
   const char* prefix = "";

@@ -184,6 +184,8 @@ class ERROR_MANAGER {
   /// threshold; they only grow.
   std::uint32_t error_count() const { return error_count_; }
   std::uint32_t warning_count() const { return warning_count_; }
+  /// Reports of every level made past the threshold (output or answered); it only grows.
+  std::uint64_t shown_count() const { return shown_count_; }
 
   /// The reports made while it was open (`start_recording`), each with the contexts pushed
   /// since it opened, to be made again elsewhere (`replay`).
@@ -307,6 +309,7 @@ class ERROR_MANAGER {
   char context_indent_[PREFIX_SIZE] = {};  ///< Added per context printed.
   std::uint32_t error_count_ = 0;
   std::uint32_t warning_count_ = 0;
+  std::uint64_t shown_count_ = 0;
   RECORDING* recording_ = nullptr;         ///< Open recording, null when none; not owned.
   std::size_t recording_base_ = 0;         ///< Contexts pushed when it opened.
   FILTERED recording_filtered_ = FILTERED::KEPT;  ///< What it keeps of filtered reports.

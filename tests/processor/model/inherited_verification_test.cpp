@@ -4,8 +4,9 @@
 // contexts, the states, the text and XML forms (verified expressions, error counts) and
 // the expression table are the same, and the rules taken over are those expected, each
 // holding its parent's rule rather than a copy. Inherited variables verified alike in a
-// parent hold the parent's variable, and interface declarations verified alike hold one
-// declaration.
+// parent hold the parent's variable (those whose verification reads nothing of their type
+// take it over without being verified again), and interface declarations verified alike
+// hold one declaration.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -34,6 +35,7 @@ struct VERIFIED_KB {
     verified = kb.verified;
     shared = model.shared_rule_verifications;
     shared_variables = model.shared_variables;
+    taken_variables = model.taken_variable_verifications;
     const std::vector<std::string> messages = capture.messages();
     for (unsigned int k = 1; k <= messages.size(); ++k) {
       std::string report;
@@ -81,6 +83,7 @@ struct VERIFIED_KB {
   unsigned int shared = 0;
   unsigned int held_with_parent = 0;  ///< Rules holding their parent's rule, not a copy.
   unsigned int shared_variables = 0;
+  unsigned int taken_variables = 0;
   unsigned int variables_with_parent = 0;  ///< Variables holding their parent's variable.
   unsigned int interfaces_with_parent = 0;  ///< Declarations holding their parent's declaration.
   std::set<const VRL1_INTERFACE*> interface_bodies;  ///< The declarations the types hold.
@@ -142,6 +145,37 @@ TYPE Fils SORTE_DE Base ;
 TYPE PetitFils SORTE_DE Fils ;
 )";
 
+// Variables whose verification reads nothing of their type (no value, or a constant one)
+// and others, redefined along the way and inherited from two parents.
+const char* const VALUES = R"(TYPE Base ;
+  ATTRIBUT
+    entier DOMAINE ENTIER PAR_DEFAUT 3 ;
+    reel DOMAINE REEL PAR_DEFAUT 2 ;
+    mode DOMAINE 'repos' 'service' PAR_DEFAUT 'service' ;
+    actif DOMAINE BOOLEEN PAR_DEFAUT VRAI ;
+    suivant DOMAINE ENTIER PAR_DEFAUT entier + 1 ;
+    libre DOMAINE REEL ;
+  CONSTANTE seuil DOMAINE REEL PAR_DEFAUT 1.5 ROLE CONCEPTION ;
+  PANNE hs ;
+  EFFET alerte ;
+TYPE Milieu SORTE_DE Base ;
+  ATTRIBUT entier DOMAINE ENTIER PAR_DEFAUT 4 ;
+TYPE Feuille SORTE_DE Milieu ;
+TYPE Autre SORTE_DE Base ;
+  ATTRIBUT mode DOMAINE 'repos' 'service' PAR_DEFAUT 'repos' ;
+TYPE Mixte SORTE_DE Autre Milieu ;
+TYPE Dernier SORTE_DE Feuille ;
+)";
+
+// A constant value of the wrong domain: reported under every type.
+const char* const WRONG_VALUE = R"(TYPE Base ;
+  ATTRIBUT
+    faux DOMAINE ENTIER PAR_DEFAUT 'repos' ;
+    entier DOMAINE ENTIER PAR_DEFAUT 1 ;
+TYPE Fille SORTE_DE Base ;
+TYPE PetiteFille SORTE_DE Fille ;
+)";
+
 struct SHARING_CASE {
   const char* name;
   std::string text;
@@ -150,6 +184,7 @@ struct SHARING_CASE {
   unsigned int shared_variables;  ///< Inherited variables holding their parent's.
   unsigned int interfaces_with_parent;  ///< Declarations holding their parent's.
   unsigned int interface_bodies;  ///< Distinct declarations held by the types.
+  unsigned int taken_variables;   ///< Inherited variables holding their parent's, not verified again.
 };
 
 class InheritedVerification : public ::testing::TestWithParam<SHARING_CASE> {};
@@ -180,29 +215,38 @@ TEST_P(InheritedVerification, SameResultsAsVerifyingEveryCopy) {
   EXPECT_EQ(shared.interface_bodies.size(), c.interface_bodies);
   EXPECT_EQ(own.interfaces_with_parent, 0u);
   EXPECT_EQ(own.interface_bodies.size(), own.interfaces);
+  EXPECT_EQ(shared.taken_variables, c.taken_variables);
+  EXPECT_EQ(own.taken_variables, 0u);
 }
 
 const SHARING_CASE CASES[] = {
     // Reservoir, Citerne and Cuve take the three rules over from their parents.
-    // Their variables too: 2 in Reservoir, 3 in Citerne and in Cuve.
+    // Their variables too: 2 in Reservoir, 3 in Citerne and in Cuve, none verified again.
     // The three subtypes hold Source's declaration of "aval".
-    {"chain", CHAIN, true, 9, 8, 3, 1},
+    {"chain", CHAIN, true, 9, 8, 3, 1, 8},
     // Reports (a group missing, an assignment to a constant) are made again under each
     // type: Pompe takes 4 rules over, PompeHP 1, Vanne 2, VanneLente 3, Relais 5 (from
     // Disjoncteur, its last parent) and Sonde 4. Not taken over: a rule reading a
     // redefined constant, enumeration or interface, the rules of a type with a failure
     // from one without, the rule whose reports name the type, and the rules of Capteur,
     // verified before its parent. 29 inherited variables hold their parent's; redefined
-    // ones and failures with reliability data hold their own.
+    // ones and failures with reliability data hold their own. Of the 29, the 4 that Relais
+    // inherits from both its parents (copies of its own) are verified again.
     // Every type but VanneLente holds Materiel's "amont", Relais through both parents.
-    {"redefinitions_and_reports", test_data_text("verify/regles_heritees.vl"), false, 19, 29, 7, 2},
-    {"child_before_parent", REVERSED, true, 0, 0, 0, 0},
+    {"redefinitions_and_reports", test_data_text("verify/regles_heritees.vl"), false, 19, 29, 7, 2, 25},
+    {"child_before_parent", REVERSED, true, 0, 0, 0, 0, 0},
     // The reported declarations are held apart. TuyauLong holds Tuyau's "cote"; the two
     // subtypes of Tuyau hold one "amont".
-    {"interface_reports", INTERFACE_REPORTS, false, 0, 0, 1, 6},
+    {"interface_reports", INTERFACE_REPORTS, false, 0, 0, 1, 6, 0},
     // Base reports the unknown name, which Fils declares: Fils does not take the rule
-    // over. Fils and PetitFils hold niveau of Base, PetitFils seuil of Fils.
-    {"name_declared_below", DECLARED_BELOW, false, 0, 3, 0, 0},
+    // over. Fils and PetitFils hold niveau of Base, PetitFils seuil of Fils, none verified again.
+    {"name_declared_below", DECLARED_BELOW, false, 0, 3, 0, 0, 3},
+    // Every inherited variable holds its parent's: 8 in Milieu, 9 in Feuille, 8 in Autre, 9
+    // in Mixte and in Dernier. Verified again: suivant, which reads entier, and the variables
+    // of Mixte, which its second parent redefines (copies of their own); 30 are not.
+    {"constant_values", VALUES, true, 0, 43, 0, 0, 30},
+    // faux, reported in Base, is verified (and reported) again in both children.
+    {"wrong_constant_value", WRONG_VALUE, false, 0, 4, 0, 0, 2},
 };
 INSTANTIATE_TEST_SUITE_P(KnowledgeBases, InheritedVerification, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return readable_test_name(info.param.name); });

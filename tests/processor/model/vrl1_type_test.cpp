@@ -404,6 +404,37 @@ INSTANTIATE_TEST_SUITE_P(Tables, InheritedWhole, testing::ValuesIn(LAYER_CASES),
   return title;
 });
 
+TEST_F(TypeTest, HeldVariableIsToldApartFromLaterBodies) {
+  VRL1_TYPE* base = add_type("BASE", 1);
+  base->add_variable(variable("a", VRL1_VARIABLE::ATTRIBUT, D_INTEGER), model.names);
+  VRL1_TYPE* pump = add_type("PUMP", 10, {"BASE"});
+  inherit_all();
+  VRL1_VARIABLE_TAB& mine = pump->variables;
+  VRL1_VARIABLE_TAB& theirs = base->variables;
+  const unsigned int k = mine.find_number(name("a"));
+  const unsigned int j = theirs.find_number(name("a"));
+  VRL1_VARIABLE_TAB::HELD held = theirs.hold(j);
+  EXPECT_TRUE(theirs.holds(j, held));
+  EXPECT_TRUE(mine.holds(k, held));
+  EXPECT_FALSE(mine.holds(k, VRL1_VARIABLE_TAB::HELD()));
+  // The reference counts as a holder: a change by either table takes a copy.
+  theirs.at(j)->line = 7;
+  EXPECT_FALSE(theirs.holds(j, held));
+  EXPECT_TRUE(mine.holds(k, held));
+  mine.at(k)->line = 8;
+  EXPECT_FALSE(mine.holds(k, held));
+  EXPECT_EQ(std::as_const(theirs).at(j)->line, 7);
+  EXPECT_EQ(std::as_const(mine).at(k)->line, 8);
+  // Copies refer to the same body; the last one frees it (checked by the sanitizer builds).
+  const VRL1_VARIABLE_TAB::HELD copy = held;
+  held = theirs.hold(j);
+  EXPECT_TRUE(theirs.holds(j, held));
+  EXPECT_FALSE(theirs.holds(j, copy));
+  pump->remove_variable(std::as_const(mine).at(k));
+  EXPECT_EQ(mine.count(), 0u);
+  EXPECT_TRUE(theirs.holds(j, held));
+}
+
 TEST_F(TypeTest, VariableAndInterfaceOfOneNameGiveOneReport) {
   for (bool variable_first : {true, false}) {
     SCOPED_TRACE(variable_first);
