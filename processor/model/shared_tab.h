@@ -110,6 +110,8 @@ class SHARED_TAB {
   }
   /// Whether element `k` is held by another table too.
   bool shared(unsigned int k) const { return entry(k).body->users > 1 || store_->users > 1; }
+  /// Whether the table holds the very entries `other` holds: every lookup finds the same.
+  bool holds_as(const SHARED_TAB& other) const { return store_ == other.store_ && count_ == other.count_; }
   /// Whether elements appended to the table would follow its own in its store: it holds
   /// none, or no other table has appended behind them.
   bool extendable() const { return !store_ || store_->entries.count() == count_; }
@@ -138,12 +140,14 @@ class SHARED_TAB {
   /// merge takes for one another). A table given room (`reserve`) is filled entry by entry.
   bool inherit_whole(const SHARED_TAB& source, std::uint32_t holder, bool unnamed_apart) {
     if (store_ || this == &source || !source.count_) return false;
+    const bool distinct = source.store_->distinct >= source.count_;
     for (unsigned int k = 1; k <= source.count_; ++k) {
       const std::uint32_t key = source.store_->entries.hash_at(k);
       const std::uint32_t name = source.entry(k).body->element.name;
       if (unnamed_apart && key == 0 && name == 0) continue;
       const std::uint32_t origin = source.origin(k) ? source.origin(k) : source.owner(k);
-      if (key != name || source.find_number(key) != k || origin != inherited_origin(source.entry(k))) return false;
+      if (key != name || (!distinct && source.find_number(key) != k) || origin != inherited_origin(source.entry(k)))
+        return false;
     }
     store_ = source.store_;
     ++store_->users;

@@ -124,7 +124,9 @@ int merge_rule_table(TABLE& target, const TABLE& source, const OTHER& other, con
                      std::uint32_t holder, const SYMBOL_POOL& pool, bool own, bool object) {
   int found = 0;
   // Inherited into an empty table, the rules are all taken: the table holds the source's.
+  // No name can then be reported when the other rules are none, or the source's.
   if (!own && !object && target.count() == 0 && target.inherit_whole(source, holder, true)) {
+    if (other.count() == 0 || (source_other && other.holds_as(*source_other))) return found;
     for (unsigned int k = 1; k <= source.count(); ++k) {
       const std::uint32_t rule = source.at(k)->name;
       if (other.find_number(rule) && !(source_other && source_other->find_number(rule)))

@@ -609,6 +609,51 @@ TEST_F(TypeTest, InheritedRulesAndEquations) {
                    "The same transition name 'fail' is used in different rules 'wear'(3) and 'go'(11)"}));
 }
 
+// A name given to an interaction rule and to an occurrence rule is reported by inheritance
+// where the two kinds come from different holders, once: types inheriting both from one
+// parent are not reported again (nor is a type defining both itself).
+TEST_F(TypeTest, RulesOfBothKindsNamedAlikeAreReportedWhereTheyMeet) {
+  struct CASE {
+    const char* title;
+    std::vector<TYPE_DECL> types;                      ///< In table order.
+    std::vector<std::pair<const char*, bool>> rules;  ///< {type, interaction rule} named "r".
+    unsigned int reports;
+  };
+  const CASE cases[] = {
+      {"one parent holding both", {{"BASE", {}}, {"PUMP", {"BASE"}}}, {{"BASE", true}, {"BASE", false}}, 0},
+      {"interaction parent first", {{"A", {}}, {"B", {}}, {"PUMP", {"A", "B"}}}, {{"A", true}, {"B", false}}, 1},
+      {"occurrence parent first", {{"A", {}}, {"B", {}}, {"PUMP", {"A", "B"}}}, {{"A", false}, {"B", true}}, 1},
+      {"met in the middle of a chain",
+       {{"G", {}}, {"P", {"G"}}, {"C", {"P"}}, {"D", {"C"}}},
+       {{"G", true}, {"P", false}},
+       1},
+      {"kinds apart", {{"A", {}}, {"B", {"A"}}}, {{"A", true}}, 0},
+  };
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.title);
+    model.types.clear();
+    REPORT_CAPTURE english(2);
+    int line = 1;
+    for (const TYPE_DECL& decl : c.types) add_type(decl.name, line++, decl.parents);
+    for (const auto& [type_name, interaction] : c.rules) {
+      if (interaction) {
+        VRL1_INTER_RULE rule(at(line++), name("r"));
+        rule.then_action = assign("on", integer(1));
+        type_named(type_name)->add_inter_rule(rule, model.names);
+      } else {
+        VRL1_OCCUR_RULE rule(at(line++), name("r"));
+        VRL1_TRANSITION fail;
+        fail.name = name("fail");
+        rule.add_transition(fail, model.names);
+        type_named(type_name)->add_occur_rule(rule, model.names);
+      }
+    }
+    inherit_all();
+    const LINES reported(c.reports, "The rule r defines an interaction rule and an occurrence rule in the same class.");
+    EXPECT_EQ(english.labels(), reported);
+  }
+}
+
 // Transitions named alike in two rules of a type are reported once per pair of
 // transitions, rule by rule, unless both rules are inherited.
 TEST_F(TypeTest, TransitionsNamedAlikeInTwoRulesAreReportedInRuleOrder) {
