@@ -192,7 +192,8 @@ void reserve_merged(VRL1_TYPE& whole, const VRL1_TYPE& type, const std::vector<c
     return single && ((type.*table).count() == 0 || (single->*table).extendable());
   };
   if (!shared(&VRL1_TYPE::variables)) whole.variables.reserve(merged_count(variables, false));
-  whole.interfaces.reserve(merged_count(interfaces, false));
+  if (!(single && (type.interfaces.count() == 0 || single->interfaces.extendable())))
+    whole.interfaces.reserve(merged_count(interfaces, false));
   if (!shared(&VRL1_TYPE::inter_rules)) whole.inter_rules.reserve(merged_count(inter_rules, true));
   if (!shared(&VRL1_TYPE::occur_rules)) whole.occur_rules.reserve(merged_count(occur_rules, true));
 }
@@ -278,6 +279,9 @@ int VRL1_TYPE::inherit_contents(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool, c
 int VRL1_TYPE::merge_interfaces(const VRL1_INTERFACE_TAB& source, const VRL1_TYPE_TAB& types,
                                 const SYMBOL_POOL& pool, bool own) {
   int found = 0;
+  // Inherited into an empty table, the declarations are all taken: the table holds the
+  // source's.
+  if (!own && interfaces.count() == 0 && interfaces.inherit_whole(source, name, false)) return found;
   for (unsigned int k = 1; k <= source.count(); ++k) {
     const VRL1_INTERFACE& s = *source.at(k);
     const unsigned int found_at = interfaces.find_number(s.name);
@@ -345,6 +349,10 @@ int VRL1_TYPE::verify_interfaces(VRL1_VERIF_ENVIRONNEMENT& env, VRL1_VERIFIED_IN
                         pool_text(env.pool(), name));
   int total = 0;
   for (unsigned int k = 1; k <= interfaces.count(); ++k) total += interfaces.verify_at(k, env, completed);
+  // Declarations verified alike in a single parent are held in the parent's table again.
+  if (completed && parents.count() == 1)
+    if (const VRL1_TYPE* parent = env.types().find_by_name(*parents.at(1)); parent && parent != this)
+      interfaces.rejoin(parent->interfaces, name);
   state = total == 0 ? INTERFACES_OK : FAILED;
   return total;
 }

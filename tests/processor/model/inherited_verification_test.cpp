@@ -251,8 +251,9 @@ const SHARING_CASE CASES[] = {
 INSTANTIATE_TEST_SUITE_P(KnowledgeBases, InheritedVerification, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return readable_test_name(info.param.name); });
 
-// Verified alike, the variables and rules of a chain stay in one store per kind: each type's
-// tables hold its parent's, its own appended. Verifying every copy leaves each type its own.
+// Verified alike, the variables, rules and interface declarations of a chain stay in one
+// store per kind: each type's tables hold its parent's, its own appended. Verifying every
+// copy leaves each type its own.
 TEST(InheritedVerificationStores, ChainVerifiedAlikeKeepsOneStorePerKind) {
   for (const bool share : {true, false}) {
     SCOPED_TRACE(share);
@@ -269,8 +270,9 @@ TEST(InheritedVerificationStores, ChainVerifiedAlikeKeepsOneStorePerKind) {
       held += &type->variables.nodes() == &parent->variables.nodes();
       held += &type->inter_rules.nodes() == &parent->inter_rules.nodes();
       held += &type->occur_rules.nodes() == &parent->occur_rules.nodes();
+      held += &type->interfaces.nodes() == &parent->interfaces.nodes();
     }
-    EXPECT_EQ(held, share ? 9u : 0u);
+    EXPECT_EQ(held, share ? 12u : 0u);
   }
 }
 
