@@ -206,6 +206,32 @@ const auto& rule_table(const VRL1_TYPE& type) {
 
 }  // namespace
 
+VRL1_INHERITED_VERIFICATION::STATE VRL1_INHERITED_VERIFICATION::state_of(const VRL1_VERIF_ENVIRONNEMENT& env) {
+  STATE state;
+  state.domain = env.domain;
+  state.element_count = env.element_count;
+  state.designated_type = env.designated_type;
+  state.designated_object = env.designated_object;
+  state.word = env.word;
+  state.designated_variable = env.designated_variable;
+  state.constancy = env.constancy;
+  state.nonlinear = env.nonlinear;
+  state.strictness = env.strictness;
+  state.occurrence_rule = env.occurrence_rule;
+  state.flag = env.flag;
+  state.target = env.target;
+  return state;
+}
+
+void VRL1_INHERITED_VERIFICATION::restore_value_state(const STATE& state, VRL1_VERIF_ENVIRONNEMENT& env) {
+  env.domain = state.domain;
+  env.element_count = state.element_count;
+  env.designated_type = state.designated_type;
+  env.designated_object = state.designated_object;
+  env.constancy = state.constancy;
+  env.nonlinear = state.nonlinear;
+}
+
 int VRL1_INHERITED_VERIFICATION::verify_variable(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env) {
   if (current_ != &type) start_type(type, env.types());
   int errors = 0;
@@ -235,12 +261,7 @@ int VRL1_INHERITED_VERIFICATION::verify_variable(VRL1_TYPE& type, unsigned int k
     VARIABLE_RESULT& result = note->result;
     result.reads = reads;
     result.errors = errors;
-    result.domain = env.domain;
-    result.element_count = env.element_count;
-    result.designated_type = env.designated_type;
-    result.designated_object = env.designated_object;
-    result.constancy = env.constancy;
-    result.nonlinear = env.nonlinear;
+    result.after = state_of(env);
   }
   return errors;
 }
@@ -272,14 +293,7 @@ bool VRL1_INHERITED_VERIFICATION::take_variable(VRL1_TYPE& type, unsigned int k,
       own->result = result;
     }
     variables.take_shared(k, theirs, j);
-    if (result.reads == VRL1_VARIABLE::VERIFICATION_READS::CONSTANT) {
-      env.domain = result.domain;
-      env.element_count = result.element_count;
-      env.designated_type = result.designated_type;
-      env.designated_object = result.designated_object;
-      env.constancy = result.constancy;
-      env.nonlinear = result.nonlinear;
-    }
+    if (result.reads == VRL1_VARIABLE::VERIFICATION_READS::CONSTANT) restore_value_state(result.after, env);
     errors = result.errors;
     ++shared_variables_;
     ++taken_variables_;
@@ -546,14 +560,9 @@ int VRL1_INHERITED_VERIFICATION::verify_rule(VRL1_TYPE& type, unsigned int k, VR
       // The verified rule is the parent's, but for owner and origin: it is shared.
       rules.take_shared(k, theirs, index);
       const STATE& after = result.after;
-      env.domain = after.domain;
-      env.element_count = after.element_count;
-      env.designated_type = after.designated_type;
-      env.designated_object = after.designated_object;
+      restore_value_state(after, env);
       env.word = after.word;
       env.designated_variable = after.designated_variable;
-      env.constancy = after.constancy;
-      env.nonlinear = after.nonlinear;
       env.strictness = after.strictness;
       env.occurrence_rule = after.occurrence_rule;
       env.flag = after.flag;
@@ -590,19 +599,7 @@ int VRL1_INHERITED_VERIFICATION::verify_rule(VRL1_TYPE& type, unsigned int k, VR
                  env.level() == level && (!aliases || same_entry(*env.alias_entry(aliases), top)) &&
                  env.evaluate == evaluate && env.all_values == all_values && env.designated_variable != designated;
   differences_.clear();
-  STATE& after = result.after;
-  after.domain = env.domain;
-  after.element_count = env.element_count;
-  after.designated_type = env.designated_type;
-  after.designated_object = env.designated_object;
-  after.word = env.word;
-  after.designated_variable = env.designated_variable;
-  after.constancy = env.constancy;
-  after.nonlinear = env.nonlinear;
-  after.strictness = env.strictness;
-  after.occurrence_rule = env.occurrence_rule;
-  after.flag = env.flag;
-  after.target = env.target;
+  result.after = state_of(env);
   if (!result.clean) result.reports = ERROR_MANAGER::RECORDING();
   result.users = 1;
   std::uint32_t slot = 0;

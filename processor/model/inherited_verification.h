@@ -127,13 +127,7 @@ class VRL1_INHERITED_VERIFICATION {
     /// taken over.
     VRL1_VARIABLE::VERIFICATION_READS reads = VRL1_VARIABLE::VERIFICATION_READS::MORE;
     int errors = 0;  ///< What it returned.
-    // The expression state a constant value's verification left.
-    int domain = 0;
-    int element_count = 1;
-    std::uint32_t designated_type = 0;
-    std::uint32_t designated_object = 0;
-    std::uint8_t constancy = 2;
-    std::uint8_t nonlinear = 0;
+    STATE after;     ///< The state it left, of which a constant value's sets six fields.
   };
   /// How a variable of a type with children still to be verified was verified, when its
   /// verification read nothing but the variable and showed no report.
@@ -161,6 +155,11 @@ class VRL1_INHERITED_VERIFICATION {
 
   template <int KIND>
   int verify_rule(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env);
+  /// The state `env` holds after a verification.
+  static STATE state_of(const VRL1_VERIF_ENVIRONNEMENT& env);
+  /// Gives `env` the fields of `state` that a constant value's verification sets: domain,
+  /// element count, designated type and object, constancy, non-linearity.
+  static void restore_value_state(const STATE& state, VRL1_VERIF_ENVIRONNEMENT& env);
   /// After variable `k` of `type` was verified: shares an equal parent's variable.
   void share_variable(VRL1_TYPE& type, unsigned int k, VRL1_VERIF_ENVIRONNEMENT& env);
   /// Takes over a parent's verification of variable `k` of `type` where it holds (see

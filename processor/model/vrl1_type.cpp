@@ -188,12 +188,11 @@ void reserve_merged(VRL1_TYPE& whole, const VRL1_TYPE& type, const std::vector<c
     occur_rules.push_back(&parent->occur_rules);
   }
   const VRL1_TYPE* single = parents.size() == 1 ? parents[0] : nullptr;
-  const auto shared = [&](const auto VRL_TYPOBJ::*table) {
+  const auto shared = [&](auto table) {
     return single && ((type.*table).count() == 0 || (single->*table).extendable());
   };
   if (!shared(&VRL1_TYPE::variables)) whole.variables.reserve(merged_count(variables, false));
-  if (!(single && (type.interfaces.count() == 0 || single->interfaces.extendable())))
-    whole.interfaces.reserve(merged_count(interfaces, false));
+  if (!shared(&VRL1_TYPE::interfaces)) whole.interfaces.reserve(merged_count(interfaces, false));
   if (!shared(&VRL1_TYPE::inter_rules)) whole.inter_rules.reserve(merged_count(inter_rules, true));
   if (!shared(&VRL1_TYPE::occur_rules)) whole.occur_rules.reserve(merged_count(occur_rules, true));
 }

@@ -123,22 +123,24 @@ template <class TABLE, class OTHER>
 int merge_rule_table(TABLE& target, const TABLE& source, const OTHER& other, const OTHER* source_other,
                      std::uint32_t holder, const SYMBOL_POOL& pool, bool own, bool object) {
   int found = 0;
+  // A rule named as one of the target's of the other kind, not one the source holds too.
+  const auto other_kind = [&](std::uint32_t rule) {
+    return other.find_number(rule) && !(source_other && source_other->find_number(rule));
+  };
   // Inherited into an empty table, the rules are all taken: the table holds the source's.
   // No name can then be reported when the other rules are none, or the source's.
   if (!own && !object && target.count() == 0 && target.inherit_whole(source, holder, true)) {
     if (other.count() == 0 || (source_other && other.holds_as(*source_other))) return found;
     for (unsigned int k = 1; k <= source.count(); ++k) {
       const std::uint32_t rule = source.at(k)->name;
-      if (other.find_number(rule) && !(source_other && source_other->find_number(rule)))
-        found += main_reporter().report("VER_type_of_rules_different", pool.text_or_empty(rule));
+      if (other_kind(rule)) found += main_reporter().report("VER_type_of_rules_different", pool.text_or_empty(rule));
     }
     return found;
   }
   for (unsigned int k = 1; k <= source.count(); ++k) {
     const auto& s = *source.at(k);
     const char* rule_name = pool.text_or_empty(s.name);
-    if (other.find_number(s.name) && !(source_other && source_other->find_number(s.name)))
-      found += main_reporter().report("VER_type_of_rules_different", rule_name);
+    if (other_kind(s.name)) found += main_reporter().report("VER_type_of_rules_different", rule_name);
     const std::uint32_t origin = !own && source.origin(k) == 0 ? source.owner(k) : source.origin(k);
     const unsigned int counterpart = s.name ? target.find_number(s.name) : 0;
     if (!counterpart) {
