@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "readers/tokens.h"
 
@@ -67,8 +68,14 @@ void scan_start_text(const char* text, const char* name);
 /// `buffer[size + 1]` must be NUL bytes, and the buffer must stay alive and untouched by
 /// others until the scan ends. The line starts at 0.
 void scan_start_buffer(char* buffer, std::size_t size, const char* name);
-/// Lets go of the caller's buffer: the scan ends (no further token), its file name and line
-/// stay readable.
+/// Gives the next bytes of a text read in pieces: copies at most `size` of them into `buffer`
+/// and returns their count, 0 at the end of the text, a negative count when it cannot be read.
+using SCAN_READER = std::function<long(char* buffer, std::size_t size)>;
+/// Starts scanning the text `reader` gives, in pieces of any length (an empty reader ends the
+/// current scan); nothing is read again once scanned. The line starts at 0.
+void scan_start_reader(SCAN_READER reader, const char* name);
+/// Lets go of the caller's buffer or reader: the scan ends (no further token), its file name
+/// and line stay readable.
 void scan_release_buffer();
 /// The code of the next token (0 at the end of the input or after an error that ends the scan).
 int scan_next_token(TOKEN_VALUE* value);

@@ -114,6 +114,10 @@ bool VRL1_KB_PARSER::parse_file(const char* path, char* text, std::size_t size) 
   return read(path, [&] { return parse_buffer(text, size, path); });
 }
 
+bool VRL1_KB_PARSER::parse_file(const char* path, PREPROCESSED_TEXT& text) {
+  return read(path, [&] { return parse_preprocessed(text, path); });
+}
+
 bool VRL1_KB_PARSER::read(const char* path, const std::function<bool()>& parse) {
   ERROR_MANAGER& reporter = main_reporter();
   const int depth = reporter.context_depth();

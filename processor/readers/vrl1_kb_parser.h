@@ -51,6 +51,8 @@ class VRL1_KB_PARSER : public VRL1_PARSER {
   /// The same for the `size` bytes of `text`, NUL bytes included, read in place; two NUL
   /// bytes must follow them.
   bool parse_file(const char* path, char* text, std::size_t size);
+  /// The same for a preprocessed text, read in place or in pieces as it is held.
+  bool parse_file(const char* path, PREPROCESSED_TEXT& text);
 
   bool make_solve_system(std::uint32_t name) override;
   bool set_caused_action(NODE_NUMBER expression) override;

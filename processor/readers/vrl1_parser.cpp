@@ -6,24 +6,35 @@
 #include "readers/scanner.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
+#include "utils/precompiler.h"
 #include "utils/process_globals.h"
 
-bool VRL1_PARSER::parse_text(const char* text, const char* file) { return parse(nullptr, text, nullptr, 0, file); }
+bool VRL1_PARSER::parse_text(const char* text, const char* file) {
+  return parse([&] { scan_start_text(text != nullptr ? text : "", file); });
+}
 
 bool VRL1_PARSER::parse_buffer(char* text, std::size_t size, const char* file) {
-  const bool parsed = parse(nullptr, nullptr, text, size, file);
+  const bool parsed = parse([&] { scan_start_buffer(text, size, file); });
   scan_release_buffer();  // the scan must not outlive the buffer
+  return parsed;
+}
+
+bool VRL1_PARSER::parse_preprocessed(PREPROCESSED_TEXT& text, const char* file) {
+  if (!text.held_in_pieces()) return parse_buffer(text.data(), text.size(), file);
+  const bool parsed =
+      parse([&] { scan_start_reader([&text](char* buffer, std::size_t size) { return text.read(buffer, size); }, file); });
+  scan_release_buffer();  // the scan must not outlive the text
   return parsed;
 }
 
 bool VRL1_PARSER::parse_stream(std::FILE* stream, const char* file) {
   if (stream == nullptr) return false;
-  bool parsed = parse(stream, nullptr, nullptr, 0, file);
+  bool parsed = parse([&] { scan_start_file(stream, file); });
   if (!parsed) keyword_catalogue().language = scan_language();
   return parsed;
 }
 
-bool VRL1_PARSER::parse(std::FILE* stream, const char* text, char* buffer, std::size_t size, const char* file) {
+bool VRL1_PARSER::parse(const std::function<void()>& start_scan) {
   ORDER1_STATE& grammar = order1_state();
   grammar.mode = PARSE_KNOWLEDGE_BASE;
   scan_set_reporter(&main_reporter());
@@ -34,12 +45,7 @@ bool VRL1_PARSER::parse(std::FILE* stream, const char* text, char* buffer, std::
   grammar.table = &table_;
   success_ = true;
   scan_set_language(keyword_catalogue().language);
-  if (stream != nullptr)
-    scan_start_file(stream, file);
-  else if (buffer != nullptr)
-    scan_start_buffer(buffer, size, file);
-  else
-    scan_start_text(text != nullptr ? text : "", file);
+  start_scan();
   scan_set_source_path(source_path_.empty() ? nullptr : source_path_.c_str());
   int result = order1_read();
   return result == 0 && !scan_error() && success_;

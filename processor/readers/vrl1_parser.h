@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 #include "expressions/vrl1_operator.h"
 #include "utils/dyntab.h"
 
+class PREPROCESSED_TEXT;
 class SYMBOL_POOL;
 class VRL1_EXPRESSION_TAB;
 
@@ -84,6 +86,8 @@ class VRL1_PARSER {
   /// The same for the `size` bytes of `text`, NUL bytes included, scanned in place; two NUL
   /// bytes must follow them.
   bool parse_buffer(char* text, std::size_t size, const char* file);
+  /// The same for a preprocessed text, read in place or in pieces as it is held.
+  bool parse_preprocessed(PREPROCESSED_TEXT& text, const char* file);
   /// The source as the preprocessor was given it: its line markers name the text by `file`
   /// (empty: markers keep their names). Applies to the next reads.
   void set_source_path(const char* path) { source_path_ = path ? path : ""; }
@@ -104,8 +108,8 @@ class VRL1_PARSER {
   VRL1_EXPRESSION_TAB& table() const { return table_; }
 
  private:
-  /// Shared steps of parse_text and parse_stream around the start of the scan.
-  bool parse(std::FILE* stream, const char* text, char* buffer, std::size_t size, const char* file);
+  /// Shared steps of the reads around `start_scan`, which starts the scan of the text.
+  bool parse(const std::function<void()>& start_scan);
 
   SYMBOL_POOL& names_;          ///< Pool of every name, label and text read.
   VRL1_EXPRESSION_TAB& table_;  ///< Table of every expression read.

@@ -43,8 +43,8 @@ bool read_text(VRL1_MODEL& model, const std::string& path, const char* root_type
 
   XML_PARSER checker(&reporter);
   bool ok = checker.check_file(path.c_str());
-  // The preprocessed text is held once, read in place, and freed before verification.
-  PREPROCESSED_TEXT text;
+  // The preprocessed text is held once and read in pieces, its memory freed as it is read.
+  PREPROCESSED_TEXT text(true);
   if (ok) {
     PRECOMP_OPTIONS options;
     for (unsigned int k = 1; k <= model.constants.count(); ++k) {
@@ -57,7 +57,7 @@ bool read_text(VRL1_MODEL& model, const std::string& path, const char* root_type
     VRL1_KB_PARSER parser(model);
     // Positions in the file itself carry the parse name, whatever path the markers give.
     parser.set_source_path(preprocessor_source_name(path.c_str()).c_str());
-    ok = parser.parse_file(parse_name.c_str(), text.data(), text.size());
+    ok = parser.parse_file(parse_name.c_str(), text);
   }
   return ok;
 }

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -215,6 +216,20 @@ bool PREPROCESSED_TEXT::take_memory_file(int fd) {
   release();
   struct stat info;
   if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return false;
+  if (in_pieces_) {
+    // Sealed against changes of size only: a seal against writes would forbid freeing the
+    // pages read. Reads never go past the size taken here, whatever the file becomes.
+    const int file = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (file >= 0) {
+      ::fcntl(file, F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW);
+      if (::fstat(file, &info) == 0 && info.st_size >= 0) {
+        file_ = file;
+        size_ = static_cast<std::size_t>(info.st_size);
+        return true;
+      }
+      ::close(file);
+    }
+  }
   const std::size_t size = static_cast<std::size_t>(info.st_size);
   // Two NUL bytes added at the end; the pages written are mapped as they are, not copied.
   // Sealed once mapped, the file can no longer change size or be written by a process the
@@ -256,10 +271,40 @@ void PREPROCESSED_TEXT::take_text(std::string&& text) {
   text_.append(2, '\0');
 }
 
+long PREPROCESSED_TEXT::read(char* buffer, std::size_t size) {
+  if (file_ < 0) return 0;
+  size = std::min(size, size_ - read_);
+  ssize_t count = 0;
+  if (size > 0) {
+    while ((count = ::pread(file_, buffer, size, static_cast<off_t>(read_))) < 0 && errno == EINTR) {
+    }
+    if (count < 0) return -1;
+    read_ += static_cast<std::size_t>(count);
+  }
+  // The pages read are given back by steps, the last ones at the end of the text.
+  constexpr std::size_t STEP = 65536;
+  constexpr std::size_t PAGE = 4096;
+  const std::size_t freed = count == 0 ? (size_ + PAGE - 1) / PAGE * PAGE : read_ / STEP * STEP;
+  if (freed > freed_) {
+    ::fallocate(file_, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, static_cast<off_t>(freed_),
+                static_cast<off_t>(freed - freed_));
+    freed_ = freed;
+  }
+  return static_cast<long>(count);
+}
+
+std::size_t PREPROCESSED_TEXT::held_bytes() const {
+  struct stat info;
+  if (file_ < 0 || ::fstat(file_, &info) != 0) return 0;
+  return static_cast<std::size_t>(info.st_blocks) * 512;
+}
+
 void PREPROCESSED_TEXT::release() {
   if (mapped_) ::munmap(mapped_, mapped_size_);
+  if (file_ >= 0) ::close(file_);
   mapped_ = nullptr;
-  mapped_size_ = size_ = 0;
+  file_ = -1;
+  mapped_size_ = size_ = read_ = freed_ = 0;
   std::string().swap(text_);
 }
 

@@ -51,19 +51,33 @@ bool precompile_file(ERROR_MANAGER* reporter, const char* source, const char* ou
 
 /// A preprocessed text, held where the preprocessor wrote it: a memory file mapped in place,
 /// or a string where the system gives no memory file. The text is writable and two NUL bytes
-/// follow it, so that a scanner reads it in place.
+/// follow it, so that a scanner reads it in place. A text taken in pieces keeps its memory
+/// file unmapped instead, to be read once from the start by `read`, which frees the file's
+/// memory behind what it has read.
 class PREPROCESSED_TEXT {
  public:
-  PREPROCESSED_TEXT() = default;
+  /// `in_pieces`: a memory file is kept for `read` rather than mapped.
+  explicit PREPROCESSED_TEXT(bool in_pieces = false) : in_pieces_(in_pieces) {}
   ~PREPROCESSED_TEXT() { release(); }
   PREPROCESSED_TEXT(const PREPROCESSED_TEXT&) = delete;
   PREPROCESSED_TEXT& operator=(const PREPROCESSED_TEXT&) = delete;
 
-  char* data() { return mapped_ ? mapped_ : text_.data(); }
+  /// The text in place; null while it is held in pieces.
+  char* data() { return mapped_ ? mapped_ : file_ >= 0 ? nullptr : text_.data(); }
   std::size_t size() const { return size_; }
+  /// True while the text is a memory file read by `read`.
+  bool held_in_pieces() const { return file_ >= 0; }
+  /// Copies the next bytes of a text held in pieces into `buffer` (at most `size`) and frees
+  /// the memory file's pages behind them: their count, 0 at the end of the text (or of what
+  /// the file still holds), -1 when the file cannot be read. Bytes past the size the text
+  /// was taken with are never read.
+  long read(char* buffer, std::size_t size);
+  /// Bytes of memory the memory file of a text held in pieces still occupies.
+  std::size_t held_bytes() const;
   /// Takes the whole content of the open memory file `fd` (which stays the caller's): mapped
-  /// in place and sealed against changes when the file allows sealing, else copied. False
-  /// when it cannot be read, the text then empty.
+  /// in place and sealed against changes when the file allows sealing, else copied; in
+  /// pieces, kept open and sealed against changes of size. False when it cannot be read,
+  /// the text then empty.
   bool take_memory_file(int fd);
   /// Takes `text`.
   void take_text(std::string&& text);
@@ -71,10 +85,14 @@ class PREPROCESSED_TEXT {
   void release();
 
  private:
-  char* mapped_ = nullptr;      ///< The mapped memory file, null when the text is in `text_`.
-  std::size_t mapped_size_ = 0; ///< Bytes mapped: the text and its two NUL bytes.
-  std::size_t size_ = 0;        ///< Bytes of the text.
-  std::string text_;            ///< The text and its two NUL bytes when not mapped.
+  const bool in_pieces_;         ///< Memory files are kept for `read`.
+  char* mapped_ = nullptr;       ///< The mapped memory file, null when the text is elsewhere.
+  std::size_t mapped_size_ = 0;  ///< Bytes mapped: the text and its two NUL bytes.
+  std::size_t size_ = 0;         ///< Bytes of the text.
+  std::string text_;             ///< The text and its two NUL bytes when in a string.
+  int file_ = -1;                ///< The memory file of a text held in pieces, else -1.
+  std::size_t read_ = 0;         ///< Bytes of it `read` has given.
+  std::size_t freed_ = 0;        ///< Bytes at its start whose memory is freed.
 };
 
 /// Preprocesses a file (`source_is_file`) or the text `source` into `out` (replaced; NUL

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
@@ -329,6 +330,48 @@ TEST_F(ScannerTest, EndOfInputTakesTheLineOfTheLastBlank) {
     ASSERT_EQ(scan_next_token(&value), VRL_TOKEN::ID) << c.text;
     EXPECT_EQ(scan_next_token(&value), 0) << c.text;
     EXPECT_EQ(value.line, c.end_line) << c.text;
+    scan_release_buffer();
+  }
+}
+
+// A text read in pieces scans as the same text in place, wherever the pieces end: every kind
+// of token, with its file and line, and every message.
+TEST_F(ScannerTest, TextInPiecesScansAsInPlace) {
+  messages_catalogue.language = 2;
+  using namespace std::string_literals;
+  const std::string text =
+      "w\n# 1 \"kb.vl\"\r\nTYPE SORTE_DE a_b.c9 x.y_ |q u| 'sym' \"s\"\"t\r\nu\" 12 3.5e+2 7e1 1.e 1e+ 4.\r\n"
+      "(* a (* b *)\n **) (*DEBUG_SCANNER*) (*DEB x *) <-- <- <= <> ?= :: ** ( ) ; ,\n"
+      "\xC3\xA9 \xE2\x82 'open |open \0 a\0b\n# 7 \"inc.vl\" 1\nz\r\r\n ~ \"s\"\"\" \"open"s;
+  // Each token as file:line:token, then the messages.
+  const auto scan = [&] {
+    std::string out;
+    TOKEN_VALUE value;
+    for (int code; (code = scan_next_token(&value)) != 0;)
+      out += std::string(names.text(value.file)) + ":" + std::to_string(value.line) + ":" + describe(code, value) + " ";
+    out += "| " + console.str();
+    console.str("");
+    return out;
+  };
+  std::string buffer = text + std::string(2, '\0');
+  scan_set_language(0);
+  scan_start_buffer(buffer.data(), text.size(), "kb.vl");
+  const std::string in_place = scan();
+  scan_release_buffer();
+  EXPECT_NE(in_place.find("inc.vl:7:$z inc.vl:9:\"s'\" inc.vl:9:$open | kb.vl(5)"), std::string::npos) << in_place;
+  for (const std::size_t piece : {1, 2, 3, 5, 8, 13, 8192}) {
+    std::size_t at = 0;
+    scan_set_language(0);
+    scan_start_reader(
+        [&](char* out, std::size_t size) {
+          const std::size_t count = std::min({size, piece, text.size() - at});
+          text.copy(out, count, at);
+          at += count;
+          return static_cast<long>(count);
+        },
+        "kb.vl");
+    EXPECT_EQ(scan(), in_place) << "pieces of " << piece;
+    EXPECT_EQ(at, text.size());
     scan_release_buffer();
   }
 }

@@ -218,19 +218,85 @@ TEST_F(PrecompilerTest, PreprocessedTextTakesAMemoryFileOrAString) {
   ::close(ends[1]);
 }
 
+// The whole text of a text held in pieces, read in pieces of `piece` bytes.
+std::string read_pieces(PREPROCESSED_TEXT& text, std::size_t piece) {
+  std::string read;
+  std::string buffer(piece, '\0');
+  for (long count; (count = text.read(buffer.data(), piece)) > 0;) read.append(buffer.data(), count);
+  return read;
+}
+
 TEST_F(PrecompilerTest, ProcessLeftBehindCannotChangeTheText) {
   PREPROCESSOR_SETTING setting(script("leaves_writer_cpp.sh"));
-  const std::string flag = test_file_path("writer.flag");
-  ::setenv("VRLP_TEST_FLAG", flag.c_str(), 1);
-  PREPROCESSED_TEXT text;
-  EXPECT_TRUE(precompile_to_buffer(&reporter, "", false, text, PRECOMP_OPTIONS()));
-  write_file(flag, "");
-  // The writer has tried once FLAG.done exists.
-  for (int k = 0; k < 400 && !exists(flag + ".done"); ++k) ::usleep(25000);
-  EXPECT_TRUE(exists(flag + ".done"));
-  EXPECT_EQ(std::string(text.data(), text.size() + 2), std::string("TYPE t ;\n\0\0", 11));
+  for (const bool in_pieces : {false, true}) {
+    SCOPED_TRACE(in_pieces);
+    const std::string flag = test_file_path(in_pieces ? "pieces.flag" : "writer.flag");
+    ::setenv("VRLP_TEST_FLAG", flag.c_str(), 1);
+    PREPROCESSED_TEXT text(in_pieces);
+    EXPECT_TRUE(precompile_to_buffer(&reporter, "", false, text, PRECOMP_OPTIONS()));
+    EXPECT_EQ(text.held_in_pieces(), in_pieces);
+    write_file(flag, "");
+    // The writer has tried once FLAG.done exists.
+    for (int k = 0; k < 400 && !exists(flag + ".done"); ++k) ::usleep(25000);
+    EXPECT_TRUE(exists(flag + ".done"));
+    const std::string held = in_pieces ? read_pieces(text, 4) + std::string(2, '\0')
+                                       : std::string(text.data(), text.size() + 2);
+    EXPECT_EQ(held, std::string("TYPE t ;\n\0\0", 11));
+  }
   ::unsetenv("VRLP_TEST_FLAG");
   EXPECT_EQ(console.str(), "");
+}
+
+// A text in pieces gives the preprocessor's output, and the memory it holds is what is left
+// to read and a bounded window behind it; none once read to the end.
+TEST_F(PrecompilerTest, TextInPiecesIsFreedAsItIsRead) {
+  std::string source = "#define X 7\n";
+  for (int line = 0; source.size() < (1u << 20); ++line) source += "ATTRIBUT a_" + std::to_string(line) + " = X;\n";
+  const std::string expected = preprocess(source, PRECOMP_OPTIONS());
+  PREPROCESSED_TEXT text(true);
+  ASSERT_TRUE(precompile_to_buffer(&reporter, source.c_str(), false, text, PRECOMP_OPTIONS()));
+  ASSERT_TRUE(text.held_in_pieces());
+  EXPECT_EQ(text.data(), nullptr);
+  ASSERT_EQ(text.size(), expected.size());
+  EXPECT_GE(text.held_bytes(), expected.size());
+  std::string read;
+  char piece[5000];  // pieces that straddle the steps of freeing
+  for (long count; (count = text.read(piece, sizeof piece)) > 0;) {
+    read.append(piece, count);
+    ASSERT_LE(text.held_bytes(), expected.size() - read.size() + 128 * 1024) << "after " << read.size();
+  }
+  EXPECT_EQ(read, expected);
+  EXPECT_EQ(text.held_bytes(), 0u);
+  EXPECT_EQ(text.read(piece, sizeof piece), 0);
+  EXPECT_EQ(console.str(), "");
+}
+
+// A text in pieces is read up to the size it was taken with: sealed, its file can neither grow
+// nor be cut; unsealed, what it gains is not read and a cut ends the text.
+TEST_F(PrecompilerTest, TextInPiecesReadsNoMoreThanItWasTaken) {
+  const std::string bytes("one\0two", 7);
+  const struct {
+    unsigned int flags;
+    int cut_to;  // -1: not cut
+    std::string want;
+  } cases[] = {{MFD_CLOEXEC | MFD_ALLOW_SEALING, 3, bytes}, {MFD_CLOEXEC, -1, bytes}, {MFD_CLOEXEC, 3, "one"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.flags);
+    SCOPED_TRACE(c.cut_to);
+    const int memory = ::memfd_create("test", c.flags);
+    ASSERT_GE(memory, 0);
+    ASSERT_EQ(::write(memory, bytes.data(), bytes.size()), 7);
+    PREPROCESSED_TEXT text(true);
+    ASSERT_TRUE(text.take_memory_file(memory));
+    ASSERT_TRUE(text.held_in_pieces());
+    const bool sealed = (c.flags & MFD_ALLOW_SEALING) != 0;
+    EXPECT_EQ(::write(memory, "more", 4) == 4, !sealed);
+    if (c.cut_to >= 0) {
+      EXPECT_EQ(::ftruncate(memory, c.cut_to) == 0, !sealed);
+    }
+    ::close(memory);  // the text keeps its own descriptor
+    EXPECT_EQ(read_pieces(text, 2), c.want);
+  }
 }
 
 TEST_F(PrecompilerTest, FileToFile) {
