@@ -376,6 +376,29 @@ TEST_F(ScannerTest, TextInPiecesScansAsInPlace) {
   }
 }
 
+// Each read rescans the token begun: a token of megabytes (an unclosed string running to the
+// end) is read in reads that grow with the buffer, not in thousands of small ones.
+TEST_F(ScannerTest, LongTokenIsReadInFewReads) {
+  const std::string text = "a \"" + std::string(1 << 20, 'x') + "\n";
+  std::size_t at = 0;
+  int reads = 0;
+  scan_start_reader(
+      [&](char* out, std::size_t size) {
+        ++reads;
+        const std::size_t count = std::min(size, text.size() - at);
+        text.copy(out, count, at);
+        at += count;
+        return static_cast<long>(count);
+      },
+      "kb.vl");
+  TOKEN_VALUE value;
+  EXPECT_EQ(scan_next_token(&value), VRL_TOKEN::ID);
+  EXPECT_EQ(scan_next_token(&value), VRL_TOKEN::ID) << "the unclosed quote is skipped";
+  EXPECT_EQ(names.text(value.value.handle), std::string(1 << 20, 'x'));
+  EXPECT_LT(reads, 32) << reads;
+  scan_release_buffer();
+}
+
 // Buffers scanned in place keep their NUL bytes: each is reported at its own line, in and out
 // of tokens, and left out of the values; scanning goes on after it.
 TEST_F(ScannerTest, NulBytesAreReportedWhereTheyStand) {

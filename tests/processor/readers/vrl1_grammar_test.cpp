@@ -2,12 +2,17 @@
 // action object, in order, error recovery and the parse-error messages.
 #include <gtest/gtest.h>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "order1_test_support.h"
 #include "readers/vrl1_parser.h"
+#include "utils/precompiler.h"
 #include "../test_names.h"
 
 namespace {
@@ -252,6 +257,48 @@ TEST_F(Vrl1GrammarTest, StageContextsArePoppedAtTheEndOfTheirSection) {
   int depth = main_reporter().context_depth();
   EXPECT_TRUE(read("ORDRE_DES_ETAPES a ; NOMS_DES_GROUPES g ; NOMS_DES_SYSTEMES s ; TYPE t SORTE_DE u ;"));
   EXPECT_EQ(main_reporter().context_depth(), depth);
+}
+
+// The calls, and the memory a preprocessed text still holds at each type the grammar begins.
+class HOLDING_PARSER : public RECORDING_PARSER {
+ public:
+  HOLDING_PARSER(SYMBOL_POOL& names, VRL1_EXPRESSION_TAB& table, const PREPROCESSED_TEXT& text)
+      : RECORDING_PARSER(names, table), text_(text) {}
+  bool begin_type(const SOURCE_POSITION& pos, std::uint32_t name) override {
+    held.push_back(text_.held_bytes());
+    return RECORDING_PARSER::begin_type(pos, name);
+  }
+  std::vector<std::size_t> held;  ///< Bytes held at each type.
+
+ private:
+  const PREPROCESSED_TEXT& text_;
+};
+
+// A preprocessed text held in pieces is parsed as the same text in place, and gives its memory
+// back as the parse goes.
+TEST_F(Vrl1GrammarTest, PreprocessedTextInPiecesIsParsedAsInPlaceAndFreedOnTheWay) {
+  std::string text = "# 1 \"kb.vl\"\n";
+  for (int k = 0; text.size() < (1u << 20); ++k)
+    text += "TYPE t" + std::to_string(k) + " ;\nATTRIBUT\n  a DOMAINE ENTIER ;\n  \"s\" DOMAINE REEL ;\n";
+  std::string in_place = text + std::string(2, '\0');
+  ASSERT_FALSE(parser.parse_buffer(in_place.data(), text.size(), "kb.vl"));  // a string is no name
+  const std::string expected = parser.calls();
+  const std::string expected_output = output.text();
+
+  const int memory = ::memfd_create("test", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+  ASSERT_GE(memory, 0);
+  ASSERT_EQ(::write(memory, text.data(), text.size()), static_cast<ssize_t>(text.size()));
+  PREPROCESSED_TEXT pieces(true);
+  ASSERT_TRUE(pieces.take_memory_file(memory));
+  ::close(memory);
+  HOLDING_PARSER reader(names, table, pieces);
+  EXPECT_FALSE(reader.parse_preprocessed(pieces, "kb.vl"));
+  EXPECT_EQ(reader.calls(), expected);
+  EXPECT_EQ(output.text(), expected_output + expected_output);
+  ASSERT_GT(reader.held.size(), 1000u);
+  EXPECT_GE(reader.held.front(), text.size() / 2);
+  EXPECT_LT(reader.held.back(), 256u * 1024);
+  EXPECT_EQ(pieces.held_bytes(), 0u);
 }
 
 TEST_F(Vrl1GrammarTest, ParseTextStartsAtLineZero) {
