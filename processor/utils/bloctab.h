@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <memory>
+#include <new>
 #include <utility>
 
 /// A list of blocks of elements. Elements keep their address while they are in the table
@@ -56,7 +58,7 @@ class BLOCTAB {
         blocks_ = grown;
         block_capacity_ = capacity;
       }
-      if (!blocks_[blocks_in_use_]) blocks_[blocks_in_use_] = new T[length_of(blocks_in_use_)]();
+      if (!blocks_[blocks_in_use_]) blocks_[blocks_in_use_] = make_block(length_of(blocks_in_use_));
       ++blocks_in_use_;
       used_in_last_ = 0;
     }
@@ -126,7 +128,7 @@ class BLOCTAB {
     if (!other.blocks_ || other.count_ == 0) return;
     set_first(other.count_);
     blocks_ = &single_block_;
-    blocks_[0] = new T[other.count_]();
+    blocks_[0] = make_block(other.count_);
     for (I k = 1; k <= other.count_; ++k) blocks_[0][k - 1] = *other.at(k);
     count_ = used_in_last_ = other.count_;
     blocks_in_use_ = block_capacity_ = 1;
@@ -137,7 +139,7 @@ class BLOCTAB {
   void compact() {
     if (blocks_in_use_ <= 1) return;
     const I count = count_;
-    T* block = new T[count]();
+    T* block = make_block(count);
     for (I k = 1; k <= count; ++k) block[k - 1] = std::move(*at(k));
     clear();
     set_first(count);
@@ -155,7 +157,7 @@ class BLOCTAB {
 
   /// Destroys every element and block; the block size stays.
   void clear() {
-    for (I i = 0; i < block_capacity_; ++i) delete[] blocks_[i];
+    for (I i = 0; i < block_capacity_; ++i) free_block(blocks_[i], length_of(i));
     release_pointers();
     blocks_ = nullptr;
     single_block_ = nullptr;
@@ -217,6 +219,27 @@ class BLOCTAB {
     return {doubling_ + (index - doubled_) / largest, (index - doubled_) % largest};
   }
 
+  // A block of `count` value-initialised elements. Taken as raw room, not as an array:
+  // an array of elements with a destructor carries a count in front of it, which pushes a
+  // block of a round size into the allocator's next size class.
+  static T* make_block(I count) {
+    static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "elements aligned as the allocator aligns");
+    T* block = static_cast<T*>(::operator new(sizeof(T) * count));
+    try {
+      std::uninitialized_value_construct_n(block, count);
+    } catch (...) {
+      ::operator delete(static_cast<void*>(block));
+      throw;
+    }
+    return block;
+  }
+  // Destroys the `count` elements of a block made by `make_block` and frees it; null is ignored.
+  static void free_block(T* block, I count) {
+    if (!block) return;
+    std::destroy_n(block, count);
+    ::operator delete(static_cast<void*>(block));
+  }
+
   // Frees the array of block addresses unless it is the one slot inside the table.
   void release_pointers() {
     if (blocks_ != &single_block_) delete[] blocks_;
@@ -226,7 +249,7 @@ class BLOCTAB {
   void drop_last() {
     --count_;
     if (used_in_last_ == 1) {
-      delete[] blocks_[blocks_in_use_ - 1];
+      free_block(blocks_[blocks_in_use_ - 1], length_of(blocks_in_use_ - 1));
       blocks_[blocks_in_use_ - 1] = nullptr;
       --blocks_in_use_;
       used_in_last_ = blocks_in_use_ ? length_of(blocks_in_use_ - 1) : 0;

@@ -269,3 +269,45 @@ TEST(Bloctab, MoveAndCompactKeepTheElements) {
   EXPECT_STREQ(texts.at(1)->text(), "alpha");
   EXPECT_STREQ(texts.at(4)->text(), "delta");
 }
+
+namespace {
+
+// An element that counts the live elements.
+struct COUNTED {
+  static int live;
+  int value;
+  COUNTED() : value(0) { ++live; }
+  COUNTED(const COUNTED& other) : value(other.value) { ++live; }
+  COUNTED& operator=(const COUNTED&) = default;
+  ~COUNTED() { --live; }
+};
+int COUNTED::live = 0;
+
+}  // namespace
+
+// Every element of a block, used or not, is made value-initialised once and destroyed once,
+// through growth, release of an emptied block, copy, compaction, swap and clearing.
+TEST(Bloctab, BlocksMakeAndDestroyEachElementOnce) {
+  for (unsigned count : {0u, 1u, 3u, 9u, 40u}) {
+    SCOPED_TRACE(count);
+    {
+      BLOCTAB<COUNTED> table(8);
+      for (unsigned k = 1; k <= count; ++k) {
+        COUNTED* slot = table.new_slot();
+        EXPECT_EQ(slot->value, 0);
+        slot->value = int(k);
+      }
+      BLOCTAB<COUNTED> copy(table);
+      if (count) table.remove_at(1);  // the last element moves; an emptied block goes
+      table.compact();
+      BLOCTAB<COUNTED> other(3);
+      other.new_slot()->value = -1;
+      other.swap(copy);
+      for (unsigned k = 1; k <= count; ++k) ASSERT_EQ(other.at(k)->value, int(k));
+      EXPECT_EQ(copy.at(1)->value, -1);
+      copy.clear();
+      EXPECT_GE(COUNTED::live, int(2 * count) - 1);
+    }
+    EXPECT_EQ(COUNTED::live, 0);
+  }
+}
