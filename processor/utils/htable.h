@@ -2,6 +2,7 @@
 #ifndef VRLP_UTILS_HTABLE_H
 #define VRLP_UTILS_HTABLE_H
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <utility>
@@ -28,10 +29,10 @@ struct HTABLE_NODE {
 ///
 /// The chains are spread over as many heads as the table needs: two while it is small (at
 /// most the given bucket count), and four times as many whenever the table holds more than
-/// twice as many nodes as heads, so that lookups stay short however large the
-/// table grows and a small table holds a small head array. Nothing observable depends on
-/// that spread: iteration is in node order, and equal elements (which share a hash) keep
-/// their order in their chain.
+/// twice as many nodes as heads, so that lookups stay short however large the table grows;
+/// a small table holds its two heads in itself and allocates none. Nothing observable
+/// depends on that spread: iteration is in node order, and equal elements (which share a
+/// hash) keep their order in their chain.
 template <class T, class I = unsigned int>
 class HTABLE {
  public:
@@ -70,7 +71,7 @@ class HTABLE {
     }
     return *this;
   }
-  ~HTABLE() { delete[] buckets_; }
+  ~HTABLE() { free_heads(); }
 
   /// Copies `element` into a new node; returns the node's number. `element` may be an
   /// element of this table: nodes never move.
@@ -98,7 +99,7 @@ class HTABLE {
   I link_new(NODE* node, std::uint32_t hash) {
     node->number = nodes_.count();
     node->hash = hash;
-    if (!buckets_) buckets_ = new NODE*[slots_]();
+    if (!buckets_) buckets_ = make_heads(slots_);
     NODE*& head = buckets_[head_of(node->hash)];
     node->next = head;
     head = node;
@@ -204,7 +205,7 @@ class HTABLE {
  public:
   /// Releases the buckets and every node.
   void clear() {
-    delete[] buckets_;
+    free_heads();
     buckets_ = nullptr;
     slots_ = first_slots(bucket_count_);
     nodes_.clear();
@@ -213,7 +214,13 @@ class HTABLE {
   /// Exchanges the contents of two tables (nodes, chains, bucket counts and callbacks);
   /// no node moves.
   void swap(HTABLE& other) {
+    // Heads held in a table stay in it: their contents are exchanged.
+    const bool mine = buckets_ == local_heads_;
+    const bool theirs = other.buckets_ == other.local_heads_;
+    std::swap(local_heads_, other.local_heads_);
     std::swap(buckets_, other.buckets_);
+    if (theirs) buckets_ = local_heads_;
+    if (mine) other.buckets_ = other.local_heads_;
     nodes_.swap(other.nodes_);
     std::swap(bucket_count_, other.bucket_count_);
     std::swap(slots_, other.slots_);
@@ -229,10 +236,10 @@ class HTABLE {
     hash_ = other.hash_;
     equal_ = other.equal_;
     nodes_.copy_from(other.nodes_);
-    delete[] buckets_;
+    free_heads();
     buckets_ = nullptr;
     if (!other.buckets_) return;
-    buckets_ = new NODE*[slots_]();
+    buckets_ = make_heads(slots_);
     for (I b = 0; b < slots_; ++b) {
       NODE** link = &buckets_[b];
       for (const NODE* source = other.buckets_[b]; source; source = source->next) {
@@ -262,7 +269,8 @@ class HTABLE {
       node->hash = source->hash;
       node->element = source->element;
     }
-    buckets_ = new NODE*[slots_]();
+    free_heads();
+    buckets_ = make_heads(slots_);
     std::vector<I> chain;
     for (I b = 0; b < other.slots_; ++b) {
       chain.clear();
@@ -371,7 +379,7 @@ class HTABLE {
         node = next;
       }
     }
-    delete[] buckets_;
+    free_heads();
     buckets_ = spread_buckets;
     slots_ = count;
   }
@@ -389,7 +397,24 @@ class HTABLE {
     node->next = nullptr;
   }
 
+  // Cleared heads for `count` chains: those held in the table for a small table, which
+  // most are, else an array of their own.
+  NODE** make_heads(I count) {
+    if (count <= LOCAL_HEADS) {
+      std::fill(local_heads_, local_heads_ + LOCAL_HEADS, nullptr);
+      return local_heads_;
+    }
+    return new NODE*[count]();
+  }
+  // Frees the heads unless they are held in the table.
+  void free_heads() {
+    if (buckets_ != local_heads_) delete[] buckets_;
+  }
+
+  static constexpr I LOCAL_HEADS = 2;  ///< Heads a small table holds in itself (see `first_slots`).
+
   NODE** buckets_ = nullptr;  ///< Chain heads; null until the first insert.
+  NODE* local_heads_[LOCAL_HEADS] = {};  ///< The heads of a table of at most two chains.
   BLOCTAB<NODE, I> nodes_;    ///< The nodes, numbered from 1.
   I bucket_count_ = 1;        ///< Given at construction.
   I slots_ = 1;               ///< Chains in `buckets_`, grown with the nodes.

@@ -323,3 +323,51 @@ TEST(Htable, LookupByAGivenHashAgreesWithFind) {
   EXPECT_EQ(table.find_with_hash(21, [](const ENTRY& e) { return e.key == 42; })->value, -42);
   EXPECT_EQ(table.find_with_hash(21, [](const ENTRY& e) { return e.key == 44; }), nullptr);
 }
+
+// Tables whose heads are held in themselves (two chains at most) or spread over an array
+// of their own, swapped, moved and copied every way round, keep finding their elements,
+// take new ones and leave the other table as it was.
+TEST(Htable, HeadsHeldInTheTableFollowSwapsMovesAndCopies) {
+  const std::vector<std::uint32_t> sizes{0, 1, 3, 4, 5, 40};
+  const auto filled = [](std::uint32_t n, std::uint32_t base) {
+    TABLE table = make_table(37);
+    for (std::uint32_t k = 0; k < n; ++k) table.insert({base + k % 9, int(base + k)});
+    return table;
+  };
+  const auto expect_holds = [](const TABLE& table, std::uint32_t n, std::uint32_t base) {
+    ASSERT_EQ(table.count(), n);
+    for (std::uint32_t k = 0; k < n; ++k) {
+      // The latest element of a key shows.
+      const std::uint32_t latest = k + 9 * ((n - 1 - k) / 9);
+      ASSERT_EQ(table.find(ENTRY{base + k % 9, 0})->value, int(base + latest)) << k;
+    }
+    EXPECT_EQ(table.find(ENTRY{base + 100, 0}), nullptr);
+  };
+  for (std::uint32_t m : sizes)
+    for (std::uint32_t n : sizes) {
+      SCOPED_TRACE(testing::Message() << m << " " << n);
+      TABLE a = filled(m, 1000), b = filled(n, 2000);
+      a.swap(b);
+      expect_holds(a, n, 2000);
+      expect_holds(b, m, 1000);
+      TABLE moved(std::move(a));
+      expect_holds(moved, n, 2000);
+      TABLE assigned = filled(m, 3000);
+      assigned = std::move(moved);
+      expect_holds(assigned, n, 2000);
+      TABLE copied = filled(n, 4000);
+      copied = b;
+      expect_holds(copied, m, 1000);
+      b.clear();
+      expect_holds(copied, m, 1000);
+      for (std::uint32_t k = 0; k < 12; ++k) {
+        assigned.insert({5000 + k, int(k)});
+        copied.insert({5000 + k, -int(k)});
+      }
+      expect_holds(b, 0, 1000);
+      for (std::uint32_t k = 0; k < 12; ++k) {
+        ASSERT_EQ(assigned.find(ENTRY{5000 + k, 0})->value, int(k));
+        ASSERT_EQ(copied.find(ENTRY{5000 + k, 0})->value, -int(k));
+      }
+    }
+}
