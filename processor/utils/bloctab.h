@@ -211,8 +211,10 @@ class BLOCTAB {
 
   SLOT locate(I k) const {
     const I index = k - 1;
+    // The first block holds `first_` elements at least; most tables hold one block.
+    if (index < first_) return {0, index};
     if (index < doubled_) {
-      const I b = static_cast<I>(std::bit_width(std::uint64_t(index / first_) + 1) - 1);
+      const I b = static_cast<I>(std::bit_width(std::uint64_t(first_ == 1 ? index : index / first_) + 1) - 1);
       return {b, index - first_ * ((I(1) << b) - 1)};
     }
     const I largest = std::max(first_, block_size_);
