@@ -11,6 +11,7 @@
 #include "expressions/vrl1_expression.h"
 #include "model/vrl1_type.h"
 #include "utils/error_manager.h"
+#include "utils/open_index.h"
 #include "utils/process_globals.h"
 
 namespace {
@@ -126,21 +127,28 @@ bool is_unresolved_or_alias(std::uint32_t op) {
          op == OPI_ALIAS_ACCESS;
 }
 
+// The nodes a walk has examined.
+struct NODE_HASH {
+  std::uint64_t operator()(NODE_NUMBER number) const { return mix_hash_64(number); }
+};
+using SEEN_NODES = OPEN_INDEX<NODE_NUMBER, std::uint8_t, NODE_HASH>;
+
 // Adds the words of the nodes of expression `root` that are no sub-nodes (names and
 // values) to `names`. False when the expression is not to be shared: an operator whose
 // verification changes the model or reads the state an earlier element left, an access
 // without a name, a type declaration without set or type, or too many nodes.
 // `seen` holds the nodes examined in the rule's earlier expressions; `pending` is room.
-bool add_names(const VRL1_EXPRESSION_TAB& table, NODE_NUMBER root, std::vector<NODE_NUMBER>& seen,
-               std::vector<NODE_NUMBER>& pending, std::vector<std::uint32_t>& names, bool& names_holder) {
+bool add_names(const VRL1_EXPRESSION_TAB& table, NODE_NUMBER root, SEEN_NODES& seen, std::vector<NODE_NUMBER>& pending,
+               std::vector<std::uint32_t>& names, bool& names_holder) {
   pending.clear();
   if (root) pending.push_back(root);
   while (!pending.empty()) {
     const NODE_NUMBER number = pending.back();
     pending.pop_back();
-    if (std::find(seen.begin(), seen.end(), number) != seen.end()) continue;
+    const std::uint32_t slot = seen.probe(number);
+    if (seen.slot(slot).value) continue;
     if (!table.is_valid(number) || seen.size() >= MAX_NODES) return false;
-    seen.push_back(number);
+    seen.insert_at(slot, number, 1);
     const VRL1_EXPRESSION& node = table.node(number);
     const VRL1_OPERATOR* op = node.oper();
     // Operators are told by their index: the interface changes are the two instances of
@@ -164,18 +172,18 @@ bool add_names(const VRL1_EXPRESSION_TAB& table, NODE_NUMBER root, std::vector<N
   return true;
 }
 
-// The names the words of `rule` hold, as `add_names`; `seen` and `pending` are room.
-bool rule_names(const VRL1_INTER_RULE& rule, const VRL1_EXPRESSION_TAB& table, std::vector<NODE_NUMBER>& seen,
-                std::vector<NODE_NUMBER>& pending, std::vector<std::uint32_t>& names, bool& names_holder) {
-  seen.clear();
+// The names the words of `rule` hold, as `add_names`; `pending` is room.
+bool rule_names(const VRL1_INTER_RULE& rule, const VRL1_EXPRESSION_TAB& table, std::vector<NODE_NUMBER>& pending,
+                std::vector<std::uint32_t>& names, bool& names_holder) {
+  SEEN_NODES seen;
   for (NODE_NUMBER root : {rule.given, rule.condition, rule.then_action, rule.else_action})
     if (!add_names(table, root, seen, pending, names, names_holder)) return false;
   return true;
 }
 
-bool rule_names(const VRL1_OCCUR_RULE& rule, const VRL1_EXPRESSION_TAB& table, std::vector<NODE_NUMBER>& seen,
-                std::vector<NODE_NUMBER>& pending, std::vector<std::uint32_t>& names, bool& names_holder) {
-  seen.clear();
+bool rule_names(const VRL1_OCCUR_RULE& rule, const VRL1_EXPRESSION_TAB& table, std::vector<NODE_NUMBER>& pending,
+                std::vector<std::uint32_t>& names, bool& names_holder) {
+  SEEN_NODES seen;
   if (!add_names(table, rule.condition, seen, pending, names, names_holder)) return false;
   for (unsigned int k = 1; k <= rule.transitions.count(); ++k) {
     const VRL1_TRANSITION& transition = *rule.transitions.at(k);
@@ -351,7 +359,13 @@ void VRL1_INHERITED_VERIFICATION::start_type(const VRL1_TYPE& type, const VRL1_T
   }
   if (children) {
     TYPE_RECORD& record = records_[&type];
+    // A released record's room is taken again: no allocation per type.
+    if (!spare_records_.empty()) {
+      record = std::move(spare_records_.back());
+      spare_records_.pop_back();
+    }
     record.children = children;
+    record.verified = false;
     record.results[INTER].assign(type.inter_rules.count(), 0);
     record.results[OCCUR].assign(type.occur_rules.count(), 0);
     record.before_inter.assign(type.inter_rules.count(), BEFORE());
@@ -379,12 +393,22 @@ void VRL1_INHERITED_VERIFICATION::type_verified(const VRL1_TYPE& type, const VRL
 }
 
 void VRL1_INHERITED_VERIFICATION::release(std::unordered_map<const VRL1_TYPE*, TYPE_RECORD>::iterator record) {
-  for (const std::vector<std::uint32_t>& numbers : record->second.results)
+  TYPE_RECORD& released = record->second;
+  for (std::vector<std::uint32_t>& numbers : released.results) {
     for (std::uint32_t number : numbers)
       if (number && --results_[number - 1].users == 0) {
         results_[number - 1] = RESULT();
         free_results_.push_back(number);
       }
+    numbers.clear();
+  }
+  // Kept for a later record, emptied: the variables it held are released now.
+  if (spare_records_.size() < MAX_SPARE_RECORDS) {
+    released.before_inter.clear();
+    released.before_occur.clear();
+    released.variables.clear();
+    spare_records_.push_back(std::move(released));
+  }
   records_.erase(record);
 }
 
@@ -540,7 +564,7 @@ int VRL1_INHERITED_VERIFICATION::verify_rule(VRL1_TYPE& type, unsigned int k, VR
       RESULT& result = results_[number - 1];
       if (result.names_known == 0) {
         bool names_holder = false;
-        result.names_known = rule_names(rule, env.expressions(), seen_nodes_, pending_nodes_, result.names, names_holder) ? 1 : -1;
+        result.names_known = rule_names(rule, env.expressions(), pending_nodes_, result.names, names_holder) ? 1 : -1;
         // Reports naming the current type are not the inheriting type's.
         if (names_holder && !result.reports.empty()) result.names_known = -1;
         std::sort(result.names.begin(), result.names.end());

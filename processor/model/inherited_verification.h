@@ -3,6 +3,7 @@
 #ifndef VRLP_MODEL_INHERITED_VERIFICATION_H
 #define VRLP_MODEL_INHERITED_VERIFICATION_H
 
+#include <cstddef>
 #include <cstdint>
 #include <unordered_map>
 #include <utility>
@@ -180,6 +181,9 @@ class VRL1_INHERITED_VERIFICATION {
   static void note_before(const VRL1_OCCUR_RULE& rule, BEFORE& before);
 
   RECORDS records_;                            ///< Looked up only, never iterated.
+  /// Released records, empty, whose room the next records take.
+  std::vector<TYPE_RECORD> spare_records_;
+  static constexpr std::size_t MAX_SPARE_RECORDS = 4;
   std::vector<RESULT> results_;                ///< Result number n is results_[n - 1].
   std::vector<std::uint32_t> free_results_;    ///< Numbers of released results, for reuse.
   const VRL1_TYPE* current_ = nullptr;         ///< The type whose rules are being verified.
@@ -192,8 +196,8 @@ class VRL1_INHERITED_VERIFICATION {
   std::vector<std::pair<std::uint32_t, const VRL1_VARIABLE*>> type_variables_, parent_variables_;
   std::vector<std::pair<std::uint32_t, const VRL1_INTERFACE*>> type_interfaces_, parent_interfaces_;
   std::vector<std::uint32_t> sorted_names_;
-  // Room reused by the walks of a rule's expressions for its names: nodes seen, nodes to see.
-  std::vector<std::uint32_t> seen_nodes_, pending_nodes_;
+  // Room reused by the walks of a rule's expressions for its names: nodes to see.
+  std::vector<std::uint32_t> pending_nodes_;
   unsigned int shared_ = 0;
   unsigned int shared_variables_ = 0;
   unsigned int taken_variables_ = 0;
