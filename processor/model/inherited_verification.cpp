@@ -341,7 +341,7 @@ int VRL1_INHERITED_VERIFICATION::verify_occur_rule(VRL1_TYPE& type, unsigned int
 void VRL1_INHERITED_VERIFICATION::start_type(const VRL1_TYPE& type, const VRL1_TYPE_TAB& types) {
   current_ = &type;
   current_record_ = nullptr;
-  differences_.clear();
+  known_differences_ = 0;
   parents_.clear();
   for (unsigned int p = 1; p <= type.parents.count(); ++p)
     if (const VRL1_TYPE* parent = types.find_by_name(*type.parents.at(p)))
@@ -389,7 +389,7 @@ void VRL1_INHERITED_VERIFICATION::type_verified(const VRL1_TYPE& type, const VRL
   current_record_ = nullptr;
   parents_.clear();
   parent_records_.clear();
-  differences_.clear();
+  known_differences_ = 0;
 }
 
 void VRL1_INHERITED_VERIFICATION::release(std::unordered_map<const VRL1_TYPE*, TYPE_RECORD>::iterator record) {
@@ -402,10 +402,9 @@ void VRL1_INHERITED_VERIFICATION::release(std::unordered_map<const VRL1_TYPE*, T
       }
     numbers.clear();
   }
-  // Kept for a later record, emptied: the variables it held are released now.
+  // Kept for a later record, which sets every entry again: the variables it held are
+  // released now, the rules' entries keep the room of their transitions.
   if (spare_records_.size() < MAX_SPARE_RECORDS) {
-    released.before_inter.clear();
-    released.before_occur.clear();
     released.variables.clear();
     spare_records_.push_back(std::move(released));
   }
@@ -470,10 +469,12 @@ bool prefix_differences(const TABLE& type_table, const TABLE& parent_table, SAME
 
 const std::vector<std::uint32_t>* VRL1_INHERITED_VERIFICATION::differing_names(const VRL1_TYPE& type,
                                                                                const VRL1_TYPE& parent) {
-  for (const DIFFERENCE& known : differences_)
-    if (known.parent == &parent) return known.comparable ? &known.names : nullptr;
-  DIFFERENCE& difference = differences_.emplace_back();
+  for (std::size_t d = 0; d < known_differences_; ++d)
+    if (differences_[d].parent == &parent) return differences_[d].comparable ? &differences_[d].names : nullptr;
+  if (known_differences_ == differences_.size()) differences_.emplace_back();
+  DIFFERENCE& difference = differences_[known_differences_++];
   difference.parent = &parent;
+  difference.names.clear();
   auto has_failure = [](const VRL1_TYPE& holder) {
     for (unsigned int k = 1; k <= holder.variables.count(); ++k)
       if (holder.variables.at(k)->kind == VRL1_VARIABLE::FAILURE) return true;
@@ -542,23 +543,23 @@ int VRL1_INHERITED_VERIFICATION::verify_rule(VRL1_TYPE& type, unsigned int k, VR
   // Read only: the rule may be shared with the parent's as it was before its verification.
   const auto& rule = *std::as_const(rules).at(k);
   if (current_ != &type) start_type(type, env.types());
-  const auto found = records_.find(&type);
-  TYPE_RECORD* own = found != records_.end() && k <= found->second.results[KIND].size() ? &found->second : nullptr;
+  TYPE_RECORD* own = current_record_ && k <= current_record_->results[KIND].size() ? current_record_ : nullptr;
   std::vector<BEFORE>* befores = own ? (KIND == INTER ? &own->before_inter : &own->before_occur) : nullptr;
   const bool standard = standard_start(env, type);
 
   // A parent's rule verified in this run, equal to this one as it was before, whose
   // verification holds here.
   if (standard && rules.origin(k) && rule.name) {
-    for (auto p = parents_.rbegin(); p != parents_.rend(); ++p) {
-      const auto above = records_.find(*p);
-      if (above == records_.end()) continue;
-      const auto& theirs = rule_table<KIND>(**p);
+    for (std::size_t p = parents_.size(); p-- > 0;) {
+      const TYPE_RECORD* above = parent_records_[p];
+      if (!above) continue;
+      const VRL1_TYPE& parent = *parents_[p];
+      const auto& theirs = rule_table<KIND>(parent);
       const unsigned int index = theirs.find_number(rule.name);
-      if (!index || index > above->second.results[KIND].size()) continue;
-      const std::uint32_t number = above->second.results[KIND][index - 1];
+      if (!index || index > above->results[KIND].size()) continue;
+      const std::uint32_t number = above->results[KIND][index - 1];
       if (!number || !results_[number - 1].clean || results_[number - 1].start_level != env.level()) continue;
-      const std::vector<BEFORE>& their_befores = KIND == INTER ? above->second.before_inter : above->second.before_occur;
+      const std::vector<BEFORE>& their_befores = KIND == INTER ? above->before_inter : above->before_occur;
       const auto& source = *theirs.at(index);
       if (!same_as_before(rule, source, their_befores[index - 1])) continue;
       RESULT& result = results_[number - 1];
@@ -570,7 +571,7 @@ int VRL1_INHERITED_VERIFICATION::verify_rule(VRL1_TYPE& type, unsigned int k, VR
         std::sort(result.names.begin(), result.names.end());
         result.names.erase(std::unique(result.names.begin(), result.names.end()), result.names.end());
       }
-      const std::vector<std::uint32_t>* differing = result.names_known == 1 ? differing_names(type, **p) : nullptr;
+      const std::vector<std::uint32_t>* differing = result.names_known == 1 ? differing_names(type, parent) : nullptr;
       if (!differing || std::any_of(differing->begin(), differing->end(), [&](std::uint32_t name) {
             return std::binary_search(result.names.begin(), result.names.end(), name);
           }))
@@ -600,7 +601,7 @@ int VRL1_INHERITED_VERIFICATION::verify_rule(VRL1_TYPE& type, unsigned int k, VR
   // compared before are compared again afterwards.
   if (!own) {
     const int errors = rules.at(k)->verify(env);
-    differences_.clear();
+    known_differences_ = 0;
     return errors;
   }
   note_before(rule, (*befores)[k - 1]);
@@ -622,7 +623,7 @@ int VRL1_INHERITED_VERIFICATION::verify_rule(VRL1_TYPE& type, unsigned int k, VR
   result.clean = standard && recorded && result.reports.standalone() && env.alias_count() == aliases &&
                  env.level() == level && (!aliases || same_entry(*env.alias_entry(aliases), top)) &&
                  env.evaluate == evaluate && env.all_values == all_values && env.designated_variable != designated;
-  differences_.clear();
+  known_differences_ = 0;
   result.after = state_of(env);
   if (!result.clean) result.reports = ERROR_MANAGER::RECORDING();
   result.users = 1;

@@ -190,7 +190,8 @@ class VRL1_INHERITED_VERIFICATION {
   TYPE_RECORD* current_record_ = nullptr;      ///< Its record, null when it has none.
   std::vector<const VRL1_TYPE*> parents_;      ///< Its parents.
   std::vector<const TYPE_RECORD*> parent_records_;  ///< Their records, null where none; kept while it is current.
-  std::vector<DIFFERENCE> differences_;        ///< Its differences with its parents, as found.
+  std::vector<DIFFERENCE> differences_;        ///< Its differences with its parents, as found, first.
+  std::size_t known_differences_ = 0;          ///< Entries of differences_ found; the others keep their room.
   // Room reused by differing_names: the variables and interfaces of both types by name, the
   // names of one table.
   std::vector<std::pair<std::uint32_t, const VRL1_VARIABLE*>> type_variables_, parent_variables_;
