@@ -176,6 +176,19 @@ TYPE Fille SORTE_DE Base ;
 TYPE PetiteFille SORTE_DE Fille ;
 )";
 
+// Two rules of many nodes: "repete" tests one comparison 1024 times through ten levels of
+// conjunctions of a conjunction with itself, a few distinct nodes walked over and over;
+// "etendue" tests 200 distinct comparisons, more distinct nodes than a rule taken over holds.
+std::string large_rules() {
+  std::string repeated = "niveau > 1";
+  for (int level = 0; level < 10; ++level) repeated = "(" + repeated + " ET\n " + repeated + ")";
+  std::string distinct = "niveau > 1";
+  for (int k = 2; k <= 200; ++k) distinct += " ET niveau > " + std::to_string(k);
+  return std::string("TYPE Base ;\n  ATTRIBUT niveau DOMAINE ENTIER PAR_DEFAUT 0 ;\n") +
+         "  ATTRIBUT autre DOMAINE ENTIER ;\n  INTERACTION\n    repete SI " + repeated + " ALORS niveau <-- 1 ;\n    etendue SI " + distinct +
+         " ALORS autre <-- 2 ;\nTYPE Fils SORTE_DE Base ;\n";
+}
+
 struct SHARING_CASE {
   const char* name;
   std::string text;
@@ -247,6 +260,8 @@ const SHARING_CASE CASES[] = {
     {"constant_values", VALUES, true, 0, 43, 0, 0, 30},
     // faux, reported in Base, is verified (and reported) again in both children.
     {"wrong_constant_value", WRONG_VALUE, false, 0, 4, 0, 0, 2},
+    // Fils takes "repete" over, counted by its distinct nodes, and verifies "etendue" again.
+    {"large_rules", large_rules(), true, 1, 2, 0, 0, 2},
 };
 INSTANTIATE_TEST_SUITE_P(KnowledgeBases, InheritedVerification, ::testing::ValuesIn(CASES),
                          [](const auto& info) { return readable_test_name(info.param.name); });
