@@ -40,10 +40,11 @@ constexpr std::uint16_t group_bit(WORD_CLASS word_class, int language) {
   return 0;
 }
 
-// Open-addressing table over every keyword spelling; built once, read on every name scanned.
+// Open-addressing table over every keyword spelling; built by the compiler, read on every
+// name scanned.
 class KEYWORD_INDEX {
  public:
-  KEYWORD_INDEX() {
+  constexpr KEYWORD_INDEX() {
     for (const WORD_ROW& row : WORDS) {
       if (row.word_class == FUNCTION) continue;
       if (row.word_class == COMMON) {
@@ -62,7 +63,8 @@ class KEYWORD_INDEX {
     for (std::size_t i = hash(text) & MASK;; i = (i + 1) & MASK) {
       const SLOT& slot = slots_[i];
       if (slot.text == nullptr) return nullptr;
-      if (slot.length == text.size() && same_bytes(slot.text, text)) return &slot.keyword;
+      // A spelling is at least as long as the text here: the words compared stay inside both.
+      if (slot.length == text.size() && equal_bytes(slot.text, text.data(), text.size())) return &slot.keyword;
     }
   }
 
@@ -77,25 +79,19 @@ class KEYWORD_INDEX {
   };
 
   // From the length and three characters (first, second and last): no loop over the text.
-  static std::size_t hash(std::string_view text) {
+  static constexpr std::size_t hash(std::string_view text) {
     if (text.empty()) return 0;
     const auto at = [&](std::size_t k) { return std::uint32_t{static_cast<unsigned char>(text[k])}; };
     const std::uint32_t key = static_cast<std::uint32_t>(text.size() & 0xFF) | at(0) << 8 |
                               (text.size() > 1 ? at(1) : 0u) << 16 | at(text.size() - 1) << 24;
     return (key * 0x9E3779B1u) >> 16;
   }
-  // Keywords are short: a plain loop beats a call to memcmp.
-  static bool same_bytes(const char* spelling, std::string_view text) {
-    for (std::size_t k = 0; k < text.size(); ++k)
-      if (spelling[k] != text[k]) return false;
-    return true;
-  }
 
-  void add(const char* text, SCAN_KEYWORD keyword) {
-    std::string_view view(text);
-    if (find(view) != nullptr) return;  // a second spelling row of the same word
+  constexpr void add(const char* text, SCAN_KEYWORD keyword) {
+    const std::string_view view(text);
     std::size_t i = hash(view) & MASK;
-    while (slots_[i].text != nullptr) i = (i + 1) & MASK;
+    for (; slots_[i].text != nullptr; i = (i + 1) & MASK)
+      if (std::string_view(slots_[i].text, slots_[i].length) == view) return;  // a second row of the word
     slots_[i] = {text, view.size(), keyword};
     if (!view.empty()) starts_[static_cast<unsigned char>(view[0])] = true;
     longest_ = std::max(longest_, view.size());
@@ -105,6 +101,8 @@ class KEYWORD_INDEX {
   std::array<bool, 256> starts_{};  ///< First characters of the spellings.
   std::size_t longest_ = 0;         ///< Length of the longest spelling.
 };
+
+constexpr KEYWORD_INDEX KEYWORDS;
 
 std::vector<RESERVED_WORD> make_reserved_table() {
   std::vector<RESERVED_WORD> rows;
@@ -117,10 +115,7 @@ std::vector<RESERVED_WORD> make_reserved_table() {
 
 }  // namespace
 
-const SCAN_KEYWORD* find_scan_keyword(std::string_view text) {
-  static const KEYWORD_INDEX index;
-  return index.find(text);
-}
+const SCAN_KEYWORD* find_scan_keyword(std::string_view text) { return KEYWORDS.find(text); }
 
 std::span<const RESERVED_WORD> reserved_word_table() {
   static const std::vector<RESERVED_WORD> table = make_reserved_table();

@@ -629,12 +629,14 @@ bool VRL1_KB_PARSER::set_repaired(const NAME_LIST& names) {
 }
 
 bool VRL1_KB_PARSER::set_law(std::uint32_t name, NODE_NUMBER expression) {
-  int law = law_from_keyword(names().text_or_empty(name));
+  int law = name == last_law_name_ ? last_law_ : law_from_keyword(names().text_or_empty(name));
   if (law == 0) {
     main_reporter().report("SCAN_unknown_law", names().text_or_empty(name));
     set_failed();
     return true;
   }
+  last_law_name_ = name;
+  last_law_ = law;
   return transition_ && failed_if(transition_.get()->set_law(law, expression, names()));
 }
 

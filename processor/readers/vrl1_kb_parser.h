@@ -214,4 +214,6 @@ class VRL1_KB_PARSER : public VRL1_PARSER {
   CURRENT<VRL_FIAB_DATA> fiab_data_;
   VRL_FIAB_MODEL_ENTRY* model_entry_ = nullptr;  ///< Owned by the reliability data.
   int model_entry_depth_ = 0;
+  std::uint32_t last_law_name_ = 0;  ///< The law name met last (0 none), most laws being one,
+  int last_law_ = 0;                 ///< and its law code.
 };

@@ -362,6 +362,8 @@ bool utf8_to_latin1_in_place(char* text) {
   if (!text) return false;
   bool folded = false;
   unsigned char* out = reinterpret_cast<unsigned char*>(text);
+  // The leading ASCII bytes stay where they are.
+  while (*out != 0 && *out < 0x80) ++out;
   const unsigned char* in = out;
   while (*in) {
     int length = utf8_sequence_length(in);

@@ -8,6 +8,7 @@
    term, or at the top at the next ";". */
 
 %define api.prefix {order1_}
+%define api.pure full
 %define parse.error custom
 %define api.value.type {PARSE_VALUE}
 
@@ -17,13 +18,17 @@
 #include "readers/scanner.h"
 #include "readers/Vrl1yacc/order1_grammar.h"
 
-/* The value of one stack entry: the token's value, then what the grammar builds. */
+/* The value of one stack entry: the token's value, then what the grammar builds. A symbol
+   carries one of the built values, in the token value's tail padding: the parser copies each
+   entry on every shift and reduction. Lists are built in the one shared list (state.name_list). */
 struct PARSE_VALUE : TOKEN_VALUE {
-  NODE_NUMBER node;   /* expression built by the expression part */
-  NAME_LIST* list;    /* names gathered by a list production (the shared list) */
-  int model_kind;     /* reliability-model kind of type_modele */
-  int flags;          /* role bits, edition flag */
+  union {
+    NODE_NUMBER node;  /* expression built by the expression part */
+    int model_kind;    /* reliability-model kind of type_modele */
+    int flags;         /* role bits, edition flag */
+  };
 };
+static_assert(sizeof(PARSE_VALUE) == sizeof(TOKEN_VALUE), "the built value fits in the token value's padding");
 }
 
 %code {
@@ -52,7 +57,7 @@ const char* order1_text(const char* text) {
 
 ORDER1_STATE state;
 
-int order1_lex();
+int order1_lex(PARSE_VALUE* value);
 
 SOURCE_POSITION pos(const PARSE_VALUE& value) { return {value.file, value.line}; }
 
@@ -61,16 +66,18 @@ VRL1_EXPRESSION_TAB& table() { return *state.table; }
 /* The action object's number of an expression (0 without one). */
 NODE_NUMBER number(NODE_NUMBER node) { return state.parser ? state.parser->expression_number(node) : 0; }
 
-/* The shared name list, restarted with `name` or extended by it. */
-NAME_LIST* start_list(std::uint32_t name) {
-  state.name_list.reserve(16);
-  state.name_list.push_back(name);
-  return &state.name_list;
+/* The shared name list, restarted with `name` (in the array it has) or extended by it. */
+void start_list(std::uint32_t name) {
+  NAME_LIST& list = state.name_list;
+  if (list.count() == 0) {
+    list.push_back(name);
+  } else {
+    list.truncate(1);
+    list[0] = name;
+  }
 }
-NAME_LIST* extend_list(std::uint32_t name) {
-  state.name_list.push_back(name);
-  return &state.name_list;
-}
+void extend_list(std::uint32_t name) { state.name_list.push_back(name); }
+const NAME_LIST& name_list() { return state.name_list; }
 
 void push_context(std::uint32_t id) { main_reporter().push_context_no_position(id); }
 void pop_context() { main_reporter().pop_context(); }
@@ -186,15 +193,15 @@ etapes : ORDREETAPES { push_context(VER_ID(ALL_def_stages)); } listeetapes { pop
 
 listeetapes
   : %empty
-  | listeetapes liste_ids FIN { CALL(declare_stages, pos($3), *$2.list, 0, 0); }
+  | listeetapes liste_ids FIN { CALL(declare_stages, pos($3), name_list(), 0, 0); }
   | listeetapes liste_ids LIBELLE libelle_string CONDITION term FIN {
-      CALL(declare_stages, pos($7), *$2.list, number($6.node), $4.value.handle);
+      CALL(declare_stages, pos($7), name_list(), number($6.node), $4.value.handle);
     }
-  | listeetapes liste_ids LIBELLE libelle_string FIN { CALL(declare_stages, pos($5), *$2.list, 0, $4.value.handle); }
+  | listeetapes liste_ids LIBELLE libelle_string FIN { CALL(declare_stages, pos($5), name_list(), 0, $4.value.handle); }
   | listeetapes liste_ids CONDITION term libelleorrien FIN {
-      CALL(declare_stages, pos($6), *$2.list, number($4.node), $5.value.handle);
+      CALL(declare_stages, pos($6), name_list(), number($4.node), $5.value.handle);
     }
-  | listeetapes ETAPE LITERAL_INTEGER liste_ids FIN { CALL(declare_numbered_stage, pos($5), *$4.list, $3.value.integer); }
+  | listeetapes ETAPE LITERAL_INTEGER liste_ids FIN { CALL(declare_numbered_stage, pos($5), name_list(), $3.value.integer); }
   ;
 
 libelleorrien
@@ -203,8 +210,8 @@ libelleorrien
   ;
 
 liste_ids
-  : ID { $$.list = start_list($1.value.handle); }
-  | liste_ids SEP ID { $$.list = extend_list($3.value.handle); }
+  : ID { start_list($1.value.handle); }
+  | liste_ids SEP ID { extend_list($3.value.handle); }
   ;
 
 groupes : NOMS_DES_GROUPES { push_context(VER_ID(ALL_def_groups)); } liste_groupes FIN { pop_context(); } ;
@@ -267,7 +274,7 @@ forme_gr
 sortede
   : %empty
   | SORTE_DE error
-  | SORTE_DE { push_context(VER_ID(ALL_in_SORT_OF)); } enum_ids { CALL(set_parent_types, *$3.list); pop_context(); }
+  | SORTE_DE { push_context(VER_ID(ALL_in_SORT_OF)); } enum_ids { CALL(set_parent_types, name_list()); pop_context(); }
   ;
 
 champs
@@ -451,17 +458,17 @@ domaine
   : DOMAINE ENTIER { CALL(set_domain, 2); }
   | DOMAINE REEL { CALL(set_domain, 3); }
   | DOMAINE BOOLEEN { CALL(set_domain, 1); }
-  | DOMAINE enum_quote_ids { CALL(set_enum_domain, *$2.list); }
+  | DOMAINE enum_quote_ids { CALL(set_enum_domain, name_list()); }
   ;
 
 enum_quote_ids
-  : QUOTID { $$.list = start_list($1.value.handle); }
-  | enum_quote_ids QUOTID { $$.list = extend_list($2.value.handle); }
+  : QUOTID { start_list($1.value.handle); }
+  | enum_quote_ids QUOTID { extend_list($2.value.handle); }
   ;
 
 enum_ids
-  : ID { $$.list = start_list($1.value.handle); }
-  | enum_ids ID { $$.list = extend_list($2.value.handle); }
+  : ID { start_list($1.value.handle); }
+  | enum_ids ID { extend_list($2.value.handle); }
   ;
 
 edition : EDITION { CALL(begin_edition); } termes_edition ;
@@ -510,7 +517,7 @@ finterface
   | finterface role
   ;
 
-affecte_ids : EQ enum_ids { CALL(set_interface_objects, *$2.list); } ;
+affecte_ids : EQ enum_ids { CALL(set_interface_objects, name_list()); } ;
 
 genre : GENRE ID { CALL(set_interface_kind, $2.value.handle); } ;
 
@@ -561,7 +568,7 @@ loi : LOI ID LPAR liste_free_term RPAR { CALL(set_law, $2.value.handle, number($
 
 provoque : PROVOQUE action { CALL(set_caused_action, number($2.node)); } ;
 
-repare : REPARE enum_ids { CALL(set_repaired, *$2.list); } ;
+repare : REPARE enum_ids { CALL(set_repaired, name_list()); } ;
 
 /* Interaction rules and equations. */
 
@@ -586,9 +593,9 @@ finteraction
   | finteraction sinon { CALL(set_else, number($2.node)); }
   ;
 
-etape : ETAPE enum_ids { for (std::uint32_t name : *$2.list) CALL(set_stage, name); } ;
+etape : ETAPE enum_ids { for (std::uint32_t name : name_list()) CALL(set_stage, name); } ;
 
-groupe : GROUPE enum_ids { CALL(set_groups, *$2.list); } ;
+groupe : GROUPE enum_ids { CALL(set_groups, name_list()); } ;
 
 alors : ALORS { push_context(VER_ID(ALL_in_then)); } action { pop_context(); $$.node = $3.node; } ;
 
@@ -811,11 +818,13 @@ assign
 
 namespace {
 
-/* The next token; "?" outside a formula is a syntax error that starts error recovery. */
 /* Reports the first expression of a statement refused for its depth, at the scanner's
    position (the reduction that refused it has just read the token there). */
-void report_depth_refusals() {
-  if (!state.table || state.table->depth_refusals() == state.depth_refusals) return;
+void report_new_depth_refusals();
+inline void report_depth_refusals() {
+  if (state.table && state.table->depth_refusals() != state.depth_refusals) report_new_depth_refusals();
+}
+void report_new_depth_refusals() {
   state.depth_refusals = state.table->depth_refusals();
   if (state.depth_reported) return;
   state.depth_reported = true;
@@ -828,9 +837,10 @@ void report_depth_refusals() {
   scan_set_error();
 }
 
-int order1_lex() {
+/* The next token; "?" outside a formula is a syntax error that starts error recovery. */
+int order1_lex(PARSE_VALUE* value) {
   report_depth_refusals();
-  int code = scan_next_token(&order1_lval);
+  int code = scan_next_token(value);
   if (code == FIN) state.depth_reported = false;
   if (code == POINTINT && !state.formula) {
     order1_error("syntax error");

@@ -2,9 +2,13 @@
 // afterwards, the success of the read and the error contexts left to the caller.
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <string>
 
+#include "expressions/keyword_tables.h"
 #include "model/vrl1_model.h"
+#include "model/vrl1_rule.h"
+#include "model/vrl1_transition.h"
 #include "order1_test_support.h"
 #include "readers/vrl1_kb_parser.h"
 #include "server/message_handler.h"
@@ -141,6 +145,30 @@ TEST_F(Vrl1KbParserTest, RulesAndEquationsGoToTheirHolder) {
   EXPECT_EQ(t->occur_rules.at(1)->transitions.count(), 2u);
   ASSERT_EQ(t->equations.count(), 1u);
   EXPECT_EQ(t->equations.at(1)->system, model.names.find("eq"));
+}
+
+TEST_F(Vrl1KbParserTest, EachTransitionTakesTheLawItNames) {
+  // Repeated laws, a change of law, the first again, then an unknown one after a known one.
+  EXPECT_FALSE(read("TYPE t ;\n"
+                    "OCCURRENCE o SI x IL_PEUT_SE_PRODUIRE\n"
+                    "  TRANSITION a LOI EXP(1.0) OU_BIEN TRANSITION b LOI EXP(2.0) OU_BIEN\n"
+                    "  TRANSITION c LOI INS(0.5) OU_BIEN TRANSITION d LOI EXP(3.0) OU_BIEN\n"
+                    "  TRANSITION e LOI LOI_X(1.0) ;\n"));
+  EXPECT_NE(output.text().find("La loi LOI_X est inconnue"), std::string::npos) << output.text();
+  const VRL1_TYPE* t = type("t");
+  ASSERT_NE(t, nullptr);
+  ASSERT_EQ(t->occur_rules.count(), 1u);
+  const VRL1_TRANSITION_LIST& transitions = t->occur_rules.at(1)->transitions;
+  const struct {
+    const char* name;
+    const char* law;
+  } expected[] = {{"a", "EXP"}, {"b", "EXP"}, {"c", "INS"}, {"d", "EXP"}, {"e", nullptr}};
+  ASSERT_EQ(transitions.count(), std::size(expected));
+  for (unsigned int k = 1; k <= transitions.count(); ++k) {
+    const auto& row = expected[k - 1];
+    EXPECT_EQ(transitions.at(k)->name, model.names.find(row.name));
+    EXPECT_EQ(transitions.at(k)->law, row.law ? law_from_keyword(row.law) : 0) << row.name;
+  }
 }
 
 TEST_F(Vrl1KbParserTest, RuleAndEquationAdders) {
