@@ -102,7 +102,7 @@ std::uint32_t VRL1_EXPRESSION_TAB::bucket_count_for(std::uint32_t size) {
 }
 
 VRL1_EXPRESSION_TAB::VRL1_EXPRESSION_TAB(std::uint32_t size, std::uint32_t)
-    : nodes_(size < 10 ? 10 : size), depths_(size < 10 ? 10 : size), bucket_count_(bucket_count_for(size)) {
+    : nodes_(size < 10 ? 10 : size), bucket_count_(bucket_count_for(size)) {
   NODE_NUMBER n;
   OP_BOOLEAN_ACCESS.make_bool_node(*this, false);
   set_integer_value(n, 0);
@@ -152,8 +152,9 @@ NODE_NUMBER VRL1_EXPRESSION_TAB::intern_number(const VRL1_EXPRESSION& value) {
     return 0;
   }
   assert(index_.size() == count());
-  *nodes_.new_slot() = value;  // nodes never move: `value` may be one of them
-  *depths_.new_slot() = static_cast<std::uint16_t>(std::min(below + 1, DEEPEST_KEPT));
+  VRL1_EXPRESSION* stored = nodes_.new_slot();
+  *stored = value;  // nodes never move: `value` may be one of them
+  stored->depth = static_cast<std::uint16_t>(std::min(below + 1, DEEPEST_KEPT));
   return index_.append_at(s, hash, [this](NODE_NUMBER n) { return hash_of(n); });
 }
 
@@ -187,7 +188,6 @@ std::uint32_t VRL1_EXPRESSION_TAB::release_to_mark() {
     index_.truncate(mark_, [this](NODE_NUMBER n) { return hash_of(n); });
     // From the top down, so that no removal moves another node.
     for (; count() > mark_; ++removed) {
-      depths_.remove_at(count());
       nodes_.remove_at(count());
     }
   }

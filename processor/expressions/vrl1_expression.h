@@ -27,16 +27,25 @@ struct VRL1_LIST_ENTRY {
 };
 using VRL1_LIST = DYNTAB<VRL1_LIST_ENTRY>;
 
-/// An expression node: three 32-bit words. The operator (an index of the operator
-/// catalogue) interprets the other two: an inline payload, a name id and a sub-node,
+/// An expression node: an operator and two 32-bit words. The operator (an index of the
+/// operator catalogue) interprets the words: an inline payload, a name id and a sub-node,
 /// or one or two sub-nodes given by their numbers in the same table. Two nodes are the
-/// same expression when their three words are equal.
+/// same expression when their operators and words are equal. Beside the operator, a
+/// stored node keeps its nesting depth in what would otherwise be padding.
 struct VRL1_EXPRESSION {
-  std::uint32_t op = OPI_NONE;  ///< Operator index.
+  VRL1_EXPRESSION() = default;
+  /// The node of operator `op` (an operator index) on `first` and `second`.
+  constexpr VRL1_EXPRESSION(std::uint32_t op, std::uint32_t first = 0, std::uint32_t second = 0)
+      : op(static_cast<std::uint16_t>(op)), first(first), second(second) {}
+
+  std::uint16_t op = OPI_NONE;  ///< Operator index.
+  std::uint16_t depth = 0;      ///< Set by the table in the nodes it stores; no part of the value.
   std::uint32_t first = 0;      ///< First argument word.
   std::uint32_t second = 0;     ///< Second argument word.
 
-  bool operator==(const VRL1_EXPRESSION& other) const = default;
+  bool operator==(const VRL1_EXPRESSION& other) const {
+    return op == other.op && first == other.first && second == other.second;
+  }
   /// The node's operator, null for none.
   const VRL1_OPERATOR* oper() const { return operator_at(op); }
 
@@ -137,6 +146,7 @@ class VRL1_EXPRESSION_TAB {
   /// Deepest depth kept exactly: a deeper node counts as that deep.
   static constexpr std::uint32_t DEEPEST_KEPT = 0xFFFF;
   static_assert(MAX_READ_DEPTH < DEEPEST_KEPT);
+  static_assert(OPI_END <= 0xFFFF + 1u && sizeof(VRL1_EXPRESSION) == 12);
 
   /// The stored node equal to `value`, inserted when absent; null when refused for its depth.
   const VRL1_EXPRESSION* intern(const VRL1_EXPRESSION& value);
@@ -149,7 +159,7 @@ class VRL1_EXPRESSION_TAB {
     return is_valid(hint) && at(hint) == &value ? hint : intern_number(value);
   }
   /// Nesting depth of node `number`: 1 for a node without sub-nodes.
-  std::uint32_t depth(NODE_NUMBER number) const { return is_valid(number) ? *depths_.at(number) : 0; }
+  std::uint32_t depth(NODE_NUMBER number) const { return is_valid(number) ? at(number)->depth : 0; }
   /// Refuses new nodes deeper than `limit` (0: no limit; below DEEPEST_KEPT), as readers do
   /// with MAX_READ_DEPTH.
   void set_depth_limit(std::uint32_t limit) {
@@ -218,7 +228,6 @@ class VRL1_EXPRESSION_TAB {
   static std::uint32_t hash_node(const VRL1_EXPRESSION& node);
 
   BLOCTAB<VRL1_EXPRESSION> nodes_;        ///< The nodes, numbered from 1.
-  BLOCTAB<std::uint16_t> depths_;         ///< Depth of each node, by number.
   NUMBER_INDEX index_;                    ///< Node to its number.
   std::uint32_t bucket_count_ = 1;        ///< Reported by the statistics.
   NODE_NUMBER mark_ = 0;  ///< Creation mark, a node number (0 none).
