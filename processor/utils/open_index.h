@@ -2,9 +2,11 @@
 #ifndef VRLP_UTILS_OPEN_INDEX_H
 #define VRLP_UTILS_OPEN_INDEX_H
 
+#include <bit>
 #include <cstdint>
 #include <cstdlib>
 #include <new>
+#include <sys/mman.h>
 #include <vector>
 
 /// An index from keys to non-zero values, by linear probing in a power of two of slots that
@@ -104,15 +106,16 @@ class OPEN_INDEX {
 /// An index of the elements of a numbered table by a well-mixed 32-bit hash of each. The
 /// elements are numbered from 1, every one is indexed, and they come and go at the end only.
 /// Linear probing in a power of two of 4-byte slots, twice as many once more than three
-/// quarters would be used. A slot holds an element's number in its low bits (a number is always below
-/// the slot count) and the hash's bits above those, so that a lookup reads an element only
-/// when these bits agree. Growth, and the removal of many elements, rebuild the slots from
-/// the elements' hashes (`hash_of(number)`, read in number order) after freeing the old
-/// ones: the index never holds two slot arrays at once.
+/// quarters would be used. The hash's high bits choose the home slot (its product with the
+/// slot count); a slot holds an element's number in its low bits (a number is always below
+/// the slot count) and the hash's low bits above those, so that a lookup reads an element
+/// only when these bits agree. Growth, and the removal of many elements, rebuild the slots from the elements'
+/// hashes (`hash_of(number)`, read in number order) after freeing the old ones: the index
+/// never holds two slot arrays at once, and large ones go back to the system at once.
 class NUMBER_INDEX {
  public:
-  NUMBER_INDEX() { allocate(MIN_BITS); }
-  ~NUMBER_INDEX() { std::free(slots_); }
+  NUMBER_INDEX() { allocate(MIN_SLOTS); }
+  ~NUMBER_INDEX() { release(slots_, slot_count_); }
   NUMBER_INDEX(const NUMBER_INDEX&) = delete;
   NUMBER_INDEX& operator=(const NUMBER_INDEX&) = delete;
 
@@ -120,24 +123,25 @@ class NUMBER_INDEX {
   /// or the empty slot that ends the probe sequence.
   template <class SAME>
   std::uint32_t probe(std::uint32_t hash, SAME&& same) const {
-    for (std::uint32_t s = hash & mask_;; s = (s + 1) & mask_) {
+    const std::uint32_t tag = tag_of(hash);
+    for (std::uint32_t s = home(hash);; s = next(s)) {
       const std::uint32_t slot = slots_[s];
-      if (slot == 0 || (((slot ^ hash) & ~mask_) == 0 && same(slot & mask_))) return s;
+      if (slot == 0 || (((slot ^ tag) & ~number_mask_) == 0 && same(slot & number_mask_))) return s;
     }
   }
   /// The number at slot `s` of `probe`, 0 when the slot is empty.
-  std::uint32_t number_at(std::uint32_t s) const { return slots_[s] & mask_; }
+  std::uint32_t number_at(std::uint32_t s) const { return slots_[s] & number_mask_; }
 
   /// Indexes the next element (number size() + 1), of hash `hash`, at slot `s`: the empty
   /// slot that `probe` gave for it. Returns its number.
   template <class HASH_OF>
   std::uint32_t append_at(std::uint32_t s, std::uint32_t hash, HASH_OF&& hash_of) {
     const std::uint32_t number = used_ + 1;
-    if (!fits(number, mask_)) {
-      rebuild(bits_for(number), hash_of);
+    if (!fits(number, slot_count_)) {
+      rebuild(slots_for(number), hash_of);
       s = end_of_run(hash);
     }
-    slots_[s] = (hash & ~mask_) | number;
+    slots_[s] = tag_of(hash) | number;
     used_ = number;
     return number;
   }
@@ -149,7 +153,7 @@ class NUMBER_INDEX {
     // Many removals: a rebuild in the slots the rest needs reads each element once.
     if (used_ - count > count / 4) {
       used_ = count;
-      rebuild(bits_for(count), hash_of);
+      rebuild(slots_for(count), hash_of);
       return;
     }
     // The slots are those that appending 1..used_ in turn gives (a rebuild places them in
@@ -163,59 +167,86 @@ class NUMBER_INDEX {
 
   /// Number of elements indexed.
   std::uint32_t size() const { return used_; }
-  std::uint32_t slot_count() const { return mask_ + 1; }
+  std::uint32_t slot_count() const { return slot_count_; }
+  /// The home slot of hash `hash` now.
+  std::uint32_t home(std::uint32_t hash) const {
+    return static_cast<std::uint32_t>((std::uint64_t{hash} * slot_count_) >> 32);
+  }
+
+  /// The fewest slots that `count` elements fit: a power of two, MIN_SLOTS at least.
+  static std::uint32_t slots_for(std::uint32_t count) {
+    for (std::uint64_t power = MIN_SLOTS;; power *= 2) {
+      if (power > MAX_SLOTS) throw std::bad_alloc();
+      if (fits(count, power)) return static_cast<std::uint32_t>(power);
+    }
+  }
 
  private:
-  static constexpr unsigned MIN_BITS = 5;   ///< 32 slots at least.
-  static constexpr unsigned MAX_BITS = 31;  ///< A slot keeps one hash bit at least.
+  static constexpr std::uint32_t MIN_SLOTS = 32;
+  static constexpr std::uint32_t MAPPED_SLOTS = 1u << 16;  ///< 256 KB.
+  static constexpr std::uint32_t MAX_SLOTS = std::uint32_t{1} << 30;  ///< A slot keeps one hash bit at least.
 
-  /// Whether `count` elements fit slots of mask `mask` (three quarters used at most: runs
-  /// of 4-byte slots stay within a cache line or two).
-  static bool fits(std::uint32_t count, std::uint32_t mask) {
-    return std::uint64_t{count} * 4 <= (std::uint64_t{mask} + 1) * 3;
+  /// Whether `count` elements fit `slots` slots (three quarters used at most: runs of 4-byte
+  /// slots stay within a cache line or two).
+  static bool fits(std::uint64_t count, std::uint64_t slots) { return count * 4 <= slots * 3; }
+  /// Whether arrays of `slots` slots are mapped from the system rather than allocated:
+  /// unmapped when replaced, they do not stay resident in the allocator once growth is done.
+  static bool mapped(std::uint32_t slots) { return slots >= MAPPED_SLOTS; }
+  static void release(std::uint32_t* slots, std::uint32_t count) {
+    if (!slots) return;
+    if (mapped(count))
+      ::munmap(slots, std::size_t{count} * sizeof(std::uint32_t));
+    else
+      std::free(slots);
   }
-  /// The bits of the fewest slots that `count` elements fit.
-  static unsigned bits_for(std::uint32_t count) {
-    unsigned bits = MIN_BITS;
-    while (!fits(count, (std::uint32_t{1} << bits) - 1)) {
-      if (++bits > MAX_BITS) throw std::bad_alloc();
+  /// Zeroed slots, `slots` of them.
+  void allocate(std::uint32_t slots) {
+    if (mapped(slots)) {
+      void* map = ::mmap(nullptr, std::size_t{slots} * sizeof(std::uint32_t), PROT_READ | PROT_WRITE,
+                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+      slots_ = map == MAP_FAILED ? nullptr : static_cast<std::uint32_t*>(map);
+    } else {
+      slots_ = static_cast<std::uint32_t*>(std::calloc(slots, sizeof(std::uint32_t)));
     }
-    return bits;
-  }
-  void allocate(unsigned bits) {
-    slots_ = static_cast<std::uint32_t*>(std::calloc(std::size_t{1} << bits, sizeof(std::uint32_t)));
     if (!slots_) throw std::bad_alloc();
-    mask_ = (std::uint32_t{1} << bits) - 1;
+    slot_count_ = slots;
+    number_bits_ = static_cast<unsigned>(std::bit_width(slots - 1));
+    number_mask_ = (std::uint32_t{1} << number_bits_) - 1;
   }
+  /// The hash's bits a slot keeps beside a number.
+  std::uint32_t tag_of(std::uint32_t hash) const { return hash << number_bits_; }
+  std::uint32_t next(std::uint32_t s) const { return s + 1 == slot_count_ ? 0 : s + 1; }
   /// The first empty slot from the home of `hash`.
   std::uint32_t end_of_run(std::uint32_t hash) const {
-    std::uint32_t s = hash & mask_;
-    while (slots_[s] != 0) s = (s + 1) & mask_;
+    std::uint32_t s = home(hash);
+    while (slots_[s] != 0) s = next(s);
     return s;
   }
-  /// Places elements 1..size() anew in 2^`bits` slots.
+  /// Places elements 1..size() anew in `slots` slots.
   template <class HASH_OF>
-  void rebuild(unsigned bits, HASH_OF&& hash_of) {
-    std::free(slots_);
+  void rebuild(std::uint32_t slots, HASH_OF&& hash_of) {
+    release(slots_, slot_count_);
     slots_ = nullptr;
-    allocate(bits);
+    allocate(slots);
     // Each element's home slot is fetched while the elements before it are placed: the
     // placements then wait on several memory reads at once, not on one after the other.
     constexpr std::uint32_t AHEAD = 16;
     std::uint32_t hashes[AHEAD] = {};
     for (std::uint32_t number = 1; number <= used_ + AHEAD; ++number) {
       std::uint32_t& hash = hashes[number % AHEAD];
-      if (number > AHEAD) slots_[end_of_run(hash)] = (hash & ~mask_) | (number - AHEAD);
+      if (number > AHEAD) slots_[end_of_run(hash)] = tag_of(hash) | (number - AHEAD);
       if (number <= used_) {
         hash = hash_of(number);
-        __builtin_prefetch(&slots_[hash & mask_], 1);
+        __builtin_prefetch(&slots_[home(hash)], 1);
       }
     }
   }
 
-  std::uint32_t* slots_ = nullptr;  ///< A power of two of slots, 0 when empty.
-  std::uint32_t mask_ = 0;          ///< Slot count - 1.
-  std::uint32_t used_ = 0;          ///< Elements indexed: numbers 1..used_.
+  std::uint32_t* slots_ = nullptr;    ///< The slots, 0 when empty.
+  std::uint32_t slot_count_ = 0;      ///< A power of two.
+  unsigned number_bits_ = 0;          ///< Bits of the numbers below slot_count_.
+  std::uint32_t number_mask_ = 0;     ///< Those bits.
+  std::uint32_t used_ = 0;            ///< Elements indexed: numbers 1..used_.
 };
 
 /// Mixes a 64-bit word into a well-spread hash (the finaliser of a common 64-bit hash).

@@ -175,7 +175,7 @@ TEST(ExpressionTable, DepthOfNodesAndTheReadingLimit) {
   VRL1_EXPRESSION_TAB large;
   for (std::uint32_t k = 0; k < 30000; ++k) large.intern_number(integer_node(static_cast<std::int32_t>(k) + 2));
   EXPECT_EQ(large.bucket_count(), 5003u);
-  EXPECT_GE(large.slot_count(), 2u * 30000u);
+  EXPECT_GE(std::uint64_t{large.slot_count()} * 3, std::uint64_t{large.count()} * 4);  // three quarters used at most
   for (std::uint32_t k = 0; k < 30000; ++k)
     ASSERT_EQ(large.find_number(integer_node(static_cast<std::int32_t>(k) + 2)), k + 9) << k;
 }

@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <new>
+#include <utility>
 #include <vector>
 
 #include "utils/open_index.h"
@@ -95,11 +97,14 @@ struct HASHED_ELEMENTS {
   }
 };
 
+// The hash of home slot `home` of 32 (its high five bits), with `low` as its other bits.
+constexpr std::uint32_t homed(std::uint32_t home, std::uint32_t low) { return home << 27 | low; }
+
 // Hashes that share home slots, and whole hashes shared by several elements: every element
 // is found under its own number through growth, which rebuilds the slots from the hashes.
 TEST(NumberIndex, ElementsSharingHashesAreFoundThroughGrowth) {
   HASHED_ELEMENTS table;
-  for (std::uint32_t k = 0; k < 24; ++k) ASSERT_EQ(table.append(k % 3 == 0 ? 7u : (k << 5) | 7u), k + 1);
+  for (std::uint32_t k = 0; k < 24; ++k) ASSERT_EQ(table.append(homed(7, k % 3 == 0 ? 0 : k)), k + 1);
   EXPECT_EQ(table.index.slot_count(), 32u);  // 24 of 32: three quarters at most
   table.append(0xFFFFFFFFu);
   EXPECT_EQ(table.index.slot_count(), 64u);
@@ -109,23 +114,39 @@ TEST(NumberIndex, ElementsSharingHashesAreFoundThroughGrowth) {
   for (std::uint32_t n = 1; n <= 1025; ++n) ASSERT_EQ(table.find(n), n);
   // A hash no element has, and one whose home run is full of others' hashes.
   EXPECT_EQ(table.index.number_at(table.index.probe(12345u, [](std::uint32_t) { return true; })), 0u);
-  EXPECT_EQ(table.index.number_at(table.index.probe(7u | (1u << 20), [](std::uint32_t) { return true; })), 0u);
+  EXPECT_EQ(table.index.number_at(table.index.probe(homed(7, 1u << 20), [](std::uint32_t) { return true; })), 0u);
+}
+
+// Slot counts are the fewest powers of two that keep three quarters used at most; beyond
+// 2^30 slots the index refuses to grow.
+TEST(NumberIndex, SlotCountsFollowTheCount) {
+  const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+      {0, 32},           {24, 32},          {25, 64},           {48, 64},
+      {49, 128},         {768, 1024},       {769, 2048},        {393216, 524288},
+      {393217, 1u << 20}, {402653184, 1u << 29}, {402653185, 1u << 30}, {805306368, 1u << 30}};
+  for (auto [count, slots] : cases) EXPECT_EQ(NUMBER_INDEX::slots_for(count), slots) << count;
+  EXPECT_THROW(NUMBER_INDEX::slots_for(805306369), std::bad_alloc);
 }
 
 // Truncations of a few elements empty their slots, also in runs that wrap past the last
-// slot; larger ones rebuild in the slots the rest needs. Either way the kept elements are
-// found, the removed ones not, and the next element takes the number after the kept ones.
+// slot; larger ones rebuild in the slots the rest needs, in arrays of any size. Either way
+// the kept elements are found, the removed ones not, and the next element takes the number
+// after the kept ones.
 TEST(NumberIndex, TruncationKeepsTheRestFound) {
   const struct {
     std::uint32_t count, kept;
     std::uint32_t slots_after;
-  } cases[] = {{20, 19, 32}, {20, 17, 32}, {20, 16, 32}, {20, 3, 32}, {600, 550, 1024}, {600, 20, 32}, {600, 0, 32}};
+  } cases[] = {{20, 19, 32}, {20, 17, 32}, {20, 16, 32}, {20, 3, 32}, {40, 37, 64},
+               {40, 20, 32}, {600, 550, 1024}, {600, 20, 32}, {600, 0, 32},
+               // Slot arrays mapped from the system, replaced by mapped and allocated ones.
+               {100000, 90000, 262144}, {100000, 60000, 131072}, {100000, 20, 32}};
   for (const auto& c : cases) {
     HASHED_ELEMENTS table;
-    // Homes 30 and 31 of 32 slots for the first and last elements, so that runs wrap to the
-    // start, and six whole hashes among them, so that elements of one hash are told apart.
+    // Homes 30 and 31 of 32 slots (60 and 62 of 64) for the first and last elements, so that
+    // runs wrap to the start, and six whole hashes among them, so that elements of one hash
+    // are told apart.
     auto hash = [&c](std::uint32_t k) {
-      return k + 12 >= c.count || k < 4 ? 30u + (k % 2) + ((k % 3) << 8) : k * 0x9E3779B9u;
+      return k + 12 >= c.count || k < 4 ? homed(30 + k % 2, k % 3) : k * 0x9E3779B9u;
     };
     for (std::uint32_t k = 0; k < c.count; ++k) table.append(hash(k));
     table.truncate(c.kept);
