@@ -84,7 +84,7 @@ const OUTPUT_CASE OUTPUT_CASES[] = {
      "(    0)-VARLAN\n(   2)\t|-Pompe\n", "", LOADED},
     {"-cpu after the usage", {"-cpu", "-help"}, 1, USAGE_FR, CPU, ""},
     {"-vrln and -cpu after -w without a knowledge base", {"-vrln", "3", "-cpu", "-wx"}, 0,
-     "Test du nom varlan\nTemps cpu 00:00:00:000\n", "", MIXED},
+     "Test du nom varlan\n", CPU, MIXED},
     {"-cpu measures the name checks", {"-cpu", "-wx", "-vrln", "1000000"}, 0, "Test du nom varlan\n",
      CPU, MIXED, true},
     {"-vrln after a batch", {"-vrln", "2", "precompiled.vl"}, 0, "Test du nom varlan\n", "", LOADED},
