@@ -60,7 +60,7 @@ void VRL1_VARIABLE::instantiate_to_order0(VRL0_INST_ENVIRONNEMENT& env, bool dec
     const int attribute_kind = kind == CONSTANT || kind == 2 ? 1 : 4;
     attribute.flags = RIR_ATTRIBUTE::make_flags(reinit == 1, false, domain, attribute_kind, false);
     if (domain == D_SYMBOL)
-      if (const BLOCTAB<std::uint32_t>* symbols = env.model().domains.symbols(domain_code))
+      if (const DOMAIN_SYMBOLS* symbols = env.model().domains.symbols(domain_code))
         for (unsigned int k = 1; k <= symbols->count(); ++k) attribute.symbols.push_back(*symbols->at(k));
     model->add_attribute(object, attribute);
     return;

@@ -146,7 +146,7 @@ int VRL1_VARIABLE::set_domain(int domain_code_value, const SYMBOL_POOL& pool) {
 }
 
 int VRL1_VARIABLE::set_enum_domain(int domain_code_value, const SYMBOL_POOL& pool, const VRL1_DOMAIN_TAB& domains) {
-  if (const SYMBOL_LIST* symbols = domains.symbols(domain_code_value))
+  if (const DOMAIN_SYMBOLS* symbols = domains.symbols(domain_code_value))
     for (unsigned int i = 1; i <= symbols->count(); ++i)
       for (unsigned int j = i + 1; j <= symbols->count(); ++j)
         if (*symbols->at(i) == *symbols->at(j))

@@ -301,8 +301,8 @@ int VRL_TYPOBJ::merge_variables(const VRL1_VARIABLE_TAB& source, const SYMBOL_PO
       const int vd = v->domain_code;
       const int sd = s.domain_code;
       if (vd && sd && (vd != sd || sd >= D_SYMBOL)) {
-        const SYMBOL_LIST* vs = domains.symbols(vd);
-        const SYMBOL_LIST* ss = domains.symbols(sd);
+        const DOMAIN_SYMBOLS* vs = domains.symbols(vd);
+        const DOMAIN_SYMBOLS* ss = domains.symbols(sd);
         const bool shared = sd >= D_SYMBOL && vs && ss && symbol_sets_intersect(*vs, *ss);
         if (!shared) {
           const std::string v_text = domains.domain_text(vd, &pool);

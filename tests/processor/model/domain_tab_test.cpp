@@ -2,6 +2,7 @@
 // and XML of domains.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <sstream>
 #include <string>
@@ -90,6 +91,33 @@ TEST_F(DomainTab, OneSymbolLookupAgreesWithTheListLookup) {
     ASSERT_EQ(table.find_or_add(list({name.c_str()})), codes[k]) << name;
   }
   EXPECT_EQ(table.find_or_add_symbol(pool.intern("t")), 7);
+}
+
+// Lists of every length keep their symbols in declaration order beside many others, and
+// are found again in any order once the index has grown past them.
+TEST_F(DomainTab, ListsOfEveryLengthKeepTheirSymbols) {
+  const unsigned int lengths[] = {1, 2, 3, 17, 130, 1, 5, 1000, 2, 4};
+  std::vector<std::vector<std::uint32_t>> lists;  // domain 5 + k
+  for (int k = 0; k < 400; ++k) {
+    lists.emplace_back();
+    for (unsigned int i = 0; i < lengths[k % 10]; ++i)
+      lists.back().push_back(pool.intern(("l" + std::to_string(k) + "_" + std::to_string(i)).c_str()));
+    std::reverse(lists.back().begin(), lists.back().end());  // not in the pool's order
+    SYMBOL_LIST list(4);
+    for (std::uint32_t symbol : lists.back()) list.append(symbol);
+    ASSERT_EQ(table.find_or_add(list), 5 + k);
+  }
+  for (int k = 0; k < 400; ++k) {
+    const DOMAIN_SYMBOLS* symbols = table.symbols(5 + k);
+    ASSERT_NE(symbols, nullptr);
+    ASSERT_EQ(symbols->count(), lists[k].size()) << k;
+    for (unsigned int i = 1; i <= symbols->count(); ++i) ASSERT_EQ(*symbols->at(i), lists[k][i - 1]) << k;
+    SYMBOL_LIST reversed(4);
+    for (auto symbol = lists[k].rbegin(); symbol != lists[k].rend(); ++symbol) reversed.append(*symbol);
+    ASSERT_EQ(table.find_or_add(reversed), 5 + k);
+  }
+  // No basic domain is an enumeration without symbols.
+  EXPECT_EQ(table.find_or_add(SYMBOL_LIST(4)), 405);
 }
 
 TEST_F(DomainTab, CommonAndCompatibleDomains) {
