@@ -22,6 +22,13 @@ bool VRL1_MODEL::verify() {
     ~SHARING_SCOPE() { types.set_inherited_verification(nullptr); }
   } scope{types};
   if (share_inherited_verification) types.set_inherited_verification(&sharing);
+  // Verification adds about as many nodes as reading made: the index grows for them at
+  // once, into no more slots than they need. The plan lasts for this run only.
+  struct GROWTH_PLAN {
+    VRL1_EXPRESSION_TAB& expressions;
+    ~GROWTH_PLAN() { expressions.plan_growth(0); }
+  } plan{expressions};
+  expressions.plan_growth(expressions.count() < (1u << 30) ? 2 * expressions.count() : 0);
   if (state != STATE_VERIFIED) {
     // Each pass handles the elements in the states it names; a pass run again only
     // handles those not done yet.

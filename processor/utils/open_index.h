@@ -2,6 +2,7 @@
 #ifndef VRLP_UTILS_OPEN_INDEX_H
 #define VRLP_UTILS_OPEN_INDEX_H
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
@@ -106,7 +107,7 @@ class OPEN_INDEX {
 /// An index of the elements of a numbered table by a well-mixed 32-bit hash of each. The
 /// elements are numbered from 1, every one is indexed, and they come and go at the end only.
 /// Linear probing in a power of two of 4-byte slots, twice as many once more than three
-/// quarters would be used. The hash's high bits choose the home slot (its product with the
+/// quarters would be used, unless a growth was planned for a known count. The hash's high bits choose the home slot (its product with the
 /// slot count); a slot holds an element's number in its low bits (a number is always below
 /// the slot count) and the hash's low bits above those, so that a lookup reads an element
 /// only when these bits agree. Growth, and the removal of many elements, rebuild the slots from the elements'
@@ -138,13 +139,20 @@ class NUMBER_INDEX {
   std::uint32_t append_at(std::uint32_t s, std::uint32_t hash, HASH_OF&& hash_of) {
     const std::uint32_t number = used_ + 1;
     if (!fits(number, slot_count_)) {
-      rebuild(slots_for(number), hash_of);
+      const std::uint32_t planned = planned_;
+      planned_ = 0;
+      rebuild(planned > number ? slots_holding(planned) : slots_for(number), hash_of);
       s = end_of_run(hash);
     }
     slots_[s] = tag_of(hash) | number;
     used_ = number;
     return number;
   }
+
+  /// Makes the next growth room for `count` elements at once, in the fewest slots that hold
+  /// them rather than a power of two; a growth past them then takes a power of two again.
+  /// 0 plans nothing.
+  void plan_growth(std::uint32_t count) { planned_ = count; }
 
   /// Forgets the elements numbered above `count` (their hashes are still asked for).
   template <class HASH_OF>
@@ -180,9 +188,16 @@ class NUMBER_INDEX {
       if (fits(count, power)) return static_cast<std::uint32_t>(power);
     }
   }
+  /// The fewest slots that `count` elements fit, in whole cache lines: MIN_SLOTS at least,
+  /// slots_for(count) at most.
+  static std::uint32_t slots_holding(std::uint32_t count) {
+    const std::uint64_t lines = (std::uint64_t{count} * 4 + 3 * LINE_SLOTS - 1) / (3 * LINE_SLOTS);
+    return static_cast<std::uint32_t>(std::clamp<std::uint64_t>(lines * LINE_SLOTS, MIN_SLOTS, slots_for(count)));
+  }
 
  private:
   static constexpr std::uint32_t MIN_SLOTS = 32;
+  static constexpr std::uint32_t LINE_SLOTS = 16;  ///< 64 bytes.
   static constexpr std::uint32_t MAPPED_SLOTS = 1u << 16;  ///< 256 KB.
   static constexpr std::uint32_t MAX_SLOTS = std::uint32_t{1} << 30;  ///< A slot keeps one hash bit at least.
 
@@ -243,10 +258,11 @@ class NUMBER_INDEX {
   }
 
   std::uint32_t* slots_ = nullptr;    ///< The slots, 0 when empty.
-  std::uint32_t slot_count_ = 0;      ///< A power of two.
+  std::uint32_t slot_count_ = 0;      ///< A power of two, or as planned.
   unsigned number_bits_ = 0;          ///< Bits of the numbers below slot_count_.
   std::uint32_t number_mask_ = 0;     ///< Those bits.
   std::uint32_t used_ = 0;            ///< Elements indexed: numbers 1..used_.
+  std::uint32_t planned_ = 0;         ///< Elements the next growth makes room for, 0 for none.
 };
 
 /// Mixes a 64-bit word into a well-spread hash (the finaliser of a common 64-bit hash).

@@ -128,6 +128,31 @@ TEST(NumberIndex, SlotCountsFollowTheCount) {
   EXPECT_THROW(NUMBER_INDEX::slots_for(805306369), std::bad_alloc);
 }
 
+// A planned growth makes room for the planned count at once in whole cache lines of slots,
+// not a power of two; the elements are found in such slots, and growth past the plan, or
+// a plan below the count that grows, takes powers of two again.
+TEST(NumberIndex, PlannedGrowthTakesTheSlotsThePlanNeeds) {
+  const std::pair<std::uint32_t, std::uint32_t> holding[] = {
+      {0, 32}, {24, 32}, {25, 48}, {1000, 1344}, {393216, 524288}, {393217, 524304}, {499158, 665552}};
+  for (auto [count, slots] : holding) EXPECT_EQ(NUMBER_INDEX::slots_holding(count), slots) << count;
+  const struct {
+    std::uint32_t planned, slots_at_25;
+  } cases[] = {{1000, 1344}, {10, 64}, {0, 64}};
+  for (const auto& c : cases) {
+    HASHED_ELEMENTS table;
+    for (std::uint32_t k = 0; k < 24; ++k) table.append(k * 0x9E3779B9u);
+    table.index.plan_growth(c.planned);
+    table.append(homed(31, 5));  // the 25th: growth
+    EXPECT_EQ(table.index.slot_count(), c.slots_at_25) << c.planned;
+    for (std::uint32_t k = 25; k < 1008; ++k) table.append(k % 7 ? k * 0x9E3779B9u : 0xFFFFFFFFu);
+    EXPECT_EQ(table.index.slot_count(), c.planned == 1000 ? 1344u : 2048u) << c.planned;
+    for (std::uint32_t n = 1; n <= 1008; ++n) ASSERT_EQ(table.find(n), n) << c.planned;
+    table.append(7u);
+    EXPECT_EQ(table.index.slot_count(), 2048u) << c.planned;
+    for (std::uint32_t n = 1; n <= 1009; ++n) ASSERT_EQ(table.find(n), n) << c.planned;
+  }
+}
+
 // Truncations of a few elements empty their slots, also in runs that wrap past the last
 // slot; larger ones rebuild in the slots the rest needs, in arrays of any size. Either way
 // the kept elements are found, the removed ones not, and the next element takes the number
