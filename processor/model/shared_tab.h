@@ -26,10 +26,13 @@
 /// first `count()` entries of its store. A table that inherits another's entries whole
 /// (`inherit_whole`) holds the other's store, and the entries it adds after them are
 /// appended to that store when no other table has appended there yet: along a chain of
-/// single inheritance one store serves every table. The inherited entries are read as the
+/// single inheritance one store serves every table. When another table has appended there
+/// first, the entries the table adds are held in a store of their own over the other's, as
+/// are those of a table that joins its parent's entries again once verified alike
+/// (`rejoin`): siblings hold their parent's entries once. The inherited entries are read as the
 /// holder's: owner the holder, origin their origin, or else their owner. A table changes
-/// or removes an entry, or appends behind entries it does not hold, only once it holds its
-/// entries alone: a store held by other tables is first copied (the table's entries once,
+/// or removes an entry, or appends behind entries it does not hold when it cannot hold a
+/// store over them, only once it holds its entries alone in one store: a store held by other tables is first copied (the table's entries once,
 /// not each entry), so that no change shows in another table.
 template <class T, unsigned int BUCKETS>
 class SHARED_TAB {
@@ -72,7 +75,7 @@ class SHARED_TAB {
   const T* find_name(std::uint32_t name) const { return find_by_name(name); }
   /// The number of the latest element named `name`, 0 when none.
   unsigned int find_number(std::uint32_t name) const {
-    return store_ ? store_->entries.find_hashed(name, count_) : 0;
+    return store_ ? store_->find(name, count_) : 0;
   }
   /// The number of the entry holding `element` (a body of this table), 0 when none.
   unsigned int number_of(const T* element) const {
@@ -84,9 +87,9 @@ class SHARED_TAB {
   /// Moves the entries into one block of their number (see `HTABLE::compact`), when the
   /// table holds its store alone.
   void compact() {
-    if (store_ && store_->users == 1 && store_->entries.count() == count_) store_->entries.compact();
+    if (store_ && store_->users == 1 && behind_own()) store_->entries.compact();
   }
-  /// The nodes of the entries' store, for their blocks.
+  /// The nodes of the entries' store, for their blocks (not those of a store below it).
   const auto& nodes() const {
     static const HTABLE<ENTRY> none(BUCKETS, BUCKETS);
     return (store_ ? store_->entries : none).nodes();
@@ -109,12 +112,15 @@ class SHARED_TAB {
     return entry(k).body == other.entry(j).body;
   }
   /// Whether element `k` is held by another table too.
-  bool shared(unsigned int k) const { return entry(k).body->users > 1 || store_->users > 1; }
+  bool shared(unsigned int k) const {
+    return k <= store_->under() || entry(k).body->users > 1 || store_->users > 1;
+  }
   /// Whether the table holds the very entries `other` holds: every lookup finds the same.
   bool holds_as(const SHARED_TAB& other) const { return store_ == other.store_ && count_ == other.count_; }
   /// Whether elements appended to the table would follow its own in its store: it holds
-  /// none, or no other table has appended behind them.
-  bool extendable() const { return !store_ || store_->entries.count() == count_; }
+  /// none, or no other table has appended behind them; or else would be held in a store
+  /// of their own over it (see `append`).
+  bool extendable() const { return !store_ || behind_own() || layerable(); }
 
   /// Appends a copy of `element`, with its owner and origin; the new element's number.
   unsigned int insert(const T& element) {
@@ -129,7 +135,7 @@ class SHARED_TAB {
     ENTRY added = source.entry(j);
     added.owner = owner;
     added.origin = origin;
-    return append(std::move(added), source.store_->entries.hash_at(j));
+    return append(std::move(added), source.hash_at(j));
   }
   /// Makes an empty table hold every element of `source`, as appending each with
   /// `insert_shared` (owner `holder`, origin the source's origin or else its owner) would,
@@ -142,7 +148,7 @@ class SHARED_TAB {
     if (store_ || this == &source || !source.count_) return false;
     const bool distinct = source.store_->distinct >= source.count_;
     for (unsigned int k = 1; k <= source.count_; ++k) {
-      const std::uint32_t key = source.store_->entries.hash_at(k);
+      const std::uint32_t key = source.hash_at(k);
       const std::uint32_t name = source.entry(k).body->element.name;
       if (unnamed_apart && key == 0 && name == 0) continue;
       const std::uint32_t origin = source.origin(k) ? source.origin(k) : source.owner(k);
@@ -157,37 +163,47 @@ class SHARED_TAB {
   }
   /// Makes the table hold its first elements in `source`'s store when they are `source`'s
   /// elements, each with owner `holder` and origin the source's origin or else its owner, as
-  /// `inherit_whole` gives them; its other elements are appended to that store. Nothing is
+  /// `inherit_whole` gives them; its other elements are appended to that store, or, when
+  /// another table has appended there, held in a store of their own over it. Nothing is
   /// read otherwise than before: the same bodies, owners, origins, numbers and lookups
   /// (every element is filed under a name of its own). False, nothing changed, when that
-  /// does not hold or another table has appended to the source's store.
+  /// does not hold.
   bool rejoin(const SHARED_TAB& source, std::uint32_t holder) {
     const unsigned int leading = source.count_;
     if (!store_ || !leading || store_ == source.store_ || count_ < leading ||
-        source.store_->entries.count() != leading)
+        (store_->below == source.store_ && store_->under() == leading))
       return false;
     STORE* joined = source.store_;
     if (joined->distinct < leading) return false;
-    const HTABLE<ENTRY>& mine = store_->entries;
-    const HTABLE<ENTRY>& theirs = joined->entries;
     for (unsigned int k = 1; k <= leading; ++k) {
-      const ENTRY& their = *theirs.at(k);
-      if (entry(k).body != their.body || mine.hash_at(k) != theirs.hash_at(k) || owner(k) != holder ||
+      const ENTRY& their = source.entry(k);
+      if (entry(k).body != their.body || hash_at(k) != source.hash_at(k) || owner(k) != holder ||
           origin(k) != inherited_origin(their))
         return false;
     }
     // The leading names are distinct; so must the others be, among them and from those.
     for (unsigned int k = leading + 1; k <= count_; ++k)
-      if (find_number(mine.hash_at(k)) != k || theirs.find_hashed(mine.hash_at(k))) return false;
+      if (find_number(hash_at(k)) != k || source.find_number(hash_at(k))) return false;
+    const bool behind = count_ == leading || source.behind_own();
+    if (!behind && !source.layerable()) return false;
+    STORE* held = joined;
+    if (!behind) {
+      ++joined->users;
+      held = over(joined, leading, count_ - leading);
+      held->distinct = count_;
+    }
     for (unsigned int k = leading + 1; k <= count_; ++k) {
       ENTRY added = entry(k);
       added.owner = owner(k);
       added.origin = origin(k);
-      joined->append(std::move(added), mine.hash_at(k));
+      if (behind)
+        held->append(std::move(added), hash_at(k));
+      else
+        held->entries.insert_hashed(std::move(added), hash_at(k));
     }
-    ++joined->users;
+    if (behind) ++joined->users;
     release(store_);
-    store_ = joined;
+    store_ = held;
     inherited_ = leading;
     holder_ = holder;
     return true;
@@ -221,6 +237,14 @@ class SHARED_TAB {
   void reserve(unsigned int count) {
     if (count_) return;
     alone().entries.reserve(count);
+  }
+  /// Room for `count` elements appended to a table whose store holds other tables' entries
+  /// behind its own, in a store of their own over it (see `extendable`), when it can be.
+  void reserve_over(unsigned int count) {
+    if (!count || !store_ || behind_own() || !layerable()) return;
+    // The table's hold on its store passes to the store over it.
+    store_ = over(store_, count_, count);
+    store_->distinct = count_;
   }
   void clear() {
     release(store_);
@@ -272,25 +296,99 @@ class SHARED_TAB {
     }
     ~ENTRY() { release(body); }
   };
-  /// The entries of one or more tables, each holding a number of them from the first.
+  /// The entries of one or more tables, each holding a number of them from the first. A
+  /// store over another (`below`, an `OVER`) holds the entries that follow the first
+  /// `under()` of that one, numbered after them; stores lie at most `MAX_LAYERS` deep.
   struct STORE {
     HTABLE<ENTRY> entries{BUCKETS, BUCKETS, &no_equal, &no_hash};
-    std::uint32_t users = 1;     ///< Tables holding it.
-    std::uint32_t distinct = 0;  ///< The first entries, filed under names none of them shares.
+    std::uint32_t users = 1;        ///< Tables holding it.
+    std::uint32_t distinct = 0;     ///< The first entries, those below too, filed under names none of them shares.
+    STORE* below = nullptr;         ///< The store under this one, held; null when none.
 
+    STORE() = default;
+    STORE(const STORE&) = delete;
+    STORE& operator=(const STORE&) = delete;
+    ~STORE() { release(below); }
+
+    // The entries of `below` before these.
+    unsigned int under() const { return below ? static_cast<const OVER*>(this)->below_count : 0; }
+    // The number of the latest of the first `count` entries filed under `key`, 0 when none:
+    // the entries held here follow those below.
+    unsigned int find(std::uint32_t key, unsigned int count) const {
+      const STORE* store = this;
+      for (;; store = store->below) {
+        const unsigned int under = store->under();
+        if (count > under)
+          if (const unsigned int k = store->entries.find_hashed(key, count - under)) return under + k;
+        if (!store->below) return 0;
+        count = std::min(count, under);
+      }
+    }
+    // Appends `added`, filed under `key`, behind all the entries.
     void append(ENTRY&& added, std::uint32_t key) {
-      if (distinct == entries.count() && !entries.find_hashed(key)) ++distinct;
+      const unsigned int count = under() + entries.count();
+      if (distinct == count && !find(key, count)) ++distinct;
       entries.insert_hashed(std::move(added), key);
     }
+    // The store holding entry `k` and the entry's number in it.
+    const STORE& holding(unsigned int& k) const {
+      const STORE* store = this;
+      while (k <= store->under()) store = store->below;
+      k -= store->under();
+      return *store;
+    }
+    unsigned int depth() const { return below ? 1 + below->depth() : 1; }
   };
+  /// A store over another; only these need the count below.
+  struct OVER : STORE {
+    std::uint32_t below_count = 0;  ///< Entries of `below` before these.
+  };
+  // A store over the first `count` entries of `below`, whose hold it takes, with room for
+  // `room` entries of its own.
+  static STORE* over(STORE* below, unsigned int count, unsigned int room) {
+    OVER* made = new OVER;
+    made->below = below;
+    made->below_count = count;
+    if (room) made->entries.reserve(room);
+    return made;
+  }
+  static constexpr unsigned int MAX_LAYERS = 3;
 
-  const ENTRY& entry(unsigned int k) const { return *store_->entries.at(k); }
+  const ENTRY& entry(unsigned int k) const {
+    const STORE& store = store_->holding(k);
+    return *store.entries.at(k);
+  }
+  // The name entry `k` is filed under.
+  std::uint32_t hash_at(unsigned int k) const {
+    const STORE& store = store_->holding(k);
+    return store.entries.hash_at(k);
+  }
+  // Whether the table's entries are the last of its store.
+  bool behind_own() const { return store_->under() + store_->entries.count() == count_; }
+  // Whether entries appended to the table could be held in a store over its own: its
+  // entries are filed under distinct names, and the stores are not already as deep as allowed.
+  bool layerable() const {
+    return store_->distinct >= count_ && count_ > store_->under() && store_->depth() < MAX_LAYERS;
+  }
 
   // The store, held by this table alone and holding its entries only, each read as it is
   // stored: a shared store is copied, entries past the table's are dropped.
   STORE& alone() {
     if (!store_) {
       store_ = new STORE;
+    } else if (store_->below) {
+      // The stores' entries in one. Those below the first store are filed under distinct
+      // names and the others were appended in turn: filing them in number order finds what
+      // they found.
+      STORE* copy = new STORE;
+      copy->entries.reserve(count_);
+      for (unsigned int k = 1; k <= count_; ++k) {
+        ENTRY copied = entry(k);
+        copy->entries.insert_hashed(std::move(copied), hash_at(k));
+      }
+      copy->distinct = std::min(store_->distinct, count_);
+      release(store_);
+      store_ = copy;
     } else if (store_->users > 1) {
       STORE* copy = new STORE;
       copy->entries.copy_prefix_from(store_->entries, count_);
@@ -315,7 +413,8 @@ class SHARED_TAB {
   // Appends `added`, filed under `key`: behind the table's entries in its store when no
   // other table holds entries there yet.
   unsigned int append(ENTRY&& added, std::uint32_t key) {
-    (store_ && store_->entries.count() == count_ ? *store_ : alone()).append(std::move(added), key);
+    reserve_over(1);
+    (store_ && behind_own() ? *store_ : alone()).append(std::move(added), key);
     return ++count_;
   }
 
@@ -334,7 +433,11 @@ class SHARED_TAB {
     if (body && --body->users == 0) delete body;
   }
   static void release(STORE* store) {
-    if (store && --store->users == 0) delete store;
+    if (!store || --store->users) return;
+    if (store->below)
+      delete static_cast<OVER*>(store);
+    else
+      delete store;
   }
   // The entries are filed and found by their key alone (`insert_hashed`, `find_hashed`):
   // nothing hashes or compares an entry.

@@ -197,6 +197,15 @@ void reserve_merged(VRL1_TYPE& whole, const VRL1_TYPE& type, const std::vector<c
   if (!shared(&VRL1_TYPE::occur_rules)) whole.occur_rules.reserve(merged_count(occur_rules, true));
 }
 
+// Room for the type's own elements in the stores over its parent's that its tables take
+// (see `SHARED_TAB::reserve_over`), so that each takes one block of about its size.
+void reserve_own(VRL1_TYPE& whole, const VRL1_TYPE& type) {
+  whole.variables.reserve_over(type.variables.count());
+  whole.interfaces.reserve_over(type.interfaces.count());
+  whole.inter_rules.reserve_over(type.inter_rules.count());
+  whole.occur_rules.reserve_over(type.occur_rules.count());
+}
+
 }  // namespace
 
 // Parents still in state 2 are inherited first, through an explicit stack; a parent met
@@ -243,6 +252,7 @@ int VRL1_TYPE::inherit_contents(VRL1_TYPE_TAB& types, const SYMBOL_POOL& pool, c
       else if (parent->state == INHERITED || parent->state == VERIFIED)
         count += whole.merge_parent_contents(*parent, types, pool, domains);
     }
+    reserve_own(whole, type);
     count += whole.merge_variables(type.variables, pool, domains, true, false);
     count += whole.merge_interfaces(type.interfaces, types, pool, true);
     count += whole.merge_equations(type.equations, pool, true, false);

@@ -173,6 +173,40 @@ TEST_F(TypeTest, InheritedTablesTakeOneBlockOfTheirSize) {
   EXPECT_EQ(pump->interfaces.nodes().length_of(0), 2u);
 }
 
+// Children of one parent hold its variables where they are: the first appends its own to the
+// parent's store, each later one holds its own in one block of their size over that store.
+TEST_F(TypeTest, SiblingsHoldOnlyTheirOwnVariables) {
+  VRL1_TYPE* base = add_type("BASE", 1);
+  for (const char* variable_name : {"a", "b", "c"})
+    base->add_variable(variable(variable_name, VRL1_VARIABLE::ATTRIBUT, D_INTEGER), model.names);
+  std::vector<VRL1_TYPE*> children;
+  for (const char* child : {"FIRST", "SECOND", "THIRD"}) {
+    children.push_back(add_type(child, 10, {"BASE"}));
+    for (const char* variable_name : {"d", "e"})
+      children.back()->add_variable(variable(variable_name, VRL1_VARIABLE::ATTRIBUT, D_INTEGER, 11), model.names);
+  }
+  inherit_all();
+  for (const VRL1_TYPE* child : children) {
+    SCOPED_TRACE(model.names.text_or_empty(child->name));
+    ASSERT_EQ(child->state, VRL1_TYPE::INHERITED);
+    const VRL1_VARIABLE_TAB& variables = child->variables;
+    ASSERT_EQ(variables.count(), 5u);
+    for (unsigned int k = 1; k <= 5; ++k) {
+      EXPECT_EQ(variables.find_number(variables.at(k)->name), k);
+      EXPECT_EQ(variables.owner(k), child->name);
+      EXPECT_EQ(variables.origin(k), k <= 3 ? name("BASE") : 0u);
+    }
+    EXPECT_TRUE(variables.shares(1, base->variables, 1));
+    if (child == children[0]) {
+      EXPECT_EQ(&variables.nodes(), &base->variables.nodes());
+    } else {
+      EXPECT_EQ(variables.nodes().count(), 2u);
+      EXPECT_EQ(variables.nodes().blocks_in_use(), 1u);
+      EXPECT_EQ(variables.nodes().length_of(0), 2u);
+    }
+  }
+}
+
 // Algorithm rule blocks and graphic descriptions are held apart, only by the types that
 // have some: a child takes its parent's blocks, a plain type makes none while inherited
 // and verified, and a copy holds tables of its own.
@@ -308,8 +342,15 @@ class InheritedWhole : public TYPOBJ_FIXTURE, public testing::WithParamInterface
     for (unsigned int k = 1; k <= table.count(); ++k)
       lines.push_back(text(table.at(k)->name) + " " + std::to_string(table.at(k)->line) + " " +
                       text(table.owner(k)) + " " + text(table.origin(k)));
-    for (const char* looked_up : {"a", "b", "c", "d", "e", "f", "z"})
-      lines.push_back(std::string(looked_up) + "@" + std::to_string(table.find_number(name(looked_up))));
+    for (const char* looked_up : {"a", "b", "c", "d", "e", "f", "z"}) {
+      const unsigned int found = table.find_number(name(looked_up));
+      // Every element is filed under its name: the latest of a name is found.
+      unsigned int latest = 0;
+      for (unsigned int k = 1; k <= table.count(); ++k)
+        if (table.at(k)->name == name(looked_up)) latest = k;
+      EXPECT_EQ(found, latest) << looked_up;
+      lines.push_back(std::string(looked_up) + "@" + std::to_string(found));
+    }
     return lines;
   }
 };
@@ -383,6 +424,30 @@ const LAYER_CASE LAYER_CASES[] = {
        EXPECT_TRUE(t.child.rejoin(t.parent, f.id("CHILD")));
        EXPECT_EQ(&t.child.nodes(), &t.parent.nodes());
        t.child.insert(f.attribute("f", 65));
+     }},
+    // A sibling appended to the parent's store first: the child's own entries are held over it.
+    {"child verified alike behind a sibling joins its parent", [](LAYER_TABLES& t, InheritedWhole& f) {
+       t.child.insert(f.attribute("f", 67));
+       t.parent.at(3)->line = 68;
+       t.child.take_shared(3, t.parent, 3);
+       if (!t.side.inherit_whole(t.parent, f.id("SIDE"), false))
+         for (unsigned int k = 1; k <= t.parent.count(); ++k)
+           t.side.insert_shared(t.parent, k, f.id("SIDE"), t.parent.origin(k) ? t.parent.origin(k) : t.parent.owner(k));
+       t.side.insert(f.attribute("z", 69));
+       EXPECT_TRUE(t.child.rejoin(t.parent, f.id("CHILD")));
+       EXPECT_FALSE(t.child.rejoin(t.parent, f.id("CHILD")));
+       EXPECT_EQ(t.child.nodes().count(), 2u);
+       EXPECT_TRUE(t.child.shares(4, t.parent, 4));
+       LAYER_TABLES below;
+       below.parent = t.child;
+       below.parent.insert(f.attribute("c", 70));
+       below.parent.at(1)->line = 71;
+       below.child = t.child;
+       below.child.rename_at(6, f.id("b"));
+       below.child.remove_at(2);
+       t.child.insert(f.attribute("a", 72));
+       t.side = below.parent;
+       t.grand = below.child;
      }},
     {"child changed does not join its parent", [](LAYER_TABLES& t, InheritedWhole& f) {
        t.parent.at(4);
