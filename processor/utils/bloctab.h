@@ -9,6 +9,8 @@
 #include <new>
 #include <utility>
 
+#include "utils/system_utils.h"
+
 /// A list of blocks of elements. Elements keep their address while they are in the table
 /// and are numbered from 1.
 ///
@@ -224,9 +226,12 @@ class BLOCTAB {
   // A block of `count` value-initialised elements. Taken as raw room, not as an array:
   // an array of elements with a destructor carries a count in front of it, which pushes a
   // block of a round size into the allocator's next size class.
+  static constexpr std::size_t POPULATED_BLOCK_BYTES = 32768;
   static T* make_block(I count) {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "elements aligned as the allocator aligns");
     T* block = static_cast<T*>(::operator new(sizeof(T) * count));
+    // A large block is written whole at once: its pages are brought in by one request.
+    if (sizeof(T) * count >= POPULATED_BLOCK_BYTES) populate_pages(block, sizeof(T) * count);
     try {
       std::uninitialized_value_construct_n(block, count);
     } catch (...) {

@@ -1,14 +1,16 @@
-// system_utils.cpp: paths, environment, temporary files, versions, programs.
+// system_utils.cpp: paths, environment, temporary files, versions, programs, memory pages.
 #include "utils/system_utils.h"
 
 #include <cerrno>
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <strings.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -202,6 +204,22 @@ void sleep_ms(unsigned ms) {
   struct timespec wait = {static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
   while (nanosleep(&wait, &wait) != 0 && errno == EINTR) {
   }
+}
+
+void populate_pages(void* start, std::size_t bytes) {
+#ifdef __linux__
+  // Linux 5.14 and later; older systems refuse it and the pages fault in as they are written.
+  constexpr int POPULATE_WRITE = 23;  // MADV_POPULATE_WRITE
+  static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(start) & ~(page - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + bytes + page - 1) & ~(page - 1);
+  const int saved_errno = errno;  // a refusal leaves no trace
+  ::madvise(reinterpret_cast<void*>(first), end - first, POPULATE_WRITE);
+  errno = saved_errno;
+#else
+  (void)start;
+  (void)bytes;
+#endif
 }
 
 bool wait_for_object(pid_t pid, int ms) {

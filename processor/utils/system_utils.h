@@ -1,4 +1,4 @@
-// system_utils.h: paths, environment, temporary files, versions, programs.
+// system_utils.h: paths, environment, temporary files, versions, programs, memory pages.
 #ifndef VRLP_UTILS_SYSTEM_UTILS_H
 #define VRLP_UTILS_SYSTEM_UTILS_H
 
@@ -67,6 +67,10 @@ std::string find_program(const char* name);
 
 /// Suspends the calling thread for `ms` milliseconds.
 void sleep_ms(unsigned ms);
+
+/// Makes the pages under the `bytes` bytes at `start` resident in one request, rather than
+/// one fault each when first written; contents unchanged. Does nothing where the system cannot.
+void populate_pages(void* start, std::size_t bytes);
 
 /// Waits until child process `pid` has ended, at most `ms` milliseconds
 /// (-1: no limit), without reaping it; true unless the wait timed out.
