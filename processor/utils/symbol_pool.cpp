@@ -6,13 +6,71 @@
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
+#include <memory>
 #include <new>
 #include <string>
+#include <sys/mman.h>
 #include <vector>
 
 #include "utils/binfile.h"
+#include "utils/system_utils.h"
 
 namespace {
+
+// Buffers and index arrays of at least this size are mapped from the system: a buffer then
+// grows in place or by moving its pages, never by a copy, and the pages written at once (an
+// index, the bytes copied into a buffer) are brought in by one request rather than a fault each.
+constexpr std::size_t MAPPED_BYTES = 256 * 1024;
+
+void* map_bytes(std::size_t bytes) {
+  void* map = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) throw std::bad_alloc();
+  return map;
+}
+
+char* allocate_text(std::uint32_t capacity) {
+  return capacity >= MAPPED_BYTES ? static_cast<char*>(map_bytes(capacity)) : new char[capacity];
+}
+
+void free_text(char* text, std::uint32_t capacity) {
+  if (capacity >= MAPPED_BYTES)
+    ::munmap(text, capacity);
+  else
+    delete[] text;
+}
+
+// A buffer of `capacity` bytes holding the `length` first bytes of `text` (of `old_capacity`
+// bytes), which it replaces.
+char* grown_text(char* text, std::uint32_t old_capacity, std::uint32_t length, std::uint32_t capacity) {
+  if (old_capacity >= MAPPED_BYTES) {
+    void* moved = ::mremap(text, old_capacity, capacity, MREMAP_MAYMOVE);
+    if (moved == MAP_FAILED) throw std::bad_alloc();
+    return static_cast<char*>(moved);
+  }
+  char* grown = allocate_text(capacity);
+  if (capacity >= MAPPED_BYTES) populate_pages(grown, length);
+  if (length) std::memcpy(grown, text, length);
+  free_text(text, old_capacity);
+  return grown;
+}
+
+template <class SLOT>
+SLOT* allocate_slots(std::uint32_t count) {
+  if (std::size_t{count} * sizeof(SLOT) < MAPPED_BYTES) return new SLOT[count]();
+  // Every page of an index is written as it fills: all of them are brought in at once.
+  SLOT* slots = static_cast<SLOT*>(map_bytes(std::size_t{count} * sizeof(SLOT)));
+  populate_pages(slots, std::size_t{count} * sizeof(SLOT));
+  std::uninitialized_value_construct_n(slots, count);
+  return slots;
+}
+
+template <class SLOT>
+void free_slots(SLOT* slots, std::uint32_t count) {
+  if (std::size_t{count} * sizeof(SLOT) < MAPPED_BYTES)
+    delete[] slots;
+  else if (slots)
+    ::munmap(slots, std::size_t{count} * sizeof(SLOT));
+}
 
 // Doubles `capacity` (from 1) until it holds `needed`; aborts past 4 GiB.
 std::uint32_t grown_capacity(std::uint32_t capacity, std::uint64_t needed) {
@@ -63,8 +121,8 @@ std::uint32_t SYMBOL_POOL::mixed_hash(const char* text, std::uint32_t size) {
 }
 
 void SYMBOL_POOL::release() {
-  delete[] buffer_;
-  delete[] slots_;
+  if (buffer_) free_text(buffer_, capacity_);
+  if (slots_) free_slots(slots_, slot_mask_ + 1);
   buffer_ = nullptr;
   slots_ = nullptr;
   capacity_ = length_ = item_count_ = 0;
@@ -93,7 +151,7 @@ void SYMBOL_POOL::index_text(std::uint32_t handle, std::uint32_t size, std::uint
     const std::uint32_t count = slots_ ? (slot_mask_ + 1) * 2 : 64;
     SLOT* old = slots_;
     const std::uint32_t old_count = slots_ ? slot_mask_ + 1 : 0;
-    slots_ = new SLOT[count]();
+    slots_ = allocate_slots<SLOT>(count);
     slot_mask_ = count - 1;
     for (std::uint32_t s = 0; s < old_count; ++s) {
       if (old[s].handle == 0) continue;
@@ -101,7 +159,7 @@ void SYMBOL_POOL::index_text(std::uint32_t handle, std::uint32_t size, std::uint
       while (slots_[t].handle != 0) t = (t + 1) & slot_mask_;
       slots_[t] = old[s];
     }
-    delete[] old;
+    if (old) free_slots(old, old_count);
   }
   SLOT& slot = slots_[probe(buffer_ + handle - 1, size, mixed)];
   if (slot.handle == 0)
@@ -132,7 +190,7 @@ void SYMBOL_POOL::unindex(const char* text, std::uint32_t size) {
 void SYMBOL_POOL::initialise() {
   release();
   if (bucket_count_ == 0) bucket_count_ = BUCKET_COUNT;
-  buffer_ = new char[INITIAL_CAPACITY];
+  buffer_ = allocate_text(INITIAL_CAPACITY);
   capacity_ = INITIAL_CAPACITY;
   add_new("");
 }
@@ -148,17 +206,14 @@ std::uint32_t SYMBOL_POOL::append(const char* text, std::uint32_t size, std::uin
   std::uint64_t needed = std::uint64_t(length_) + size + 1 + spare;
   if (needed > capacity_) {
     std::uint32_t new_capacity = grown_capacity(capacity_, needed);
-    char* grown = new char[new_capacity];
-    // The text may lie in the old buffer: copy it before releasing that.
-    if (length_) std::memcpy(grown, buffer_, length_);
-    if (text >= buffer_ && text < buffer_ + length_) text = grown + (text - buffer_);
-    std::memcpy(grown + length_, text, size);
-    delete[] buffer_;
-    buffer_ = grown;
+    // The text may lie in the old buffer: it moves with it.
+    const bool inside = text >= buffer_ && text < buffer_ + length_;
+    const std::size_t offset = inside ? static_cast<std::size_t>(text - buffer_) : 0;
+    buffer_ = grown_text(buffer_, capacity_, length_, new_capacity);
+    if (inside) text = buffer_ + offset;
     capacity_ = new_capacity;
-  } else {
-    std::memmove(buffer_ + length_, text, size);
   }
+  std::memmove(buffer_ + length_, text, size);
   std::uint32_t handle = length_ + 1;
   std::memset(buffer_ + length_ + size, 0, 1 + spare);
   length_ = static_cast<std::uint32_t>(needed);
@@ -281,7 +336,8 @@ bool SYMBOL_POOL::load(BINFILE& file) {
     return sound;
   }
   bucket_count_ = buckets;
-  buffer_ = new char[length];
+  buffer_ = allocate_text(length);
+  if (length >= MAPPED_BYTES) populate_pages(buffer_, length);
   std::memcpy(buffer_, text.data(), length);
   capacity_ = length_ = length;
   rebuild_index();

@@ -30,7 +30,8 @@ class SYMBOL_POOL {
   /// Handle of `text`, adding it (followed by `spare` extra NUL bytes, room
   /// for a later longer `rename`) when absent; 0 for a null text.
   std::uint32_t intern(const char* text, std::uint32_t spare = 0);
-  /// The same for a text whose length is known: `text[size]` is its terminating NUL byte.
+  /// The same for the `size` bytes at `text`, which hold no NUL byte (what follows them is
+  /// not read).
   std::uint32_t intern_sized(const char* text, std::uint32_t size);
   /// Adds `text` as a new entry without looking for an equal one; 0 for null.
   std::uint32_t add_new(const char* text, std::uint32_t spare = 0);

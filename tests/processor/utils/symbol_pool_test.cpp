@@ -177,6 +177,38 @@ TEST(SymbolPool, HandlesSurviveGrowth) {
   EXPECT_STREQ(pool.text(copy), "first");
 }
 
+// Large buffers grow other than small ones: the same texts and handles,
+// whether a text comes from outside or from the buffer that grows, and after a reload.
+TEST(SymbolPool, LargeBuffersKeepEveryText) {
+  SYMBOL_POOL pool;
+  const std::uint32_t first = pool.intern("first_text_of_the_pool");
+  std::vector<std::uint32_t> handles;
+  std::vector<std::uint32_t> copies;
+  while (pool.capacity() < (2u << 20)) {
+    const std::string name = "name_" + std::to_string(handles.size());
+    // Each growth is met by a text of the pool itself.
+    if (pool.length() + name.size() + 1 > pool.capacity()) copies.push_back(pool.add_new(pool.text(first)));
+    handles.push_back(pool.intern(name.c_str()));
+  }
+  ASSERT_EQ(copies.size(), 9u);
+  for (std::uint32_t copy : copies) ASSERT_STREQ(pool.text(copy), "first_text_of_the_pool");
+  SYMBOL_POOL loaded;
+  ASSERT_TRUE(load_bytes(loaded, saved_bytes(pool)));
+  for (const SYMBOL_POOL* each : {&pool, &loaded}) {
+    for (std::size_t i = 0; i < handles.size(); ++i) {
+      const std::string name = "name_" + std::to_string(i);
+      ASSERT_EQ(each->text(handles[i]), name);
+      ASSERT_EQ(each->find(name.c_str()), handles[i]);
+    }
+  }
+  // The loaded buffer, exactly as long as its texts, grows from there.
+  const std::uint32_t length = loaded.length();
+  const std::uint32_t copy = loaded.add_new(loaded.text(first));
+  EXPECT_EQ(copy, length + 1);
+  EXPECT_STREQ(loaded.text(copy), "first_text_of_the_pool");
+  EXPECT_EQ(loaded.find("name_0"), handles[0]);
+}
+
 TEST(SymbolPool, SavedFormIsExactAndRoundTrips) {
   SYMBOL_POOL pool;
   std::uint32_t ab = pool.intern("ab");
