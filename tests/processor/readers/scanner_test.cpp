@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <locale.h>
@@ -547,6 +549,23 @@ TEST_F(ScannerTest, RealsIgnoreTheLocale) {
   EXPECT_EQ(first.value.real, 1.5);
   EXPECT_EQ(second.value.real, 25.0);
   unsetenv("LOCPATH");
+}
+
+// A real is the double strtod reads from its text: short forms are worked out apart, up to
+// the digits and powers of ten a double holds exactly, and strtod reads every other.
+TEST_F(ScannerTest, RealsAreReadAsStrtodReadsThem) {
+  const char* const texts[] = {
+      "0.0", "1.0E-5", "0.95", "2.", "7E+2", "1.5e", "0.005", "12.5e-1", "000000000000000000012.5",
+      "123456789012345.0", "1e22", "1e-22", "3e23", "1e-23", "9007.199254740993", "0.9007199254740993",
+      "0.000000000000000000000123", "123456789012345678901234567890.0", "1e308", "1e309", "1e-400",
+      "4.9e-324", "2.2250738585072011e-308", "1e99999999999", "0e99999999999"};
+  for (const char* text : texts) {
+    scan_start_text(text, nullptr);
+    TOKEN_VALUE value;
+    ASSERT_EQ(scan_next_token(&value), VRL_TOKEN::LITERAL_REAL) << text;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(value.value.real), std::bit_cast<std::uint64_t>(std::strtod(text, nullptr)))
+        << text;
+  }
 }
 
 }  // namespace
