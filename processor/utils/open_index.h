@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <new>
-#include <sys/mman.h>
 #include <vector>
+
+#include "utils/system_utils.h"
 
 /// An index from keys to non-zero values, by linear probing in a power of two of slots that
 /// doubles when more than two thirds are used. A lookup reads adjacent slots only, never the
@@ -210,20 +211,18 @@ class NUMBER_INDEX {
   static void release(std::uint32_t* slots, std::uint32_t count) {
     if (!slots) return;
     if (mapped(count))
-      ::munmap(slots, std::size_t{count} * sizeof(std::uint32_t));
+      unmap_pages(slots, std::size_t{count} * sizeof(std::uint32_t));
     else
       std::free(slots);
   }
   /// Zeroed slots, `slots` of them.
   void allocate(std::uint32_t slots) {
     if (mapped(slots)) {
-      void* map = ::mmap(nullptr, std::size_t{slots} * sizeof(std::uint32_t), PROT_READ | PROT_WRITE,
-                         MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-      slots_ = map == MAP_FAILED ? nullptr : static_cast<std::uint32_t*>(map);
+      slots_ = static_cast<std::uint32_t*>(map_pages(std::size_t{slots} * sizeof(std::uint32_t)));
     } else {
       slots_ = static_cast<std::uint32_t*>(std::calloc(slots, sizeof(std::uint32_t)));
+      if (!slots_) throw std::bad_alloc();
     }
-    if (!slots_) throw std::bad_alloc();
     slot_count_ = slots;
     number_bits_ = static_cast<unsigned>(std::bit_width(slots - 1));
     number_mask_ = (std::uint32_t{1} << number_bits_) - 1;

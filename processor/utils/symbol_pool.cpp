@@ -22,19 +22,13 @@ namespace {
 // index, the bytes copied into a buffer) are brought in by one request rather than a fault each.
 constexpr std::size_t MAPPED_BYTES = 256 * 1024;
 
-void* map_bytes(std::size_t bytes) {
-  void* map = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (map == MAP_FAILED) throw std::bad_alloc();
-  return map;
-}
-
 char* allocate_text(std::uint32_t capacity) {
-  return capacity >= MAPPED_BYTES ? static_cast<char*>(map_bytes(capacity)) : new char[capacity];
+  return capacity >= MAPPED_BYTES ? static_cast<char*>(map_pages(capacity)) : new char[capacity];
 }
 
 void free_text(char* text, std::uint32_t capacity) {
   if (capacity >= MAPPED_BYTES)
-    ::munmap(text, capacity);
+    unmap_pages(text, capacity);
   else
     delete[] text;
 }
@@ -58,7 +52,7 @@ template <class SLOT>
 SLOT* allocate_slots(std::uint32_t count) {
   if (std::size_t{count} * sizeof(SLOT) < MAPPED_BYTES) return new SLOT[count]();
   // Every page of an index is written as it fills: all of them are brought in at once.
-  SLOT* slots = static_cast<SLOT*>(map_bytes(std::size_t{count} * sizeof(SLOT)));
+  SLOT* slots = static_cast<SLOT*>(map_pages(std::size_t{count} * sizeof(SLOT)));
   populate_pages(slots, std::size_t{count} * sizeof(SLOT));
   std::uninitialized_value_construct_n(slots, count);
   return slots;
@@ -69,7 +63,7 @@ void free_slots(SLOT* slots, std::uint32_t count) {
   if (std::size_t{count} * sizeof(SLOT) < MAPPED_BYTES)
     delete[] slots;
   else if (slots)
-    ::munmap(slots, std::size_t{count} * sizeof(SLOT));
+    unmap_pages(slots, std::size_t{count} * sizeof(SLOT));
 }
 
 // Doubles `capacity` (from 1) until it holds `needed`; aborts past 4 GiB.

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <new>
 #include <strings.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -209,7 +210,11 @@ void sleep_ms(unsigned ms) {
 void populate_pages(void* start, std::size_t bytes) {
 #ifdef __linux__
   // Linux 5.14 and later; older systems refuse it and the pages fault in as they are written.
-  constexpr int POPULATE_WRITE = 23;  // MADV_POPULATE_WRITE
+#ifdef MADV_POPULATE_WRITE
+  constexpr int POPULATE_WRITE = MADV_POPULATE_WRITE;
+#else
+  constexpr int POPULATE_WRITE = 23;
+#endif
   static const std::uintptr_t page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
   const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(start) & ~(page - 1);
   const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + bytes + page - 1) & ~(page - 1);
@@ -221,6 +226,14 @@ void populate_pages(void* start, std::size_t bytes) {
   (void)bytes;
 #endif
 }
+
+void* map_pages(std::size_t bytes) {
+  void* map = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (map == MAP_FAILED) throw std::bad_alloc();
+  return map;
+}
+
+void unmap_pages(void* start, std::size_t bytes) { ::munmap(start, bytes); }
 
 bool wait_for_object(pid_t pid, int ms) {
   using clock = std::chrono::steady_clock;

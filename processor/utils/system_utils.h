@@ -71,6 +71,12 @@ void sleep_ms(unsigned ms);
 /// Makes the pages under the `bytes` bytes at `start` resident in one request, rather than
 /// one fault each when first written; contents unchanged. Does nothing where the system cannot.
 void populate_pages(void* start, std::size_t bytes);
+/// `bytes` zeroed bytes of pages of their own from the system, for a large array that goes back
+/// to it whole (`unmap_pages`) rather than staying with the allocator; std::bad_alloc when the
+/// system has none.
+void* map_pages(std::size_t bytes);
+/// Returns the `bytes` bytes at `start`, from `map_pages`, to the system.
+void unmap_pages(void* start, std::size_t bytes);
 
 /// Waits until child process `pid` has ended, at most `ms` milliseconds
 /// (-1: no limit), without reaping it; true unless the wait timed out.
