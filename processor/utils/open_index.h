@@ -199,7 +199,7 @@ class NUMBER_INDEX {
  private:
   static constexpr std::uint32_t MIN_SLOTS = 32;
   static constexpr std::uint32_t LINE_SLOTS = 16;  ///< 64 bytes.
-  static constexpr std::uint32_t MAPPED_SLOTS = 1u << 16;  ///< 256 KB.
+  static constexpr std::uint32_t MAPPED_SLOTS = MAPPED_ARRAY_BYTES / sizeof(std::uint32_t);
   static constexpr std::uint32_t MAX_SLOTS = std::uint32_t{1} << 30;  ///< A slot keeps one hash bit at least.
 
   /// Whether `count` elements fit `slots` slots (three quarters used at most: runs of 4-byte

@@ -20,7 +20,7 @@ namespace {
 // Buffers and index arrays of at least this size are mapped from the system: a buffer then
 // grows in place or by moving its pages, never by a copy, and the pages written at once (an
 // index, the bytes copied into a buffer) are brought in by one request rather than a fault each.
-constexpr std::size_t MAPPED_BYTES = 256 * 1024;
+constexpr std::size_t MAPPED_BYTES = MAPPED_ARRAY_BYTES;
 
 char* allocate_text(std::uint32_t capacity) {
   return capacity >= MAPPED_BYTES ? static_cast<char*>(map_pages(capacity)) : new char[capacity];

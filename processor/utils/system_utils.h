@@ -77,6 +77,10 @@ void populate_pages(void* start, std::size_t bytes);
 void* map_pages(std::size_t bytes);
 /// Returns the `bytes` bytes at `start`, from `map_pages`, to the system.
 void unmap_pages(void* start, std::size_t bytes);
+/// The size from which an array that grows by being replaced takes pages of its own
+/// (`map_pages`): the arrays it outgrows then go back to the system, rather than staying
+/// resident among the allocator's pages where little else of their size comes to reuse them.
+constexpr std::size_t MAPPED_ARRAY_BYTES = 8 * 1024;
 
 /// Waits until child process `pid` has ended, at most `ms` milliseconds
 /// (-1: no limit), without reaping it; true unless the wait timed out.
