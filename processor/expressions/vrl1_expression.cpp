@@ -155,7 +155,7 @@ NODE_NUMBER VRL1_EXPRESSION_TAB::intern_number(const VRL1_EXPRESSION& value) {
   VRL1_EXPRESSION* stored = nodes_.new_slot();
   *stored = value;  // nodes never move: `value` may be one of them
   stored->depth = static_cast<std::uint16_t>(std::min(below + 1, DEEPEST_KEPT));
-  return index_.append_at(s, hash, [this](NODE_NUMBER n) { return hash_of(n); });
+  return index_.append_at(s, hash, NODE_HASHES(nodes_));
 }
 
 NODE_NUMBER VRL1_EXPRESSION_TAB::find_number(const VRL1_EXPRESSION& value) const {
@@ -185,7 +185,7 @@ std::uint32_t VRL1_EXPRESSION_TAB::release_to_mark() {
   std::uint32_t removed = 0;
   if (count() > mark_) {
     // The index forgets the nodes while it can still read them.
-    index_.truncate(mark_, [this](NODE_NUMBER n) { return hash_of(n); });
+    index_.truncate(mark_, NODE_HASHES(nodes_));
     // From the top down, so that no removal moves another node.
     for (; count() > mark_; ++removed) {
       nodes_.remove_at(count());

@@ -222,8 +222,27 @@ class VRL1_EXPRESSION_TAB {
  private:
   /// Index hash of a node: its three words mixed into 32 bits.
   static std::uint32_t index_hash(const VRL1_EXPRESSION& node);
-  /// The index hash of node `number`.
-  std::uint32_t hash_of(NODE_NUMBER number) const { return index_hash(*at(number)); }
+  /// The index hashes of the nodes, by number, for the index: read along each block when asked
+  /// for in number order, as the index's rebuilds ask, rather than located one by one.
+  class NODE_HASHES {
+   public:
+    explicit NODE_HASHES(const BLOCTAB<VRL1_EXPRESSION>& nodes) : nodes_(nodes) {}
+    std::uint32_t operator()(NODE_NUMBER number) {
+      if (number != next_ || left_ == 0) {
+        node_ = nodes_.at(number);
+        left_ = nodes_.run_from(number);
+      }
+      next_ = number + 1;
+      --left_;
+      return index_hash(*node_++);
+    }
+
+   private:
+    const BLOCTAB<VRL1_EXPRESSION>& nodes_;
+    const VRL1_EXPRESSION* node_ = nullptr;  ///< Node next_ while left_ is not 0.
+    NODE_NUMBER next_ = 0;                   ///< The number after the last one asked for.
+    std::uint32_t left_ = 0;                 ///< Nodes from node_ on that lie one after another.
+  };
   /// The slot of node `value`, of hash `hash`, in the index, or the empty slot where it would go.
   std::uint32_t index_slot(const VRL1_EXPRESSION& value, std::uint32_t hash) const;
 

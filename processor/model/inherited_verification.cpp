@@ -163,10 +163,13 @@ bool add_names(const VRL1_EXPRESSION_TAB& table, NODE_NUMBER root, SEEN_NODES& s
     const std::uint32_t words[2] = {node.first, node.second};
     for (int w = 0; w < 2; ++w) {
       if (!words[w]) continue;
-      if (sub_nodes & (1u << w))
+      if (sub_nodes & (1u << w)) {
         pending.push_back(words[w]);
-      else
+      } else {
+        // A rule names several words: room for a few at once rather than one, two, four.
+        if (names.capacity() == 0) names.reserve(8);
         names.push_back(words[w]);
+      }
     }
   }
   return true;

@@ -50,20 +50,7 @@ class BLOCTAB {
 
   /// Address of a fresh element at the end; count + 1.
   T* new_slot() {
-    if (blocks_in_use_ == 0 || used_in_last_ == length_of(blocks_in_use_ - 1)) {
-      if (blocks_in_use_ == block_capacity_) {
-        I capacity = block_capacity_ == 0 ? 1 : block_capacity_ * 2;
-        T** grown = capacity == 1 ? &single_block_ : new T*[capacity]();
-        for (I i = 0; i < blocks_in_use_; ++i) grown[i] = blocks_[i];
-        for (I i = blocks_in_use_; i < capacity; ++i) grown[i] = nullptr;
-        release_pointers();
-        blocks_ = grown;
-        block_capacity_ = capacity;
-      }
-      if (!blocks_[blocks_in_use_]) blocks_[blocks_in_use_] = make_block(length_of(blocks_in_use_));
-      ++blocks_in_use_;
-      used_in_last_ = 0;
-    }
+    if (blocks_in_use_ == 0 || used_in_last_ == length_of(blocks_in_use_ - 1)) start_block();
     ++count_;
     return &blocks_[blocks_in_use_ - 1][used_in_last_++];
   }
@@ -83,6 +70,13 @@ class BLOCTAB {
   const T* at(I k) const {
     const SLOT place = locate(k);
     return &blocks_[place.block][place.offset];
+  }
+
+  /// Number of elements from element `k` (1..count) on that lie one after another from at(k):
+  /// to the end of its block or to the last element.
+  I run_from(I k) const {
+    const SLOT place = locate(k);
+    return std::min<I>(length_of(place.block) - place.offset, count_ - k + 1);
   }
 
   /// Removes element `k` by moving the last element into its place; returns
@@ -201,6 +195,23 @@ class BLOCTAB {
     I block;   ///< 0-based block.
     I offset;  ///< 0-based position in it.
   };
+
+  // Makes the next block the last one in use, empty: the last one is full (or there is none).
+  // Out of line, so that new_slot is cheap where it is inlined.
+  [[gnu::noinline]] void start_block() {
+    if (blocks_in_use_ == block_capacity_) {
+      I capacity = block_capacity_ == 0 ? 1 : block_capacity_ * 2;
+      T** grown = capacity == 1 ? &single_block_ : new T*[capacity]();
+      for (I i = 0; i < blocks_in_use_; ++i) grown[i] = blocks_[i];
+      for (I i = blocks_in_use_; i < capacity; ++i) grown[i] = nullptr;
+      release_pointers();
+      blocks_ = grown;
+      block_capacity_ = capacity;
+    }
+    if (!blocks_[blocks_in_use_]) blocks_[blocks_in_use_] = make_block(length_of(blocks_in_use_));
+    ++blocks_in_use_;
+    used_in_last_ = 0;
+  }
 
   // The blocks double from `first` elements up to the block size.
   void set_first(I first) {

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -112,8 +113,9 @@ class OPEN_INDEX {
 /// slot count); a slot holds an element's number in its low bits (a number is always below
 /// the slot count) and the hash's low bits above those, so that a lookup reads an element
 /// only when these bits agree. Growth, and the removal of many elements, rebuild the slots from the elements'
-/// hashes (`hash_of(number)`, read in number order) after freeing the old ones: the index
-/// never holds two slot arrays at once, and large ones go back to the system at once.
+/// hashes (`hash_of(number)`, read in number order) in place of the old ones: the index
+/// never holds two slot arrays at once, large ones are resized where they lie (the pages they
+/// keep are not brought in again) and go back to the system at once.
 class NUMBER_INDEX {
  public:
   NUMBER_INDEX() { allocate(MIN_SLOTS); }
@@ -223,6 +225,24 @@ class NUMBER_INDEX {
       slots_ = static_cast<std::uint32_t*>(std::calloc(slots, sizeof(std::uint32_t)));
       if (!slots_) throw std::bad_alloc();
     }
+    set_slot_count(slots);
+  }
+  /// Zeroed slots, `slots` of them, in place of the present ones. Mapped slots are resized
+  /// where they lie: the pages they keep are emptied rather than brought in anew, one fault
+  /// each, and the old slots stay when the system refuses.
+  void reallocate(std::uint32_t slots) {
+    if (mapped(slot_count_) && mapped(slots)) {
+      slots_ = static_cast<std::uint32_t*>(remap_pages(slots_, std::size_t{slot_count_} * sizeof(std::uint32_t),
+                                                       std::size_t{slots} * sizeof(std::uint32_t)));
+      std::memset(slots_, 0, std::size_t{std::min(slot_count_, slots)} * sizeof(std::uint32_t));
+      set_slot_count(slots);
+      return;
+    }
+    release(slots_, slot_count_);
+    slots_ = nullptr;
+    allocate(slots);
+  }
+  void set_slot_count(std::uint32_t slots) {
     slot_count_ = slots;
     number_bits_ = static_cast<unsigned>(std::bit_width(slots - 1));
     number_mask_ = (std::uint32_t{1} << number_bits_) - 1;
@@ -239,9 +259,7 @@ class NUMBER_INDEX {
   /// Places elements 1..size() anew in `slots` slots.
   template <class HASH_OF>
   void rebuild(std::uint32_t slots, HASH_OF&& hash_of) {
-    release(slots_, slot_count_);
-    slots_ = nullptr;
-    allocate(slots);
+    reallocate(slots);
     // Each element's home slot is fetched while the elements before it are placed: the
     // placements then wait on several memory reads at once, not on one after the other.
     constexpr std::uint32_t AHEAD = 16;

@@ -9,7 +9,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <sys/mman.h>
 #include <vector>
 
 #include "utils/binfile.h"
@@ -36,11 +35,7 @@ void free_text(char* text, std::uint32_t capacity) {
 // A buffer of `capacity` bytes holding the `length` first bytes of `text` (of `old_capacity`
 // bytes), which it replaces.
 char* grown_text(char* text, std::uint32_t old_capacity, std::uint32_t length, std::uint32_t capacity) {
-  if (old_capacity >= MAPPED_BYTES) {
-    void* moved = ::mremap(text, old_capacity, capacity, MREMAP_MAYMOVE);
-    if (moved == MAP_FAILED) throw std::bad_alloc();
-    return static_cast<char*>(moved);
-  }
+  if (old_capacity >= MAPPED_BYTES) return static_cast<char*>(remap_pages(text, old_capacity, capacity));
   char* grown = allocate_text(capacity);
   if (capacity >= MAPPED_BYTES) populate_pages(grown, length);
   if (length) std::memcpy(grown, text, length);

@@ -1,6 +1,7 @@
 // system_utils.cpp: paths, environment, temporary files, versions, programs, memory pages.
 #include "utils/system_utils.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <climits>
@@ -234,6 +235,18 @@ void* map_pages(std::size_t bytes) {
 }
 
 void unmap_pages(void* start, std::size_t bytes) { ::munmap(start, bytes); }
+
+void* remap_pages(void* start, std::size_t bytes, std::size_t new_bytes) {
+  void* moved = ::mremap(start, bytes, new_bytes, MREMAP_MAYMOVE);
+  if (moved == MAP_FAILED) throw std::bad_alloc();
+  if (new_bytes > bytes) {
+    // Whole pages come zero; the rest of the last page kept may hold what a shrink cut off.
+    static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+    const std::size_t page_end = std::min((bytes + page - 1) / page * page, new_bytes);
+    std::memset(static_cast<char*>(moved) + bytes, 0, page_end - bytes);
+  }
+  return moved;
+}
 
 bool wait_for_object(pid_t pid, int ms) {
   using clock = std::chrono::steady_clock;

@@ -81,6 +81,11 @@ void unmap_pages(void* start, std::size_t bytes);
 /// (`map_pages`): the arrays it outgrows then go back to the system, rather than staying
 /// resident among the allocator's pages where little else of their size comes to reuse them.
 constexpr std::size_t MAPPED_ARRAY_BYTES = 8 * 1024;
+/// Resizes the `bytes` bytes at `start`, from `map_pages`, to `new_bytes`, moving their pages
+/// rather than copying them when they cannot grow in place; the first min(bytes, new_bytes)
+/// bytes are kept and any further ones are zero. Returns the new start; std::bad_alloc when
+/// the system refuses (the old pages then stay).
+void* remap_pages(void* start, std::size_t bytes, std::size_t new_bytes);
 
 /// Waits until child process `pid` has ended, at most `ms` milliseconds
 /// (-1: no limit), without reaping it; true unless the wait timed out.

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "utils/dyn_string.h"
@@ -135,6 +136,30 @@ TEST(Bloctab, ReservedRoomMakesTheFirstBlock) {
   for (int i = 1; i <= 3; ++i) emptied.append(i);
   EXPECT_EQ(emptied.length_of(0), 2u);
   EXPECT_EQ(contents(emptied), (std::vector<int>{1, 2, 3}));
+}
+
+// The elements from each one on that lie one after another end with its block or with the
+// last element: in doubling blocks, in a first block made by reserve and in a copy's single one.
+TEST(Bloctab, RunsEndWithTheBlockOrTheLastElement) {
+  struct {
+    unsigned reserved, block_size, count;
+  } cases[] = {{0, 10, 1}, {0, 10, 25}, {0, 10, 30}, {0, 1, 4}, {7, 4, 40}, {30, 53, 31}};
+  for (const auto& c : cases) {
+    BLOCTAB<int> table(c.block_size);
+    table.reserve(c.reserved);
+    for (unsigned i = 1; i <= c.count; ++i) table.append(static_cast<int>(i));
+    const BLOCTAB<int> copy(table);
+    for (const BLOCTAB<int>* t : {&std::as_const(table), &copy}) {
+      unsigned block_end = 0;  // number of the last element of k's block when full
+      for (unsigned k = 1, b = 0; k <= c.count; ++k) {
+        if (k > block_end) block_end += t->length_of(b++);
+        const unsigned run = t->run_from(k);
+        ASSERT_EQ(run, std::min(block_end, c.count) - k + 1) << c.count << " " << k;
+        for (unsigned i = 1; i < run; ++i) ASSERT_EQ(t->at(k + i), t->at(k) + i) << c.count << " " << k;
+      }
+    }
+    EXPECT_EQ(copy.run_from(1), c.count);
+  }
 }
 
 TEST(Bloctab, EraseKeepsOrder) {

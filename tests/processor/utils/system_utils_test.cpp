@@ -187,6 +187,23 @@ TEST(SystemUtils, EnvironmentAndErrorTexts) {
   EXPECT_EQ(system_error_text(987654), nullptr);
 }
 
+// Mapped pages resized keep their bytes up to the smaller size; the bytes added are zero,
+// also those that a shrink to part of a page had cut off.
+TEST(SystemUtils, RemappedPagesKeepTheirBytes) {
+  const std::size_t half = static_cast<std::size_t>(sysconf(_SC_PAGESIZE)) / 2;
+  auto* bytes = static_cast<unsigned char*>(map_pages(6 * half));
+  for (std::size_t i = 0; i < 6 * half; ++i) bytes[i] = static_cast<unsigned char>(i % 251 + 1);
+  const struct {
+    std::size_t from, to, kept;  // half pages; the first `kept` still hold what was written
+  } steps[] = {{6, 16, 6}, {16, 3, 3}, {3, 10, 3}, {10, 10, 3}};
+  for (const auto& step : steps) {
+    bytes = static_cast<unsigned char*>(remap_pages(bytes, step.from * half, step.to * half));
+    for (std::size_t i = 0; i < step.to * half; ++i)
+      ASSERT_EQ(bytes[i], i < step.kept * half ? i % 251 + 1 : 0) << step.from << " to " << step.to << ": " << i;
+  }
+  unmap_pages(bytes, 10 * half);
+}
+
 TEST(SystemUtils, WaitForObjectLeavesTheExitCode) {
   pid_t child = fork();
   ASSERT_GE(child, 0);
