@@ -421,7 +421,8 @@ namespace {
 template <class TABLE, class T>
 bool sorted_by_name(const TABLE& table, std::vector<std::pair<std::uint32_t, const T*>>& sorted) {
   sorted.clear();
-  for (unsigned int k = 1; k <= table.count(); ++k) sorted.emplace_back(table.at(k)->name, table.at(k));
+  typename TABLE::WALK walk(table);
+  while (const T* element = walk.next()) sorted.emplace_back(element->name, element);
   const auto by_name = [](const auto& a, const auto& b) { return a.first < b.first; };
   std::sort(sorted.begin(), sorted.end(), by_name);
   return std::adjacent_find(sorted.begin(), sorted.end(),
@@ -449,17 +450,21 @@ bool prefix_differences(const TABLE& type_table, const TABLE& parent_table, SAME
   const unsigned int inherited = parent_table.count();
   if (inherited > type_table.count()) return false;
   const std::size_t start = names.size();
-  sorted.clear();
-  for (unsigned int k = 1; k <= type_table.count(); ++k) {
-    const auto* element = type_table.at(k);
-    const auto* theirs = k <= inherited ? parent_table.at(k) : nullptr;
+  // Elements filed apart, each under its own name, have distinct names without a sort.
+  bool named_apart = type_table.filed_apart();
+  sorted.resize(type_table.count());
+  typename TABLE::WALK type_walk(type_table), parent_walk(parent_table);
+  while (const auto* element = type_walk.next()) {
+    const auto* theirs = parent_walk.next();
     if (theirs && theirs->name != element->name) {
       names.resize(start);
       return false;
     }
-    sorted.push_back(element->name);
+    named_apart = named_apart && type_walk.key() == element->name;
+    sorted[type_walk.number() - 1] = element->name;
     if (!theirs || !same(element, theirs)) names.push_back(element->name);
   }
+  if (named_apart) return true;
   std::sort(sorted.begin(), sorted.end());
   if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
     names.resize(start);
@@ -479,8 +484,9 @@ const std::vector<std::uint32_t>* VRL1_INHERITED_VERIFICATION::differing_names(c
   difference.parent = &parent;
   difference.names.clear();
   auto has_failure = [](const VRL1_TYPE& holder) {
-    for (unsigned int k = 1; k <= holder.variables.count(); ++k)
-      if (holder.variables.at(k)->kind == VRL1_VARIABLE::FAILURE) return true;
+    VRL1_VARIABLE_TAB::WALK walk(holder.variables);
+    while (const VRL1_VARIABLE* variable = walk.next())
+      if (variable->kind == VRL1_VARIABLE::FAILURE) return true;
     return false;
   };
   difference.comparable = has_failure(type) == has_failure(parent);

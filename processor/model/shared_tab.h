@@ -115,6 +115,8 @@ class SHARED_TAB {
   bool shared(unsigned int k) const {
     return k <= store_->under() || entry(k).body->users > 1 || store_->users > 1;
   }
+  /// Whether the elements are filed under keys none of them shares (see `WALK::key`).
+  bool filed_apart() const { return !store_ || store_->distinct >= count_; }
   /// Whether the table holds the very entries `other` holds: every lookup finds the same.
   bool holds_as(const SHARED_TAB& other) const { return store_ == other.store_ && count_ == other.count_; }
   /// Whether elements appended to the table would follow its own in its store: it holds
@@ -147,12 +149,13 @@ class SHARED_TAB {
   bool inherit_whole(const SHARED_TAB& source, std::uint32_t holder, bool unnamed_apart) {
     if (store_ || this == &source || !source.count_) return false;
     const bool distinct = source.store_->distinct >= source.count_;
-    for (unsigned int k = 1; k <= source.count_; ++k) {
-      const std::uint32_t key = source.hash_at(k);
-      const std::uint32_t name = source.entry(k).body->element.name;
+    for (WALK walk(source); const NODE* node = walk.next_node();) {
+      const std::uint32_t key = node->hash;
+      const std::uint32_t name = node->element.body->element.name;
       if (unnamed_apart && key == 0 && name == 0) continue;
-      const std::uint32_t origin = source.origin(k) ? source.origin(k) : source.owner(k);
-      if (key != name || (!distinct && source.find_number(key) != k) || origin != inherited_origin(source.entry(k)))
+      const std::uint32_t origin = walk.origin() ? walk.origin() : walk.owner();
+      if (key != name || (!distinct && source.find_number(key) != walk.number()) ||
+          origin != inherited_origin(node->element))
         return false;
     }
     store_ = source.store_;
@@ -175,15 +178,16 @@ class SHARED_TAB {
       return false;
     STORE* joined = source.store_;
     if (joined->distinct < leading) return false;
-    for (unsigned int k = 1; k <= leading; ++k) {
-      const ENTRY& their = source.entry(k);
-      if (entry(k).body != their.body || hash_at(k) != source.hash_at(k) || owner(k) != holder ||
-          origin(k) != inherited_origin(their))
+    WALK walk(*this);
+    for (WALK theirs(source); const NODE* their = theirs.next_node();) {
+      const NODE* mine = walk.next_node();
+      if (mine->element.body != their->element.body || mine->hash != their->hash || walk.owner() != holder ||
+          walk.origin() != inherited_origin(their->element))
         return false;
     }
     // The leading names are distinct; so must the others be, among them and from those.
-    for (unsigned int k = leading + 1; k <= count_; ++k)
-      if (find_number(hash_at(k)) != k || source.find_number(hash_at(k))) return false;
+    while (const NODE* mine = walk.next_node())
+      if (find_number(mine->hash) != walk.number() || source.find_number(mine->hash)) return false;
     const bool behind = count_ == leading || source.behind_own();
     if (!behind && !source.layerable()) return false;
     STORE* held = joined;
@@ -192,14 +196,14 @@ class SHARED_TAB {
       held = over(joined, leading, count_ - leading);
       held->distinct = count_;
     }
-    for (unsigned int k = leading + 1; k <= count_; ++k) {
-      ENTRY added = entry(k);
-      added.owner = owner(k);
-      added.origin = origin(k);
+    for (WALK own(*this, leading + 1); const NODE* node = own.next_node();) {
+      ENTRY added = node->element;
+      added.owner = own.owner();
+      added.origin = own.origin();
       if (behind)
-        held->append(std::move(added), hash_at(k));
+        held->append(std::move(added), node->hash);
       else
-        held->entries.insert_hashed(std::move(added), hash_at(k));
+        held->entries.insert_hashed(std::move(added), node->hash);
     }
     if (behind) ++joined->users;
     release(store_);
@@ -353,6 +357,7 @@ class SHARED_TAB {
     return made;
   }
   static constexpr unsigned int MAX_LAYERS = 3;
+  using NODE = typename HTABLE<ENTRY>::NODE;
 
   const ENTRY& entry(unsigned int k) const {
     const STORE& store = store_->holding(k);
@@ -379,13 +384,16 @@ class SHARED_TAB {
     } else if (store_->below) {
       // The stores' entries in one. Those below the first store are filed under distinct
       // names and the others were appended in turn: filing them in number order finds what
-      // they found.
+      // they found. Each is stored as the table reads it.
       STORE* copy = new STORE;
       copy->entries.reserve(count_);
-      for (unsigned int k = 1; k <= count_; ++k) {
-        ENTRY copied = entry(k);
-        copy->entries.insert_hashed(std::move(copied), hash_at(k));
+      for (WALK walk(*this); const NODE* node = walk.next_node();) {
+        ENTRY copied = node->element;
+        copied.owner = walk.owner();
+        copied.origin = walk.origin();
+        copy->entries.insert_hashed(std::move(copied), node->hash);
       }
+      inherited_ = 0;
       copy->distinct = std::min(store_->distinct, count_);
       release(store_);
       store_ = copy;
@@ -470,6 +478,65 @@ class SHARED_TAB {
   std::uint32_t holder_ = 0;    ///< The owner the inherited entries are read with.
 
  public:
+  /// Reads a table's elements in number order, from a given one on, each store's entries
+  /// in turn: the walk of the elements without finding each one's store, as `at` does.
+  class WALK {
+   public:
+    explicit WALK(const SHARED_TAB& table, unsigned int first = 1) : table_(&table) {
+      if (!table.store_ || !first || first > table.count_) return;
+      // The stores from the top down, each with the numbers the table holds there, down to
+      // the one holding `first`.
+      unsigned int count = table.count_, layers = 0;
+      for (const STORE* store = table.store_;; store = store->below) {
+        const unsigned int under = store->under();
+        if (count > under) layers_[layers++] = {&store->entries.nodes(), under, count};
+        if (first > under) break;
+        count = std::min(count, under);
+      }
+      layer_ = layers - 1;
+      layer_last_ = layers_[layer_].last;
+      number_ = first - 1;
+    }
+    /// The next element, null past the last.
+    const T* next() {
+      const NODE* node = next_node();
+      return node ? &node->element.body->element : nullptr;
+    }
+    /// The number of the element last read.
+    unsigned int number() const { return number_; }
+    /// The key the element last read is filed under: its name when it was added.
+    std::uint32_t key() const { return node_->hash; }
+    /// The owner and origin of the element last read, as the table's `owner` and `origin`.
+    std::uint32_t owner() const { return number_ <= table_->inherited_ ? table_->holder_ : node_->element.owner; }
+    std::uint32_t origin() const {
+      return number_ <= table_->inherited_ ? inherited_origin(node_->element) : node_->element.origin;
+    }
+
+   private:
+    friend class SHARED_TAB;
+    // The numbers above `under` up to `last` are held by `nodes`, from its first on.
+    struct LAYER {
+      const BLOCTAB<NODE>* nodes = nullptr;
+      unsigned int under = 0;
+      unsigned int last = 0;
+    };
+    const NODE* next_node() {
+      if (number_ == layer_last_) {
+        if (layer_ == 0) return nullptr;
+        layer_last_ = layers_[--layer_].last;
+      }
+      node_ = layers_[layer_].nodes->at(++number_ - layers_[layer_].under);
+      return node_;
+    }
+
+    const SHARED_TAB* table_;
+    LAYER layers_[MAX_LAYERS];     ///< From the top store down.
+    unsigned int layer_ = 0;       ///< The layer read now.
+    unsigned int layer_last_ = 0;  ///< Its last number.
+    unsigned int number_ = 0;      ///< The number last read.
+    const NODE* node_ = nullptr;   ///< The node last read.
+  };
+
   /// A counted reference to the body an entry holds (`hold`): while it lasts the body is
   /// neither freed nor its address reused, so `holds` tells whether an entry holds that
   /// very body. It counts as one more holder: an entry then shares the body.

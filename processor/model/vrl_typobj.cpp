@@ -196,12 +196,13 @@ int VRL_TYPOBJ::merge_rules(const VRL1_INTER_RULE_TAB& source_inter, const VRL1_
   const VRL1_OCCUR_RULE_TAB& rules = occur_rules;
   std::vector<PLACE> places;
   std::vector<PLACE> own_places;
-  for (unsigned int i = 1; i <= rules.count(); ++i) {
-    const VRL1_TRANSITION_LIST& transitions = rules.at(i)->transitions;
+  for (VRL1_OCCUR_RULE_TAB::WALK walk(rules); const VRL1_OCCUR_RULE* rule = walk.next();) {
+    const unsigned int i = walk.number();
+    const VRL1_TRANSITION_LIST& transitions = rule->transitions;
     for (unsigned int a = 1; a <= transitions.count(); ++a)
       if (const std::uint32_t transition = transitions.at(a)->name) {
         places.push_back({transition, i, a});
-        if (!rules.origin(i)) own_places.push_back({transition, i, a});
+        if (!walk.origin()) own_places.push_back({transition, i, a});
       }
   }
   std::sort(places.begin(), places.end());
@@ -211,10 +212,11 @@ int VRL_TYPOBJ::merge_rules(const VRL1_INTER_RULE_TAB& source_inter, const VRL1_
     auto operator<=>(const PAIR&) const = default;
   };
   std::vector<PAIR> pairs;
-  for (unsigned int i = 1; i <= rules.count(); ++i) {
-    const VRL1_OCCUR_RULE& first = *rules.at(i);
+  for (VRL1_OCCUR_RULE_TAB::WALK walk(rules); const VRL1_OCCUR_RULE* rule = walk.next();) {
+    const unsigned int i = walk.number();
+    const VRL1_OCCUR_RULE& first = *rule;
     // An inherited rule pairs with the own rules only.
-    const std::vector<PLACE>& others = rules.origin(i) ? own_places : places;
+    const std::vector<PLACE>& others = walk.origin() ? own_places : places;
     pairs.clear();
     for (unsigned int a = 1; a <= first.transitions.count(); ++a) {
       const std::uint32_t transition = first.transitions.at(a)->name;

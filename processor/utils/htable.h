@@ -271,6 +271,19 @@ class HTABLE {
     }
     free_heads();
     buckets_ = make_heads(slots_);
+    if (slots_ == other.slots_) {
+      // Spread alike: each chain is copied as it is, but for the nodes past `count`.
+      for (I b = 0; b < slots_; ++b) {
+        NODE** link = &buckets_[b];
+        for (const NODE* source = other.buckets_[b]; source; source = source->next)
+          if (source->number <= count) {
+            *link = nodes_.at(source->number);
+            link = &(*link)->next;
+          }
+        *link = nullptr;
+      }
+      return;
+    }
     std::vector<I> chain;
     for (I b = 0; b < other.slots_; ++b) {
       chain.clear();

@@ -93,6 +93,28 @@ TEST(Htable, CopyKeepsChainOrderAndIsIndependent) {
   EXPECT_FALSE(empty_copy.has_buckets());
 }
 
+// A copy of a table's first nodes finds what the table finds among them, the latest of equal
+// elements first, with its chains spread as the table's (the larger counts) or over fewer heads.
+TEST(Htable, PrefixCopiesFindTheLatestOfTheirNodes) {
+  TABLE table = make_table(7);
+  for (int k = 0; k < 40; ++k) table.insert({static_cast<std::uint32_t>(k % 13), k});
+  for (unsigned count : {40u, 36u, 10u, 1u}) {
+    TABLE copy = make_table(7);
+    copy.copy_prefix_from(table, count);
+    EXPECT_EQ(copy.chain_count() == table.chain_count(), count >= 36) << count;
+    std::vector<std::uint32_t> keys = walk(table);
+    keys.resize(count);
+    EXPECT_EQ(walk(copy), keys) << count;
+    for (std::uint32_t key = 0; key < 13; ++key) {
+      int latest = -1;
+      for (unsigned k = 1; k <= count; ++k)
+        if (table.at(k)->key == key) latest = table.at(k)->value;
+      const ENTRY* found = copy.find(ENTRY{key, 0});
+      EXPECT_EQ(found ? found->value : -1, latest) << count << ' ' << key;
+    }
+  }
+}
+
 TEST(Htable, DefaultCallbacksCompareWholeElements) {
   HTABLE<ENTRY> table(11, 1);
   table.insert({1, 2});
