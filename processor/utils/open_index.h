@@ -109,13 +109,14 @@ class OPEN_INDEX {
 /// An index of the elements of a numbered table by a well-mixed 32-bit hash of each. The
 /// elements are numbered from 1, every one is indexed, and they come and go at the end only.
 /// Linear probing in a power of two of 4-byte slots, twice as many once more than three
-/// quarters would be used, unless a growth was planned for a known count. The hash's high bits choose the home slot (its product with the
-/// slot count); a slot holds an element's number in its low bits (a number is always below
-/// the slot count) and the hash's low bits above those, so that a lookup reads an element
-/// only when these bits agree. Growth, and the removal of many elements, rebuild the slots from the elements'
-/// hashes (`hash_of(number)`, read in number order) in place of the old ones: the index
-/// never holds two slot arrays at once, large ones are resized where they lie (the pages they
-/// keep are not brought in again) and go back to the system at once.
+/// quarters would be used, unless a growth was planned for a known count. The hash's high
+/// bits choose the home slot (its product with the slot count); a slot holds an element's
+/// number in its low bits (a number is always below the slot count) and the hash's low bits
+/// above those, so that a lookup reads an element only when these bits agree. Growth, and the
+/// removal of many elements, rebuild the slots from the elements' hashes (`hash_of(number)`,
+/// read in number order) in place of the old ones: the index never holds two slot arrays at
+/// once, large ones are resized where they lie (the pages they keep are not brought in again)
+/// and go back to the system at once.
 class NUMBER_INDEX {
  public:
   NUMBER_INDEX() { allocate(MIN_SLOTS); }

@@ -16,17 +16,16 @@
 
 namespace {
 
-// Buffers and index arrays of at least this size are mapped from the system: a buffer then
-// grows in place or by moving its pages, never by a copy, and the pages written at once (an
+// Buffers and index arrays of MAPPED_ARRAY_BYTES or more are mapped from the system: a buffer
+// then grows in place or by moving its pages, never by a copy, and the pages written at once (an
 // index, the bytes copied into a buffer) are brought in by one request rather than a fault each.
-constexpr std::size_t MAPPED_BYTES = MAPPED_ARRAY_BYTES;
 
 char* allocate_text(std::uint32_t capacity) {
-  return capacity >= MAPPED_BYTES ? static_cast<char*>(map_pages(capacity)) : new char[capacity];
+  return capacity >= MAPPED_ARRAY_BYTES ? static_cast<char*>(map_pages(capacity)) : new char[capacity];
 }
 
 void free_text(char* text, std::uint32_t capacity) {
-  if (capacity >= MAPPED_BYTES)
+  if (capacity >= MAPPED_ARRAY_BYTES)
     unmap_pages(text, capacity);
   else
     delete[] text;
@@ -35,9 +34,9 @@ void free_text(char* text, std::uint32_t capacity) {
 // A buffer of `capacity` bytes holding the `length` first bytes of `text` (of `old_capacity`
 // bytes), which it replaces.
 char* grown_text(char* text, std::uint32_t old_capacity, std::uint32_t length, std::uint32_t capacity) {
-  if (old_capacity >= MAPPED_BYTES) return static_cast<char*>(remap_pages(text, old_capacity, capacity));
+  if (old_capacity >= MAPPED_ARRAY_BYTES) return static_cast<char*>(remap_pages(text, old_capacity, capacity));
   char* grown = allocate_text(capacity);
-  if (capacity >= MAPPED_BYTES) populate_pages(grown, length);
+  if (capacity >= MAPPED_ARRAY_BYTES) populate_pages(grown, length);
   if (length) std::memcpy(grown, text, length);
   free_text(text, old_capacity);
   return grown;
@@ -45,7 +44,7 @@ char* grown_text(char* text, std::uint32_t old_capacity, std::uint32_t length, s
 
 template <class SLOT>
 SLOT* allocate_slots(std::uint32_t count) {
-  if (std::size_t{count} * sizeof(SLOT) < MAPPED_BYTES) return new SLOT[count]();
+  if (std::size_t{count} * sizeof(SLOT) < MAPPED_ARRAY_BYTES) return new SLOT[count]();
   // Every page of an index is written as it fills: all of them are brought in at once.
   SLOT* slots = static_cast<SLOT*>(map_pages(std::size_t{count} * sizeof(SLOT)));
   populate_pages(slots, std::size_t{count} * sizeof(SLOT));
@@ -55,7 +54,7 @@ SLOT* allocate_slots(std::uint32_t count) {
 
 template <class SLOT>
 void free_slots(SLOT* slots, std::uint32_t count) {
-  if (std::size_t{count} * sizeof(SLOT) < MAPPED_BYTES)
+  if (std::size_t{count} * sizeof(SLOT) < MAPPED_ARRAY_BYTES)
     delete[] slots;
   else if (slots)
     unmap_pages(slots, std::size_t{count} * sizeof(SLOT));
@@ -326,7 +325,7 @@ bool SYMBOL_POOL::load(BINFILE& file) {
   }
   bucket_count_ = buckets;
   buffer_ = allocate_text(length);
-  if (length >= MAPPED_BYTES) populate_pages(buffer_, length);
+  if (length >= MAPPED_ARRAY_BYTES) populate_pages(buffer_, length);
   std::memcpy(buffer_, text.data(), length);
   capacity_ = length_ = length;
   rebuild_index();
