@@ -212,6 +212,9 @@ class VRL1_EXPRESSION_TAB {
   std::uint32_t bucket_count() const { return bucket_count_; }
   /// Slots of the lookup index now.
   std::uint32_t slot_count() const { return index_.slot_count(); }
+  /// Makes the index room for `count` nodes in all before they come, in the slots its growth
+  /// would give them; nothing when it has the room.
+  void reserve(std::uint32_t count) { index_.reserve(count, NODE_HASHES(nodes_)); }
   /// Makes the index's next growth room for `count` nodes at once, in no more slots than
   /// they need (see NUMBER_INDEX::plan_growth); 0 plans nothing.
   void plan_growth(std::uint32_t count) { index_.plan_growth(count); }

@@ -3,6 +3,7 @@
 #include "model/inherited_verification.h"
 
 #include <algorithm>
+#include <cassert>
 #include <cstdint>
 #include <utility>
 
@@ -128,23 +129,23 @@ bool is_unresolved_or_alias(std::uint32_t op) {
 }
 
 // The nodes a walk has examined.
-struct NODE_HASH {
-  std::uint64_t operator()(NODE_NUMBER number) const { return mix_hash_64(number); }
-};
-using SEEN_NODES = OPEN_INDEX<NODE_NUMBER, std::uint8_t, NODE_HASH>;
+using SEEN_NODES = OPEN_INDEX<NODE_NUMBER, std::uint8_t, MIXED_NUMBER_HASH>;
+
+// Most nodes a walk holds to examine: each node examined adds two at most.
+constexpr std::size_t MAX_PENDING = 2 * MAX_NODES + 1;
 
 // Adds the words of the nodes of expression `root` that are no sub-nodes (names and
 // values) to `names`. False when the expression is not to be shared: an operator whose
 // verification changes the model or reads the state an earlier element left, an access
 // without a name, a type declaration without set or type, or too many nodes.
-// `seen` holds the nodes examined in the rule's earlier expressions; `pending` is room.
-bool add_names(const VRL1_EXPRESSION_TAB& table, NODE_NUMBER root, SEEN_NODES& seen, std::vector<NODE_NUMBER>& pending,
+// `seen` holds the nodes examined in the rule's earlier expressions; `pending` is room for
+// MAX_PENDING nodes.
+bool add_names(const VRL1_EXPRESSION_TAB& table, NODE_NUMBER root, SEEN_NODES& seen, NODE_NUMBER* pending,
                std::vector<std::uint32_t>& names, bool& names_holder) {
-  pending.clear();
-  if (root) pending.push_back(root);
-  while (!pending.empty()) {
-    const NODE_NUMBER number = pending.back();
-    pending.pop_back();
+  std::size_t count = 0;
+  if (root) pending[count++] = root;
+  while (count != 0) {
+    const NODE_NUMBER number = pending[--count];
     const std::uint32_t slot = seen.probe(number);
     if (seen.slot(slot).value) continue;
     if (!table.is_valid(number) || seen.size() >= MAX_NODES) return false;
@@ -164,7 +165,8 @@ bool add_names(const VRL1_EXPRESSION_TAB& table, NODE_NUMBER root, SEEN_NODES& s
     for (int w = 0; w < 2; ++w) {
       if (!words[w]) continue;
       if (sub_nodes & (1u << w)) {
-        pending.push_back(words[w]);
+        assert(count < MAX_PENDING);
+        pending[count++] = words[w];
       } else {
         // A rule names several words: room for a few at once rather than one, two, four.
         if (names.capacity() == 0) names.reserve(8);
@@ -175,26 +177,33 @@ bool add_names(const VRL1_EXPRESSION_TAB& table, NODE_NUMBER root, SEEN_NODES& s
   return true;
 }
 
-// The names the words of `rule` hold, as `add_names`; `pending` is room.
+// Makes the room of a rule's walk ready: no node seen, room for MAX_PENDING nodes to see.
+NODE_NUMBER* start_walk(std::vector<NODE_NUMBER>& pending, SEEN_NODES& seen) {
+  seen.clear();
+  if (pending.size() < MAX_PENDING) pending.resize(MAX_PENDING);
+  return pending.data();
+}
+
+// The names the words of `rule` hold, as `add_names`; `pending` and `seen` are room.
 bool rule_names(const VRL1_INTER_RULE& rule, const VRL1_EXPRESSION_TAB& table, std::vector<NODE_NUMBER>& pending,
-                std::vector<std::uint32_t>& names, bool& names_holder) {
-  SEEN_NODES seen;
+                SEEN_NODES& seen, std::vector<std::uint32_t>& names, bool& names_holder) {
+  NODE_NUMBER* room = start_walk(pending, seen);
   for (NODE_NUMBER root : {rule.given, rule.condition, rule.then_action, rule.else_action})
-    if (!add_names(table, root, seen, pending, names, names_holder)) return false;
+    if (!add_names(table, root, seen, room, names, names_holder)) return false;
   return true;
 }
 
 bool rule_names(const VRL1_OCCUR_RULE& rule, const VRL1_EXPRESSION_TAB& table, std::vector<NODE_NUMBER>& pending,
-                std::vector<std::uint32_t>& names, bool& names_holder) {
-  SEEN_NODES seen;
-  if (!add_names(table, rule.condition, seen, pending, names, names_holder)) return false;
+                SEEN_NODES& seen, std::vector<std::uint32_t>& names, bool& names_holder) {
+  NODE_NUMBER* room = start_walk(pending, seen);
+  if (!add_names(table, rule.condition, seen, room, names, names_holder)) return false;
   for (unsigned int k = 1; k <= rule.transitions.count(); ++k) {
     const VRL1_TRANSITION& transition = *rule.transitions.at(k);
     // Transitions look their own name and the failures they repair up among the variables.
     if (transition.name) names.push_back(transition.name);
     for (unsigned int r = 1; r <= transition.repaired.count(); ++r) names.push_back(*transition.repaired.at(r));
-    if (!add_names(table, transition.law_parameter, seen, pending, names, names_holder) ||
-        !add_names(table, transition.action, seen, pending, names, names_holder))
+    if (!add_names(table, transition.law_parameter, seen, room, names, names_holder) ||
+        !add_names(table, transition.action, seen, room, names, names_holder))
       return false;
   }
   return true;
@@ -574,7 +583,8 @@ int VRL1_INHERITED_VERIFICATION::verify_rule(VRL1_TYPE& type, unsigned int k, VR
       RESULT& result = results_[number - 1];
       if (result.names_known == 0) {
         bool names_holder = false;
-        result.names_known = rule_names(rule, env.expressions(), pending_nodes_, result.names, names_holder) ? 1 : -1;
+        result.names_known =
+            rule_names(rule, env.expressions(), pending_nodes_, seen_nodes_, result.names, names_holder) ? 1 : -1;
         // Reports naming the current type are not the inheriting type's.
         if (names_holder && !result.reports.empty()) result.names_known = -1;
         std::sort(result.names.begin(), result.names.end());

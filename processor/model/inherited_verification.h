@@ -11,6 +11,7 @@
 
 #include "model/vrl1_variable.h"
 #include "utils/error_manager.h"
+#include "utils/open_index.h"
 
 class VRL1_INTERFACE;
 class VRL1_INTER_RULE;
@@ -197,8 +198,9 @@ class VRL1_INHERITED_VERIFICATION {
   std::vector<std::pair<std::uint32_t, const VRL1_VARIABLE*>> type_variables_, parent_variables_;
   std::vector<std::pair<std::uint32_t, const VRL1_INTERFACE*>> type_interfaces_, parent_interfaces_;
   std::vector<std::uint32_t> sorted_names_;
-  // Room reused by the walks of a rule's expressions for its names: nodes to see.
+  // Room reused by the walks of a rule's expressions for its names: nodes to see, nodes seen.
   std::vector<std::uint32_t> pending_nodes_;
+  OPEN_INDEX<std::uint32_t, std::uint8_t, MIXED_NUMBER_HASH> seen_nodes_;
   unsigned int shared_ = 0;
   unsigned int shared_variables_ = 0;
   unsigned int taken_variables_ = 0;

@@ -1,10 +1,13 @@
 // vrl1_kb_parser.cpp: the semantic actions that read a knowledge base into its model.
 #include "readers/vrl1_kb_parser.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
 #include "expressions/keyword_tables.h"
+#include "expressions/vrl1_expression.h"
 #include "model/vrl1_equation.h"
 #include "model/vrl1_model.h"
 #include "model/vrl1_object.h"
@@ -19,6 +22,7 @@
 #include "utils/bloctab.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
+#include "utils/precompiler.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
 
@@ -115,6 +119,12 @@ bool VRL1_KB_PARSER::parse_file(const char* path, char* text, std::size_t size) 
 }
 
 bool VRL1_KB_PARSER::parse_file(const char* path, PREPROCESSED_TEXT& text) {
+  // Knowledge bases make one expression node per 40 to 55 bytes of text: the index makes room
+  // for the fewest from the start rather than growing up to them.
+  constexpr std::size_t BYTES_PER_NODE = 56;
+  VRL1_EXPRESSION_TAB& nodes = table();
+  nodes.reserve(static_cast<std::uint32_t>(
+      std::min<std::size_t>(nodes.count() + text.size() / BYTES_PER_NODE, std::uint32_t{1} << 29)));
   return read(path, [&] { return parse_preprocessed(text, path); });
 }
 

@@ -27,7 +27,7 @@ class OPEN_INDEX {
     V value{};
   };
 
-  OPEN_INDEX() : slots_(32), mask_(31) {}
+  OPEN_INDEX() : slots_(FIRST_SLOTS), mask_(FIRST_SLOTS - 1) {}
 
   /// The slot holding `key`, or the empty slot that ends its probe sequence.
   std::uint32_t probe(const K& key) const {
@@ -84,7 +84,16 @@ class OPEN_INDEX {
   std::uint32_t slot_count() const { return mask_ + 1; }
   std::uint32_t size() const { return used_; }
 
+  /// Forgets every key, back to the first slot count.
+  void clear() {
+    slots_.assign(FIRST_SLOTS, SLOT());
+    mask_ = FIRST_SLOTS - 1;
+    used_ = 0;
+  }
+
  private:
+  static constexpr std::uint32_t FIRST_SLOTS = 32;
+
   std::uint32_t home(const K& key) const { return static_cast<std::uint32_t>(HASH()(key)) & mask_; }
   /// The first empty slot from the home of `key`.
   std::uint32_t end_of_run(const K& key) const {
@@ -151,6 +160,13 @@ class NUMBER_INDEX {
     slots_[s] = tag_of(hash) | number;
     used_ = number;
     return number;
+  }
+
+  /// Makes room for `count` elements in all, in the slots growth would give them (a power of
+  /// two), so that appending up to them rebuilds nothing; nothing when they fit already.
+  template <class HASH_OF>
+  void reserve(std::uint32_t count, HASH_OF&& hash_of) {
+    if (!fits(count, slot_count_)) rebuild(slots_for(count), hash_of);
   }
 
   /// Makes the next growth room for `count` elements at once, in the fewest slots that hold
@@ -292,5 +308,10 @@ inline std::uint64_t mix_hash_64(std::uint64_t x) {
   x ^= x >> 33;
   return x;
 }
+
+/// The hash of 32-bit numbers for OPEN_INDEX: mixed, as numbers in a row are not.
+struct MIXED_NUMBER_HASH {
+  std::uint64_t operator()(std::uint32_t number) const { return mix_hash_64(number); }
+};
 
 #endif

@@ -180,6 +180,20 @@ TEST(ExpressionTable, DepthOfNodesAndTheReadingLimit) {
     ASSERT_EQ(large.find_number(integer_node(static_cast<std::int32_t>(k) + 2)), k + 9) << k;
 }
 
+// Room reserved for nodes to come keeps the nodes held found, and the index grows no more
+// until they have come.
+TEST(ExpressionTable, ReservedRoomHoldsTheNodesToCome) {
+  VRL1_EXPRESSION_TAB table;
+  table.reserve(table.count() + 3000);
+  const std::uint32_t slots = table.slot_count();
+  EXPECT_EQ(slots, NUMBER_INDEX::slots_for(3008));
+  for (NODE_NUMBER k = 1; k <= 8; ++k) EXPECT_EQ(table.find_number(table.node(k)), k);
+  for (std::int32_t v = 2; v < 3002; ++v) table.intern_number(integer_node(v));
+  EXPECT_EQ(table.count(), 3008u);
+  EXPECT_EQ(table.slot_count(), slots);
+  for (NODE_NUMBER k = 1; k <= 3008; ++k) ASSERT_EQ(table.find_number(table.node(k)), k);
+}
+
 TEST(ExpressionTable, RelocateRenumbersSubNodes) {
   VRL1_EXPRESSION_TAB source(11), target(11);
   target.intern_number(integer_node(77));  // shifts the target's numbering

@@ -75,6 +75,25 @@ TEST(OpenIndex, ValuesSharingAKeyStayApartThroughRemovalsAndGrowth) {
   EXPECT_EQ(index.slot(slot_of(37, 1)).value, 0u);  // a value of another key
 }
 
+// Clearing forgets every key and goes back to the first slot count, however far the index
+// grew; the cleared index takes keys again and grows as a new one does.
+TEST(OpenIndex, ClearingForgetsEveryKeyAndStartsAgain) {
+  INDEX index;
+  for (std::uint32_t key = 1; key <= 100; ++key) index.insert(key, key);
+  ASSERT_EQ(index.slot_count(), 256u);
+  index.clear();
+  EXPECT_EQ(index.size(), 0u);
+  EXPECT_EQ(index.slot_count(), 32u);
+  for (std::uint32_t key = 1; key <= 100; ++key) ASSERT_EQ(index.find(key), 0u) << key;
+  for (std::uint32_t key = 90; key < 111; ++key) index.insert(key, key + 1000);
+  EXPECT_EQ(index.slot_count(), 32u);
+  index.insert(7, 7);
+  EXPECT_EQ(index.slot_count(), 64u);
+  for (std::uint32_t key = 90; key < 111; ++key) EXPECT_EQ(index.find(key), key + 1000) << key;
+  EXPECT_EQ(index.find(7), 7u);
+  EXPECT_EQ(index.size(), 22u);
+}
+
 // A numbered table of elements known by their hashes alone, as the number index sees them:
 // element n has hash hashes[n - 1]. Elements of one hash are told apart by their numbers.
 struct HASHED_ELEMENTS {
@@ -126,6 +145,25 @@ TEST(NumberIndex, SlotCountsFollowTheCount) {
       {393217, 1u << 20}, {402653184, 1u << 29}, {402653185, 1u << 30}, {805306368, 1u << 30}};
   for (auto [count, slots] : cases) EXPECT_EQ(NUMBER_INDEX::slots_for(count), slots) << count;
   EXPECT_THROW(NUMBER_INDEX::slots_for(805306369), std::bad_alloc);
+}
+
+// Room reserved for a count takes the slots growth gives that count, a power of two, with
+// the elements held before found in it; appending up to the count then grows nothing. Room
+// the index has already changes nothing.
+TEST(NumberIndex, ReservedRoomTakesTheSlotsGrowthGives) {
+  const struct {
+    std::uint32_t held, reserved, slots;
+  } cases[] = {{0, 1000, 2048}, {24, 25, 64}, {100, 768, 1024}, {100, 10, 256}, {0, 0, 32}, {30000, 60000, 131072}};
+  for (const auto& c : cases) {
+    HASHED_ELEMENTS table;
+    for (std::uint32_t k = 0; k < c.held; ++k) table.append(k * 0x9E3779B9u);
+    table.index.reserve(c.reserved, [&table](std::uint32_t n) { return table.hash_of(n); });
+    EXPECT_EQ(table.index.slot_count(), c.slots) << c.held << " then " << c.reserved;
+    for (std::uint32_t n = 1; n <= c.held; ++n) ASSERT_EQ(table.find(n), n) << c.held << " then " << c.reserved;
+    for (std::uint32_t k = c.held; k < c.reserved; ++k) table.append(k % 5 ? k * 0x9E3779B9u : homed(31, 1));
+    EXPECT_EQ(table.index.slot_count(), c.slots) << c.held << " then " << c.reserved;
+    for (std::uint32_t n = 1; n <= c.reserved; ++n) ASSERT_EQ(table.find(n), n) << c.held << " then " << c.reserved;
+  }
 }
 
 // A planned growth makes room for the planned count at once in whole cache lines of slots,
