@@ -25,6 +25,7 @@
 #include "utils/precompiler.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
+#include "utils/system_utils.h"
 
 namespace {
 
@@ -125,6 +126,9 @@ bool VRL1_KB_PARSER::parse_file(const char* path, PREPROCESSED_TEXT& text) {
   VRL1_EXPRESSION_TAB& nodes = table();
   nodes.reserve(static_cast<std::uint32_t>(
       std::min<std::size_t>(nodes.count() + text.size() / BYTES_PER_NODE, std::uint32_t{1} << 29)));
+  // Their model fills some three times the text's size of heap: the heap is told of the
+  // least, 2.5 bytes per byte of text.
+  expect_heap_bytes(text.size() / 2 * 5);
   return read(path, [&] { return parse_preprocessed(text, path); });
 }
 

@@ -228,6 +228,16 @@ void populate_pages(void* start, std::size_t bytes) {
 #endif
 }
 
+namespace {
+void (*heap_growth_handler)(std::size_t) = nullptr;
+}  // namespace
+
+void expect_heap_bytes(std::size_t bytes) {
+  if (heap_growth_handler != nullptr) heap_growth_handler(bytes);
+}
+
+void set_heap_growth_handler(void (*handler)(std::size_t bytes)) { heap_growth_handler = handler; }
+
 void* map_pages(std::size_t bytes) {
   void* map = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (map == MAP_FAILED) throw std::bad_alloc();

@@ -87,6 +87,13 @@ constexpr std::size_t MAPPED_ARRAY_BYTES = 8 * 1024;
 /// the system refuses (the old pages then stay).
 void* remap_pages(void* start, std::size_t bytes, std::size_t new_bytes);
 
+/// Tells the program's heap that it is about to fill `bytes` bytes: a heap that takes large
+/// pages for what it is sure to fill (server/heap_pages.h) advises them up to there. Does
+/// nothing until a handler is set.
+void expect_heap_bytes(std::size_t bytes);
+/// Sets the handler of `expect_heap_bytes`, for the whole process; null for none.
+void set_heap_growth_handler(void (*handler)(std::size_t bytes));
+
 /// Waits until child process `pid` has ended, at most `ms` milliseconds
 /// (-1: no limit), without reaping it; true unless the wait timed out.
 bool wait_for_object(pid_t pid, int ms);
