@@ -18,12 +18,13 @@ constexpr std::size_t SMALL_HEAP_BYTES = std::size_t(4) << 20;
 /// The size and alignment of a large page.
 constexpr std::size_t LARGE_PAGE_BYTES = std::size_t(2) << 20;
 
-/// The part of a reserved range of `reserved` bytes to back with large pages when the heap is
-/// expected to reach `expected` bytes and the part before `advised` already is: from `advised`
-/// (at least `SMALL_HEAP_BYTES`) to `expected` rounded down to a large page, within the range.
-/// Empty (`end <= start`) when there is nothing more to advise.
+/// Bytes `start` to `end` of the reserved range, from its start.
 struct HEAP_RANGE {
   std::size_t start;
   std::size_t end;
 };
+/// The part of a reserved range of `reserved` bytes to back with large pages when the heap is
+/// expected to reach `expected` bytes and the part before `advised` already is: from `advised`
+/// (at least `SMALL_HEAP_BYTES`) to `expected` rounded down to a large page, within the range.
+/// Empty (`end <= start`) when there is nothing more to advise.
 HEAP_RANGE large_page_range(std::size_t advised, std::size_t expected, std::size_t reserved);
