@@ -11,6 +11,7 @@
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
+#include "utils/system_utils.h"
 
 bool VRL1_MODEL::verify() {
   VRL1_VERIF_ENVIRONNEMENT env(*this);
@@ -84,6 +85,8 @@ bool VRL1_MODEL::resolve_type_inheritance(VRL1_VERIF_ENVIRONNEMENT& env) {
   int errors = 0;
   for (unsigned int k = 1; k <= types.count(); ++k)
     if (types.at(k)->state == VRL1_TYPE::READ) errors += types.at(k)->resolve_inheritance(types, names);
+  // Inheritance frees the types' tables as read.
+  return_freed_heap_pages();
   for (unsigned int k = 1; k <= types.count(); ++k)
     if (types.at(k)->state == VRL1_TYPE::RESOLVED) errors += types.at(k)->inherit_contents(types, names, domains);
   if (errors) return false;

@@ -133,6 +133,8 @@ bool VRL1_KB_PARSER::parse_file(const char* path, PREPROCESSED_TEXT& text) {
 }
 
 bool VRL1_KB_PARSER::read(const char* path, const std::function<bool()>& parse) {
+  // The types' tables as read live until inheritance replaces them.
+  const SHORT_LIVED_ROOM tables_as_read;
   ERROR_MANAGER& reporter = main_reporter();
   const int depth = reporter.context_depth();
   const std::uint32_t errors = reporter.error_count();

@@ -1,4 +1,4 @@
-// heap_pages.cpp: the allocator's reserved range and its large pages.
+// heap_pages.cpp: the allocator's reserved range, its large pages, and the pages it gives back.
 #include "server/heap_pages.h"
 
 #include <algorithm>
@@ -10,6 +10,7 @@
 #include <sys/mman.h>
 
 #include <cstdint>
+#include <new>
 #endif
 
 HEAP_RANGE large_page_range(std::size_t advised, std::size_t expected, std::size_t reserved) {
@@ -26,16 +27,45 @@ namespace {
 // pages written are ever committed.
 constexpr std::size_t SEGMENT_BYTES = std::size_t(32) << 20;
 constexpr std::size_t RESERVED_BYTES = 8 * SEGMENT_BYTES;
+// Milliseconds a freed page waits before the allocator gives it back: for ever, so that it is
+// reused without a page fault, or at once.
+constexpr long KEEP_FREED_PAGES = long(1) << 40;
+constexpr long RETURN_FREED_PAGES = 0;
 
 char* heap_start = nullptr;
 std::size_t heap_advised = 0;
+// The thread's heap for short-lived objects, made at its first room.
+thread_local mi_heap_t* short_lived_heap = nullptr;
 
 // A hint only: where the system has no large pages for the range, its pages stay small.
+// Freed pages are kept again until the read's inheritance.
 void advise_large_pages(std::size_t expected) {
+  mi_option_set(mi_option_decommit_delay, KEEP_FREED_PAGES);
   const HEAP_RANGE range = large_page_range(heap_advised, expected, RESERVED_BYTES);
   if (range.end <= range.start) return;
   ::madvise(heap_start + range.start, range.end - range.start, MADV_HUGEPAGE);
   heap_advised = range.end;
+}
+
+// Short-lived objects are kept apart, and freed pages given back, while the heap is on small
+// pages only: giving back part of a large page would split it, and a large heap reuses what
+// it frees.
+bool small_heap() { return heap_advised == 0; }
+
+bool open_short_lived(bool open) {
+  if (!open || !small_heap()) return false;
+  if (short_lived_heap == nullptr) short_lived_heap = mi_heap_new();
+  return short_lived_heap != nullptr;
+}
+
+void* new_short_lived(std::size_t bytes) {
+  void* room = mi_heap_malloc(short_lived_heap, bytes);
+  if (room == nullptr) throw std::bad_alloc();
+  return room;
+}
+
+void return_freed_pages() {
+  if (small_heap()) mi_option_set(mi_option_decommit_delay, RETURN_FREED_PAGES);
 }
 
 }  // namespace
@@ -53,13 +83,20 @@ void reserve_heap_pages() {
   if (start > first) ::munmap(map, start - first);
   ::munmap(reinterpret_cast<void*>(start + RESERVED_BYTES), first + SEGMENT_BYTES - start);
   char* heap = reinterpret_cast<char*>(start);
-  // Committed and zero: the allocator neither commits the range piece by piece, which would
-  // split it into small mappings that large pages cannot back, nor clears it again.
-  if (!mi_manage_os_memory(heap, RESERVED_BYTES, true, false, true, -1)) {
+  // Readable and writable from the start, so that the allocator's commits change no mapping
+  // (a range split into small mappings cannot take large pages), and zero; handed over as
+  // not committed, so that it may give freed pages back.
+  if (!mi_manage_os_memory(heap, RESERVED_BYTES, false, false, true, -1)) {
     ::munmap(heap, RESERVED_BYTES);
     return;
   }
+  mi_option_set(mi_option_decommit_delay, KEEP_FREED_PAGES);
   heap_start = heap;
-  set_heap_growth_handler(&advise_large_pages);
+  HEAP_HANDLERS handlers;
+  handlers.expect = &advise_large_pages;
+  handlers.open_short_lived = &open_short_lived;
+  handlers.short_lived_new = &new_short_lived;
+  handlers.return_freed = &return_freed_pages;
+  set_heap_handlers(handlers);
 #endif
 }

@@ -6,9 +6,13 @@
 /// Hands the allocator a reserved range of address space for its segments, before the first
 /// large allocation, and has `expect_heap_bytes` (utils/system_utils.h) back the part of that
 /// range the heap is about to fill with large pages where the system offers them: a large
-/// knowledge base then takes one page fault per 2 MiB of heap rather than one per 4 KiB. Does
-/// nothing in a build that keeps the system's or a sanitizer's allocator, or when the range
-/// cannot be reserved (the allocator then maps its own pages).
+/// knowledge base then takes one page fault per 2 MiB of heap rather than one per 4 KiB.
+/// Pages the heap frees are kept for reuse, except in a heap still on small pages only: there
+/// a read's short-lived objects (`short_lived_new`) take pages of their own, and from
+/// `return_freed_heap_pages` on, freed pages go back to the system at once, so that the holes
+/// inheritance and verification leave do not stay resident. Does nothing in a build that
+/// keeps the system's or a sanitizer's allocator, or when the range cannot be reserved (the
+/// allocator then maps its own pages).
 void reserve_heap_pages();
 
 /// The bytes of the reserved range, from its start, that stay on small pages: its first

@@ -11,6 +11,11 @@
 
 #include "utils/system_utils.h"
 
+/// Whether the blocks of a table of `T` are short-lived room (`short_lived_new`): false
+/// unless the element type says otherwise.
+template <class T>
+inline constexpr bool SHORT_LIVED_BLOCKS = false;
+
 /// A list of blocks of elements. Elements keep their address while they are in the table
 /// and are numbered from 1.
 ///
@@ -240,9 +245,10 @@ class BLOCTAB {
   static constexpr std::size_t POPULATED_BLOCK_BYTES = 32768;
   static T* make_block(I count) {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "elements aligned as the allocator aligns");
-    T* block = static_cast<T*>(::operator new(sizeof(T) * count));
+    const std::size_t bytes = sizeof(T) * count;
+    T* block = static_cast<T*>(SHORT_LIVED_BLOCKS<T> ? short_lived_new(bytes) : ::operator new(bytes));
     // A large block is written whole at once: its pages are brought in by one request.
-    if (sizeof(T) * count >= POPULATED_BLOCK_BYTES) populate_pages(block, sizeof(T) * count);
+    if (bytes >= POPULATED_BLOCK_BYTES) populate_pages(block, bytes);
     try {
       std::uninitialized_value_construct_n(block, count);
     } catch (...) {

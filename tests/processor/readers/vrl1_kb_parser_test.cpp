@@ -12,6 +12,7 @@
 #include "order1_test_support.h"
 #include "readers/vrl1_kb_parser.h"
 #include "server/message_handler.h"
+#include "utils/system_utils.h"
 
 namespace {
 
@@ -198,6 +199,35 @@ TEST_F(Vrl1KbParserTest, RuleAndEquationAdders) {
     ASSERT_NE(holder, nullptr) << c.text;
     EXPECT_EQ(holder->inter_rules.count() + holder->occur_rules.count(), c.rules) << c.text;
   }
+}
+
+// What a read's tables take as short-lived room, all of it while the read keeps the room open.
+bool short_lived_room_open = false;
+std::size_t short_lived_bytes = 0;
+bool open_short_lived_room(bool open) {
+  short_lived_room_open = open;
+  return true;
+}
+void* count_short_lived(std::size_t bytes) {
+  EXPECT_TRUE(short_lived_room_open);
+  short_lived_bytes += bytes;
+  return ::operator new(bytes);
+}
+
+TEST_F(Vrl1KbParserTest, TypeTablesAsReadTakeShortLivedRoom) {
+  HEAP_HANDLERS counting;
+  counting.open_short_lived = &open_short_lived_room;
+  counting.short_lived_new = &count_short_lived;
+  set_heap_handlers(counting);
+  EXPECT_TRUE(read("TYPE t ;\nATTRIBUT\n  a DOMAINE ENTIER ;\n  b DOMAINE REEL ;\n")) << output.text();
+  EXPECT_FALSE(short_lived_room_open);
+  const std::size_t read_bytes = short_lived_bytes;
+  EXPECT_GT(read_bytes, 0u);
+  // A table made outside a read takes the heap's general room: a copy's own store.
+  VRL1_TYPE copy(*type("t"));
+  EXPECT_NE(copy.variables.at(1), nullptr);
+  EXPECT_EQ(short_lived_bytes, read_bytes);
+  set_heap_handlers(HEAP_HANDLERS());
 }
 
 TEST_F(Vrl1KbParserTest, OpeningFailureIsReported) {

@@ -1,13 +1,16 @@
-// heap_pages_test.cpp: the allocator's reserved range and the large pages it takes.
+// heap_pages_test.cpp: the allocator's reserved range, the large pages it takes and the pages it
+// gives back.
 #include "server/heap_pages.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <string>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "utils/system_utils.h"
@@ -34,6 +37,46 @@ TEST(HeapPages, LargePagesSpanTheExpectedHeapPastItsSmallStart) {
     EXPECT_EQ(range.start, c.start) << c.advised << " " << c.expected;
     EXPECT_EQ(range.end, c.end) << c.advised << " " << c.expected;
   }
+}
+
+// Kilobytes of the process's resident memory.
+long resident_kb() {
+  std::ifstream statm("/proc/self/statm");
+  long size = 0, resident = -1;
+  statm >> size >> resident;
+  return resident < 0 ? -1 : resident * (::sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// Runs before any test advises large pages: a process's heap stays small until then.
+TEST(HeapPages, SmallHeapGivesBackThePagesOfFreedTablesAsRead) {
+#ifndef VRL_MIMALLOC_HEAP
+  GTEST_SKIP() << "the build keeps the system's or a sanitizer's allocator";
+#endif
+  reserve_heap_pages();
+  expect_heap_bytes(2 * MiB);
+  // Tables as read, each beside a block that stays, as a read interleaves them; then their
+  // inheritance frees them. Only pages of their own can empty and go back.
+  long returned = 0;
+  std::thread work([&] {
+    constexpr std::size_t BLOCK = 112;
+    std::vector<void*> as_read;
+    std::vector<std::unique_ptr<char[]>> kept;
+    {
+      SHORT_LIVED_ROOM room;
+      for (std::size_t made = 0; made < 16 * MiB; made += 2 * BLOCK) {
+        as_read.push_back(short_lived_new(BLOCK));
+        std::memset(as_read.back(), 1, BLOCK);
+        kept.emplace_back(new char[BLOCK]);
+        std::memset(kept.back().get(), 1, BLOCK);
+      }
+    }
+    const long before = resident_kb();
+    return_freed_heap_pages();
+    for (void* table : as_read) ::operator delete(table);
+    returned = before - resident_kb();
+  });
+  work.join();
+  EXPECT_GE(returned, 6 * 1024);
 }
 
 // Kilobytes of the process's anonymous memory on large pages.
@@ -65,7 +108,7 @@ TEST(HeapPages, ExpectedHeapComesOnLargePages) {
   expect_heap_bytes(48 * MiB);
   // Small blocks, as a knowledge base's model allocates them, written as they come, on a
   // thread of their own as vrlp's work is: its heap starts in the reserved range.
-  long taken = 0;
+  long taken = 0, kept = 0;
   std::thread work([&] {
     std::vector<std::unique_ptr<char[]>> blocks;
     for (std::size_t made = 0; made < 32 * MiB; made += 96) {
@@ -73,9 +116,14 @@ TEST(HeapPages, ExpectedHeapComesOnLargePages) {
       blocks.back()[0] = 1;
     }
     taken = large_page_kb() - before;
+    // A heap on large pages keeps what it frees: giving it back would split them.
+    return_freed_heap_pages();
+    blocks.clear();
+    kept = large_page_kb() - before;
   });
   work.join();
   EXPECT_GE(taken, 16 * 1024);
+  EXPECT_GE(kept, taken - 2 * 1024);
 }
 
 }  // namespace
