@@ -14,6 +14,8 @@
 #include "utils/system_utils.h"
 
 bool VRL1_MODEL::verify() {
+  // Inheritance frees the types' tables as read, verification the bodies it replaces.
+  const FREED_PAGES_RETURNED returned;
   VRL1_VERIF_ENVIRONNEMENT env(*this);
   // Inherited rules are verified once where the result holds for the inheriting types;
   // the sharing lasts for this run only.
@@ -85,8 +87,6 @@ bool VRL1_MODEL::resolve_type_inheritance(VRL1_VERIF_ENVIRONNEMENT& env) {
   int errors = 0;
   for (unsigned int k = 1; k <= types.count(); ++k)
     if (types.at(k)->state == VRL1_TYPE::READ) errors += types.at(k)->resolve_inheritance(types, names);
-  // Inheritance frees the types' tables as read.
-  return_freed_heap_pages();
   for (unsigned int k = 1; k <= types.count(); ++k)
     if (types.at(k)->state == VRL1_TYPE::RESOLVED) errors += types.at(k)->inherit_contents(types, names, domains);
   if (errors) return false;

@@ -38,9 +38,7 @@ std::size_t heap_advised = 0;
 thread_local mi_heap_t* short_lived_heap = nullptr;
 
 // A hint only: where the system has no large pages for the range, its pages stay small.
-// Freed pages are kept again until the read's inheritance.
 void advise_large_pages(std::size_t expected) {
-  mi_option_set(mi_option_decommit_delay, KEEP_FREED_PAGES);
   const HEAP_RANGE range = large_page_range(heap_advised, expected, RESERVED_BYTES);
   if (range.end <= range.start) return;
   ::madvise(heap_start + range.start, range.end - range.start, MADV_HUGEPAGE);
@@ -64,8 +62,8 @@ void* new_short_lived(std::size_t bytes) {
   return room;
 }
 
-void return_freed_pages() {
-  if (small_heap()) mi_option_set(mi_option_decommit_delay, RETURN_FREED_PAGES);
+void return_freed_pages(bool returned) {
+  mi_option_set(mi_option_decommit_delay, returned && small_heap() ? RETURN_FREED_PAGES : KEEP_FREED_PAGES);
 }
 
 }  // namespace

@@ -8,8 +8,8 @@
 /// range the heap is about to fill with large pages where the system offers them: a large
 /// knowledge base then takes one page fault per 2 MiB of heap rather than one per 4 KiB.
 /// Pages the heap frees are kept for reuse, except in a heap still on small pages only: there
-/// a read's short-lived objects (`short_lived_new`) take pages of their own, and from
-/// `return_freed_heap_pages` on, freed pages go back to the system at once, so that the holes
+/// a read's short-lived objects (`short_lived_new`) take pages of their own, and while a
+/// `FREED_PAGES_RETURNED` lives, freed pages go back to the system at once, so that the holes
 /// inheritance and verification leave do not stay resident. Does nothing in a build that
 /// keeps the system's or a sanitizer's allocator, or when the range cannot be reserved (the
 /// allocator then maps its own pages).

@@ -232,6 +232,8 @@ namespace {
 HEAP_HANDLERS heap_handlers;
 // Whether the thread's short-lived objects are kept apart (a room open and the heap keeping them).
 thread_local bool short_lived_apart = false;
+// The `FREED_PAGES_RETURNED` alive.
+int freed_pages_returned = 0;
 }  // namespace
 
 void set_heap_handlers(const HEAP_HANDLERS& handlers) { heap_handlers = handlers; }
@@ -255,8 +257,12 @@ SHORT_LIVED_ROOM::~SHORT_LIVED_ROOM() {
   short_lived_apart = was_apart_;
 }
 
-void return_freed_heap_pages() {
-  if (heap_handlers.return_freed != nullptr) heap_handlers.return_freed();
+FREED_PAGES_RETURNED::FREED_PAGES_RETURNED() {
+  if (freed_pages_returned++ == 0 && heap_handlers.return_freed != nullptr) heap_handlers.return_freed(true);
+}
+
+FREED_PAGES_RETURNED::~FREED_PAGES_RETURNED() {
+  if (--freed_pages_returned == 0 && heap_handlers.return_freed != nullptr) heap_handlers.return_freed(false);
 }
 
 void* map_pages(std::size_t bytes) {

@@ -95,7 +95,8 @@ struct HEAP_HANDLERS {
   /// the heap keeps them apart.
   bool (*open_short_lived)(bool open) = nullptr;
   void* (*short_lived_new)(std::size_t bytes) = nullptr;  ///< Room in the open room.
-  void (*return_freed)() = nullptr;                       ///< `return_freed_heap_pages`.
+  /// Gives freed pages back at once (true) or keeps them for reuse (false).
+  void (*return_freed)(bool returned) = nullptr;
 };
 void set_heap_handlers(const HEAP_HANDLERS& handlers);
 
@@ -118,10 +119,16 @@ class SHORT_LIVED_ROOM {
  private:
   bool was_apart_;
 };
-/// Tells the program's heap that what a read made and does not keep is about to be freed: a
-/// heap that gives the pages it frees back to the system does so from here on, until the next
-/// `expect_heap_bytes`.
-void return_freed_heap_pages();
+/// While one lives, a heap that gives the pages it frees back to the system does so at once:
+/// for the time a read's model frees what it does not keep (see server/heap_pages.h).
+/// Otherwise freed pages are kept for reuse.
+class FREED_PAGES_RETURNED {
+ public:
+  FREED_PAGES_RETURNED();
+  ~FREED_PAGES_RETURNED();
+  FREED_PAGES_RETURNED(const FREED_PAGES_RETURNED&) = delete;
+  FREED_PAGES_RETURNED& operator=(const FREED_PAGES_RETURNED&) = delete;
+};
 
 /// Waits until child process `pid` has ended, at most `ms` milliseconds
 /// (-1: no limit), without reaping it; true unless the wait timed out.

@@ -56,7 +56,7 @@ TEST(HeapPages, SmallHeapGivesBackThePagesOfFreedTablesAsRead) {
   expect_heap_bytes(2 * MiB);
   // Tables as read, each beside a block that stays, as a read interleaves them; then their
   // inheritance frees them. Only pages of their own can empty and go back.
-  long returned = 0;
+  long returned = 0, given_back_later = 0;
   std::thread work([&] {
     constexpr std::size_t BLOCK = 112;
     std::vector<void*> as_read;
@@ -71,12 +71,19 @@ TEST(HeapPages, SmallHeapGivesBackThePagesOfFreedTablesAsRead) {
       }
     }
     const long before = resident_kb();
-    return_freed_heap_pages();
-    for (void* table : as_read) ::operator delete(table);
+    {
+      const FREED_PAGES_RETURNED freeing;
+      for (void* table : as_read) ::operator delete(table);
+    }
     returned = before - resident_kb();
+    // Once the freeing is over, freed pages are kept for reuse.
+    const long after = resident_kb();
+    kept.clear();
+    given_back_later = after - resident_kb();
   });
   work.join();
   EXPECT_GE(returned, 6 * 1024);
+  EXPECT_LT(given_back_later, 1024);
 }
 
 // Kilobytes of the process's anonymous memory on large pages.
@@ -117,7 +124,7 @@ TEST(HeapPages, ExpectedHeapComesOnLargePages) {
     }
     taken = large_page_kb() - before;
     // A heap on large pages keeps what it frees: giving it back would split them.
-    return_freed_heap_pages();
+    const FREED_PAGES_RETURNED freeing;
     blocks.clear();
     kept = large_page_kb() - before;
   });
