@@ -89,6 +89,8 @@ bool VRL1_MODEL::resolve_type_inheritance(VRL1_VERIF_ENVIRONNEMENT& env) {
     if (types.at(k)->state == VRL1_TYPE::READ) errors += types.at(k)->resolve_inheritance(types, names);
   for (unsigned int k = 1; k <= types.count(); ++k)
     if (types.at(k)->state == VRL1_TYPE::RESOLVED) errors += types.at(k)->inherit_contents(types, names, domains);
+  // The types' tables as read are gone.
+  short_lived_objects_freed();
   if (errors) return false;
   return inherit_objects(env);
 }

@@ -62,6 +62,11 @@ void* new_short_lived(std::size_t bytes) {
   return room;
 }
 
+// The pages the thread's short-lived heap keeps for reuse once they are empty.
+void release_short_lived_pages() {
+  if (short_lived_heap != nullptr) mi_heap_collect(short_lived_heap, true);
+}
+
 void return_freed_pages(bool returned) {
   mi_option_set(mi_option_decommit_delay, returned && small_heap() ? RETURN_FREED_PAGES : KEEP_FREED_PAGES);
 }
@@ -94,6 +99,7 @@ void reserve_heap_pages() {
   handlers.expect = &advise_large_pages;
   handlers.open_short_lived = &open_short_lived;
   handlers.short_lived_new = &new_short_lived;
+  handlers.short_lived_freed = &release_short_lived_pages;
   handlers.return_freed = &return_freed_pages;
   set_heap_handlers(handlers);
 #endif

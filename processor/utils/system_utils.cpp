@@ -247,6 +247,10 @@ void* short_lived_new(std::size_t bytes) {
   return ::operator new(bytes);
 }
 
+void short_lived_objects_freed() {
+  if (heap_handlers.short_lived_freed != nullptr) heap_handlers.short_lived_freed();
+}
+
 SHORT_LIVED_ROOM::SHORT_LIVED_ROOM() : was_apart_(short_lived_apart) {
   if (!was_apart_ && heap_handlers.open_short_lived != nullptr && heap_handlers.short_lived_new != nullptr)
     short_lived_apart = heap_handlers.open_short_lived(true);

@@ -95,6 +95,7 @@ struct HEAP_HANDLERS {
   /// the heap keeps them apart.
   bool (*open_short_lived)(bool open) = nullptr;
   void* (*short_lived_new)(std::size_t bytes) = nullptr;  ///< Room in the open room.
+  void (*short_lived_freed)() = nullptr;                  ///< `short_lived_objects_freed`.
   /// Gives freed pages back at once (true) or keeps them for reuse (false).
   void (*return_freed)(bool returned) = nullptr;
 };
@@ -108,6 +109,9 @@ void expect_heap_bytes(std::size_t bytes);
 /// open on the thread, a heap that keeps them apart gives them pages of their own, which
 /// empty when inheritance frees them; otherwise as `::operator new`.
 void* short_lived_new(std::size_t bytes);
+/// Tells the heap that the calling thread's short-lived objects have been freed: the pages it
+/// still holds for them go back to the heap, or to the system while freed pages are returned.
+void short_lived_objects_freed();
 /// Keeps `short_lived_new` apart on the calling thread while it lives.
 class SHORT_LIVED_ROOM {
  public:
