@@ -236,10 +236,12 @@ class NUMBER_INDEX {
     else
       std::free(slots);
   }
-  /// Zeroed slots, `slots` of them.
+  /// Zeroed slots, `slots` of them. Every page of mapped slots is written as the index fills:
+  /// all of them are brought in by one request rather than a fault each.
   void allocate(std::uint32_t slots) {
     if (mapped(slots)) {
       slots_ = static_cast<std::uint32_t*>(map_pages(std::size_t{slots} * sizeof(std::uint32_t)));
+      populate_pages(slots_, std::size_t{slots} * sizeof(std::uint32_t));
     } else {
       slots_ = static_cast<std::uint32_t*>(std::calloc(slots, sizeof(std::uint32_t)));
       if (!slots_) throw std::bad_alloc();
@@ -247,13 +249,15 @@ class NUMBER_INDEX {
     set_slot_count(slots);
   }
   /// Zeroed slots, `slots` of them, in place of the present ones. Mapped slots are resized
-  /// where they lie: the pages they keep are emptied rather than brought in anew, one fault
-  /// each, and the old slots stay when the system refuses.
+  /// where they lie: the pages they keep are emptied rather than brought in anew, the pages
+  /// they gain are brought in by one request, and the old slots stay when the system refuses.
   void reallocate(std::uint32_t slots) {
     if (mapped(slot_count_) && mapped(slots)) {
       slots_ = static_cast<std::uint32_t*>(remap_pages(slots_, std::size_t{slot_count_} * sizeof(std::uint32_t),
                                                        std::size_t{slots} * sizeof(std::uint32_t)));
       std::memset(slots_, 0, std::size_t{std::min(slot_count_, slots)} * sizeof(std::uint32_t));
+      if (slots > slot_count_)
+        populate_pages(slots_ + slot_count_, std::size_t{slots - slot_count_} * sizeof(std::uint32_t));
       set_slot_count(slots);
       return;
     }
