@@ -123,13 +123,23 @@ bool VRL1_KB_PARSER::parse_file(const char* path, PREPROCESSED_TEXT& text) {
   // Knowledge bases make one expression node per 40 to 55 bytes of text: the index makes room
   // for the fewest from the start rather than growing up to them.
   constexpr std::size_t BYTES_PER_NODE = 56;
+  // A read that outgrows them is one of the denser kind, whose verification then adds about as
+  // many again, one node per 20 bytes at most in all: the growth makes room for those at once,
+  // so that the verification does not grow the index again.
+  constexpr std::size_t BYTES_PER_NODE_VERIFIED = 20;
   VRL1_EXPRESSION_TAB& nodes = table();
-  nodes.reserve(static_cast<std::uint32_t>(
-      std::min<std::size_t>(nodes.count() + text.size() / BYTES_PER_NODE, std::uint32_t{1} << 29)));
+  const auto nodes_for = [&](std::size_t bytes_per_node) {
+    return static_cast<std::uint32_t>(
+        std::min<std::size_t>(nodes.count() + text.size() / bytes_per_node, std::uint32_t{1} << 29));
+  };
+  nodes.reserve(nodes_for(BYTES_PER_NODE));
+  nodes.plan_growth(nodes_for(BYTES_PER_NODE_VERIFIED));
   // Their model fills some three times the text's size of heap: the heap is told of the
   // least, 2.5 bytes per byte of text.
   expect_heap_bytes(text.size() / 2 * 5);
-  return read(path, [&] { return parse_preprocessed(text, path); });
+  const bool parsed = read(path, [&] { return parse_preprocessed(text, path); });
+  nodes.plan_growth(0);
+  return parsed;
 }
 
 bool VRL1_KB_PARSER::read(const char* path, const std::function<bool()>& parse) {

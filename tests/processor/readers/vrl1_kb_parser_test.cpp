@@ -2,6 +2,7 @@
 // afterwards, the success of the read and the error contexts left to the caller.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <iterator>
 #include <string>
 
@@ -12,6 +13,8 @@
 #include "order1_test_support.h"
 #include "readers/vrl1_kb_parser.h"
 #include "server/message_handler.h"
+#include "utils/open_index.h"
+#include "utils/precompiler.h"
 #include "utils/system_utils.h"
 
 namespace {
@@ -228,6 +231,41 @@ TEST_F(Vrl1KbParserTest, TypeTablesAsReadTakeShortLivedRoom) {
   EXPECT_NE(copy.variables.at(1), nullptr);
   EXPECT_EQ(short_lived_bytes, read_bytes);
   set_heap_handlers(HEAP_HANDLERS());
+}
+
+// The expression index of a preprocessed text's read: room from the start for one node per 56
+// bytes, in a power of two of slots; a read that outgrows it grows once, to room for one node
+// per 20 bytes (what verification adds included) in no more slots than those need. Growth
+// after the read takes powers of two again.
+TEST_F(Vrl1KbParserTest, ExpressionIndexRoomFollowsTheText) {
+  const struct {
+    const char* line;  ///< Repeated with its number; one or two nodes each.
+    bool outgrown;     ///< The read makes more nodes than the room made at its start.
+  } cases[] = {{"  attribute_%d DOMAINE ENTIER PAR_DEFAUT %d + 1 ;\n", true},
+               {"  x%d DOMAINE ENTIER PAR_DEFAUT %d LIBELLE \"the attribute's description\" ;\n", false}};
+  for (const auto& c : cases) {
+    std::string text = preprocessed("TYPE t ;\nATTRIBUT\n");
+    char line[128];
+    for (int k = 0; text.size() < 200000; ++k) text += (std::snprintf(line, sizeof line, c.line, k, k), line);
+    const std::size_t size = text.size();
+    VRL1_MODEL fresh;
+    VRL1_EXPRESSION_TAB& nodes = fresh.expressions;
+    const std::uint32_t before = nodes.count();
+    PREPROCESSED_TEXT preprocessed_text;
+    preprocessed_text.take_text(std::move(text));
+    VRL1_KB_PARSER parser(fresh);
+    EXPECT_TRUE(parser.parse_file("kb.vl", preprocessed_text)) << c.line << output.text();
+    EXPECT_EQ(std::uint64_t{nodes.count()} * 4 > std::uint64_t{NUMBER_INDEX::slots_for(before + size / 56)} * 3,
+              c.outgrown)
+        << c.line << nodes.count();
+    EXPECT_EQ(nodes.slot_count(), c.outgrown ? NUMBER_INDEX::slots_holding(before + size / 20)
+                                             : NUMBER_INDEX::slots_for(before + size / 56))
+        << c.line;
+    const std::uint32_t slots = nodes.slot_count();
+    for (std::int32_t v = 1 << 20; std::uint64_t{nodes.count()} * 4 <= std::uint64_t{slots} * 3; ++v)
+      nodes.intern_number({OPI_INTEGER_ACCESS, static_cast<std::uint32_t>(v), 0});
+    EXPECT_EQ(nodes.slot_count(), NUMBER_INDEX::slots_for(nodes.count())) << c.line;
+  }
 }
 
 TEST_F(Vrl1KbParserTest, OpeningFailureIsReported) {
