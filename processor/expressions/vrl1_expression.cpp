@@ -2,6 +2,7 @@
 #include "expressions/vrl1_expression.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cassert>
 #include <cstring>
@@ -123,12 +124,23 @@ std::uint32_t VRL1_EXPRESSION_TAB::hash_node(const VRL1_EXPRESSION& node) {
   return std::rotl(node.first, 16) ^ node.second ^ node.op;
 }
 
-std::uint32_t VRL1_EXPRESSION_TAB::index_hash(const VRL1_EXPRESSION& node) {
-  return static_cast<std::uint32_t>(
-      mix_hash_64((std::uint64_t{node.first} << 32 | node.second) ^ (std::uint64_t{node.op} * 0x9E3779B97F4A7C15u)));
+NUMBER_INDEX::KEY VRL1_EXPRESSION_TAB::index_hash(const VRL1_EXPRESSION& node) {
+  // Which words of a node of each operator are sub-nodes, read once from the operators.
+  static const std::array<std::uint8_t, OPI_END> SUB_NODE_WORDS = [] {
+    std::array<std::uint8_t, OPI_END> words{};
+    for (std::uint32_t op = 0; op < OPI_END; ++op)
+      if (const VRL1_OPERATOR* oper = operator_at(op)) words[op] = static_cast<std::uint8_t>(oper->sub_node_words());
+    return words;
+  }();
+  const unsigned int words = node.op < OPI_END ? SUB_NODE_WORDS[node.op] : 0;
+  const std::uint32_t place = std::max((words & 1) ? node.first : 0, (words & 2) ? node.second : 0);
+  return NUMBER_INDEX::key(
+      static_cast<std::uint32_t>(mix_hash_64((std::uint64_t{node.first} << 32 | node.second) ^
+                                             (std::uint64_t{node.op} * 0x9E3779B97F4A7C15u))),
+      place);
 }
 
-std::uint32_t VRL1_EXPRESSION_TAB::index_slot(const VRL1_EXPRESSION& value, std::uint32_t hash) const {
+std::uint32_t VRL1_EXPRESSION_TAB::index_slot(const VRL1_EXPRESSION& value, NUMBER_INDEX::KEY hash) const {
   return index_.probe(hash, [&](NODE_NUMBER number) { return *at(number) == value; });
 }
 
@@ -138,7 +150,7 @@ const VRL1_EXPRESSION* VRL1_EXPRESSION_TAB::intern(const VRL1_EXPRESSION& value)
 }
 
 NODE_NUMBER VRL1_EXPRESSION_TAB::intern_number(const VRL1_EXPRESSION& value) {
-  const std::uint32_t hash = index_hash(value);
+  const NUMBER_INDEX::KEY hash = index_hash(value);
   const std::uint32_t s = index_slot(value, hash);
   if (const NODE_NUMBER found = index_.number_at(s)) return found;
   std::uint32_t below = 0;

@@ -226,14 +226,14 @@ class VRL1_EXPRESSION_TAB {
   static std::uint32_t bucket_count_for(std::uint32_t size);
 
  private:
-  /// Index hash of a node: its three words mixed into 32 bits.
-  static std::uint32_t index_hash(const VRL1_EXPRESSION& node);
+  /// Index key of a node: its three words mixed into 32 bits, placed by its newest sub-node.
+  static NUMBER_INDEX::KEY index_hash(const VRL1_EXPRESSION& node);
   /// The index hashes of the nodes, by number, for the index: read along each block when asked
   /// for in number order, as the index's rebuilds ask, rather than located one by one.
   class NODE_HASHES {
    public:
     explicit NODE_HASHES(const BLOCTAB<VRL1_EXPRESSION>& nodes) : nodes_(nodes) {}
-    std::uint32_t operator()(NODE_NUMBER number) {
+    NUMBER_INDEX::KEY operator()(NODE_NUMBER number) {
       if (number != next_ || left_ == 0) {
         node_ = nodes_.at(number);
         left_ = nodes_.run_from(number);
@@ -250,7 +250,7 @@ class VRL1_EXPRESSION_TAB {
     std::uint32_t left_ = 0;                 ///< Nodes from node_ on that lie one after another.
   };
   /// The slot of node `value`, of hash `hash`, in the index, or the empty slot where it would go.
-  std::uint32_t index_slot(const VRL1_EXPRESSION& value, std::uint32_t hash) const;
+  std::uint32_t index_slot(const VRL1_EXPRESSION& value, NUMBER_INDEX::KEY hash) const;
 
   /// The statistics' hash of a node: its first word rotated by 16 bits, XOR the others.
   static std::uint32_t hash_node(const VRL1_EXPRESSION& node);

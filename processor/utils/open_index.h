@@ -126,6 +126,16 @@ class OPEN_INDEX {
 /// read in number order) in place of the old ones: the index never holds two slot arrays at
 /// once, large ones are resized where they lie (the pages they keep are not brought in again)
 /// and go back to the system at once.
+///
+/// A key (`KEY`) is the hash in its low 32 bits and, above them, a place: 0 for none, or the
+/// number of an element the keyed one is made from (its newest part). An element with a
+/// place is homed in order of its place, where the elements of that number fall when every
+/// number has one (a third more slots than numbers), give or take a few slots that its hash
+/// chooses. Elements made from new elements, in a table that grows at the end, are then
+/// homed among the slots used last, which are in the cache, rather than anywhere. Where
+/// places crowd (many elements made from one), an element is set further and further from
+/// its home; once one would lie more than CROWDED_RUN slots past it, the index gives places
+/// up for good and is rebuilt from the hashes alone.
 class NUMBER_INDEX {
  public:
   NUMBER_INDEX() { allocate(MIN_SLOTS); }
@@ -133,10 +143,15 @@ class NUMBER_INDEX {
   NUMBER_INDEX(const NUMBER_INDEX&) = delete;
   NUMBER_INDEX& operator=(const NUMBER_INDEX&) = delete;
 
-  /// The slot holding a number of hash `hash` that `same` (called with the number) takes,
+  /// A hash in the low 32 bits, a place above them (0: none).
+  using KEY = std::uint64_t;
+  /// The key of hash `hash` and place `place`.
+  static KEY key(std::uint32_t hash, std::uint32_t place) { return KEY{place} << 32 | hash; }
+
+  /// The slot holding a number of key `hash` that `same` (called with the number) takes,
   /// or the empty slot that ends the probe sequence.
   template <class SAME>
-  std::uint32_t probe(std::uint32_t hash, SAME&& same) const {
+  std::uint32_t probe(KEY hash, SAME&& same) const {
     const std::uint32_t tag = tag_of(hash);
     for (std::uint32_t s = home(hash);; s = next(s)) {
       const std::uint32_t slot = slots_[s];
@@ -145,18 +160,23 @@ class NUMBER_INDEX {
   }
   /// The number at slot `s` of `probe`, 0 when the slot is empty.
   std::uint32_t number_at(std::uint32_t s) const { return slots_[s] & number_mask_; }
-  /// Starts fetching the home slot of hash `hash`, for a probe soon after.
-  void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[home(hash)]); }
+  /// Starts fetching the home slot of key `hash`, for a probe soon after.
+  void prefetch(KEY hash) const { __builtin_prefetch(&slots_[home(hash)]); }
 
-  /// Indexes the next element (number size() + 1), of hash `hash`, at slot `s`: the empty
+  /// Indexes the next element (number size() + 1), of key `hash`, at slot `s`: the empty
   /// slot that `probe` gave for it. Returns its number.
   template <class HASH_OF>
-  std::uint32_t append_at(std::uint32_t s, std::uint32_t hash, HASH_OF&& hash_of) {
+  std::uint32_t append_at(std::uint32_t s, KEY hash, HASH_OF&& hash_of) {
     const std::uint32_t number = used_ + 1;
     if (!fits(number, slot_count_)) {
       const std::uint32_t planned = planned_;
       planned_ = 0;
       rebuild(planned > number ? slots_holding(planned) : slots_for(number), hash_of);
+      s = end_of_run(hash);
+    }
+    if (placing_ && run_length(hash, s) > CROWDED_RUN) {
+      placing_ = false;
+      rebuild(slot_count_, hash_of);
       s = end_of_run(hash);
     }
     slots_[s] = tag_of(hash) | number;
@@ -198,9 +218,15 @@ class NUMBER_INDEX {
   /// Number of elements indexed.
   std::uint32_t size() const { return used_; }
   std::uint32_t slot_count() const { return slot_count_; }
-  /// The home slot of hash `hash` now.
-  std::uint32_t home(std::uint32_t hash) const {
-    return static_cast<std::uint32_t>((std::uint64_t{hash} * slot_count_) >> 32);
+  /// Whether elements are homed by their places (until places crowd).
+  bool placing() const { return placing_; }
+  /// The home slot of key `hash` now.
+  std::uint32_t home(KEY hash) const {
+    const auto place = static_cast<std::uint32_t>(hash >> 32);
+    const auto mixed = static_cast<std::uint32_t>(hash);
+    if (place == 0 || !placing_) return static_cast<std::uint32_t>((std::uint64_t{mixed} * slot_count_) >> 32);
+    const std::uint64_t slot = std::uint64_t{place} + place / 3 + (mixed & (PLACE_SPREAD - 1));
+    return static_cast<std::uint32_t>(slot < slot_count_ ? slot : slot % slot_count_);
   }
 
   /// The fewest slots that `count` elements fit: a power of two, MIN_SLOTS at least.
@@ -222,6 +248,10 @@ class NUMBER_INDEX {
   static constexpr std::uint32_t LINE_SLOTS = 16;  ///< 64 bytes.
   static constexpr std::uint32_t MAPPED_SLOTS = MAPPED_ARRAY_BYTES / sizeof(std::uint32_t);
   static constexpr std::uint32_t MAX_SLOTS = std::uint32_t{1} << 30;  ///< A slot keeps one hash bit at least.
+  /// Slots after its place's own among which an element with a place is homed.
+  static constexpr std::uint32_t PLACE_SPREAD = 32;
+  /// Slots past its home beyond which an element shows places crowding.
+  static constexpr std::uint32_t CROWDED_RUN = 256;
 
   /// Whether `count` elements fit `slots` slots (three quarters used at most: runs of 4-byte
   /// slots stay within a cache line or two).
@@ -271,30 +301,50 @@ class NUMBER_INDEX {
     number_mask_ = (std::uint32_t{1} << number_bits_) - 1;
   }
   /// The hash's bits a slot keeps beside a number.
-  std::uint32_t tag_of(std::uint32_t hash) const { return hash << number_bits_; }
+  std::uint32_t tag_of(KEY hash) const { return static_cast<std::uint32_t>(hash) << number_bits_; }
   std::uint32_t next(std::uint32_t s) const { return s + 1 == slot_count_ ? 0 : s + 1; }
   /// The first empty slot from the home of `hash`.
-  std::uint32_t end_of_run(std::uint32_t hash) const {
+  std::uint32_t end_of_run(KEY hash) const {
     std::uint32_t s = home(hash);
     while (slots_[s] != 0) s = next(s);
     return s;
   }
-  /// Places elements 1..size() anew in `slots` slots.
+  /// Slots from the home of `hash` to slot `s`.
+  std::uint32_t run_length(KEY hash, std::uint32_t s) const {
+    const std::uint32_t h = home(hash);
+    return s >= h ? s - h : s + slot_count_ - h;
+  }
+  /// Places elements 1..size() anew in `slots` slots; from the hashes alone when places
+  /// crowd on the way.
   template <class HASH_OF>
   void rebuild(std::uint32_t slots, HASH_OF&& hash_of) {
     reallocate(slots);
+    if (place_all(hash_of)) return;
+    placing_ = false;
+    std::memset(slots_, 0, std::size_t{slot_count_} * sizeof(std::uint32_t));
+    place_all(hash_of);
+  }
+  /// Places elements 1..size() in the empty slots; false as soon as one lies more than
+  /// CROWDED_RUN slots past its home while placing.
+  template <class HASH_OF>
+  bool place_all(HASH_OF&& hash_of) {
     // Each element's home slot is fetched while the elements before it are placed: the
     // placements then wait on several memory reads at once, not on one after the other.
     constexpr std::uint32_t AHEAD = 16;
-    std::uint32_t hashes[AHEAD] = {};
+    KEY hashes[AHEAD] = {};
     for (std::uint32_t number = 1; number <= used_ + AHEAD; ++number) {
-      std::uint32_t& hash = hashes[number % AHEAD];
-      if (number > AHEAD) slots_[end_of_run(hash)] = tag_of(hash) | (number - AHEAD);
+      KEY& hash = hashes[number % AHEAD];
+      if (number > AHEAD) {
+        const std::uint32_t s = end_of_run(hash);
+        if (placing_ && run_length(hash, s) > CROWDED_RUN) return false;
+        slots_[s] = tag_of(hash) | (number - AHEAD);
+      }
       if (number <= used_) {
         hash = hash_of(number);
         __builtin_prefetch(&slots_[home(hash)], 1);
       }
     }
+    return true;
   }
 
   std::uint32_t* slots_ = nullptr;    ///< The slots, 0 when empty.
@@ -303,6 +353,7 @@ class NUMBER_INDEX {
   std::uint32_t number_mask_ = 0;     ///< Those bits.
   std::uint32_t used_ = 0;            ///< Elements indexed: numbers 1..used_.
   std::uint32_t planned_ = 0;         ///< Elements the next growth makes room for, 0 for none.
+  bool placing_ = true;               ///< Elements are homed by their places.
 };
 
 /// Mixes a 64-bit word into a well-spread hash (the finaliser of a common 64-bit hash).

@@ -97,11 +97,11 @@ TEST(OpenIndex, ClearingForgetsEveryKeyAndStartsAgain) {
 // A numbered table of elements known by their hashes alone, as the number index sees them:
 // element n has hash hashes[n - 1]. Elements of one hash are told apart by their numbers.
 struct HASHED_ELEMENTS {
-  std::vector<std::uint32_t> hashes;
+  std::vector<NUMBER_INDEX::KEY> hashes;
   NUMBER_INDEX index;
 
-  std::uint32_t hash_of(std::uint32_t number) const { return hashes.at(number - 1); }
-  std::uint32_t append(std::uint32_t hash) {
+  NUMBER_INDEX::KEY hash_of(std::uint32_t number) const { return hashes.at(number - 1); }
+  std::uint32_t append(NUMBER_INDEX::KEY hash) {
     const std::uint32_t s = index.probe(hash, [](std::uint32_t) { return false; });
     hashes.push_back(hash);
     return index.append_at(s, hash, [this](std::uint32_t n) { return hash_of(n); });
@@ -113,6 +113,10 @@ struct HASHED_ELEMENTS {
   void truncate(std::uint32_t count) {
     index.truncate(count, [this](std::uint32_t n) { return hash_of(n); });
     hashes.resize(count);
+  }
+  /// The slot holding element `number`.
+  std::uint32_t slot_of(std::uint32_t number) const {
+    return index.probe(hash_of(number), [number](std::uint32_t n) { return n == number; });
   }
 };
 
@@ -223,6 +227,61 @@ TEST(NumberIndex, TruncationKeepsTheRestFound) {
     EXPECT_EQ(table.append(30u), c.kept + 1);
     EXPECT_EQ(table.find(c.kept + 1), c.kept + 1);
   }
+}
+
+// Elements made from the element before them, as expressions are built, interleaved with
+// elements without a place: each placed element lies a few slots after a third more than its
+// place, so that a run of them fills neighbouring slots, through growth and truncation; and
+// every element is found.
+TEST(NumberIndex, ElementsWithPlacesLieInOrderOfTheirPlaces) {
+  HASHED_ELEMENTS table;
+  auto key_of = [](std::uint32_t k) {
+    const std::uint32_t hash = k * 0x9E3779B9u;
+    return k % 4 == 3 ? NUMBER_INDEX::key(hash, 0) : NUMBER_INDEX::key(hash, k);  // place: element k
+  };
+  for (std::uint32_t k = 0; k < 100000; ++k) ASSERT_EQ(table.append(key_of(k)), k + 1);
+  EXPECT_TRUE(table.index.placing());
+  EXPECT_EQ(table.index.slot_count(), 262144u);
+  auto check = [&table](std::uint32_t count) {
+    for (std::uint32_t n = 1; n <= count; ++n) {
+      ASSERT_EQ(table.find(n), n);
+      const std::uint32_t place = static_cast<std::uint32_t>(table.hash_of(n) >> 32);
+      if (place == 0) continue;
+      // Home: place + place / 3 and up to 31 more; a short run beyond.
+      const std::uint32_t home = place + place / 3;
+      const std::uint32_t past = (table.slot_of(n) + table.index.slot_count() - home) % table.index.slot_count();
+      ASSERT_LT(past, 32u + 16u) << n;
+    }
+  };
+  check(100000);
+  table.truncate(99990);  // a few: emptied in place
+  check(99990);
+  table.truncate(30000);  // many: rebuilt in fewer slots
+  EXPECT_EQ(table.index.slot_count(), 65536u);
+  check(30000);
+  EXPECT_EQ(table.append(key_of(30000)), 30001u);
+  EXPECT_EQ(table.find(30001), 30001u);
+}
+
+// Many elements made from one crowd its place: the index gives places up, and every element,
+// with a place or not, is found through the rebuild that follows, further growth and
+// truncation, lying near its hash's home.
+TEST(NumberIndex, CrowdedPlacesAreGivenUpForTheHashes) {
+  HASHED_ELEMENTS table;
+  table.index.reserve(5000, [&table](std::uint32_t n) { return table.hash_of(n); });
+  for (std::uint32_t k = 0; k < 200; ++k) table.append(NUMBER_INDEX::key(k * 0x9E3779B9u, k));
+  for (std::uint32_t k = 200; k < 2000; ++k) table.append(NUMBER_INDEX::key(k * 0x9E3779B9u, 100));
+  EXPECT_FALSE(table.index.placing());
+  EXPECT_EQ(table.index.slot_count(), 8192u);  // given up on the way, not at a growth
+  for (std::uint32_t k = 2000; k < 5000; ++k) table.append(NUMBER_INDEX::key(k * 0x9E3779B9u, k % 2 ? k : 0));
+  EXPECT_FALSE(table.index.placing());
+  for (std::uint32_t n = 1; n <= 5000; ++n) {
+    ASSERT_EQ(table.find(n), n);
+    const std::uint32_t home = table.index.home(table.hash_of(n));
+    ASSERT_LT((table.slot_of(n) + table.index.slot_count() - home) % table.index.slot_count(), 64u) << n;
+  }
+  table.truncate(1000);
+  for (std::uint32_t n = 1; n <= 1000; ++n) ASSERT_EQ(table.find(n), n);
 }
 
 }  // namespace
