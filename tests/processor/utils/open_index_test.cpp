@@ -284,4 +284,19 @@ TEST(NumberIndex, CrowdedPlacesAreGivenUpForTheHashes) {
   for (std::uint32_t n = 1; n <= 1000; ++n) ASSERT_EQ(table.find(n), n);
 }
 
+// Places far apart in many slots can meet in few: a truncation that rebuilds 400 elements
+// homed 1024 slots apart into 1024 slots finds them crowding there, gives places up and
+// places them by their hashes.
+TEST(NumberIndex, PlacesCrowdingOnlyInFewerSlotsAreGivenUpInTheRebuild) {
+  HASHED_ELEMENTS table;
+  table.index.reserve(600000, [&table](std::uint32_t n) { return table.hash_of(n); });
+  for (std::uint32_t m = 1; m <= 400; ++m) table.append(NUMBER_INDEX::key(m * 0x9E3779B9u, 768 * m));  // home 1024 m
+  for (std::uint32_t k = 0; k < 200; ++k) table.append(k * 0x7F4A7C15u);
+  EXPECT_TRUE(table.index.placing());
+  table.truncate(400);
+  EXPECT_EQ(table.index.slot_count(), 1024u);
+  EXPECT_FALSE(table.index.placing());
+  for (std::uint32_t n = 1; n <= 400; ++n) ASSERT_EQ(table.find(n), n);
+}
+
 }  // namespace
