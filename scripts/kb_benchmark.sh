@@ -13,10 +13,15 @@
 # (-we3: errors only), and prints the median elapsed and processor times and the peak memory
 # of each, with the ratios to the preprocessor's times and to the size of the file. Every run
 # must succeed. The peaks of vrlp and of its reader are their own (scripts/own_peak.c): the
-# preprocessor they start runs beside them and is measured apart.
+# preprocessor they start runs beside them and is measured apart. Every program measured runs
+# on one processor, the same for all: processors of a virtual machine can differ in speed by
+# half, and a program placed on another processor than the one it is compared with would
+# measure the machine rather than the program.
 #
 # Usage: scripts/kb_benchmark.sh [-b BUILD_DIR] [-s "SIZES_IN_MB"] [-g "GENERATORS"] [-r RUNS]
-#   defaults: build, "1 2 5 10 20", "flat varied", 5 runs.
+#                                [-c CPU]
+#   defaults: build, "1 2 5 10 20", "flat varied", 5 runs, the last processor the script may
+#   use ("-c -": any processor).
 # scripts/kb_benchmark.sh --generate FILE [TYPES] only writes the flat knowledge base of TYPES
 # generated types (9000 by default) to FILE.
 set -euo pipefail
@@ -25,6 +30,7 @@ build="$root/build"
 sizes="1 2 5 10 20"
 generators="flat varied"
 runs=5
+cpu=
 # generate GENERATOR BYTES TYPES FILE: writes about BYTES bytes of knowledge base (or, with
 # BYTES 0, TYPES generated types) to FILE and prints what it wrote: "types rules transitions
 # interfaces enumerations names".
@@ -108,15 +114,21 @@ if [ "${1:-}" = --generate ]; then
   exit 0
 fi
 
-while getopts "b:s:g:r:" option; do
+while getopts "b:s:g:r:c:" option; do
   case $option in
     b) build=$OPTARG ;;
     s) sizes=$OPTARG ;;
     g) generators=$OPTARG ;;
     r) runs=$OPTARG ;;
-    *) echo "usage: $0 [-b BUILD_DIR] [-s SIZES_IN_MB] [-g GENERATORS] [-r RUNS]" >&2; exit 1 ;;
+    c) cpu=$OPTARG ;;
+    *) echo "usage: $0 [-b BUILD_DIR] [-s SIZES_IN_MB] [-g GENERATORS] [-r RUNS] [-c CPU]" >&2; exit 1 ;;
   esac
 done
+# The script and every program it starts keep to one processor.
+[ -n "$cpu" ] || cpu=$(taskset -c -p $$ | sed 's/.*: *//; s/.*[,-]//')
+if [ "$cpu" != - ]; then
+  taskset -c -p "$cpu" $$ > /dev/null || { echo "cannot keep to processor $cpu" >&2; exit 1; }
+fi
 build=$(cd "$build" && pwd)
 vrlp="$build/bin/vrlp"
 probe="$build/bin/kb_read_probe"
@@ -164,7 +176,8 @@ median() { sort -n -k"$2","$2" "$1" | awk -v c="$2" '{ v[NR] = $c } END { print 
 printf 'TYPE Materiel ;\n' > "$work/base.vl"
 (cd "$work" && measure "$work/base" "$vrlp" -we3 base.vl)
 base_kb=$(awk '{ print $4 }' "$work/base")
-echo "Times: medians of $runs paired runs; cpu = user + system seconds, the ratios on them (/c: to cpp's)."
+echo "Times: medians of $runs paired runs on processor $cpu; cpu = user + system seconds, the ratios on them"
+echo "(/c: to cpp's)."
 echo "Memory: peak resident MB; cpp_MB: the preprocessor's (its largest process); read_MB, verif_MB: the"
 echo "reader's and vrlp's own, the preprocessor they start left out; v/in: vrlp's to the file's size;"
 echo "-b/in: vrlp's less its own $(awk -v k="$base_kb" 'BEGIN { printf "%.1f", k / 1024 }') MB on a one-type base, to the file's size."
