@@ -22,8 +22,8 @@
 #                                [-c CPU]
 #   defaults: build, "1 2 5 10 20", "flat varied", 5 runs, the last processor the script may
 #   use ("-c -": any processor).
-# scripts/kb_benchmark.sh --generate FILE [TYPES] only writes the flat knowledge base of TYPES
-# generated types (9000 by default) to FILE.
+# scripts/kb_benchmark.sh --generate FILE [TYPES [GENERATOR]] only writes the knowledge base of
+# TYPES generated types (9000 by default) to FILE, by GENERATOR (flat by default).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -109,8 +109,12 @@ generate() {
 }
 
 if [ "${1:-}" = --generate ]; then
-  [ -n "${2:-}" ] || { echo "usage: $0 --generate FILE [TYPES]" >&2; exit 1; }
-  generate flat 0 "${3:-9000}" "$2" > /dev/null
+  generator=${4:-flat}
+  if [ -z "${2:-}" ] || { [ "$generator" != flat ] && [ "$generator" != varied ]; }; then
+    echo "usage: $0 --generate FILE [TYPES [flat|varied]]" >&2
+    exit 1
+  fi
+  generate "$generator" 0 "${3:-9000}" "$2" > /dev/null
   exit 0
 fi
 

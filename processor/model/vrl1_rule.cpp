@@ -92,7 +92,8 @@ void VRL1_GROUP_COND::write_groups_text(std::ostream& stream, const SYMBOL_POOL&
 void VRL1_RULE::make_unique_name(SYMBOL_POOL& pool) {
   // The generated text is kept whole, however long the rule's name.
   std::string text = name ? std::string(pool.text_or_empty(name)) + "_" : std::string();
-  text += "xx" + std::to_string(++unique_name_counter);
+  text += "xx";
+  text += std::to_string(++unique_name_counter);
   name = pool.intern(text.c_str());
 }
 
