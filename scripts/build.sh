@@ -18,7 +18,7 @@ if [ "${VRL_PROFILE:-1}" != 0 ] && [[ " $* " != *" -DVRL_SANITIZE=ON "* ]]; then
   mkdir -p "$dir"
   dir=$(cd "$dir" && pwd)
   data=$dir/profile-data
-  configure "$dir/profile" "$@" -DVRL_BUILD_WORKBENCH=OFF -DVRL_PROFILE_USE= -DVRL_PROFILE_GENERATE="$data"
+  configure "$dir/profile" "$@" -DVRL_BUILD_WORKBENCH=OFF -DVRL_PROFILE_GENERATE="$data"
   cmake --build "$dir/profile" -j "$jobs" --target vrlp
   rm -rf "$data"
   runs=$(mktemp -d)

@@ -174,7 +174,7 @@ class NUMBER_INDEX {
       rebuild(planned > number ? slots_holding(planned) : slots_for(number), hash_of);
       s = end_of_run(hash);
     }
-    if (placing_ && run_length(hash, s) > CROWDED_RUN) {
+    if (placing_ && run_length(home(hash), s) > CROWDED_RUN) {
       placing_ = false;
       rebuild(slot_count_, hash_of);
       s = end_of_run(hash);
@@ -303,17 +303,15 @@ class NUMBER_INDEX {
   /// The hash's bits a slot keeps beside a number.
   std::uint32_t tag_of(KEY hash) const { return static_cast<std::uint32_t>(hash) << number_bits_; }
   std::uint32_t next(std::uint32_t s) const { return s + 1 == slot_count_ ? 0 : s + 1; }
-  /// The first empty slot from the home of `hash`.
-  std::uint32_t end_of_run(KEY hash) const {
-    std::uint32_t s = home(hash);
+  /// The first empty slot from slot `s`.
+  std::uint32_t first_empty_from(std::uint32_t s) const {
     while (slots_[s] != 0) s = next(s);
     return s;
   }
-  /// Slots from the home of `hash` to slot `s`.
-  std::uint32_t run_length(KEY hash, std::uint32_t s) const {
-    const std::uint32_t h = home(hash);
-    return s >= h ? s - h : s + slot_count_ - h;
-  }
+  /// The first empty slot from the home of `hash`.
+  std::uint32_t end_of_run(KEY hash) const { return first_empty_from(home(hash)); }
+  /// Slots from slot `h` (a home) to slot `s`.
+  std::uint32_t run_length(std::uint32_t h, std::uint32_t s) const { return s >= h ? s - h : s + slot_count_ - h; }
   /// Places elements 1..size() anew in `slots` slots; from the hashes alone when places
   /// crowd on the way.
   template <class HASH_OF>
@@ -335,8 +333,9 @@ class NUMBER_INDEX {
     for (std::uint32_t number = 1; number <= used_ + AHEAD; ++number) {
       KEY& hash = hashes[number % AHEAD];
       if (number > AHEAD) {
-        const std::uint32_t s = end_of_run(hash);
-        if (placing_ && run_length(hash, s) > CROWDED_RUN) return false;
+        const std::uint32_t h = home(hash);
+        const std::uint32_t s = first_empty_from(h);
+        if (placing_ && run_length(h, s) > CROWDED_RUN) return false;
         slots_[s] = tag_of(hash) | (number - AHEAD);
       }
       if (number <= used_) {
