@@ -184,6 +184,7 @@ void VRL_STATE::delete_successors() {
 }
 
 void VRL_STATE::unlink() {
+  forget_sums_after();
   if (previous_ != nullptr) previous_->next_ = next_;
   if (next_ != nullptr) next_->previous_ = previous_;
   previous_ = next_ = nullptr;
@@ -196,6 +197,11 @@ void VRL_STATE::link_successor(VRL_STATE& successor) {
   successor.next_ = next_;
   if (next_ != nullptr) next_->previous_ = &successor;
   next_ = &successor;
+  successor.forget_sums_after();
+}
+
+void VRL_STATE::forget_sums_after() {
+  for (VRL_STATE* state = next_; state != nullptr; state = state->next_) state->sums_before_.clear();
 }
 
 void VRL_STATE::reset() {
@@ -284,9 +290,7 @@ bool VRL_STATE::foreign_boolean(const VRL_EXPR& node) {
     check(__LINE__, "unknown_foreign_operator");
     return false;
   }
-  for (VRL_STATE* state = this; state != nullptr; state = state->previous_)
-    if (state->boolean_of(node.first)) return true;
-  return false;
+  return boolean_of(node.first) || sum_before(node) > 0.0;
 }
 
 double VRL_STATE::foreign_real(const VRL_EXPR& node) {
@@ -294,19 +298,42 @@ double VRL_STATE::foreign_real(const VRL_EXPR& node) {
     case 66:
       return date_;
     case 67:
-    case 69: {
-      auto value = [&](VRL_STATE& state) {
-        return node.code == 67 ? state.real_of(node.first) : (state.boolean_of(node.first) ? 1.0 : 0.0);
-      };
-      double sum = value(*this) * (date_ - entry_date_);
-      for (VRL_STATE* state = previous_; state != nullptr; state = state->previous_)
-        sum += value(*state) * (state->next_date_ - state->entry_date_);
-      return sum;
-    }
+      return real_of(node.first) * (date_ - entry_date_) + sum_before(node);
+    case 69:
+      return (boolean_of(node.first) ? 1.0 : 0.0) * (date_ - entry_date_) + sum_before(node);
     default:
       check(__LINE__, "unknown_foreign_operator");
       return 0.0;
   }
+}
+
+double VRL_STATE::sum_before(const VRL_EXPR& node) {
+  auto kept = [&node](const VRL_STATE& state) -> const double* {
+    for (const auto& [key, sum] : state.sums_before_)
+      if (key == &node) return &sum;
+    return nullptr;
+  };
+  // Back to the nearest state that knows its sum (the initial state's is 0), then forward,
+  // each state's sum being its predecessor's plus the predecessor's share.
+  std::vector<VRL_STATE*> unknown;
+  double sum = 0.0;
+  for (VRL_STATE* state = this; state->previous_ != nullptr; state = state->previous_) {
+    if (const double* known = kept(*state)) {
+      sum = *known;
+      break;
+    }
+    unknown.push_back(state);
+  }
+  for (auto at = unknown.rbegin(); at != unknown.rend(); ++at) {
+    VRL_STATE& before = *(*at)->previous_;
+    if (node.code == 68)
+      sum += before.boolean_of(node.first) ? 1.0 : 0.0;
+    else
+      sum += (node.code == 67 ? before.real_of(node.first) : (before.boolean_of(node.first) ? 1.0 : 0.0)) *
+             (before.next_date_ - before.entry_date_);
+    (*at)->sums_before_.emplace_back(&node, sum);
+  }
+  return sum;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -416,14 +443,22 @@ int VRL_STATE_INT::apply_transition(std::int32_t mode) {
   int result = model_->run_interaction_rules(*this, cursor_, 0, &used_rules_);
   while (result == -1 && (mode > 2 || (mode == 2 && cursor_.current_rule != 0)))
     result = model_->run_interaction_rules(*this, cursor_, 0, &used_rules_);
+  keep_used_rules(result);
   return result;
+}
+
+void VRL_STATE_INT::keep_used_rules(int result) {
+  // A paused stabilisation goes on in the buffer; a finished one keeps only what it recorded.
+  if (result != -1) used_rules_.set_capacity(used_rules_.count());
 }
 
 VRL_STATE* VRL_STATE_INT::fire_step(const ATTR_VALUES* source) { return fire_timed(source); }
 
 bool VRL_STATE_INT::stabilize() {
   used_rules_.reserve(used_rule_buffer_size);
-  return model_->run_interaction_rules(*this, cursor_, 0, &used_rules_) > 0;
+  const int result = model_->run_interaction_rules(*this, cursor_, 0, &used_rules_);
+  keep_used_rules(result);
+  return result > 0;
 }
 
 bool VRL_STATE_INT::choose_transition_by_name(const char* object, const char* rule_name, const char* transition) {

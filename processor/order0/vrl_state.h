@@ -109,6 +109,12 @@ class VRL_STATE : public ATTR_VALUES {
   void filter_candidates(F keep);
   /// Text of a pool handle of the model.
   const char* text(std::uint32_t handle) const;
+  /// For an INTEGRAL, sojourn-time or already-realized node: its sum over the states before
+  /// this one, each state's share being its value over its stay (a true flag for already
+  /// realized). Each state keeps the sums asked of it, so that a reading costs one step back.
+  double sum_before(const VRL_EXPR& node);
+  /// Drops the sums kept by the states after this one (their past changed).
+  void forget_sums_after();
 
   VRL_STATE* previous_ = nullptr;
   VRL_STATE* next_ = nullptr;
@@ -124,6 +130,8 @@ class VRL_STATE : public ATTR_VALUES {
   double next_date_ = -1.0;
   double constant_time_date_ = -1.0;
   std::int32_t state_kind_ = 0;
+  /// Sums kept by `sum_before`, by node.
+  std::vector<std::pair<const VRL_EXPR*, double>> sums_before_;
 
   friend class VRL_SEQUENCE;
 };
@@ -170,6 +178,9 @@ class VRL_STATE_INT : public VRL_STATE {
  private:
   /// Gives `successor` this state's cumulated mean time and probability after the step.
   void carry_cumulation(VRL_STATE_INT& successor) const;
+  /// After a stabilisation that ended with `result`: unless it paused, the used-rule
+  /// buffer shrinks to the entries it holds.
+  void keep_used_rules(int result);
 
   SATURATION_CURSOR cursor_;
   double total_rate_ = 0.0;

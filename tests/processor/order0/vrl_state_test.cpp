@@ -177,6 +177,73 @@ TEST(SequenceTest, StateDependentOperatorsReadTheChain) {
   EXPECT_EQ(fixture.integer("phase"), 2);
 }
 
+// One step a time unit; a stage reads the state-dependent operators of the current date.
+const char* const CLOCK_MODEL =
+    "ORDRE_DES_ETAPES\n  e ;\n"
+    "OBJET m ;\nATTRIBUT\n  area = 0.0 DOMAINE REEL ;\n  late = 0.0 DOMAINE REEL ;\n  seen = FAUX DOMAINE BOOLEEN ;\n"
+    "INTERACTION\n"
+    "  calc ETAPE e ALORS area <-- INTEGRALE(DATE_COURANTE), late <-- TEMPS_DE_SEJOUR(DATE_COURANTE > 1.5),"
+    " seen <-- DEJA_REALISE(DATE_COURANTE > 2.5) ;\n"
+    "OCCURRENCE\n"
+    "  tick IL_PEUT_SE_PRODUIRE TRANSITION tk LOI T_C(1.0) PROVOQUE area <-- area ;\n";
+
+/// A state that counts the readings of the current date in itself and its successors.
+class COUNTING_STATE : public VRL_STATE_INT {
+ public:
+  COUNTING_STATE(EVAL_MODEL& model, std::uint64_t& readings) : VRL_STATE_INT(model), readings_(&readings) {}
+  COUNTING_STATE(const COUNTING_STATE& state, const ATTR_VALUES* source)
+      : VRL_STATE_INT(state, source), readings_(state.readings_) {}
+  VRL_STATE* make_successor(const ATTR_VALUES* source) const override { return new COUNTING_STATE(*this, source); }
+
+ protected:
+  double foreign_real(const VRL_EXPR& node) override {
+    if (node.code == 66) ++*readings_;
+    return VRL_STATE_INT::foreign_real(node);
+  }
+
+ private:
+  std::uint64_t* readings_;
+};
+
+class COUNTING_SEQUENCE : public VRL_SEQUENCE_INT {
+ public:
+  COUNTING_SEQUENCE(EVAL_MODEL& model, std::uint64_t& readings) : VRL_SEQUENCE_INT(model, 0), readings_(readings) {}
+
+ protected:
+  VRL_STATE* new_initial_state() override { return new COUNTING_STATE(*model_, readings_); }
+
+ private:
+  std::uint64_t& readings_;
+};
+
+TEST(SequenceTest, EachStepReadsTheStateDependentOperatorsOnceMore) {
+  // A reading of INTEGRAL, sojourn time or already realized goes one state back, not to the
+  // start of the sequence: the work of a step does not grow with the length of the sequence.
+  SEQUENCE_FIXTURE fixture(CLOCK_MODEL);
+  std::uint64_t readings = 0;
+  fixture.sequence = std::make_unique<COUNTING_SEQUENCE>(fixture.compiled.model, readings);
+  ASSERT_TRUE(fixture.sequence->initialize());
+  constexpr int STEPS = 3000;
+  for (int step = 1; step <= STEPS; ++step) {
+    ASSERT_TRUE(fixture.sequence->fire_next()) << step;
+    if (step == 2) {
+      // Back one step and forward again: the sums follow the new chain.
+      ASSERT_TRUE(fixture.sequence->backtrack());
+      ASSERT_TRUE(fixture.sequence->fire_next());
+    }
+  }
+  EXPECT_LE(readings, 20u * STEPS);  // eight a step; a walk to the start would make millions
+  const double n = STEPS;
+  EXPECT_EQ(fixture.real("area"), n * (n - 1) / 2);  // the dates 0 to n - 1, each for one unit
+  EXPECT_EQ(fixture.real("late"), n - 2);             // the dates 2 to n - 1
+  EXPECT_TRUE(fixture.boolean("seen"));
+  // A state keeps the rules its stabilisation used, not a buffer for them.
+  for (VRL_STATE* state = fixture.sequence->initial(); state != nullptr; state = state->next()) {
+    const USED_RULE_LIST& used = static_cast<VRL_STATE_INT*>(state)->used_rules();
+    ASSERT_EQ(used.capacity(), used.count());
+  }
+}
+
 TEST(SequenceTest, AnInstantaneousCandidateRemovesTheTimedOnes) {
   SEQUENCE_FIXTURE fixture(INSTANTANEOUS_MODEL);
   ASSERT_TRUE(fixture.sequence->initialize());
