@@ -463,7 +463,12 @@ bool VRL_STATE_INT::stabilize() {
 
 bool VRL_STATE_INT::choose_transition_by_name(const char* object, const char* rule_name, const char* transition) {
   if (state_kind_ == 0) return !order0_reporter().report("VRLSEQ_error_transition_not_fired");
-  if (object == nullptr) return set_chosen_transition(0, 0);
+  if (object == nullptr) {
+    // A transition is known by its object: named alone, it is refused, not replaced by the
+    // state's own choice.
+    if (transition != nullptr && *transition != '\0') return !order0_reporter().report("VRLSEQ_error_empty_object_name");
+    return set_chosen_transition(0, 0);
+  }
   if (model_->find_object(object) == nullptr) return !order0_reporter().report("VRLSEQ_error_object_not_defined", object);
   const SYMBOL_POOL& pool = model_->pool();
   const std::uint32_t object_name = pool.find(object);

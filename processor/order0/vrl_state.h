@@ -158,7 +158,8 @@ class VRL_STATE_INT : public VRL_STATE {
   int apply_transition(std::int32_t mode);
 
   /// Chooses by names: the first candidate rule of the object (and of the rule name when
-  /// given) having a transition of that name.
+  /// given) having a transition of that name. Without object the state's own choice is
+  /// accepted, unless a transition is named (VRLSEQ_error_empty_object_name).
   bool choose_transition_by_name(const char* object, const char* rule, const char* transition);
   /// Chooses transition `transition` of candidate rule `rule` (0: accepts the state's own choice).
   bool set_chosen_transition(std::uint32_t rule, std::uint32_t transition);

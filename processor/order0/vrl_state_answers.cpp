@@ -1,10 +1,17 @@
 // vrl_state_answers.cpp: what the simulation shows of a state, as XML elements of the
 // current answer (candidate transitions, used rules, changed and watched attributes), and
 // the assignment of a configuration read from an XML file.
+#include <algorithm>
+#include <cerrno>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "order0/operation_catalogue.h"
 #include "order0/order0_globals.h"
@@ -34,6 +41,43 @@ void add_variable(XML_NODE* object, const char* name, const std::string& value) 
   XML_NODE* variable = object->add_child("VARIABLE");
   variable->add_child("NAME", name);
   variable->add_child("VALUE", value.c_str());
+}
+
+/// The value `text` of a configuration for `attribute`, in its domain: "VRAI", "TRUE", "FAUX"
+/// or "FALSE" for a boolean, a whole decimal number for an integer, a finite decimal number
+/// for a real, one of the domain's symbols for a symbol (quoted or not; a quoted symbol ends
+/// at its closing quote). None when the text is none of these.
+std::optional<VRL_OPERAND> configuration_value(const EVAL_ATTRIBUTE& attribute, const char* text,
+                                               const SYMBOL_POOL& pool) {
+  std::string value = text + std::strspn(text, " \t");
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.pop_back();
+  switch (attribute.domain) {
+    case OD_BOOLEAN:
+      if (value == "VRAI" || value == "TRUE") return VRL_OPERAND::boolean_constant(true);
+      if (value == "FAUX" || value == "FALSE") return VRL_OPERAND::boolean_constant(false);
+      return std::nullopt;
+    case OD_INTEGER: {
+      char* end = nullptr;
+      errno = 0;
+      const long number = std::strtol(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || errno == ERANGE || number < INT32_MIN || number > INT32_MAX)
+        return std::nullopt;
+      return VRL_OPERAND::integer_constant(static_cast<std::int32_t>(number));
+    }
+    case OD_REAL: {
+      char* end = nullptr;
+      const double number = std::strtod(value.c_str(), &end);
+      if (value.empty() || *end != '\0' || !std::isfinite(number)) return std::nullopt;
+      return VRL_OPERAND::real_constant(number);
+    }
+    default: {
+      if (!value.empty() && value.front() == '\'') value = value.substr(1, value.find('\'', 1) - 1);
+      const std::uint32_t symbol = pool.find(value.c_str());
+      if (symbol == 0 || std::find(attribute.symbols.begin(), attribute.symbols.end(), symbol) == attribute.symbols.end())
+        return std::nullopt;
+      return VRL_OPERAND::symbol_constant(symbol);
+    }
+  }
 }
 
 }  // namespace
@@ -173,6 +217,9 @@ bool VRL_STATE::load_configuration(const char* path, const char* name) {
   // A configuration that is not there is said, not only refused.
   if (configuration == nullptr)
     return !reporter.report("XML_node_not_found", name != nullptr && *name != '\0' ? name : "CONFIGURATION");
+  // Every assignment is checked before any is made: a refused configuration leaves the
+  // state as it was.
+  std::vector<std::pair<EVAL_ATTRIBUTE*, VRL_OPERAND>> assignments;
   for (std::uint32_t k = 1; k <= configuration->child_count(); ++k) {
     const XML_NODE* item = configuration->child_at(k);
     if (item->has_name("NAME") || item->has_name("TYPE")) continue;
@@ -184,31 +231,17 @@ bool VRL_STATE::load_configuration(const char* path, const char* name) {
     if (attribute == nullptr) return !reporter.report("VER_unknown_variable", item->line, variable, object);
     if (attribute->kind != 4) return !reporter.report("VER_constant_variable", item->line, variable, object);
     const char* value = item->child_text("VALUE");
-    switch (attribute->domain) {
-      case OD_BOOLEAN:
-        set_value(*attribute, VRL_OPERAND::boolean_constant(std::strcmp(value, "VRAI") == 0 ||
-                                                            std::strcmp(value, "TRUE") == 0));
-        break;
-      case OD_INTEGER:
-        set_value(*attribute, VRL_OPERAND::integer_constant(static_cast<std::int32_t>(std::strtol(value, nullptr, 10))));
-        break;
-      case OD_REAL:
-        set_value(*attribute, VRL_OPERAND::real_constant(std::strtod(value, nullptr)));
-        break;
-      case 4:
-        break;
-      default: {
-        std::string symbol = value + std::strspn(value, " \t");
-        if (!symbol.empty() && symbol.front() == '\'') {
-          symbol.erase(0, 1);
-          symbol = symbol.substr(0, symbol.find('\''));
-        }
-        set_value(*attribute, VRL_OPERAND::symbol_constant(model_->pool().find(symbol.c_str())));
-        break;
-      }
-    }
+    if (attribute->domain == 4) continue;
+    const std::optional<VRL_OPERAND> operand = configuration_value(*attribute, value, model_->pool());
+    if (!operand) return !reporter.report("VRLSEQ_error_config_value", item->line, value, variable, object);
+    assignments.emplace_back(attribute, *operand);
   }
-  if (!stabilize()) return false;
+  const ATTR_VALUES before(*this);
+  for (const auto& [attribute, operand] : assignments) set_value(*attribute, operand);
+  if (!stabilize()) {
+    assign(before);
+    return false;
+  }
   if (previous_ != nullptr) {
     take_occurrences(*previous_);
   } else {

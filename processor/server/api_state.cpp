@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 
 #include "order0/order0_globals.h"
 #include "order0/vrl_simulation.h"
@@ -45,26 +46,27 @@ constexpr int VISIBLE_EDITION = 2;  // Editions from this one on are watched by 
 
 namespace {
 
-// The private work folder of the process: made on first use, removed at the end of the
-// process that made it, with everything in it but the errors file a failed generator
-// left for the user.
+// The private work folders of the process, made on first use: the current one, removed at
+// the end of the process that made it; a failed run keeps it, with everything in it, for
+// the user to read what its messages name, and the next run takes a fresh one. Folders
+// kept and emptied since are removed at the end too.
 class WORK_FOLDER {
  public:
   WORK_FOLDER() = default;
   WORK_FOLDER(const WORK_FOLDER&) = delete;
   WORK_FOLDER& operator=(const WORK_FOLDER&) = delete;
   ~WORK_FOLDER() {
-    if (path_.empty() || getpid() != owner_) return;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(path_, error), end; !error && entry != end;
-         entry.increment(error)) {
-      std::error_code ignored;
-      if (entry->path().filename() != KEPT_FILE) std::filesystem::remove_all(entry->path(), ignored);
+    if (getpid() != owner_) return;
+    if (!path_.empty() && !kept_) {
+      std::error_code error;
+      std::filesystem::remove_all(path_, error);
     }
-    rmdir(path_.c_str());  // Fails, keeping the folder, when the errors file stays.
+    if (!path_.empty()) left_.push_back(path_);
+    for (const std::string& folder : left_) rmdir(folder.c_str());  // Fails, keeping the folder, unless empty.
   }
 
   bool made() const { return !path_.empty(); }
+  bool kept() const { return kept_; }
   // The folder, ending with '/'; empty when it cannot be made.
   const std::string& path() {
     if (path_.empty()) {
@@ -76,11 +78,31 @@ class WORK_FOLDER {
     }
     return path_;
   }
+  // Keeps the folder when a file in it holds anything (a run that failed before writing
+  // leaves at most empty files); true when it does.
+  bool keep() {
+    if (path_.empty() || kept_) return kept_;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(path_, error), end; !error && entry != end && !kept_;
+         entry.increment(error)) {
+      std::error_code size_error;
+      kept_ = entry->is_regular_file(size_error) && entry->file_size(size_error) > 0 && !size_error;
+    }
+    return kept_;
+  }
+  // A kept folder is left as it is; the next work file is made in a fresh one.
+  void leave_kept() {
+    if (!kept_) return;
+    left_.push_back(path_);
+    path_.clear();
+    kept_ = false;
+  }
 
  private:
-  static constexpr const char* KEPT_FILE = "errors.txt";
-  std::string path_;  ///< Empty until made.
-  pid_t owner_ = 0;   ///< The process that made it.
+  std::string path_;               ///< Empty until made.
+  bool kept_ = false;              ///< A failed run left its files in it.
+  std::vector<std::string> left_;  ///< Kept folders of earlier runs.
+  pid_t owner_ = 0;                ///< The process that made the folders.
 };
 
 WORK_FOLDER& work_folder() {
@@ -97,6 +119,16 @@ std::string api_work_file(const char* name) {
     return path;
   }
   return path + (name ? name : "");
+}
+
+void api_begin_work() { work_folder().leave_kept(); }
+
+void api_keep_work_files() {
+  WORK_FOLDER& folder = work_folder();
+  if (folder.kept() || !folder.keep()) return;
+  std::string path = folder.path();
+  path.pop_back();
+  main_reporter().report("XML_work_files_kept", path.c_str());
 }
 
 API_STATE& api_state() {
@@ -244,9 +276,9 @@ bool api_map_simulation_attributes() {
 }
 
 void api_end_mode() {
-  // A folder never made holds no work file.
+  // A folder never made holds no work file; a kept one keeps them.
   for (const char* file : MODE_FILES) {
-    if (!work_folder().made()) break;
+    if (!work_folder().made() || work_folder().kept()) break;
     const std::string path = api_work_file(file);
     if (!path.empty() && file_kind(path.c_str()) == READ_WRITE_FILE) std::remove(path.c_str());
   }

@@ -76,11 +76,18 @@ void api_drop_request_state();
 /// the simulation mode; false (reported) when a variable cannot be bound.
 bool api_map_simulation_attributes();
 /// Ends the evaluation or simulation mode: removes the work files "tmpvrl0.rir" and
-/// "tmpvrl0.vl" of the work folder, then resets the instantiation (status 5).
+/// "tmpvrl0.vl" of the work folder (unless a failed run kept it), then resets the
+/// instantiation (status 5).
 void api_end_mode();
 
 /// The path of work file `name` in the process's private work folder, made (owner-only,
-/// under the temporary folder) on first use and removed when the process ends, except a
-/// generator's errors file kept for the user. Empty after ALL_error_in_create_file when
-/// the folder cannot be made; an empty `name` gives the folder itself.
+/// under the temporary folder) on first use and removed when the process ends, unless a
+/// failed run kept it. Empty after ALL_error_in_create_file when the folder cannot be made;
+/// an empty `name` gives the folder itself.
 std::string api_work_file(const char* name);
+/// At the start of a run that makes work files: a folder a failed run kept stays as it is,
+/// and the run's files go to a fresh one.
+void api_begin_work();
+/// After a failed run: its work folder, when it holds anything, is kept on disk for the
+/// user to read the files the messages name, and XML_work_files_kept names it.
+void api_keep_work_files();

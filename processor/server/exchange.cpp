@@ -126,6 +126,7 @@ bool MESSAGE_HANDLER::exchange(const char* file) {
     }
     XML_NODE* root = reader.root();
     if (!read || root == nullptr) {
+      if (file) request_file_unread = true;
       main_reporter().report("XML_error_on_loading_file", source.c_str());
     } else if (!root->has_name("REQUESTS")) {
       main_reporter().report("XML_wrong_start_tag", root->name());

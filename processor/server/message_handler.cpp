@@ -285,10 +285,23 @@ bool MESSAGE_HANDLER::end_exchange() {
 
 // Setters.
 
-int MESSAGE_HANDLER::request_decimal(const char* name, int fallback) {
+std::optional<int> MESSAGE_HANDLER::request_count(const char* name, int fallback) {
   const std::optional<std::string> text = request_child(name, false);
-  const std::optional<long> value = decimal(text ? text->c_str() : nullptr);
-  return value ? static_cast<int>(*value) : fallback;
+  if (!text) return fallback;
+  // Digits alone, blanks around them allowed; a sign, a fraction or a number beyond an int is refused.
+  const std::size_t first = text->find_first_not_of(" \t\r\n");
+  const std::size_t last = text->find_last_not_of(" \t\r\n");
+  const std::string digits = first == std::string::npos ? std::string() : text->substr(first, last - first + 1);
+  errno = 0;
+  char* end = nullptr;
+  const long value = digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos
+                         ? -1
+                         : std::strtol(digits.c_str(), &end, 10);
+  if (value < 0 || errno == ERANGE || value > INT_MAX) {
+    main_reporter().report("XML_bad_parameter_value", name, text->c_str());
+    return std::nullopt;
+  }
+  return static_cast<int>(value);
 }
 
 bool MESSAGE_HANDLER::set_tempo(const char* text) {

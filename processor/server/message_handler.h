@@ -89,9 +89,9 @@ class MESSAGE_HANDLER {
   std::optional<std::string> request_child(const char* name, bool required, bool or_empty = false);
   /// The same for an attribute of the current request (XML_attr_not_found when required).
   std::optional<std::string> request_attribute(const char* name, bool required);
-  /// The decimal number of the optional child `name`, `fallback` when the child is absent
-  /// or its text is no number.
-  int request_decimal(const char* name, int fallback);
+  /// The whole number of at least 0 that the optional child `name` gives, `fallback` when
+  /// the child is absent; none after XML_bad_parameter_value for any other text.
+  std::optional<int> request_count(const char* name, int fallback);
   /// The texts of the GROUP children of the child LIST_GROUPS, in order (empty for a
   /// GROUP without text); none without LIST_GROUPS.
   std::vector<std::string> request_groups();
@@ -111,6 +111,7 @@ class MESSAGE_HANDLER {
   bool delete_kb_files = false;  ///< "-K" / "-k": delete the loaded knowledge-base files.
   bool list_mode = false;        ///< "-testsxml": answers appended to the answer file.
   bool vl_substitution = false;  ///< Files of START_MODE and RUN_TREATMENT get ".vl".
+  bool request_file_unread = false;  ///< A request file named to `exchange` could not be read.
   std::string kb_text_file;         ///< FILE_VL of the last LOAD_BDC_VL.
   std::string kb_description_file;  ///< FILE of the last LOAD_BDC_VL, empty when none.
 

@@ -304,7 +304,7 @@ bool MESSAGE_HANDLER::handle_start_mode() {
   if (!mode) return false;
   if (*mode == 0) return true;
   const bool compiled_rules = is_true(request_child("USE_COMPILED_RULES", false));
-  const int rule_turns = request_decimal("NB_RULE_TURNS", 0);
+  const std::optional<int> rule_turns = request_count("NB_RULE_TURNS", 0);
   API_STUDY_FILES files;
   const std::optional<std::string> text_configuration = request_child("FILE_CONFIG_VL", false);
   if (text_configuration)
@@ -314,19 +314,21 @@ bool MESSAGE_HANDLER::handle_start_mode() {
   files.eirm = request_child("FILE_EIRM", false).value_or(std::string());
   read_macro(*this, files);
   files.groups = request_groups();
+  if (!rule_turns) return false;
   if (!api_require_status(KB_VERIFIED, true)) return true;
   if (api_start_mode(*mode, files) != API_MODE_SIMU) return true;
   // The compiled model runs in the simulation, and the model's variables read its values.
   const std::string compiled = api_work_file(COMPILED_MODEL_FILE);
   const bool started = !compiled.empty() && simulation_load_model(compiled.c_str()) &&
                        simulation_set_groups(files.groups, compiled_rules ? 1 : 0) &&
-                       simulation_set_parameter(1, rule_turns) && simulation_set_parameter(7, 1) &&
+                       simulation_set_parameter(1, *rule_turns) && simulation_set_parameter(7, 1) &&
                        simulation_start(0) && api_map_simulation_attributes();
   if (started) {
     main_reporter().report("XML_vrlseq_mapping_completed");
   } else {
     main_reporter().report("XML_start_mode_failed");
     simulation_unload();
+    api_keep_work_files();
     api_end_mode();
   }
   return true;

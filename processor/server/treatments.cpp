@@ -10,6 +10,8 @@
 #include <string>
 #include <system_error>
 
+#include "expressions/expression_printing.h"
+#include "expressions/keyword_tables.h"
 #include "expressions/vrl1_environnement.h"
 #include "order0/vrl0_model.h"
 #include "order0/xml_eirm_parser.h"
@@ -103,6 +105,8 @@ bool load_macro_file(VRL0_MODEL& model, const std::string& path) {
 bool use_macro_file(VRL0_MODEL& model, const API_STUDY_FILES& files, MACRO& macro, std::string& include_path) {
   macro = MACRO::NONE;
   if (files.macro.size() < SHORTEST_MACRO_PATH) return true;
+  // A macro file that is not there is said to be missing, however it was to be used.
+  if (file_kind(files.macro.c_str()) <= 0) return !reporter().report("XML_file_does_not_exist", files.macro.c_str());
   if (files.load_macro) {
     macro = MACRO::LOADED;
     return load_macro_file(model, files.macro);
@@ -115,6 +119,32 @@ bool use_macro_file(VRL0_MODEL& model, const API_STUDY_FILES& files, MACRO& macr
   model.set_current_macro_file(find_macro_file(model.macro_files, 0));
   macro = MACRO::INCLUDED;
   return true;
+}
+
+// Without a macro file: warns of the first failure whose reliability data apply a model
+// that the knowledge base does not define itself, which only a macro file can give the
+// simulation and the fault-tree chain.
+void warn_when_a_macro_file_is_needed(VRL0_MODEL& model, const API_STUDY_FILES& files) {
+  if (files.macro.size() >= SHORTEST_MACRO_PATH) return;
+  const unsigned int own = find_macro_file(model.macro_files, 0);
+  const VRL1_FIAB_MODEL_MODEL_TAB* own_models = own ? &model.macro_files.at(own)->fiab_models : nullptr;
+  for (unsigned int k = 1; k <= model.objects.count(); ++k) {
+    const VRL1_OBJECT& object = *model.objects.at(k);
+    for (unsigned int v = 1; v <= object.variables.count(); ++v) {
+      const VRL1_VARIABLE& variable = *object.variables.at(v);
+      const VRL_FIAB_DATA* data = variable.kind == VRL1_VARIABLE::FAILURE ? variable.fiab_data() : nullptr;
+      const int applied = data ? data->applied_model() : 0;
+      if (applied == 0) continue;
+      const char* model_name = failure_mode_keyword(applied);
+      const std::uint32_t type_name = model.names.find(model_name);
+      if (type_name != 0 && own_models && own_models->find_name(type_name)) continue;
+      // Named as the macro call the order-0 text then holds.
+      const std::string call = std::string(keyword_text(SYMBOL_ID("INST_macro_keyword"))) + model_name;
+      reporter().report("XML_macro_file_needed", model.names.text_or_empty(variable.name),
+                        model.names.text_or_empty(object.name), call.c_str());
+      return;
+    }
+  }
 }
 
 // Loads the configurations and the fault-tree description of a study (nothing for an
@@ -338,6 +368,12 @@ bool api_instantiate_batch(const char* text_path, int option_bits) {
 bool api_run_treatment(const char* tree_output, const char* tree_parameters, const API_STUDY_FILES& files) {
   if (study_model() == nullptr) return false;
   VRL0_MODEL& model = *api_state().model;
+  api_begin_work();
+  // A run that fails once its work files are made keeps them for the user.
+  auto failed = [] {
+    api_keep_work_files();
+    return false;
+  };
   const std::string text_path = api_work_file(TEXT_FILE);
   if (text_path.empty()) return false;
   const std::string compiled_path = api_work_file(COMPILED_FILE);
@@ -363,27 +399,37 @@ bool api_run_treatment(const char* tree_output, const char* tree_parameters, con
     run.text_path = text_path.c_str();
   run.resolve_constants = true;
   run.instantiate_rules = true;
+  warn_when_a_macro_file_is_needed(model, files);
   const bool instantiated = api_instantiate(run, files);
   model.write_fact_base_xml(*document.add_child(nullptr), TREE_OBJECT_MASK, TREE_VARIABLE_MASK, 0);
   model.reset_instantiation(false);
   document.write(parameter_file, 0);
   parameter_file.close();
-  if (!parameter_file) return !reporter().report("XML_error_in_VRLARBRE_PARAM_generation");
-  if (!instantiated) return false;
+  if (!parameter_file) {
+    reporter().report("XML_error_in_VRLARBRE_PARAM_generation");
+    return failed();
+  }
+  if (!instantiated) return failed();
 
   if (!compiled_directly) {
-    if (!compile_order0_text(text_path, compiled_path, 1)) return false;
+    if (!compile_order0_text(text_path, compiled_path, 1)) return failed();
     reporter().report("XML_VRL0_generated");
   }
   std::error_code error;
   const std::string output = std::filesystem::absolute(tree_output, error).string();
-  if (error) return !reporter().report("ALL_error_in_create_file", tree_output);
+  if (error) {
+    reporter().report("ALL_error_in_create_file", tree_output);
+    return failed();
+  }
   std::remove(output.c_str());
   if (run_tree_generator(output, errors_path) != 0) {
     std::remove(errors_path.c_str());
-    return false;
+    return failed();
   }
-  if (is_empty_or_missing(output)) return !reporter().report("XML_error_in_ADD_generation", errors_path.c_str());
+  if (is_empty_or_missing(output)) {
+    reporter().report("XML_error_in_ADD_generation", errors_path.c_str());
+    return failed();
+  }
   std::remove(errors_path.c_str());
   reporter().report("XML_info_ADD_generated");
   return true;
@@ -393,6 +439,7 @@ int api_start_mode(int mode, const API_STUDY_FILES& files) {
   constexpr int NOT_STARTED = VRL0_MODEL::STATUS_VERIFIED;
   if (study_model() == nullptr) return NOT_STARTED;
   set_order0_reader_languages();
+  api_begin_work();
   const std::string text_path = api_work_file(TEXT_FILE);
   const std::string compiled_path = api_work_file(COMPILED_FILE);
   API_INSTANTIATION run;
@@ -407,11 +454,13 @@ int api_start_mode(int mode, const API_STUDY_FILES& files) {
   run.resolve_attributes = true;
   run.instantiate_rules = simulation;
   run.evaluation = !simulation;
+  if (simulation) warn_when_a_macro_file_is_needed(*api_state().model, files);
   bool ok = (!simulation || !text_path.empty()) && api_instantiate(run, files);
   if (ok && run.text_path) ok = compile_order0_text(text_path, compiled_path, 0);
   if (!ok) {
     api_state().model->reset_instantiation(false);
     reporter().report("XML_cannot_start_mode");
+    api_keep_work_files();
     return NOT_STARTED;
   }
   reporter().report(simulation ? "XML_info_simu_mode_started" : "XML_info_eval_mode_started");
@@ -422,6 +471,9 @@ bool api_write_modified_fact_base(const char* output, const API_STUDY_FILES& fil
   VRL0_MODEL* found = study_model();
   if (found == nullptr || !api_require_status(VRL0_MODEL::STATUS_VERIFIED, true)) return false;
   VRL0_MODEL& model = *found;
+  // The DO algorithms build objects, connect them and drop some: the loaded fact base is
+  // given back as it was found, whatever they did.
+  const VRL1_OBJECT_TAB objects_as_loaded = model.objects;
   std::ofstream file;
   API_STUDY_FILES study;
   study.xml_configuration = files.xml_configuration;
@@ -447,5 +499,6 @@ bool api_write_modified_fact_base(const char* output, const API_STUDY_FILES& fil
   }
   if (file.is_open()) file.close();
   model.reset_instantiation(false);
+  model.objects = objects_as_loaded;
   return !failed;
 }

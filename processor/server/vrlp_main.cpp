@@ -71,6 +71,7 @@ void run_request_list(MESSAGE_HANDLER& handler, const char* list) {
   if (!names) {
     // Shown, not only logged: the batch would otherwise end having run nothing, silently.
     handler.print(2, "MH_FILE_NOT_OPENED", list);
+    handler.request_file_unread = true;
     return;
   }
   handler.list_mode = true;
@@ -102,6 +103,8 @@ int run_batch(MESSAGE_HANDLER& handler, const VRLP_COMMAND_LINE& line) {
     handler.exchange(line.request_file);
   }
   if (line.request_list) run_request_list(handler, line.request_list);
+  // A request file that cannot be read is a file that cannot be read, not an answer.
+  if (handler.request_file_unread) exit_code = EXIT_KB_ERRORS;
   const std::uint32_t request_errors = reporter.error_count() - before_requests;
   // The printing follows whatever the load gave.
   if (line.printing)

@@ -458,18 +458,23 @@ TEST_F(RequestHandlers, SimulationBindsEveryKindOfVariable) {
   EXPECT_EQ(value("high OR wear"), "FALSE");
 }
 
-// A simulation that cannot take the compiled model (one is loaded already) ends the mode.
+// A simulation that cannot take the compiled model (one is loaded already) ends the mode; the
+// work files stay for the user.
 TEST_F(RequestHandlers, SimulationThatFailsToLoadEndsTheMode) {
   load_pump();
   compile(PUMP_ORDER0, "stale.rir");
   ASSERT_TRUE(simulation_load_model("stale.rir"));
+  std::string work = api_work_file("");
+  work.pop_back();
   EXPECT_EQ(answer("<START_MODE><MODE>SIMU</MODE></START_MODE>"),
             "INFO: Study successfully instanciated | INFO: SIMU mode successfully started | "
-            "ERROR: Model already loaded. | INFO: Start mode unsuccessfully done");
+            "ERROR: Model already loaded. | INFO: Start mode unsuccessfully done | "
+            "INFO: The work files of this run are kept in the folder " + work);
   EXPECT_EQ(status(), 5);
   EXPECT_EQ(bound_variables(), 0);
   EXPECT_FALSE(vrl_simulation().has_model());
-  EXPECT_FALSE(exists(compiled_model()));
+  EXPECT_TRUE(exists(compiled_model()));
+  for (const auto& entry : std::filesystem::directory_iterator(work)) std::filesystem::remove(entry.path());
 }
 
 TEST_F(RequestHandlers, SimulationModeWithAnUnknownGroupFailsToStart) {

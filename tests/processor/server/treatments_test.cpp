@@ -112,6 +112,11 @@ class Treatments : public SERVER_FOLDER {
     return texts;
   }
   static VRL0_MODEL& model() { return *api_state().model; }
+  // The message of a failed run that keeps its work folder.
+  static std::string kept_work_files() {
+    const std::string folder = api_work_file("");
+    return "INFO: The work files of this run are kept in the folder " + folder.substr(0, folder.size() - 1);
+  }
   static bool selected(const char* group) {
     return model().selected_groups.contains(std::string(group) == "(none)" ? 0 : model().names.find(group));
   }
@@ -252,7 +257,8 @@ TEST_F(Treatments, FailedInstantiationStillWritesTheParameterFile) {
   study.groups = {"inconnu"};
   EXPECT_FALSE(api_run_treatment("tree.txt", "options.xml", study));
   EXPECT_EQ(messages(),
-            (std::vector<std::string>{"ERROR: The group inconnu is not defined in GROUP_NAMES.", NOT_INSTANTIATED}));
+            (std::vector<std::string>{"ERROR: The group inconnu is not defined in GROUP_NAMES.", NOT_INSTANTIATED,
+                                      kept_work_files()}));
   const std::string parameters = read(api_work_file("tmpvrlar.xml"));
   EXPECT_EQ(parameters.rfind("<FILE_TREE_OPTIONS DEPTH=\"3\">\n\t<STANDIN_MODE>ok</STANDIN_MODE>\n\t<TREE>\n", 0), 0u)
       << parameters;
@@ -382,7 +388,11 @@ TEST_P(TreeGenerator, ParameterFileArgumentsAndErrorsFile) {
                                    std::pair<std::string, std::string>{"%p", program},
                                    std::pair<std::string, std::string>{"%f", (folder / "tree.txt").string()}})
     if (last.find(mark) != std::string::npos) last.replace(last.find(mark), 2, text);
-  EXPECT_EQ(said.back(), last);
+  // A failed run ends by naming the work folder it keeps.
+  EXPECT_EQ(said.back(), c.ok ? last : kept_work_files());
+  if (!c.ok) {
+    EXPECT_EQ(said[said.size() - 2], last);
+  }
 
   // The parameter file: the options' root copied, the study appended as TREE.
   EXPECT_EQ(read(api_work_file("tmpvrlar.xml")),
@@ -590,12 +600,11 @@ TEST_F(DoTreatments, ModifiedFactBaseListsAndWritesTheObjectsTheAlgorithmsBuilt)
       << text;
   EXPECT_EQ(model().instantiation_flags, 0u);
   EXPECT_EQ(api_status_text(nullptr), 5);
-  // The deduced objects stay, to be matched again: a second run gives the same.
-  const unsigned int deduced = model().objects.count();
-  EXPECT_GT(deduced, objects);
+  // The loaded fact base keeps none of the objects the run built: a second run gives the same.
+  EXPECT_EQ(model().objects.count(), objects);
   answer.delete_children();
   EXPECT_TRUE(api_write_modified_fact_base("again.vl", API_STUDY_FILES()));
-  EXPECT_EQ(model().objects.count(), deduced);
+  EXPECT_EQ(model().objects.count(), objects);
   EXPECT_EQ(read("again.vl"), text);
   EXPECT_EQ(modified_object("BO_principal"), block);
 }

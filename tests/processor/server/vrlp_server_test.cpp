@@ -127,6 +127,7 @@ struct UNUSABLE_FILE_CASE {
   const char* what;
   std::vector<std::string> args;
   const char* said;  ///< Expected in the error output.
+  int exit_code;     ///< 2 for a file named on the command line that cannot be read.
 };
 void PrintTo(const UNUSABLE_FILE_CASE& c, std::ostream* out) { *out << c.what; }
 
@@ -140,7 +141,7 @@ TEST_P(VrlpUnusableFiles, SaidAndNothingRemoved) {
   std::vector<std::string> args{"-lang", "en"};
   args.insert(args.end(), c.args.begin(), c.args.end());
   const VRLP_RUN run = run_vrlp(folder.path(), args);
-  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_EQ(run.exit_code, c.exit_code);
   EXPECT_NE(run.err.find(c.said), std::string::npos) << run.err;
   struct stat info {};
   ASSERT_EQ(stat(folder.file("taken").c_str(), &info), 0);
@@ -148,11 +149,11 @@ TEST_P(VrlpUnusableFiles, SaidAndNothingRemoved) {
 }
 
 const UNUSABLE_FILE_CASE UNUSABLE_FILE_CASES[] = {
-    {"missing request list", {"-testsxml", "missing.txt"}, "The file \"missing.txt\" can't be opened.\n"},
+    {"missing request list", {"-testsxml", "missing.txt"}, "The file \"missing.txt\" can't be opened.\n", 2},
     {"list answer in a missing folder", {"-testsxml", "list.txt", "-answer", "missing/result.xml"},
-     "The file \"missing/result.xml\" can't be opened.\n"},
+     "The file \"missing/result.xml\" can't be opened.\n", 0},
     {"answer named as an empty folder", {"-testxml", "first.xml", "-answer", "taken"},
-     "the file \"temp_st.txt\" can't be renamed to the file \"taken\".\n"},
+     "the file \"temp_st.txt\" can't be renamed to the file \"taken\".\n", 0},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, VrlpUnusableFiles, ::testing::ValuesIn(UNUSABLE_FILE_CASES),
                          [](const auto& info) { return readable_test_name(info.param.what); });
