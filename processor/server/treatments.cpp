@@ -105,8 +105,6 @@ bool load_macro_file(VRL0_MODEL& model, const std::string& path) {
 bool use_macro_file(VRL0_MODEL& model, const API_STUDY_FILES& files, MACRO& macro, std::string& include_path) {
   macro = MACRO::NONE;
   if (files.macro.size() < SHORTEST_MACRO_PATH) return true;
-  // A macro file that is not there is said to be missing, however it was to be used.
-  if (file_kind(files.macro.c_str()) <= 0) return !reporter().report("XML_file_does_not_exist", files.macro.c_str());
   if (files.load_macro) {
     macro = MACRO::LOADED;
     return load_macro_file(model, files.macro);
@@ -116,6 +114,8 @@ bool use_macro_file(VRL0_MODEL& model, const API_STUDY_FILES& files, MACRO& macr
   std::error_code error;
   include_path = std::filesystem::absolute(files.macro, error).string();
   if (error || !can_be_included(include_path)) return !reporter().report("XML_bad_macro_file_name");
+  // One that is not there is said to be missing, rather than left to the preprocessor.
+  if (file_kind(include_path.c_str()) <= 0) return !reporter().report("XML_file_does_not_exist", files.macro.c_str());
   model.set_current_macro_file(find_macro_file(model.macro_files, 0));
   macro = MACRO::INCLUDED;
   return true;

@@ -99,7 +99,8 @@ TEST_P(ConfigurationTest, AssignsTheValuesAndRecomputesTheCandidates) {
   const std::int64_t mode = simulation_attribute_slot("pump", "mode", true);
   EXPECT_STREQ(simulation_symbol_value(static_cast<std::uint32_t>(mode)), c.mode);
   std::vector<std::string> labels = capture.labels();
-  for (std::string& label : labels) label = label.substr(label.find(')') + 1);  // no file path
+  for (std::string& label : labels)
+    if (label.rfind(path, 0) == 0) label = label.substr(label.find(')') + 1);  // no file path
   EXPECT_EQ(labels, c.reports);
 }
 
@@ -111,10 +112,13 @@ INSTANTIATE_TEST_SUITE_P(
                            "<VARIABLE>mode</VARIABLE><VALUE> 'shut' and more</VALUE></AFFECTATION></CONFIGURATION>"
                            "</CONFIGURATIONS>",
                            nullptr, true, "shut", {"Action load_config completed"}},
-        CONFIGURATION_CASE{"UnknownSymbolIsHandleZero",
+        // A value outside the domain refuses the whole configuration; the first is not made.
+        CONFIGURATION_CASE{"SymbolOutsideTheDomainIsRefused",
                            "<CONFIGURATIONS><CONFIGURATION><AFFECTATION><OBJECT>pump</OBJECT><VARIABLE>mode</VARIABLE>"
+                           "<VALUE>shut</VALUE></AFFECTATION>\n<AFFECTATION><OBJECT>pump</OBJECT><VARIABLE>mode</VARIABLE>"
                            "<VALUE>'ajar'</VALUE></AFFECTATION></CONFIGURATION></CONFIGURATIONS>",
-                           "", true, "", {"Action load_config completed"}},
+                           "", false, "open",
+                           {"Line 2 : the value 'ajar' is not in the domain of the attribute mode(pump)."}},
         CONFIGURATION_CASE{"ChosenByName",
                            "<CONFIGURATIONS><CONFIGURATION><NAME>a</NAME></CONFIGURATION><CONFIGURATION><NAME>b</NAME>"
                            "<AFFECTATION><OBJECT>pump</OBJECT><VARIABLE>mode</VARIABLE><VALUE>shut</VALUE></AFFECTATION>"
@@ -126,10 +130,10 @@ INSTANTIATE_TEST_SUITE_P(
         CONFIGURATION_CASE{"NoConfigurationAtAll", "<CONFIGURATIONS><NOTE/></CONFIGURATIONS>", nullptr, false, "open",
                            {"Node 'CONFIGURATION' not found."}},
         CONFIGURATION_CASE{"EmptyRoot", "<CONFIGURATIONS/>", "", false, "open", {"Node 'CONFIGURATION' not found."}},
-        CONFIGURATION_CASE{"UnknownTagStops",
+        CONFIGURATION_CASE{"UnknownTagStopsBeforeAnyAssignment",
                            "<CONFIGURATIONS><CONFIGURATION><AFFECTATION><OBJECT>pump</OBJECT><VARIABLE>mode</VARIABLE>"
                            "<VALUE>shut</VALUE></AFFECTATION><LABEL>x</LABEL></CONFIGURATION></CONFIGURATIONS>",
-                           nullptr, false, "shut", {" Tag 'LABEL' unknown."}},
+                           nullptr, false, "open", {" Tag 'LABEL' unknown."}},
         CONFIGURATION_CASE{"UnknownVariableStops",
                            "<CONFIGURATIONS><CONFIGURATION><AFFECTATION><OBJECT>pump</OBJECT><VARIABLE>speed</VARIABLE>"
                            "<VALUE>1</VALUE></AFFECTATION></CONFIGURATION></CONFIGURATIONS>",
