@@ -8,7 +8,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 language=${1:-fr}
-build=${2:-$root/build}
+build=$(cd "${2:-$root/build}" && pwd)
 case $language in
   fr) folder=etude; requests=centrale_etude.xml; tree=centrale_arbre.txt ;;
   en) folder=study; requests=power_supply_study.xml; tree=power_supply_tree.txt ;;
