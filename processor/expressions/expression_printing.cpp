@@ -422,7 +422,12 @@ void write_folded(std::ostream& stream, const char* text, int first_column, int 
   const char* cut = nullptr;    // Last break opportunity of the current line.
   bool drop = false;            // Whether the character at `cut` is dropped.
   int column = 0;
+  char quote = 0;               // Closing mark of the quoted name, symbol or string being written.
   for (const char* p = text; *p; ++p) {
+    if (*p == '\n' && quote) {
+      column = 0;  // Part of a string: kept as it is.
+      continue;
+    }
     if (*p == '\n') {
       stream.write(start, p - start);
       new_line();
@@ -440,7 +445,12 @@ void write_folded(std::ostream& stream, const char* text, int first_column, int 
       column = indentation;
       for (const char* q = start; q <= p; ++q) column += *q == '\t' ? 4 : 1;
     }
-    if (*p == ' ' || *p == '(' || *p == ')') {
+    // A quoted name, symbol or string is never cut: the readers take none over two lines.
+    if (quote) {
+      if (*p == quote) quote = 0;
+    } else if (*p == '|' || *p == '\'' || *p == '"') {
+      quote = *p;
+    } else if (*p == ' ' || *p == '(' || *p == ')') {
       cut = p;
       drop = *p == ' ';
     }

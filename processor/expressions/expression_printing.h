@@ -60,8 +60,9 @@ int expression_folding();
 
 /// Writes `text` cut into lines of at most `right_margin - first_column` columns (a
 /// tab counts 4). Breaks go after a blank or newline (the blank is dropped) or after a
-/// parenthesis; continuation lines start with a newline and the indentation in tabs
-/// and blanks.
+/// parenthesis, never inside a name between "|", a symbol between "'" or a string
+/// between '"' (a longer line is left long); continuation lines start with a newline and
+/// the indentation in tabs and blanks.
 void write_folded(std::ostream& stream, const char* text, int first_column, int indentation, int right_margin);
 
 /// Text of a cardinality bound in messages: the infinite keyword for -1, else decimal.

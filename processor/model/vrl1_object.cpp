@@ -313,9 +313,12 @@ std::ostream& VRL1_OBJECT::write_contents_text(std::ostream& stream, const VRL1_
                      [&](const VRL1_EQUATION& equation) { equation.write_text(stream, pool, expressions); });
   write_object_group(stream, order1 ? inter_rules : instantiated_inter_rules, "INST_interaction_keyword", order1,
                      [&](const VRL1_INTER_RULE& rule) { rule.write_text(stream, pool, expressions, stage_flag); });
-  // Flag 0 keeps the failures a repair repairs, in both forms.
+  // The order-1 form keeps the failures a repair repairs; in the order-0 form the
+  // instantiation has made them the repair's action and condition, and the order-0
+  // reader knows no such facet.
+  const int repaired_flag = order1 ? 0 : 1;
   write_object_group(stream, order1 ? occur_rules : instantiated_occur_rules, "INST_occurrence_keyword", order1,
-                     [&](const VRL1_OCCUR_RULE& rule) { rule.write_text(stream, pool, expressions, 0); });
+                     [&](const VRL1_OCCUR_RULE& rule) { rule.write_text(stream, pool, expressions, repaired_flag); });
   return stream;
 }
 

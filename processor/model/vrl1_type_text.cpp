@@ -122,10 +122,11 @@ void VRL1_FIAB_MODEL_MODEL::write_text(std::ostream& stream, const VRL1_DOMAIN_T
     rule.groups = groups;
     rule.write_text(stream, pool, expressions, 0);
   }
+  // The order-0 text: the instantiation made the failures a repair repairs its action.
   if (occur_rules.count() > 0) stream << '\t' << keyword_text(SYMBOL_ID("INST_occurrence_keyword")) << '\n';
   for (unsigned int k = 1; k <= occur_rules.count(); ++k) {
     VRL1_OCCUR_RULE rule = *occur_rules.at(k);
     rule.groups = groups;
-    rule.write_text(stream, pool, expressions, 0);
+    rule.write_text(stream, pool, expressions, 1);
   }
 }

@@ -106,7 +106,7 @@ TEST_F(Printing, FormsInBothLanguages) {
 
 namespace {
 
-TEST(Folding, BreaksAfterBlanksAndParentheses) {
+TEST(Folding, BreaksAfterBlanksAndParenthesesOutsideQuotes) {
   struct CASE {
     const char* text;
     int first_column, indentation, margin;
@@ -119,6 +119,12 @@ TEST(Folding, BreaksAfterBlanksAndParentheses) {
       {"aaaa bbbb", 5, 0, 10, "aaaa\nbbbb"},
       {"short", 0, 6, 70, "short"},
       {"", 0, 6, 70, ""},
+      // Quoted names, symbols and strings are never cut, whatever their length.
+      {"x OF |objet special|", 0, 2, 12, "x OF\n  |objet special|"},
+      {"|a b c d e f g h i j| OR y", 0, 2, 10, "|a b c d e f g h i j|\n  OR y"},
+      {"s = 'a (b) c' AND t", 0, 2, 10, "s =\n  'a (b) c'\n  AND t"},
+      {"\"a \"\"b\"\" c\" d", 0, 2, 6, "\"a \"\"b\"\" c\"\n  d"},
+      {"|it's a| 'b|c' x", 0, 0, 8, "|it's a|\n'b|c' x"},
   };
   for (const CASE& c : cases) {
     std::ostringstream out;
