@@ -77,8 +77,11 @@ int VRL1_MODEL::create_root_type(const char* name) {
 int VRL1_MODEL::add_fiab_model(const VRL1_FIAB_MODEL_MODEL& model) {
   VRL1_MACRO_FILE* macro = current_macro_file();
   if (!macro) {
-    unsigned int own = find_macro_file(macro_files, 0);
-    set_current_macro_file(own ? own : add_macro_file(0));
+    const unsigned int own = find_macro_file(macro_files, 0);
+    if (own)
+      set_current_macro_file(own);
+    else
+      add_macro_file(0);
     macro = current_macro_file();
   }
   int result = 0;
@@ -123,7 +126,10 @@ int VRL1_MODEL::set_description(std::uint32_t text) {
   return result;
 }
 
-unsigned int VRL1_MODEL::add_macro_file(std::uint32_t name) { return macro_files.append(VRL1_MACRO_FILE(name)); }
+unsigned int VRL1_MODEL::add_macro_file(std::uint32_t name) {
+  current_macro_ = macro_files.append(VRL1_MACRO_FILE(name));
+  return current_macro_;
+}
 
 VRL1_MACRO_FILE* VRL1_MODEL::current_macro_file() {
   if (current_macro_ == 0 || current_macro_ > macro_files.count()) return nullptr;

@@ -149,7 +149,7 @@ class VRL1_MODEL : public VRL_MODEL1 {
   /// and replaces the first. Returns the report's result, else 0.
   int set_description(std::uint32_t text);
 
-  /// Appends a macro-file record; its position.
+  /// Appends a macro-file record and makes it current; its position.
   unsigned int add_macro_file(std::uint32_t name);
   /// The current macro file, null when none.
   VRL1_MACRO_FILE* current_macro_file();

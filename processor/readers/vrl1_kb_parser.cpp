@@ -148,6 +148,7 @@ bool VRL1_KB_PARSER::read(const char* path, const std::function<bool()>& parse) 
   ERROR_MANAGER& reporter = main_reporter();
   const int depth = reporter.context_depth();
   const std::uint32_t errors = reporter.error_count();
+  const unsigned int macro_records = model_.macro_files.count();
   reporter.push_context(path, 1, "VER_in_scanning_control");
   bool parsed = parse();
   drop_all();
@@ -166,15 +167,10 @@ bool VRL1_KB_PARSER::read(const char* path, const std::function<bool()>& parse) 
       if (VRL1_TYPE* root = model_.types.find_by_name(model_.root_type)) root->children.add(type->name);
     }
     if (model_.state < VRL1_MODEL::STATE_VERIFIED) model_.state = VRL1_MODEL::STATE_FAILED;
-    if (model_.current_macro_file() != nullptr) {
-      for (unsigned int k = 1; k <= model_.macro_files.count(); ++k) {
-        if (model_.macro_files.at(k) == model_.current_macro_file()) {
-          model_.remove_macro_file(k);
-          break;
-        }
-      }
-      model_.set_current_macro_file(0);
-    }
+    // The macro-file record this read made goes; those of earlier reads (the knowledge
+    // base's own models, when a fact base or configuration fails) stay.
+    while (model_.macro_files.count() > macro_records) model_.remove_macro_file(model_.macro_files.count());
+    model_.set_current_macro_file(0);
   }
   if (model_.state == VRL1_MODEL::STATE_MODIFIED) {
     model_.file = scan_file();

@@ -85,12 +85,13 @@ bool load_macro_file(VRL0_MODEL& model, const std::string& path) {
   options.define("LANGUAGE", std::to_string(keyword_catalogue().language).c_str());
   bool ok = precompile_to_buffer(&reporter(), path.c_str(), true, text, options);
   if (ok) {
+    // Its stages and reliability models go to its own record, current while it is read.
     model.add_macro_file(name);
     VRL1_KB_PARSER parser(model);
     parser.set_source_path(preprocessor_source_name(path.c_str()).c_str());
     ok = parser.parse_file(path.c_str(), text.data(), text.size()) && reporter().error_count() == errors;
     if (!ok) {
-      model.remove_macro_file(model.macro_files.count());
+      if (const unsigned int position = find_macro_file(model.macro_files, name)) model.remove_macro_file(position);
       model.set_current_macro_file(0);
     }
   } else if (reporter().error_count() == errors) {
@@ -100,11 +101,16 @@ bool load_macro_file(VRL0_MODEL& model, const std::string& path) {
 }
 
 // The macro file of a run: loaded into the model, or the knowledge base's own record made
-// current for an included one, whose absolute path goes to `include_path`. False after a
-// report.
+// current for an included one (and when there is none), whose absolute path goes to
+// `include_path`. False after a report.
 bool use_macro_file(VRL0_MODEL& model, const API_STUDY_FILES& files, MACRO& macro, std::string& include_path) {
   macro = MACRO::NONE;
-  if (files.macro.size() < SHORTEST_MACRO_PATH) return true;
+  // Without a macro file the knowledge base's own reliability models apply, whatever
+  // run or reset came before.
+  if (files.macro.size() < SHORTEST_MACRO_PATH) {
+    model.set_current_macro_file(find_macro_file(model.macro_files, 0));
+    return true;
+  }
   if (files.load_macro) {
     macro = MACRO::LOADED;
     return load_macro_file(model, files.macro);

@@ -177,6 +177,7 @@ TEST_F(Model, MacroFilesAndTheirReliabilityModels) {
   unsigned int own = model.add_macro_file(0);
   unsigned int first = model.add_macro_file(name("m1.vl"));
   unsigned int second = model.add_macro_file(name("m2.vl"));
+  EXPECT_EQ(model.current_macro_file()->name, name("m2.vl"));  // The record added last is current.
   EXPECT_EQ(find_macro_file(model.macro_files, 0), own);
   EXPECT_EQ(find_macro_file(model.macro_files, name("m2.vl")), second);
   EXPECT_EQ(find_macro_file(model.macro_files, name("none")), 0u);

@@ -103,6 +103,23 @@ TEST_F(Vrl1KbParserTest, FailedReadPutsOrphanTypesUnderTheRootAndFailsTheModel) 
   EXPECT_EQ(model.state, VRL1_MODEL::STATE_FAILED);
 }
 
+// A failed read drops the macro-file record it made, never one an earlier read made (the
+// knowledge base's own reliability models, when a later text fails).
+TEST_F(Vrl1KbParserTest, FailedReadDropsOnlyTheMacroFileRecordItMade) {
+  const char* const MODEL = "MMODELE_FIABILISTE MODELE_GLM ;\n"
+                            "  OCCURRENCE r_NM IL_PEUT_SE_PRODUIRE TRANSITION t_NM LOI EXP (LAMBDA) PROVOQUE NM ;\n";
+  EXPECT_FALSE(read((std::string(MODEL) + "TYPE t ;\nATTRIBUT x DOMAINE").c_str()));
+  EXPECT_EQ(model.macro_files.count(), 0u);
+  EXPECT_EQ(model.current_macro_file(), nullptr);
+  output.clear();
+  ASSERT_TRUE(read(MODEL)) << output.text();
+  ASSERT_EQ(model.macro_files.count(), 1u);
+  EXPECT_FALSE(read("TYPE u ;\nATTRIBUT y DOMAINE"));
+  ASSERT_EQ(model.macro_files.count(), 1u);
+  EXPECT_EQ(model.macro_files.at(1)->fiab_models.count(), 1u);
+  EXPECT_EQ(model.current_macro_file(), nullptr);
+}
+
 TEST_F(Vrl1KbParserTest, LevelSixReportInAnActionFailsTheRead) {
   struct CASE {
     const char* text;
