@@ -81,6 +81,9 @@ std::string edition_text(int edition) {
 const char* reader_word(READER_WORD word) {
   static const WORD_ROW& link = word_row("LIEN");
   static const WORD_ROW& node = word_row("NOEUD");
-  const WORD_ROW& row = word == READER_WORD::GRAPHIC_LINK ? link : node;
+  static const WORD_ROW& model = word_row("MMODELE_FIABILISTE");
+  const WORD_ROW& row = word == READER_WORD::GRAPHIC_LINK   ? link
+                        : word == READER_WORD::GRAPHIC_NODE ? node
+                                                            : model;
   return keyword_catalogue().language == 2 ? row.english : row.french;
 }

@@ -35,7 +35,7 @@ void write_name_declarations(std::ostream& stream, const VRL1_NAME_DECL_LIST& li
 std::string edition_text(int edition);
 
 /// Reader words written by the text writers that have no row in the keyword table.
-enum class READER_WORD { GRAPHIC_LINK, GRAPHIC_NODE };
+enum class READER_WORD { GRAPHIC_LINK, GRAPHIC_NODE, RELIABILITY_MODEL };
 /// The word in the keyword catalogue's language ("GR_NOEUD" / "GR_NODE" ...).
 const char* reader_word(READER_WORD word);
 

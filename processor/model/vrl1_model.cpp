@@ -89,6 +89,7 @@ int VRL1_MODEL::add_fiab_model(const VRL1_FIAB_MODEL_MODEL& model) {
     result = main_reporter().report("SCAN_type_name_defined_twice", names.text_or_empty(model.name),
                                     names.text_or_empty(first->file), first->line);
   macro->fiab_models.insert(model);
+  macro->models_as_read.insert(model);
   return result;
 }
 

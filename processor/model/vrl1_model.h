@@ -49,6 +49,9 @@ struct VRL1_MACRO_FILE {
   std::uint32_t name = 0;                 ///< Name handle, 0 for the knowledge base.
   VRL1_STAGE_LIST stages{10};             ///< Macro stages.
   VRL1_FIAB_MODEL_MODEL_TAB fiab_models;  ///< Reliability-model types.
+  /// The same as read: verification and instantiation change the others in place, the
+  /// knowledge-base writers print these.
+  VRL1_FIAB_MODEL_MODEL_TAB models_as_read;
 };
 using VRL1_MACRO_FILE_LIST = BLOCTAB<VRL1_MACRO_FILE>;
 

@@ -30,6 +30,13 @@ void VRL1_MODEL::write_text(std::ostream& stream, bool inherited) {
   write_name_declarations(stream, systems, "INST_system_name_keyword", names);
   write_name_declarations(stream, groups, "INST_groups_name_keyword", names);
 
+  // The knowledge base's own reliability models, as they were read.
+  if (const unsigned int own = find_macro_file(macro_files, 0)) {
+    const VRL1_FIAB_MODEL_MODEL_TAB& models = macro_files.at(own)->models_as_read;
+    for (unsigned int k = 1; k <= models.count(); ++k)
+      models.at(k)->write_paragraph_text(stream, domains, names, expressions);
+  }
+
   const VRL1_TYPE_TAB empty;
   const VRL1_TYPE_TAB& shown = inherited ? types : empty;
   for (unsigned int k = 1; k <= types.count(); ++k) {

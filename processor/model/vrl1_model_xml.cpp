@@ -105,6 +105,17 @@ void VRL1_MODEL::write_xml(XML_NODE& node, bool summary) {
   EXACT_REAL_PRINTING exact;
   VRL1_ENVIRONNEMENT env(*this);
   for (unsigned int k = 1; k <= types.count(); ++k) types.at(k)->write_xml(node, env);
+  // The knowledge base's own reliability models, as they were read: the model's code and
+  // its contents as a type's.
+  if (const unsigned int own = find_macro_file(macro_files, 0)) {
+    const VRL1_FIAB_MODEL_MODEL_TAB& models = macro_files.at(own)->models_as_read;
+    for (unsigned int k = 1; k <= models.count(); ++k) {
+      const VRL1_FIAB_MODEL_MODEL& model = *models.at(k);
+      XML_NODE* element = node.add_child("RELIABILITY_MODEL");
+      element->add_child("CODE", failure_mode_code(model.code));
+      model.write_contents_xml(*element, env, 0xFD8, 0x1BF8);
+    }
+  }
   for (unsigned int k = 1; k <= objects.count(); ++k)
     if (objects.at(k)->kind == VRL1_OBJECT::SYSTEM) objects.at(k)->write_xml(node, env, 0x8, 0, 0);
   if (algorithms.count() > 0) {

@@ -130,3 +130,13 @@ void VRL1_FIAB_MODEL_MODEL::write_text(std::ostream& stream, const VRL1_DOMAIN_T
     rule.write_text(stream, pool, expressions, 1);
   }
 }
+
+void VRL1_FIAB_MODEL_MODEL::write_paragraph_text(std::ostream& stream, const VRL1_DOMAIN_TAB& domains,
+                                                 const SYMBOL_POOL& pool,
+                                                 const VRL1_EXPRESSION_TAB& expressions) const {
+  stream << reader_word(READER_WORD::RELIABILITY_MODEL) << ' ' << keyword_text(SYMBOL_ID("INST_model_prefix"))
+         << failure_mode_keyword(code) << " ;\n";
+  write_description_text(stream, pool);
+  // A reliability model inherits nothing: no type table is needed for origins.
+  write_contents_text(stream, VRL1_TYPE_TAB(), domains, pool, expressions);
+}

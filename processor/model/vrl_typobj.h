@@ -122,6 +122,10 @@ class VRL1_FIAB_MODEL_MODEL : public VRL_TYPOBJ {
   /// context holds that failure's data: each rule takes `groups` as its groups.
   void write_text(std::ostream& stream, const VRL1_DOMAIN_TAB& domains, const SYMBOL_POOL& pool,
                   const VRL1_EXPRESSION_TAB& expressions, const VRL1_HELD_NAMES& groups) const;
+  /// The reliability-model paragraph of the knowledge-base text, as the reader takes it
+  /// back: its heading, description, variables and rules.
+  void write_paragraph_text(std::ostream& stream, const VRL1_DOMAIN_TAB& domains, const SYMBOL_POOL& pool,
+                            const VRL1_EXPRESSION_TAB& expressions) const;
 
   std::int32_t state = 1;   ///< 1 read, 2 verified, 3 instantiated, 0 after a failed step.
   std::uint8_t code = 0;    ///< Failure-mode code.

@@ -191,6 +191,7 @@ TEST_F(Model, MacroFilesAndTheirReliabilityModels) {
   law.line = 8;
   EXPECT_NE(model.add_fiab_model(law), 0);
   EXPECT_EQ(model.fiab_model_table().count(), 2u);  // The duplicate is kept too.
+  EXPECT_EQ(model.current_macro_file()->models_as_read.count(), 2u);
 
   // Removing a middle record moves the last one, which stays current.
   EXPECT_EQ(model.remove_macro_file(first), second);
