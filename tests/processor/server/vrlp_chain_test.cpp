@@ -1,0 +1,553 @@
+// vrlp_chain_test.cpp: the chain a reliability study runs through the built processor, over a
+// corpus of studies: the knowledge base and its fact base loaded and instantiated, the order-0
+// text read back by the order-0 reader and its compiled model loaded, a simulation started
+// (twice, with a reset between) with its transitions listed, a fault tree generated through
+// the stand-in generator, the same order-0 text from the last instantiation as from the first,
+// and the knowledge base written back as text, which reads back and instantiates to the same
+// order-0 text.
+//
+// The corpus is data: every file NAME.study under tests/data/chain, at any depth, is one study
+// (its test is named after NAME), made of lines "key path" (paths relative to the study file;
+// lines starting with '#' are comments):
+//   kb        the knowledge base, driven through the chain above;
+//   facts     its fact base (none for a base whose system objects make the study);
+//   macro     a macro file that every instantiation of the chain loads (FILE_MACRO);
+//   requests  a request file, answered by vrlp in a copy of its folder: the study passes when
+//             no answer holds an error and a fault tree asked for is drawn.
+// A study gives a kb, a requests file, or both. Generated studies are added to the corpus: a
+// knowledge base of the benchmark's flat generator with a fact base of one object per type
+// (its varied one never settles: a rule counts up for ever), and studies in French and
+// English whose objects have quoted names of every length.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "../test_names.h"
+#include "vrlp_run.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string DATA = VRL_TEST_DATA;
+const std::string CORPUS = DATA + "/chain";
+const std::string STANDIN = std::string(VRL_BIN_DIR) + "/tree_generator_standin";
+
+// One study of the corpus. Generated studies have no files until their test writes them.
+struct STUDY {
+  std::string name;
+  std::string kb, facts, macro, requests;  ///< Absolute paths, empty when not given.
+  std::string generator;                    ///< For a generated study: how to make it.
+};
+void PrintTo(const STUDY& study, std::ostream* out) { *out << study.name; }
+
+// Reads the study file `path`; its name is its path below the corpus, without extension.
+STUDY read_study(const fs::path& path) {
+  STUDY study;
+  std::string name = fs::relative(path, CORPUS).replace_extension().string();
+  study.name = readable_test_name(name);
+  std::ifstream in(path);
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string key, value;
+    if (!(words >> key) || key[0] == '#') continue;
+    words >> value;
+    const std::string file = fs::weakly_canonical(path.parent_path() / value).string();
+    if (key == "kb") study.kb = file;
+    else if (key == "facts") study.facts = file;
+    else if (key == "macro") study.macro = file;
+    else if (key == "requests") study.requests = file;
+    else study.generator = "unknown key " + key;  // Reported by the test.
+  }
+  return study;
+}
+
+std::vector<STUDY> corpus() {
+  std::vector<STUDY> studies;
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(CORPUS))
+    if (entry.is_regular_file() && entry.path().extension() == ".study") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  for (const fs::path& file : files) studies.push_back(read_study(file));
+  for (const char* generator : {"flat", "quoted_fr", "quoted_en"}) {
+    STUDY study;
+    study.name = "Generated" + readable_test_name(generator);
+    study.generator = generator;
+    studies.push_back(study);
+  }
+  return studies;
+}
+
+// The study's objects of generated knowledge bases: one per generated type.
+std::string one_object_per_type(const std::string& kb) {
+  std::istringstream in(kb);
+  std::string facts;
+  int count = 0;
+  for (std::string line; std::getline(in, line);) {
+    std::istringstream words(line);
+    std::string keyword, type;
+    if (!(words >> keyword >> type) || keyword != "TYPE" || type == "Materiel") continue;
+    facts += "OBJET o" + std::to_string(++count) + " EST_UN " + type + " ;\n";
+  }
+  return facts;
+}
+
+// A knowledge base and fact base in one language, whose objects carry quoted names from 1 to
+// 100 characters, linked to one another, so that the order-0 text holds them at every place of
+// its folded lines; with repairs, an alternative taking the remaining probability and the
+// knowledge base's own reliability model.
+void quoted_names_study(bool english, std::string& kb, std::string& facts) {
+  // The words of the language, French first.
+  std::map<std::string, std::string> w;
+  const char* const WORDS[][2] = {
+      {"NOMS_DES_GROUPES", "GROUP_NAMES"},     {"ORDRE_DES_ETAPES", "STEPS_ORDER"},
+      {"LIBELLE", "LABEL"},                    {"TYPE", "CLASS"},
+      {"PARAMETRE_LOI", "DIST_PARAMETER"},     {"PAR_DEFAUT", "DEFAULT"},
+      {"ROLE", "ROLE"},                        {"CONCEPTION", "DESIGN"},
+      {"PANNE", "FAILURE"},                    {"DONNEES_FIABILISTES", "RELIABILITY_DATA"},
+      {"MODELE_GLM", "MODEL_GLM"},             {"ATTRIBUT", "ATTRIBUTE"},
+      {"DOMAINE", "DOMAIN"},                   {"REEL", "REAL"},
+      {"EFFET", "EFFECT"},                     {"INTERFACE", "INTERFACE"},
+      {"CARDINAL", "CARDINAL"},                {"JUSQUA", "TO"},
+      {"INFINI", "INFINITY"},                  {"GENRE", "KIND"},
+      {"INTERACTION", "INTERACTION"},          {"ETAPE", "STEP"},
+      {"GROUPE", "GROUP"},                     {"SI", "IF"},
+      {"ALORS", "THEN"},                       {"SINON", "ELSE"},
+      {"ET", "AND"},                           {"NON", "NOT"},
+      {"DE", "OF"},                            {"IL_EXISTE", "IT_EXISTS"},
+      {"UN", "A"},                             {"TEL_QUE", "SUCH_THAT"},
+      {"OCCURRENCE", "OCCURRENCE"},            {"IL_PEUT_SE_PRODUIRE", "MAY_OCCUR"},
+      {"DEFAILLANCE", "FAULT"},                {"REPARATION", "REPAIR"},
+      {"REPARE", "REPAIRS"},                   {"TRANSITION", "TRANSITION"},
+      {"LOI", "DIST"},                         {"PROVOQUE", "INDUCING"},
+      {"OU_BIEN", "OR_ELSE"},                  {"VRAI", "TRUE"},
+      {"FAUX", "FALSE"},                       {"OBJET", "OBJECT"},
+      {"EST_UN", "IS_A"},                      {"OBJET_SYSTEME", "SYSTEM_OBJECT"},
+      {"MMODELE_FIABILISTE", "RELIABILITY_MMODEL"},
+  };
+  for (const auto& word : WORDS) w[word[0]] = word[english ? 1 : 0];
+  std::ostringstream k;
+  k << w["NOMS_DES_GROUPES"] << " exploitation " << w["LIBELLE"] << " \"Regles d'exploitation\" ; maintenance ;\n"
+    << w["ORDRE_DES_ETAPES"] << " propagation ; bilan ;\n"
+    << w["MMODELE_FIABILISTE"] << ' ' << w["MODELE_GLM"] << " ;\n"
+    << "  " << w["OCCURRENCE"] << "\n"
+    << "    defaillance_NM " << w["SI"] << " condition " << w["ET"] << ' ' << w["NON"] << " NM\n"
+    << "      " << w["IL_PEUT_SE_PRODUIRE"] << ' ' << w["DEFAILLANCE"] << " d_NM " << w["LOI"]
+    << " EXP (LAMBDA) " << w["PROVOQUE"] << " NM <-- " << w["VRAI"] << " ;\n"
+    << "    reparation_NM " << w["SI"] << " NM\n"
+    << "      " << w["IL_PEUT_SE_PRODUIRE"] << ' ' << w["REPARATION"] << " r_NM " << w["LOI"] << " EXP (MU) "
+    << w["REPARE"] << " NM ;\n"
+    << w["TYPE"] << " Materiel ;\n"
+    << "  " << w["PARAMETRE_LOI"] << "\n"
+    << "    lambda " << w["PAR_DEFAUT"] << " 1.0E-4 " << w["ROLE"] << ' ' << w["CONCEPTION"] << " ;\n"
+    << "    mu " << w["PAR_DEFAUT"] << " 0.1 " << w["ROLE"] << ' ' << w["CONCEPTION"] << " ;\n"
+    << "  " << w["PANNE"] << "\n"
+    << "    hs ;\n"
+    << "    usure " << w["DONNEES_FIABILISTES"] << ' ' << w["MODELE_GLM"] << " GAMMA 0.0 LAMBDA lambda MU mu ;\n"
+    << "  " << w["ATTRIBUT"] << "\n"
+    << "    etat " << w["DOMAINE"] << " 'en service' 'en secours' 'a l arret' " << w["PAR_DEFAUT"]
+    << " 'en service' ;\n"
+    << "    debit " << w["DOMAINE"] << ' ' << w["REEL"] << ' ' << w["PAR_DEFAUT"] << " 0.0 ;\n"
+    << "  " << w["EFFET"] << "\n    alimente ;\n"
+    << "  " << w["INTERFACE"] << "\n    amont " << w["CARDINAL"] << " 0 " << w["JUSQUA"] << ' ' << w["INFINI"]
+    << ' ' << w["GENRE"] << " Materiel ;\n"
+    << "  " << w["INTERACTION"] << "\n"
+    << "    transmission " << w["ETAPE"] << " propagation " << w["GROUPE"] << " exploitation\n"
+    << "      " << w["SI"] << ' ' << w["NON"] << " hs " << w["ET"] << ' ' << w["NON"] << " usure " << w["ET"]
+    << " etat <> 'a l arret' " << w["ET"] << ' ' << w["IL_EXISTE"] << " m " << w["UN"] << " amont "
+    << w["TEL_QUE"] << " alimente " << w["DE"] << " m\n"
+    << "      " << w["ALORS"] << " alimente, debit <-- 1.0 " << w["SINON"] << " debit <-- 0.0 ;\n"
+    << "  " << w["OCCURRENCE"] << "\n"
+    << "    casse " << w["SI"] << ' ' << w["NON"] << " hs " << w["GROUPE"] << " maintenance "
+    << w["IL_PEUT_SE_PRODUIRE"] << ' ' << w["DEFAILLANCE"] << " rupture " << w["LOI"] << " EXP(lambda) "
+    << w["PROVOQUE"] << " hs ;\n"
+    << "    remise " << w["SI"] << " hs " << w["GROUPE"] << " maintenance " << w["IL_PEUT_SE_PRODUIRE"] << ' '
+    << w["REPARATION"] << " reparation " << w["LOI"] << " EXP(mu) " << w["REPARE"] << " hs ;\n"
+    << "    bascule " << w["SI"] << " etat = 'en service' " << w["GROUPE"] << " exploitation "
+    << w["IL_PEUT_SE_PRODUIRE"] << "\n"
+    << "      " << w["TRANSITION"] << " vers_secours " << w["LOI"] << " INS(0.25) " << w["PROVOQUE"]
+    << " etat <-- 'en secours'\n"
+    << "      " << w["OU_BIEN"] << ' ' << w["TRANSITION"] << " arret " << w["PROVOQUE"] << " etat <-- 'a l arret' ;\n"
+    << w["OBJET_SYSTEME"] << " |source commune| " << w["EST_UN"] << " Materiel ;\n";
+  kb = k.str();
+  // Names of 1 to 100 characters, a blank every few; each object fed by the one before.
+  std::ostringstream f;
+  std::string previous = "|source commune|";
+  for (int length = 1; length <= 100; length += 3) {
+    std::string name;
+    for (int c = 0; c < length; ++c) name += c % 7 == 6 ? ' ' : static_cast<char>('a' + (length + c) % 26);
+    if (name.back() == ' ') name.back() = 'z';
+    const std::string quoted = "|" + name + "|";
+    f << w["OBJET"] << ' ' << quoted << ' ' << w["EST_UN"] << " Materiel ;\n"
+      << "  " << w["INTERFACE"] << " amont = " << previous << " ;\n";
+    previous = quoted;
+  }
+  facts = f.str();
+}
+
+// Every ANSWER of a result document, in order.
+std::vector<std::string> answers_of(const std::string& result) {
+  std::vector<std::string> answers;
+  const std::string open = "<ANSWER>", close = "</ANSWER>";
+  for (std::size_t at = result.find(open); at != std::string::npos; at = result.find(open, at + 1)) {
+    const std::size_t end = result.find(close, at);
+    answers.push_back(result.substr(at, end == std::string::npos ? std::string::npos : end - at));
+  }
+  return answers;
+}
+
+// The labels of the errors of an answer, one a line; empty when it holds none.
+std::string errors_of(const std::string& answer) {
+  std::string errors;
+  const std::string open = "<ERROR>", close = "</ERROR>";
+  for (std::size_t at = answer.find(open); at != std::string::npos; at = answer.find(open, at + 1)) {
+    const std::string error = answer.substr(at, answer.find(close, at) - at);
+    if (error.find("<CRITICITY>FATAL</CRITICITY>") == std::string::npos) continue;
+    const std::size_t label = error.find("<LABEL>");
+    errors += error.substr(label + 7, error.find("</LABEL>") - label - 7) + "\n";
+  }
+  return errors;
+}
+
+// The transitions a LIST_TRANSITIONS answer lists (the one chosen by default among them),
+// one "object rule transition" a line.
+std::string transitions_of(const std::string& answer) {
+  std::string listed;
+  auto text = [&](const std::string& block, const char* tag) {
+    const std::string open = std::string("<") + tag + ">";
+    const std::size_t at = block.find(open);
+    return at == std::string::npos ? std::string() : block.substr(at + open.size(), block.find('<', at + 1) - at - open.size());
+  };
+  for (std::size_t at = answer.find("<RULE>"); at != std::string::npos; at = answer.find("<RULE>", at + 1)) {
+    const std::string rule = answer.substr(at, answer.find("</RULE>", at) - at);
+    for (std::size_t t = rule.find("<TRANSITION"); t != std::string::npos; t = rule.find("<TRANSITION", t + 1)) {
+      const std::size_t name = rule.find('>', t) + 1;
+      listed += text(rule, "OBJECT") + ' ' + text(rule, "NAME") + ' ' + rule.substr(name, rule.find('<', name) - name) + '\n';
+    }
+  }
+  return listed;
+}
+
+// The lines of `text` in sorted order, one a line.
+std::string sorted_lines(const std::string& text) {
+  std::istringstream in(text);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::sort(lines.begin(), lines.end());
+  std::string sorted;
+  for (const std::string& line : lines) sorted += line + '\n';
+  return sorted;
+}
+
+// The language of an order-0 text for the order-0 reader: that of its first keyword.
+const char* order0_language(const std::string& text) {
+  for (const char* english : {"STEPS_ORDER", "OBJECT ", "SYSTEM_NAMES", "GROUP_NAMES"})
+    if (text.rfind(english, 0) == 0 || text.find(std::string("\n") + english) != std::string::npos) {
+      for (const char* french : {"ORDRE_DES_ETAPES", "OBJET ", "NOMS_DES_"})
+        if (text.find(french) != std::string::npos && text.find(french) < text.find(english)) return "fr";
+      return "en";
+    }
+  return "fr";
+}
+
+class VrlpChain : public ::testing::TestWithParam<STUDY> {
+ protected:
+  std::string file(const std::string& name) const { return folder.file(name); }
+  // vrlp answering the request file `name` of the folder `where`, the stand-in as generator;
+  // its temporary files in the scratch folder.
+  VRLP_RUN answer(const std::string& where, const std::string& name) const {
+    return run_vrlp(where, {"-lang", "english", "-testxml", name},
+                    {{"VARLAN_TREE_GENERATOR", STANDIN}, {"TMPDIR", folder.path()}});
+  }
+  // The requests of a run of the chain on `kb`: with `tree`, the simulation twice and the
+  // fault tree; the order-0 text into `order0`, the knowledge base written into `written`.
+  std::string chain_requests(const std::string& kb, const std::string& order0, const std::string& written,
+                             bool tree) const {
+    const STUDY& study = GetParam();
+    const std::string macro = study.macro.empty() ? "" : "<FILE_MACRO>" + study.macro + "</FILE_MACRO>";
+    std::string requests = "<REQUESTS>\n<LOAD_BDC_VL><FILE_VL>" + kb + "</FILE_VL></LOAD_BDC_VL>\n";
+    // Written before the fact base overloads its system objects.
+    if (!written.empty()) requests += "<WRITE_BDC_VL><FILE>" + written + "</FILE></WRITE_BDC_VL>\n";
+    if (!facts.empty()) requests += "<LOAD_BDF_VL FILE=\"" + facts + "\"/>\n";
+    requests += "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT><FILE>" + order0 + "</FILE>" + macro +
+                "<INST_RULE>VRAI</INST_RULE><RESOLVE_CONST>VRAI</RESOLVE_CONST></RUN_TREATMENT>\n";
+    if (tree) {
+      for (int run = 0; run < 2; ++run)
+        requests += "<START_MODE><MODE>SIMU</MODE>" + macro + "</START_MODE>\n<LIST_TRANSITIONS/>\n"
+                    "<END_MODE><MODE>SIMU</MODE></END_MODE>\n";
+      requests += "<RUN_TREATMENT><TREATMENT>GENERER_ARBRE</TREATMENT><FILE>" + file("tree.txt") +
+                  "</FILE><FILE_TREE_OPTIONS>" + file("options.xml") + "</FILE_TREE_OPTIONS>" + macro +
+                  "</RUN_TREATMENT>\n";
+      requests += "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT><FILE>" + file("order0_again.vl") +
+                  "</FILE>" + macro + "<INST_RULE>VRAI</INST_RULE><RESOLVE_CONST>VRAI</RESOLVE_CONST></RUN_TREATMENT>\n";
+    }
+    return requests + "</REQUESTS>\n";
+  }
+  // Runs `requests` in the scratch folder; the answers, each checked free of errors.
+  std::vector<std::string> run_chain(const std::string& requests, const char* what) {
+    write_whole(file("chain.xml"), requests);
+    const VRLP_RUN run = answer(folder.path(), "chain.xml");
+    EXPECT_EQ(run.exit_code, 0) << what << '\n' << run.err;
+    const std::vector<std::string> answers = answers_of(read_whole(file("result.xml")));
+    for (std::size_t k = 0; k < answers.size(); ++k)
+      EXPECT_EQ(errors_of(answers[k]), "") << what << ", answer " << k + 1 << " to\n" << requests;
+    return answers;
+  }
+  // Makes the files of a generated study in the scratch folder.
+  void generate(const STUDY& study) {
+    std::string kb_text, facts_text;
+    if (study.generator == "flat") {
+      const std::string script = DATA + "/../../scripts/kb_benchmark.sh";
+      kb = file("generated.vl");
+      ASSERT_EQ(std::system(("bash " + script + " --generate " + kb + " 24 " + study.generator).c_str()), 0);
+      kb_text = read_whole(kb);
+      facts_text = one_object_per_type(kb_text);
+    } else if (study.generator == "quoted_fr" || study.generator == "quoted_en") {
+      quoted_names_study(study.generator == "quoted_en", kb_text, facts_text);
+      kb = file("quoted.vl");
+      write_whole(kb, kb_text);
+    } else {
+      FAIL() << study.generator;
+    }
+    facts = file("generated_facts.vl");
+    write_whole(facts, facts_text);
+  }
+
+  SCRATCH_DIR folder{"vrlp_chain"};
+  std::string kb, facts;  ///< Of the study being run.
+};
+
+TEST_P(VrlpChain, KnowledgeBaseToSimulationAndFaultTree) {
+  const STUDY& study = GetParam();
+  kb = study.kb;
+  facts = study.facts;
+  if (!study.generator.empty()) generate(study);
+  if (HasFatalFailure()) return;
+  ASSERT_FALSE(kb.empty() && study.requests.empty()) << "a study gives a kb or a requests file";
+
+  if (!study.requests.empty()) {
+    // The study's own requests, in a copy of its folder.
+    const fs::path source = study.requests;
+    const std::string copy = file("requests");
+    fs::copy(source.parent_path(), copy, fs::copy_options::recursive);
+    fs::remove(copy + "/result.xml");
+    const VRLP_RUN run = answer(copy, source.filename().string());
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::string result = read_whole(copy + "/result.xml");
+    const std::vector<std::string> answers = answers_of(result);
+    EXPECT_FALSE(answers.empty()) << run.err;
+    for (std::size_t k = 0; k < answers.size(); ++k) EXPECT_EQ(errors_of(answers[k]), "") << "answer " << k + 1;
+    const std::string requests = read_whole(study.requests);
+    if (requests.find("GENERER_ARBRE") != std::string::npos || requests.find("GENERATE_TREE") != std::string::npos) {
+      EXPECT_NE(result.find("Fault tree successfully generated"), std::string::npos) << result;
+    }
+  }
+  if (kb.empty()) return;
+
+  // The chain: the base written back, instantiation, twice a simulation, the fault tree.
+  write_whole(file("options.xml"), "<OPTIONS><STANDIN_MODE>ok</STANDIN_MODE></OPTIONS>\n");
+  fs::create_directory(file("written"));
+  const std::string written = file("written/" + fs::path(kb).filename().string());
+  for (const char* extension : {".bdc", ".xml"}) {
+    const fs::path description = fs::path(kb).replace_extension(extension);
+    if (fs::exists(description)) fs::copy_file(description, fs::path(written).replace_extension(extension));
+  }
+  const std::vector<std::string> answers =
+      run_chain(chain_requests(kb, file("order0.vl"), written, true), "the chain");
+  ASSERT_EQ(answers.size(), facts.empty() ? 11u : 12u);
+  const std::size_t first = facts.empty() ? 3 : 4;  // The first START_MODE.
+  for (std::size_t start : {first, first + 3})
+    EXPECT_NE(answers[start].find("SIMU mode successfully started"), std::string::npos) << answers[start];
+  const std::string listed = answers[first + 1];
+  EXPECT_NE(listed.find("<STATE_TYPE>"), std::string::npos) << listed;
+  EXPECT_NE(listed.find("list_transitions completed"), std::string::npos) << listed;
+  // The same transitions after a reset as before it.
+  EXPECT_EQ(transitions_of(answers[first + 4]), transitions_of(listed));
+  EXPECT_NE(answers[first + 6].find("Fault tree successfully generated"), std::string::npos) << answers[first + 6];
+  const std::string tree = read_whole(file("tree.txt"));
+  EXPECT_NE(tree.find("\nmodel bytes "), std::string::npos) << tree;
+  EXPECT_EQ(tree.find("\nmodel bytes 0\n"), std::string::npos) << tree;
+
+  // Every instantiation of the study gives the same order-0 text: the last, after the runs and
+  // their resets, the first's.
+  const std::string order0 = read_whole(file("order0.vl"));
+  ASSERT_FALSE(order0.empty());
+  EXPECT_EQ(read_whole(file("order0_again.vl")), order0);
+
+  // The order-0 text reads back with the order-0 reader, and its compiled model loads.
+  const VRLP_RUN compiled =
+      run_built_program("vrl0_compile", folder.path(), {"-lang", order0_language(order0), "-dump", "order0.vl", "order0.rir"});
+  EXPECT_EQ(compiled.exit_code, 0) << compiled.err << order0;
+  EXPECT_EQ(compiled.err.find("Erreur"), std::string::npos) << compiled.err;
+  EXPECT_EQ(compiled.err.find("Error"), std::string::npos) << compiled.err;
+  EXPECT_NE(compiled.out, "");
+
+  // The base written back reads back, and instantiates to the same order-0 text, but for the
+  // order of its variables (the writer groups them by kind) and of the default stage.
+  run_chain(chain_requests(written, file("order0_written.vl"), "", false), "the base written back");
+  EXPECT_EQ(sorted_lines(read_whole(file("order0_written.vl"))), sorted_lines(order0));
+}
+
+INSTANTIATE_TEST_SUITE_P(Corpus, VrlpChain, ::testing::ValuesIn(corpus()),
+                         [](const ::testing::TestParamInfo<STUDY>& info) { return info.param.name; });
+
+// The faults the chain met, each shown on the studies of the corpus that hold it.
+class VrlpStudies : public ::testing::Test {
+ protected:
+  // Answers `requests` (the inside of REQUESTS; "$D" stands for the scratch folder, "$C" for
+  // the corpus) in the scratch folder, in English; every answer as text.
+  std::vector<std::string> answers(std::string requests) {
+    for (const auto& [mark, path] : {std::pair<std::string, std::string>{"$D", folder.path()}, {"$C", CORPUS}})
+      for (std::size_t at = requests.find(mark); at != std::string::npos; at = requests.find(mark, at))
+        requests.replace(at, 2, path);
+    write_whole(folder.file("requests.xml"), "<REQUESTS>\n" + requests + "</REQUESTS>\n");
+    const VRLP_RUN run = run_vrlp(folder.path(), {"-lang", "english", "-testxml", "requests.xml"},
+                                  {{"VARLAN_TREE_GENERATOR", STANDIN}, {"TMPDIR", folder.path()}});
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    return answers_of(read_whole(folder.file("result.xml")));
+  }
+  std::string read(const std::string& name) const { return read_whole(folder.file(name)); }
+
+  SCRATCH_DIR folder{"vrlp_studies"};
+};
+
+// A repair that names the failures it repairs: in the order-0 text its action resets them and
+// its condition asks for one of them, without the facet the order-0 reader does not know.
+TEST_F(VrlpStudies, RepairsAreWrittenAsTheirActionsInBothLanguages) {
+  struct CASE {
+    const char* kb;
+    const char* facts;
+    const char* repaired;  ///< The repair's condition on its failure, as the order-0 text writes it.
+  } cases[] = {{"station/station_repare.vl", "station/site.vl", "SI (hs DE alim1 = VRAI) ET hs DE alim1"},
+               {"power_supply/supply.vl", "power_supply/facts.vl", "IF (lost OF c1 = TRUE) AND lost OF c1"}};
+  for (const CASE& c : cases) {
+    const std::vector<std::string> said = answers(std::string("<LOAD_BDC_VL><FILE_VL>$C/") + c.kb +
+                                                  "</FILE_VL></LOAD_BDC_VL><LOAD_BDF_VL FILE=\"$C/" + c.facts + "\"/>"
+                                                  "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT>"
+                                                  "<FILE>$D/order0.vl</FILE><INST_RULE>VRAI</INST_RULE></RUN_TREATMENT>"
+                                                  "<START_MODE><MODE>SIMU</MODE></START_MODE>");
+    ASSERT_EQ(said.size(), 4u) << c.kb;
+    EXPECT_EQ(errors_of(said[2]) + errors_of(said[3]), "") << c.kb;
+    const std::string text = read("order0.vl");
+    EXPECT_EQ(text.find("REPARE"), std::string::npos) << text;
+    EXPECT_EQ(text.find("REPAIRS"), std::string::npos) << text;
+    EXPECT_NE(text.find(c.repaired), std::string::npos) << text;
+  }
+}
+
+// The knowledge base's own reliability model gives each failure its rules on every
+// instantiation: with or without a fact base, after resets, after a configuration file that
+// failed to read, and in batch.
+TEST_F(VrlpStudies, OwnReliabilityModelAppliesOnEveryInstantiation) {
+  const std::string start = "<START_MODE><MODE>SIMU</MODE></START_MODE><LIST_TRANSITIONS/><END_MODE><MODE>SIMU</MODE></END_MODE>";
+  write_whole(folder.file("broken.vl"), "CONFIGURATION c1 ;\n  VALEURS p2 = ;\n");
+  const std::vector<std::string> said =
+      answers("<LOAD_BDC_VL><FILE_VL>$C/macro_files/own_glm.vl</FILE_VL></LOAD_BDC_VL>" + start + start +
+              "<START_MODE><MODE>SIMU</MODE><FILE_CONFIG_VL>$D/broken.vl</FILE_CONFIG_VL></START_MODE>"
+              "<LOAD_BDF_VL FILE=\"$C/macro_files/pumps.vl\"/>" + start + start +
+              "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT><FILE>$D/order0.vl</FILE>"
+              "<INST_RULE>VRAI</INST_RULE></RUN_TREATMENT>");
+  ASSERT_EQ(said.size(), 16u);
+  EXPECT_NE(errors_of(said[7]), "");  // The configuration file.
+  // Without a fact base there is nothing to simulate; with one, p2 fails by the model's
+  // transition, also after two resets.
+  for (std::size_t listing : {10u, 13u}) {
+    EXPECT_EQ(errors_of(said[listing - 1]), "") << said[listing - 1];
+    EXPECT_EQ(transitions_of(said[listing]), "p2 defaillance_fuite tfuite\n") << said[listing];
+  }
+  EXPECT_EQ(errors_of(said[15]), "");
+  const std::string text = read("order0.vl");
+  EXPECT_NE(text.find("TRANSITION tfuite"), std::string::npos) << text;
+  EXPECT_EQ(text.find("MODELE_GLM("), std::string::npos) << text;
+
+  // In batch, with and without a fact base.
+  const std::string data = CORPUS + "/macro_files/";
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-we3", data + "own_glm_system_object.vl", "-WI7", "nofb.vl"},
+        std::vector<std::string>{"-we3", data + "own_glm_system_object.vl", "-bdf", data + "pumps.vl", "-WI7", "fb.vl"}}) {
+    const VRLP_RUN run = run_vrlp(folder.path(), args);
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::string written = read(args.back());
+    EXPECT_NE(written.find("TRANSITION tfuite"), std::string::npos) << written;
+    EXPECT_EQ(written.find("MODELE_GLM("), std::string::npos) << written;
+  }
+}
+
+// A macro file loaded by a request holds its own stages and reliability models: a second use
+// in the same process finds them, and a model of the code the knowledge base also defines is
+// no duplicate.
+TEST_F(VrlpStudies, LoadedMacroFileKeepsItsStagesAndModels) {
+  const std::string generate = "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT><INST_RULE>VRAI</INST_RULE>";
+  const std::vector<std::string> twice =
+      answers("<LOAD_BDC_VL><FILE_VL>$C/macro_files/without_models.vl</FILE_VL></LOAD_BDC_VL>"
+              "<LOAD_BDF_VL FILE=\"$C/macro_files/pumps.vl\"/>" +
+              generate + "<FILE>$D/first.vl</FILE><FILE_MACRO>$C/macro_files/macro_glm_stage.vl</FILE_MACRO></RUN_TREATMENT>" +
+              generate + "<FILE>$D/second.vl</FILE><FILE_MACRO>$C/macro_files/macro_glm_stage.vl</FILE_MACRO></RUN_TREATMENT>");
+  ASSERT_EQ(twice.size(), 4u);
+  for (const char* run : {"first.vl", "second.vl"}) {
+    const std::string text = read(run);
+    EXPECT_EQ(text.rfind("ORDRE_DES_ETAPES\n\tmacro_etape;\n", 0), 0u) << text;
+    EXPECT_NE(text.find("TRANSITION tfuite"), std::string::npos) << text;
+  }
+  EXPECT_EQ(errors_of(twice[2]) + errors_of(twice[3]), "");
+
+  const std::vector<std::string> named_as_own =
+      answers("<LOAD_BDC_VL><FILE_VL>$C/macro_files/own_glm.vl</FILE_VL></LOAD_BDC_VL>"
+              "<LOAD_BDF_VL FILE=\"$C/macro_files/pumps.vl\"/>" +
+              generate + "<FILE>$D/dup.vl</FILE><FILE_MACRO>$C/macro_files/macro_glm.vl</FILE_MACRO></RUN_TREATMENT>");
+  ASSERT_EQ(named_as_own.size(), 3u);
+  EXPECT_EQ(errors_of(named_as_own[2]), "");
+  EXPECT_NE(read("dup.vl").find("TRANSITION tfuite"), std::string::npos) << read("dup.vl");
+}
+
+// Written back, as text or XML, a knowledge base keeps its own reliability models: the text
+// reads back to the same text, in both languages.
+TEST_F(VrlpStudies, WrittenKnowledgeBaseKeepsItsReliabilityModels) {
+  struct CASE {
+    const char* kb;
+    const char* heading;
+  } cases[] = {{"macro_files/own_glm.vl", "MMODELE_FIABILISTE MODELE_GLM ;\n"},
+               {"power_supply/supply.vl", "RELIABILITY_MMODEL MODEL_RT ;\n"}};
+  fs::create_directory(folder.file("written"));
+  for (const CASE& c : cases) {
+    const std::vector<std::string> said = answers(std::string("<LOAD_BDC_VL><FILE_VL>$C/") + c.kb +
+                                                  "</FILE_VL></LOAD_BDC_VL>"
+                                                  "<WRITE_BDC_VL><FILE>$D/written/kb.vl</FILE></WRITE_BDC_VL>"
+                                                  "<WRITE_BDC><FILE>$D/written.xml</FILE></WRITE_BDC>");
+    ASSERT_EQ(said.size(), 3u);
+    const std::string text = read("written/kb.vl");
+    EXPECT_NE(text.find(c.heading), std::string::npos) << text;
+    const VRLP_RUN again = run_vrlp(folder.file("written"), {"-we3", "-wf", "kb.vl"});
+    EXPECT_EQ(again.exit_code, 0) << again.err;
+    EXPECT_EQ(again.err, "");
+    EXPECT_EQ(again.out, text);
+    const std::string xml = read("written.xml");
+    EXPECT_NE(xml.find("<RELIABILITY_MODEL>"), std::string::npos) << xml;
+  }
+  // The model's rules as read, not as instantiated: the repair names its failure, the last
+  // alternative still takes the remaining probability.
+  write_whole(folder.file("written/model.vl"),
+              "MMODELE_FIABILISTE MODELE_GLM ;\n"
+              "  OCCURRENCE\n"
+              "    reparation_NM SI NM IL_PEUT_SE_PRODUIRE REPARATION r_NM LOI EXP (MU) REPARE NM ;\n"
+              "    choix_NM SI NON NM IL_PEUT_SE_PRODUIRE TRANSITION a_NM LOI INS(0.25) PROVOQUE NM <-- VRAI\n"
+              "      OU_BIEN TRANSITION b_NM PROVOQUE NM <-- FAUX ;\n"
+              "TYPE Pompe ;\n"
+              "  PANNE fuite DONNEES_FIABILISTES MODELE_GLM GAMMA 0.0 LAMBDA 1.0E-3 MU 0.1 ;\n");
+  const VRLP_RUN model = run_vrlp(folder.file("written"), {"-we3", "-wf", "model.vl"});
+  EXPECT_EQ(model.exit_code, 0) << model.err;
+  EXPECT_NE(model.out.find("\t\t  REPARATION r_NM\n\t\t  REPARE NM\n"), std::string::npos) << model.out;
+  const std::size_t last = model.out.find("TRANSITION b_NM");
+  ASSERT_NE(last, std::string::npos) << model.out;
+  EXPECT_EQ(model.out.substr(last, model.out.find(';', last) - last).find("LOI"), std::string::npos) << model.out;
+}
+
+}  // namespace
