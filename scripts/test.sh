@@ -36,3 +36,4 @@ bash "$root/scripts/check_deps.sh" --record "$record" "$build"
 bash "$root/scripts/build.sh" "$root/build-asan" -DVRL_SANITIZE=ON -DVRL_WERROR=ON
 run_tests env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure
+bash "$root/scripts/fuzz.sh"

@@ -190,6 +190,17 @@ void SYMBOL_POOL::clear(bool keep_empty) {
     initialise();
 }
 
+void SYMBOL_POOL::truncate(std::uint32_t length) {
+  if (length == 0 || length >= length_) return;
+  if (slots_) free_slots(slots_, slot_mask_ + 1);
+  slots_ = nullptr;
+  slot_mask_ = slot_used_ = item_count_ = 0;
+  shadowed_.clear();
+  std::fill(std::begin(recent_), std::end(recent_), SLOT{});
+  length_ = length;
+  rebuild_index();
+}
+
 std::uint32_t SYMBOL_POOL::append(const char* text, std::uint32_t size, std::uint32_t spare) {
   std::uint64_t needed = std::uint64_t(length_) + size + 1 + spare;
   if (needed > capacity_) {

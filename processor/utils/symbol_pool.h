@@ -52,6 +52,9 @@ class SYMBOL_POOL {
   /// Releases everything; with `keep_empty` false the pool is re-initialised
   /// at once (holding only the empty text).
   void clear(bool keep_empty);
+  /// Forgets every text added since the pool was `length` bytes long (a `length()` read
+  /// then): their handles are no longer valid, the earlier ones are kept.
+  void truncate(std::uint32_t length);
 
   /// Writes the saved form: text length, the text buffer, bucket count.
   void save(BINFILE& file) const;

@@ -1,0 +1,22 @@
+// compiled_model.cpp: a compiled order-0 model (.rir) through the loader of the simulation,
+// then the start of a simulation on it.
+#include "fuzz_support.h"
+#include "order0/kiss_rng.h"
+#include "order0/vrl_simulation.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > fuzz::INPUT_LIMIT) return -1;
+  fuzz::init_processor();
+  vrl_simulation().set_load_wait(1, 0);
+  const std::string path = fuzz::PRIVATE_FOLDER::get().file("model.rir");
+  write_bytes(path, fuzz::text_of(data, size));
+  {
+    fuzz::QUIET_CONSOLE quiet;
+    random_generator().seed(-1);
+    if (simulation_load_model(path.c_str()) && simulation_set_groups({}, 0)) simulation_start(0);
+    simulation_unload();
+  }
+  fuzz::PRIVATE_FOLDER::get().clean();
+  fuzz::reset_processor();
+  return 0;
+}
