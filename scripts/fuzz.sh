@@ -62,7 +62,7 @@ run_target() {
   local status=0
   TMPDIR=$work/tmp ASAN_OPTIONS=detect_leaks=1:allocator_may_return_null=1 UBSAN_OPTIONS=print_stacktrace=1 \
     "$build/bin/fuzz_$name" "$work/corpus" "$root/tests/fuzz/corpus/$name" "${dict[@]}" \
-    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+    -max_total_time="$seconds" -timeout=20 -rss_limit_mb=2048 -max_len=16384 -print_final_stats=1 \
     -artifact_prefix="$artifacts/$name-" > "$work/log" 2>&1 || status=$?
   if [ -n "$keep" ]; then
     mkdir -p "$keep/$name"

@@ -327,6 +327,28 @@ TEST(SymbolPool, ClearKeepsOrReinitialises) {
   EXPECT_EQ(pool.find(""), 1u);
 }
 
+TEST(SymbolPool, TruncateForgetsLaterTextsAndKeepsEarlierOnes) {
+  SYMBOL_POOL pool;
+  const std::uint32_t a = pool.intern("a");
+  const std::uint32_t shadow = pool.add_new("a");  // shadows the first "a"
+  const std::uint32_t mark = pool.length();
+  pool.intern("later");
+  pool.add_new("a");  // shadows the second "a", then goes
+  for (int k = 0; k < 200; ++k) pool.intern(("t" + std::to_string(k)).c_str());
+  pool.truncate(mark);
+  EXPECT_EQ(pool.length(), mark);
+  EXPECT_EQ(pool.find("later"), 0u);
+  EXPECT_EQ(pool.find("t7"), 0u);
+  EXPECT_EQ(pool.find("a"), shadow);
+  EXPECT_TRUE(pool.rename("a", "b"));  // the shadowed text shows again
+  EXPECT_EQ(pool.find("a"), a);
+  // Texts added after the cut take the freed bytes.
+  EXPECT_EQ(pool.intern("new"), mark + 1);
+  EXPECT_EQ(pool.find("new"), mark + 1);
+  pool.truncate(pool.length() + 10);  // nothing beyond the end
+  EXPECT_EQ(pool.find("new"), mark + 1);
+}
+
 TEST(SymbolPool, TextOrEmptyGuardsForeignHandles) {
   SYMBOL_POOL pool;
   std::uint32_t a = pool.intern("a");
