@@ -1,4 +1,5 @@
-// wb_xml.cpp: a document through the workbench's XML reader, then written back.
+// wb_xml.cpp: a document through the workbench's XML reader, then written back. The writer
+// refuses a document it cannot write by the log's exception, which its callers catch.
 #include <QByteArray>
 #include <sstream>
 
@@ -20,7 +21,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::istringstream in(fuzz::text_of(data, size));
     if (reader.parse(in, QStringLiteral("fuzz.xml")) && reader.root() != nullptr) {
       std::ostringstream out;
-      CXMLDocument::global()->write(out);
+      try {
+        CXMLDocument::global()->write(out);
+      } catch (const CLogManager::CLMException&) {
+      }
     }
   }
   CLogManager::instance()->clear();
