@@ -12,6 +12,7 @@
 #include "order0/vrl0_messages.h"
 #include "order0/vrl_model.h"
 #include "order0/vrl_state.h"
+#include "utils/atomic_file.h"
 #include "utils/error_manager.h"
 #include "utils/symbol_pool.h"
 
@@ -143,10 +144,10 @@ bool VRL_SIMULATION::start(std::int32_t mode) {
 bool VRL_SIMULATION::print_model(const char* path) {
   if (model_ == nullptr) return not_loaded();
   if (path == nullptr) return !reporter().report("ALL_error_in_open_file", "null");
-  std::ofstream out(path, std::ios::trunc);
-  if (!out) return !reporter().report("ALL_error_in_create_file", path);
-  model_->print(out);
-  return true;
+  ATOMIC_FILE out(&reporter());
+  if (!out.open(path, FILE_NAME::GIVEN)) return false;
+  model_->print(out.stream());
+  return out.commit();
 }
 
 void VRL_SIMULATION::unload() {

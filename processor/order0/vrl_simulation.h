@@ -29,7 +29,7 @@ class VRL_SIMULATION {
   bool set_groups(const std::vector<std::string>& names, std::uint8_t flag);
   /// Completes the model and initialises a sequence.
   bool start(std::int32_t mode);
-  /// Writes the model as order-0 text to `path`.
+  /// Writes the model as order-0 text to `path`, whole or not at all (utils/atomic_file.h).
   bool print_model(const char* path);
   /// Back to empty: no model, no sequence.
   void unload();

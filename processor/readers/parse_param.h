@@ -9,6 +9,7 @@
 
 #include "readers/order0_records.h"
 #include "readers/parse_expr.h"
+#include "utils/atomic_file.h"
 #include "utils/symbol_pool.h"
 
 class COMPILED_MODEL;
@@ -34,9 +35,10 @@ class PARSE_PARAM {
   void parse_stream(std::FILE* file, const char* path);
   /// The checks after reading; true when all passed.
   bool check_model();
-  /// Saves the context as a compiled model file at `path`: written aside, then renamed over
-  /// the path; on a reported error no file is left at the path. True on success.
-  bool write_compiled_model(const char* path);
+  /// Saves the context as a compiled model file at `path`, written whole or not at all
+  /// (utils/atomic_file.h): on a reported error the file at the path stays as it was. True
+  /// on success.
+  bool write_compiled_model(const char* path, FILE_NAME name = FILE_NAME::GIVEN);
   /// The compiled model the context saves (the pool is the context's).
   void fill_compiled_model(COMPILED_MODEL& model) const;
 

@@ -1,13 +1,11 @@
 // parse_save.cpp: saving a checked reading context as a compiled model file.
-#include <cstdio>
+#include <cerrno>
 #include <string>
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include "order0/compiled_model.h"
 #include "order0/order0_globals.h"
 #include "readers/parse_param.h"
+#include "utils/atomic_file.h"
 #include "utils/binfile.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
@@ -28,19 +26,6 @@ void fill_head(RIR_RULE_HEAD& head, const PARSE_RULE_HEAD& rule) {
   head.label = rule.label;
   head.group_set = rule.group_set;
   head.condition = rule.condition;
-}
-
-/// A new empty file beside `path` for writing it aside; its name, empty when none could be made.
-std::string aside_file(const std::string& path) {
-  std::string name = path + ".XXXXXX";
-  int descriptor = mkstemp(name.data());
-  if (descriptor < 0) return {};
-  // mkstemp makes the file private; the compiled model gets the usual permissions.
-  mode_t mask = umask(0);
-  umask(mask);
-  fchmod(descriptor, 0666 & ~mask);
-  close(descriptor);
-  return name;
 }
 
 }  // namespace
@@ -124,36 +109,22 @@ void PARSE_PARAM::write_sections(RIR_SECTION_TABLE& table) {
   }
 }
 
-bool PARSE_PARAM::write_compiled_model(const char* path) {
+bool PARSE_PARAM::write_compiled_model(const char* path, FILE_NAME name) {
   ERROR_MANAGER& reporter = order0_reporter();
   std::uint32_t errors = reporter.error_count();
-  std::string target = path != nullptr ? path : "";
   if (objects.count() == 0) {
     reporter.report("VER_error_empty_model");
     return false;
   }
-  std::string aside = target.empty() ? std::string() : aside_file(target);
-  BINFILE file;
-  if (aside.empty() || file.open(aside, std::ios::out | std::ios::binary | std::ios::trunc) == nullptr) {
-    if (!aside.empty()) std::remove(aside.c_str());
-    reporter.report("ALL_error_in_open_file", target.c_str());
-    return false;
-  }
+  ATOMIC_FILE out(&reporter);
+  if (!out.open(path, name)) return false;
+  BINFILE file(out.descriptor(), std::ios::out | std::ios::binary);
   RIR_SECTION_TABLE table(file);
   table.write();
   write_sections(table);
   table.write();
-  bool written = !file.write_failed() && file.close() != nullptr;
-  if (!written) reporter.report("ALL_error_in_create_file", target.c_str());
-  if (reporter.error_count() != errors) {
-    std::remove(aside.c_str());
-    std::remove(target.c_str());
-    return false;
-  }
-  if (std::rename(aside.c_str(), target.c_str()) != 0) {
-    std::remove(aside.c_str());
-    reporter.report("ALL_error_in_create_file", target.c_str());
-    return false;
-  }
-  return true;
+  const bool written = !file.write_failed() && file.close() != nullptr;
+  // A model whose writing reported an error is never put at the path.
+  if (reporter.error_count() != errors) return false;
+  return out.commit(written ? 0 : EIO);
 }

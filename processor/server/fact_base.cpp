@@ -2,13 +2,13 @@
 #include "server/fact_base.h"
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <unistd.h>
 
 #include "readers/vrl0_parser.h"
 #include "server/api_state.h"
+#include "utils/atomic_file.h"
 #include "utils/error_manager.h"
 #include "utils/precompiler.h"
 #include "utils/process_globals.h"
@@ -71,25 +71,18 @@ bool api_load_fact_base(const char* path) {
 
 bool api_write_fact_base(const char* path, bool xml) {
   ERROR_MANAGER& reporter = main_reporter();
-  std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  if (!file) {
-    reporter.report("ALL_error_in_create_file", path);
-    return false;
-  }
+  ATOMIC_FILE file(&reporter);
+  if (!file.open(path, FILE_NAME::GIVEN)) return false;
   if (xml) {
     XML_NODE document;
     model().write_fact_base_xml(document, BDF_OBJECT_MASK, BDF_VARIABLE_MASK, BDF_INTERFACE_MASK);
-    document.write_document(file);
+    document.write_document(file.stream());
   } else {
     // The objects as read.
     model().output_flags = 0;
-    model().write_vrl0_text(file);
+    model().write_vrl0_text(file.stream());
   }
-  file.close();
-  if (!file) {
-    reporter.report("ALL_error_in_create_file", path);
-    return false;
-  }
+  if (!file.commit()) return false;
   reporter.report("XML_BDF_generated");
   return true;
 }

@@ -7,7 +7,7 @@
 /// true on success.
 bool api_load_fact_base(const char* path);
 
-/// Writes the fact base of the model to `path` (created or truncated): as XML (root BDF)
-/// when `xml`, else as text. XML_BDF_generated on success; ALL_error_in_create_file, and
-/// nothing written, when the file cannot be created.
+/// Writes the fact base of the model to `path`, whole or not at all (utils/atomic_file.h):
+/// as XML (root BDF) when `xml`, else as text. XML_BDF_generated on success; after a
+/// failure (reported) the file keeps what it held.
 bool api_write_fact_base(const char* path, bool xml);

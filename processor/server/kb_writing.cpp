@@ -1,25 +1,19 @@
 // kb_writing.cpp: writing the loaded knowledge base.
 #include "server/kb_writing.h"
 
-#include <fstream>
 #include <iostream>
 
 #include "model/vrl1_model.h"
+#include "utils/atomic_file.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/xml_node.h"
 
 void api_write_knowledge_base(VRL1_MODEL& model, const char* path, bool xml, bool tree, int text_form,
                               bool schema) {
-  std::ofstream file;
-  if (path) {
-    file.open(path, std::ios::binary | std::ios::trunc);
-    if (!file) {
-      main_reporter().report("ALL_error_in_create_file", path);
-      return;
-    }
-  }
-  std::ostream& out = path ? static_cast<std::ostream&>(file) : std::cout;
+  ATOMIC_FILE file(&main_reporter());
+  if (path && !file.open(path, FILE_NAME::GIVEN)) return;
+  std::ostream& out = path ? file.stream() : std::cout;
   if (xml) {
     XML_NODE document;
     model.write_xml(document, false);
@@ -33,11 +27,6 @@ void api_write_knowledge_base(VRL1_MODEL& model, const char* path, bool xml, boo
     document.write_document(out);
   }
   out.flush();
-  if (!path) return;
-  file.close();
-  if (!file) {
-    main_reporter().report("ALL_error_in_create_file", path);
-    return;
-  }
+  if (!path || !file.commit()) return;
   main_reporter().report("XML_BDC_generated");
 }

@@ -2,11 +2,12 @@
 // the outside generator, the evaluation and simulation modes, the modified fact base.
 #include "server/treatments.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <system_error>
 
@@ -19,6 +20,7 @@
 #include "readers/parse_param.h"
 #include "readers/vrl1_kb_parser.h"
 #include "server/api_state.h"
+#include "utils/atomic_file.h"
 #include "utils/binfile.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
@@ -222,19 +224,45 @@ bool write_order0_text(VRL0_MODEL& model, std::ostream& out) {
   model.write_vrl0_text(out);
   return reporter().error_count() == errors;
 }
-bool write_order0_compiled(VRL0_MODEL& model, BINFILE& file) {
+
+// The compiled model into `out`, which is completed; false after a report (`out` then dropped).
+bool write_order0_compiled(VRL0_MODEL& model, ATOMIC_FILE& out) {
   const std::uint32_t errors = reporter().error_count();
+  BINFILE file(out.descriptor(), std::ios::out | std::ios::binary);
   model.write_compiled_model(file);
-  return reporter().error_count() == errors;
+  const bool written = !file.write_failed() && file.close() != nullptr;
+  if (reporter().error_count() != errors) {
+    out.discard();
+    return false;
+  }
+  return out.commit(written ? 0 : EIO);
 }
 
-// Opens `path` for output (truncated); false after ALL_error_in_create_file.
-template <class STREAM>
-bool open_output(STREAM& stream, const char* path) {
-  stream.open(path, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (stream.is_open()) return true;
-  reporter().report("ALL_error_in_create_file", path);
-  return false;
+// The order-0 text into `out`, which is completed, an included macro file first inlined by
+// the preprocessor; false after a report (`out` then dropped).
+bool write_order0_text_file(VRL0_MODEL& model, ATOMIC_FILE& out, MACRO macro, const std::string& include_path) {
+  if (macro != MACRO::INCLUDED) {
+    if (!write_order0_text(model, out.stream())) {
+      out.discard();
+      return false;
+    }
+    return out.commit();
+  }
+  std::ostringstream text;
+  text << "#include \"" << include_path << "\"\n";
+  if (!write_order0_text(model, text)) {
+    out.discard();
+    return false;
+  }
+  PRECOMP_OPTIONS options;
+  options.add_flag("-P");
+  PREPROCESSED_TEXT inlined;
+  if (!precompile_to_buffer(&reporter(), text.str().c_str(), false, inlined, options)) {
+    out.discard();
+    return false;
+  }
+  out.stream().write(inlined.data(), static_cast<std::streamsize>(inlined.size()));
+  return out.commit();
 }
 
 // The order-0 reader's languages: its reporter's that of the messages, its keywords'
@@ -249,7 +277,7 @@ void set_order0_reader_languages() {
 bool compile_order0_text(const std::string& text, const std::string& compiled, int folding) {
   set_order0_reader_languages();
   PARSE_PARAM reader(folding);
-  return reader.parse_file(text.c_str()) && reader.write_compiled_model(compiled.c_str());
+  return reader.parse_file(text.c_str()) && reader.write_compiled_model(compiled.c_str(), FILE_NAME::CHOSEN);
 }
 
 // The language word the generator takes for a language index.
@@ -308,16 +336,18 @@ bool api_instantiate(const API_INSTANTIATION& run, const API_STUDY_FILES& files)
   // A verified knowledge base, no fact base that failed, no instantiation in place.
   if (!api_require_status(VRL0_MODEL::STATUS_VERIFIED, true))
     return !reporter().report("XML_BDF_instanciation_failed");
-  std::ofstream text;
-  BINFILE compiled;
+  const FILE_NAME name = run.work_files ? FILE_NAME::CHOSEN : FILE_NAME::GIVEN;
+  ATOMIC_FILE text(&reporter());
+  ATOMIC_FILE compiled(&reporter());
   MACRO macro = MACRO::NONE;
   std::string include_path;
   bool failed = !use_macro_file(model, files, macro, include_path);
   if (!failed) failed = !load_study_files(model, files);
   if (!failed) failed = !check_study(model);
-  // A text output is made (empty after a failure) whatever came before.
-  if (run.text_path && !open_output(text, run.text_path)) failed = true;
-  if (run.compiled_path && !failed && !open_output(compiled, run.compiled_path)) failed = true;
+  // An output that cannot be made is said whatever came before; none is put in place
+  // unless the whole run succeeds.
+  if (run.text_path && !text.open(run.text_path, name)) failed = true;
+  if (run.compiled_path && !failed && !compiled.open(run.compiled_path, name)) failed = true;
 
   model.mark_expressions();
   model.instantiation_flags = VRL0_MODEL::INSTANTIATED | (run.instantiate_rules ? VRL0_MODEL::INSTANTIATE_RULES : 0) |
@@ -333,26 +363,20 @@ bool api_instantiate(const API_INSTANTIATION& run, const API_STUDY_FILES& files)
   model.output_flags = (macro != MACRO::NONE ? VRL0_MODEL::OUTPUT_MACRO_STAGE_ORDER : 0) |
                        (to_console ? 0 : VRL0_MODEL::OUTPUT_INSTANTIATED);
 
-  bool text_written = false;
   if (compiled.is_open()) {
     if (!failed) failed = !write_order0_compiled(model, compiled);
-  } else if (!failed && (text.is_open() || run.reset_at_end)) {
-    std::ostream& out = text.is_open() ? static_cast<std::ostream&>(text) : std::cout;
-    if (macro == MACRO::INCLUDED) out << "#include \"" << include_path << "\"\n";
-    failed = !write_order0_text(model, out);
-    out.flush();
-    if (!out) failed = !reporter().report("ALL_error_in_create_file", run.text_path ? run.text_path : "stdout");
-    text_written = text.is_open() && !failed;
+  } else if (text.is_open()) {
+    if (!failed) failed = !write_order0_text_file(model, text, macro, include_path);
+  } else if (!failed && run.reset_at_end) {
+    if (macro == MACRO::INCLUDED) std::cout << "#include \"" << include_path << "\"\n";
+    failed = !write_order0_text(model, std::cout);
+    std::cout.flush();
+    if (!std::cout) failed = !reporter().report("ALL_error_in_write_file", "stdout", system_error_text(EIO));
   }
-  if (text.is_open()) text.close();
-  if (compiled.is_open() && (compiled.close() == nullptr || compiled.write_failed()) && !failed)
-    failed = !reporter().report("ALL_error_in_create_file", run.compiled_path);
+  // An output not completed above is dropped: the file keeps what it held.
+  text.discard();
+  compiled.discard();
   reporter().report(failed ? "XML_BDF_instanciation_failed" : "XML_BDF_instanciated");
-  if (text_written && macro == MACRO::INCLUDED) {
-    PRECOMP_OPTIONS options;
-    options.add_flag("-P");
-    failed = !precompile_file(&reporter(), run.text_path, run.text_path, options);
-  }
   // A failed instantiation is never left in the model.
   if (run.reset_at_end || failed) model.reset_instantiation(false);
   return !failed;
@@ -394,11 +418,12 @@ bool api_run_treatment(const char* tree_output, const char* tree_parameters, con
   XML_NODE document;
   document.copy_from(*parameters.root());
   parameters.free_tree();
-  std::ofstream parameter_file;
-  parameter_file.open(parameters_path, std::ios::out | std::ios::binary | std::ios::trunc);
-  if (!parameter_file.is_open()) return !reporter().report("XML_error_in_VRLARBRE_PARAM_generation");
+  ATOMIC_FILE parameter_file(&reporter());
+  if (!parameter_file.open(parameters_path.c_str(), FILE_NAME::CHOSEN))
+    return !reporter().report("XML_error_in_VRLARBRE_PARAM_generation");
 
   API_INSTANTIATION run;
+  run.work_files = true;
   if (compiled_directly)
     run.compiled_path = compiled_path.c_str();
   else
@@ -409,9 +434,8 @@ bool api_run_treatment(const char* tree_output, const char* tree_parameters, con
   const bool instantiated = api_instantiate(run, files);
   model.write_fact_base_xml(*document.add_child(nullptr), TREE_OBJECT_MASK, TREE_VARIABLE_MASK, 0);
   model.reset_instantiation(false);
-  document.write(parameter_file, 0);
-  parameter_file.close();
-  if (!parameter_file) {
+  document.write(parameter_file.stream(), 0);
+  if (!parameter_file.commit()) {
     reporter().report("XML_error_in_VRLARBRE_PARAM_generation");
     return failed();
   }
@@ -449,6 +473,7 @@ int api_start_mode(int mode, const API_STUDY_FILES& files) {
   const std::string text_path = api_work_file(TEXT_FILE);
   const std::string compiled_path = api_work_file(COMPILED_FILE);
   API_INSTANTIATION run;
+  run.work_files = true;
   const bool simulation = mode == API_MODE_SIMU;
   if (simulation) {
     if (files.macro.size() >= SHORTEST_MACRO_PATH && files.load_macro)
@@ -480,13 +505,13 @@ bool api_write_modified_fact_base(const char* output, const API_STUDY_FILES& fil
   // The DO algorithms build objects, connect them and drop some: the loaded fact base is
   // given back as it was found, whatever they did.
   const VRL1_OBJECT_TAB objects_as_loaded = model.objects;
-  std::ofstream file;
+  ATOMIC_FILE file(&reporter());
   API_STUDY_FILES study;
   study.xml_configuration = files.xml_configuration;
   study.configuration = files.configuration;
   study.eirm = files.eirm;
   bool failed = !load_study_files(model, study) || !check_study(model);
-  if (!failed && output && !open_output(file, output)) failed = true;
+  if (!failed && output && !file.open(output, FILE_NAME::GIVEN)) failed = true;
   model.mark_expressions();
   model.instantiation_flags = 0;
   if (!failed) failed = model.run_od_algorithms() != 0;
@@ -497,13 +522,14 @@ bool api_write_modified_fact_base(const char* output, const API_STUDY_FILES& fil
     if (!failed) {
       model.output_flags = MODIFIED_FACT_BASE_OUTPUT;
       // Without an output path only the answer's list is made.
-      if (file.is_open()) failed = !write_order0_text(model, file);
-      file.flush();
-      if (file.is_open() && !file) failed = !reporter().report("ALL_error_in_create_file", output);
-      if (!failed && file.is_open()) reporter().report("XML_BDF_generated");
+      if (file.is_open()) {
+        failed = !write_order0_text(model, file.stream());
+        if (!failed) failed = !file.commit();
+        if (!failed) reporter().report("XML_BDF_generated");
+      }
     }
   }
-  if (file.is_open()) file.close();
+  file.discard();
   model.reset_instantiation(false);
   model.objects = objects_as_loaded;
   return !failed;

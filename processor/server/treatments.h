@@ -26,6 +26,7 @@ struct API_INSTANTIATION {
   bool instantiate_rules = false;       ///< Rules instantiated (in the groups selected).
   bool evaluation = false;              ///< For the evaluation mode.
   bool reset_at_end = false;            ///< The instantiation is undone after the writing.
+  bool work_files = false;              ///< The outputs are work files: a link there is refused.
 };
 
 /// Mode numbers of `api_start_mode`, as the model's status gives them.
@@ -35,8 +36,9 @@ constexpr int API_MODE_SIMU = 7;
 /// Instantiates the knowledge base against the fact base and the study: loads the macro
 /// file, the configurations and the fault-tree description, checks the fact base, runs
 /// the DO algorithms, selects the rule groups, instantiates and writes the order-0 text
-/// or the compiled model. An included macro file is inlined in the text by the
-/// preprocessor. XML_BDF_instanciated or XML_BDF_instanciation_failed; true on success.
+/// or the compiled model, each whole or not at all: after a failure an output file keeps
+/// what it held. An included macro file is inlined in the text by the preprocessor.
+/// XML_BDF_instanciated or XML_BDF_instanciation_failed; true on success.
 bool api_instantiate(const API_INSTANTIATION& run, const API_STUDY_FILES& files);
 
 /// The batch instantiation ("-W"): the order-0 text into `text_path` (null: none), the

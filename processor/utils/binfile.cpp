@@ -1,6 +1,8 @@
 // binfile.cpp: binary file stream of compiled models and saved string pools.
 #include "utils/binfile.h"
 
+#include <fcntl.h>
+
 namespace {
 
 // Lays out `value` least significant byte first, or most significant first
@@ -22,6 +24,9 @@ std::uint32_t from_bytes(const char in[4], bool swap) {
 }
 
 }  // namespace
+
+BINFILE::BINFILE(int fd, std::ios_base::openmode mode)
+    : __gnu_cxx::stdio_filebuf<char>(fd >= 0 ? ::fcntl(fd, F_DUPFD_CLOEXEC, 0) : -1, mode) {}
 
 BINFILE::~BINFILE() = default;
 

@@ -4,18 +4,22 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <ext/stdio_filebuf.h>
 #include <fstream>
 
 /// A binary file buffer: 4-byte integers go little-endian (byte-swapped when
 /// `swap_bytes` is set), single bytes and raw blocks as they are. Open and
-/// close it with the base's operations, in binary mode.
+/// close it with the base's operations, in binary mode, or make it on a file
+/// already open (a file written whole, see utils/atomic_file.h).
 ///
 /// Every read checks what it got: a short read leaves the destination
 /// unchanged and sets `read_failed`, so that loaders can tell a truncated
 /// file from a good one. Short writes set `write_failed`.
-class BINFILE : public std::basic_filebuf<char> {
+class BINFILE : public __gnu_cxx::stdio_filebuf<char> {
  public:
   BINFILE() = default;
+  /// On a copy of the open descriptor `fd` (which stays the caller's), in `mode`.
+  BINFILE(int fd, std::ios_base::openmode mode);
   ~BINFILE() override;
 
   BINFILE& write_int(std::int32_t value);

@@ -22,6 +22,9 @@ const DISPLAY_ROW SEVERITY_KEYWORDS[] = {
 const ERROR_ROW BASE_MESSAGES[] = {
     {"ALL_error_in_open_file", 6, "Ouverture du fichier %s impossible.", "The file %s can't be open."},
     {"ALL_error_in_create_file", 6, "Creation du fichier %s impossible.", "The file %s can't be created."},
+    {"ALL_error_in_write_file", 6, "Ecriture du fichier %s impossible : %s.", "The file %s can't be written: %s."},
+    {"ALL_file_is_link", 6, "Le fichier %s est un lien symbolique : il n'est ni lu ni ecrit.",
+     "The file %s is a symbolic link: it is neither read nor written."},
     {"ALL_parameter_error", 6, "Erreur sur le %dème paramètre : %s", "Error in the %dth parameter : %s"},
     {"ALL_waiting_for_parameter", 6, "On attend un paramètre supplémentaire après %s",
      "Wainting for another parameter after %s"},

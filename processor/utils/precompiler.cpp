@@ -13,6 +13,7 @@
 #include <cstring>
 #include <ostream>
 
+#include "utils/atomic_file.h"
 #include "utils/error_manager.h"
 #include "utils/symbol_pool.h"
 #include "utils/system_utils.h"
@@ -103,41 +104,6 @@ class PRECOMP_WORK_DIR {
   std::string directory_;  ///< Empty until created.
 };
 
-// Puts the file `from` at `to`, replacing `to` in one step; across file systems through a
-// copy beside `to`, so that `to` is never lost half-written.
-bool move_file(const std::string& from, const char* to) {
-  if (::rename(from.c_str(), to) == 0) return true;
-  std::string sibling = std::string(to) + ".XXXXXX";
-  const int out = ::mkstemp(sibling.data());
-  if (out < 0) return false;
-  const mode_t mask = ::umask(0);
-  ::umask(mask);
-  ::fchmod(out, 0666 & ~mask);
-  const int in = ::open(from.c_str(), O_RDONLY | O_CLOEXEC);
-  bool ok = in >= 0;
-  char buffer[65536];
-  while (ok) {
-    const ssize_t n = ::read(in, buffer, sizeof buffer);
-    if (n == 0) break;
-    if (n < 0) {
-      ok = errno == EINTR;
-      continue;
-    }
-    for (ssize_t done = 0; ok && done < n;) {
-      const ssize_t w = ::write(out, buffer + done, static_cast<size_t>(n - done));
-      if (w > 0)
-        done += w;
-      else
-        ok = w < 0 && errno == EINTR;
-    }
-  }
-  if (in >= 0) ::close(in);
-  ok = ::close(out) == 0 && ok;
-  ok = ok && ::rename(sibling.c_str(), to) == 0;
-  if (!ok) ::unlink(sibling.c_str());
-  return ok;
-}
-
 // A memory file open for the life of this object; `fd` is -1 where the system gives none.
 struct MEMORY_FILE {
   MEMORY_FILE() : fd(::memfd_create("vrlp-cpp", MFD_CLOEXEC | MFD_ALLOW_SEALING)) {}
@@ -205,7 +171,7 @@ bool precompile_file(ERROR_MANAGER* reporter, const char* source, const char* ou
     work.report_failure(reporter);
     return false;
   }
-  if (!move_file(work.output_path(), output)) {
+  if (!move_file(nullptr, work.output_path().c_str(), output, FILE_NAME::GIVEN)) {
     if (reporter) reporter->report("RPG_error_in_renaming_file", work.output_path().c_str(), output);
     return false;
   }

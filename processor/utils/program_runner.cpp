@@ -162,7 +162,7 @@ bool PROGRAM_RUNNER::attach_stream(const char* file, int stream) {
     if (file) {
       const int fd = stream == STREAM_INPUT
                          ? ::open(file, O_RDONLY | O_CLOEXEC)
-                         : ::open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+                         : ::open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
       if (fd >= 0) {
         child_fd_[stream] = fd;
         return true;

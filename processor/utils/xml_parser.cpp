@@ -1,10 +1,13 @@
 // xml_parser.cpp: the hand-written XML reader.
 #include "utils/xml_parser.h"
 
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
+#include "utils/atomic_file.h"
 #include "utils/error_manager.h"
 #include "utils/message_tables.h"
 #include "utils/symbol_pool.h"
@@ -69,8 +72,17 @@ bool XML_PARSER::check_file(const char* path) {
   return false;
 }
 
-bool XML_PARSER::parse_file(const char* path) {
+bool XML_PARSER::parse_file(const char* path, bool through_link) {
   path_ = path ? path : "";
+  if (!through_link) {
+    std::string text;
+    if (!read_file_no_follow(path, text)) {
+      reporter_->report(errno == ELOOP ? "ALL_file_is_link" : "XML_error_on_loading_file", path_.c_str());
+      return false;
+    }
+    std::istringstream in(std::move(text));
+    return parse_stream(in, false);
+  }
   std::ifstream in;
   std::error_code error;
   if (path && !std::filesystem::is_directory(path, error)) in.open(path, std::ios::binary);

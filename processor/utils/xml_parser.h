@@ -30,8 +30,10 @@ class XML_PARSER {
   virtual ~XML_PARSER();
 
   /// Reads the file at `path` (kept as the path of messages and elements);
-  /// true when no error-level report was made.
-  bool parse_file(const char* path);
+  /// true when no error-level report was made. With `through_link` false, a
+  /// link at `path` is not followed (a file whose name the processor chose):
+  /// it gives ALL_file_is_link.
+  bool parse_file(const char* path, bool through_link = true);
   /// Reads one document from `in`; with `clear_path` the stored path is
   /// emptied first. Refused while a tree is held.
   bool parse_stream(std::istream& in, bool clear_path);

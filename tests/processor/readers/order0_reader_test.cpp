@@ -356,7 +356,7 @@ TEST(Order0Reader, SavingIntoAMissingFolderIsReported) {
   write_bytes(dir.file("text.vl"), "OBJECT o ;\n");
   VRLP_RUN run = run_built_program("vrl0_compile", dir.path(), {"text.vl", "no/model.rir"});
   EXPECT_EQ(run.exit_code, 1);
-  EXPECT_EQ(run.err, "Error   : The file no/model.rir can't be open.\n");
+  EXPECT_EQ(run.err, "Error   : The file no/model.rir can't be created.\n");
 }
 
 std::string words(std::initializer_list<std::uint32_t> values) {
@@ -484,7 +484,7 @@ TEST(Order0Save, FailedSavesLeaveTheOldFileOrNothing) {
   EXPECT_TRUE(reading.write_compiled_model(model.c_str()));
   EXPECT_EQ(read_bytes(model).substr(0, 4), words({3}));
   EXPECT_EQ(reports.labels(), (std::vector<std::string>{"Le mod\xe8le est vide.",
-                                                         "The file " + dir.file("missing/model.rir") + " can't be open."}));
+                                                         "The file " + dir.file("missing/model.rir") + " can't be created."}));
   std::set<std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(dir.path())) files.insert(entry.path().filename());
   EXPECT_EQ(files, (std::set<std::string>{"model.rir", "text.vl"}));

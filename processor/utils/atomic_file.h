@@ -1,0 +1,98 @@
+// atomic_file.h: files written whole or not at all, and files moved whole between folders.
+#pragma once
+
+#include <cstddef>
+#include <ostream>
+#include <streambuf>
+#include <string>
+
+class ERROR_MANAGER;
+
+/// Whose name a file bears.
+enum class FILE_NAME {
+  CHOSEN,  ///< Chosen by the processor (work and exchange files): only a regular file or nothing may be there; a link is refused.
+  GIVEN,   ///< Given by the user or the front end: opened as named, a link standing for the file it leads to.
+};
+
+/// An output buffer over a file descriptor that checks every write: the first failure is kept
+/// (`error`) and every later write fails.
+class CHECKED_FD_BUFFER : public std::streambuf {
+ public:
+  CHECKED_FD_BUFFER() { setp(buffer_, buffer_ + sizeof buffer_); }
+  /// Writes to `fd` from now on (not owned); -1 writes nowhere and fails.
+  void attach(int fd);
+  /// Writes out what is buffered; false once a write has failed.
+  bool flush_out();
+  /// The errno of the first failed write, 0 while none failed.
+  int error() const { return error_; }
+
+ protected:
+  int_type overflow(int_type c) override;
+  int sync() override { return flush_out() ? 0 : -1; }
+
+ private:
+  int fd_ = -1;             ///< Not owned.
+  int error_ = 0;           ///< First failure.
+  char buffer_[65536];      ///< Output not yet written.
+};
+
+/// A file written whole or not at all. `open` makes a new file in the target's folder (created
+/// exclusively, never through a link); `stream` or `descriptor` write it; `commit` flushes and
+/// closes it, every step checked (a file the user named synced to the disk first), and renames
+/// it over the target. A failure removes
+/// the new file, leaves the target as it was and is reported: ALL_error_in_create_file when
+/// the new file cannot be made, ALL_file_is_link for a link at a chosen name,
+/// ALL_error_in_write_file with the system's reason when a write, the close or the rename
+/// fails. A given target that exists and is neither a regular file nor a folder (a device
+/// such as /dev/null) is written in place, every write and the close checked.
+class ATOMIC_FILE {
+ public:
+  /// Reports go to `reporter` (none when null).
+  explicit ATOMIC_FILE(ERROR_MANAGER* reporter) : reporter_(reporter), stream_(&buffer_) {}
+  /// Drops a new file that was not committed.
+  ~ATOMIC_FILE() { discard(); }
+  ATOMIC_FILE(const ATOMIC_FILE&) = delete;
+  ATOMIC_FILE& operator=(const ATOMIC_FILE&) = delete;
+
+  /// Prepares the writing of `path`. With `keep`, the new file starts with what the target
+  /// holds (a file written to its end); a target that does not exist starts empty. A new
+  /// file takes the permissions of the target it replaces. False after a report.
+  bool open(const char* path, FILE_NAME name, bool keep = false);
+  bool is_open() const { return fd_ >= 0; }
+  /// The text output into the new file.
+  std::ostream& stream() { return stream_; }
+  /// The new file's descriptor for a writer of its own (binary files): to write and seek,
+  /// never to close. Text in `stream` is written out first.
+  int descriptor();
+  /// Completes the file (see the class); false after a report. `failed_by_caller`: the
+  /// caller's own writes through `descriptor` failed with that errno; the file is then
+  /// dropped and the failure reported.
+  bool commit(int failed_by_caller = 0);
+  /// Drops the new file without a word; the target stays as it was.
+  void discard();
+  /// The path being written (for a given link, the file it leads to).
+  const std::string& path() const { return path_; }
+  /// The system's error number of the last failure (ELOOP for a refused link), 0 after none.
+  int error() const { return error_; }
+
+ private:
+  bool fail(const char* id, int error);
+
+  ERROR_MANAGER* reporter_;  ///< Not owned.
+  std::string path_;         ///< The target.
+  std::string new_path_;     ///< The new file; empty when the target is written in place.
+  int fd_ = -1;              ///< The new file, or the target written in place.
+  int error_ = 0;            ///< Last failure.
+  bool durable_ = false;     ///< Synced before it is renamed (a given name).
+  CHECKED_FD_BUFFER buffer_;
+  std::ostream stream_;
+};
+
+/// Puts the file `from` at `to` in one step: renamed within a file system, otherwise copied
+/// into a new file in the folder of `to` (as ATOMIC_FILE does), renamed there, and removed.
+/// `from` is never read through a link. False after a report, `from` then left in place.
+bool move_file(ERROR_MANAGER* reporter, const char* from, const char* to, FILE_NAME name);
+
+/// Reads the whole regular file `path` into `text` without following a link there. False
+/// with errno set when it cannot.
+bool read_file_no_follow(const char* path, std::string& text);

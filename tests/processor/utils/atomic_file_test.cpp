@@ -1,0 +1,168 @@
+// atomic_file_test.cpp: files written whole or not at all: the old file kept after any failure,
+// links at chosen names refused and given ones followed, devices written in place, appends,
+// moves across file systems, and reads that never follow a link.
+#include "utils/atomic_file.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "file_limits.h"
+#include "scratch_dir.h"
+#include "test_files.h"
+#include "utils/binfile.h"
+#include "utils/error_manager.h"
+
+namespace {
+
+class AtomicFile : public ::testing::Test {
+ protected:
+  AtomicFile() : reporter(&catalogue, nullptr, &out) { catalogue.language = 2; }
+
+  std::string path(const char* name) const { return dir.file(name); }
+  /// The names in the folder.
+  std::set<std::string> names() const {
+    std::set<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.path())) found.insert(entry.path().filename());
+    return found;
+  }
+  /// What was reported since the last call, then forgotten.
+  std::string said() {
+    const std::string text = out.str();
+    out.str("");
+    return text;
+  }
+  /// Writes `text` through an atomic file to `target`; the commit's result.
+  bool write(const std::string& target, FILE_NAME name, const std::string& text, bool keep = false) {
+    ATOMIC_FILE file(&reporter);
+    if (!file.open(target.c_str(), name, keep)) return false;
+    file.stream() << text;
+    return file.commit();
+  }
+
+  SCRATCH_DIR dir{"atomic_file"};
+  DISPLAY_CATALOGUE catalogue;
+  std::ostringstream out;
+  ERROR_MANAGER reporter;
+};
+
+TEST_F(AtomicFile, ReplacesWholeAndKeepsThePermissions) {
+  write_file(path("f.txt"), "old");
+  ASSERT_EQ(chmod(path("f.txt").c_str(), 0640), 0);
+  ASSERT_TRUE(write(path("f.txt"), FILE_NAME::GIVEN, "new text"));
+  EXPECT_EQ(read_file(path("f.txt")), "new text");
+  struct stat info {};
+  ASSERT_EQ(stat(path("f.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0640u);
+  ASSERT_TRUE(write(path("f.txt"), FILE_NAME::CHOSEN, " and more", true));
+  EXPECT_EQ(read_file(path("f.txt")), "new text and more");
+  ASSERT_TRUE(write(path("g.txt"), FILE_NAME::CHOSEN, "appended to nothing", true));
+  EXPECT_EQ(read_file(path("g.txt")), "appended to nothing");
+  EXPECT_EQ(names(), (std::set<std::string>{"f.txt", "g.txt"}));
+  EXPECT_EQ(said(), "");
+}
+
+TEST_F(AtomicFile, AFailedWriteKeepsTheOldFileAndLeavesNothing) {
+  write_file(path("f.txt"), "old");
+  {
+    FILE_SIZE_LIMIT limit(4096);
+    EXPECT_FALSE(write(path("f.txt"), FILE_NAME::GIVEN, std::string(100000, 'x')));
+  }
+  EXPECT_EQ(read_file(path("f.txt")), "old");
+  EXPECT_EQ(names(), std::set<std::string>{"f.txt"});
+  EXPECT_NE(said().find("The file " + path("f.txt") + " can't be written: File too large."),
+            std::string::npos);
+
+  // A writer of its own through the descriptor, whose failure is given at the commit.
+  {
+    FILE_SIZE_LIMIT limit(4096);
+    ATOMIC_FILE file(&reporter);
+    ASSERT_TRUE(file.open(path("f.txt").c_str(), FILE_NAME::GIVEN));
+    BINFILE binary(file.descriptor(), std::ios::out | std::ios::binary);
+    for (int k = 0; k < 10000; ++k) binary.write_int(k);
+    const bool written = !binary.write_failed() && binary.close() != nullptr;
+    EXPECT_FALSE(written);
+    EXPECT_FALSE(file.commit(written ? 0 : EFBIG));
+  }
+  EXPECT_EQ(read_file(path("f.txt")), "old");
+  EXPECT_EQ(names(), std::set<std::string>{"f.txt"});
+
+  // Dropped without a commit: nothing changes, nothing is said.
+  {
+    ATOMIC_FILE file(&reporter);
+    ASSERT_TRUE(file.open(path("f.txt").c_str(), FILE_NAME::GIVEN));
+    file.stream() << "never";
+  }
+  EXPECT_EQ(read_file(path("f.txt")), "old");
+  EXPECT_EQ(names(), std::set<std::string>{"f.txt"});
+  said();
+  EXPECT_FALSE(write(path("missing/f.txt"), FILE_NAME::GIVEN, "x"));
+  EXPECT_NE(said().find("The file " + path("missing/f.txt") + " can't be created."), std::string::npos);
+  EXPECT_FALSE(write(dir.path(), FILE_NAME::GIVEN, "x"));
+  EXPECT_NE(said().find("can't be created."), std::string::npos);
+}
+
+TEST_F(AtomicFile, LinksAtChosenNamesAreRefusedGivenOnesFollowed) {
+  write_file(path("precious.txt"), "precious");
+  ASSERT_EQ(symlink("precious.txt", path("chosen.xml").c_str()), 0);
+  EXPECT_FALSE(write(path("chosen.xml"), FILE_NAME::CHOSEN, "answer"));
+  EXPECT_EQ(read_file(path("precious.txt")), "precious");
+  EXPECT_NE(said().find("The file " + path("chosen.xml") + " is a symbolic link: it is neither read nor written."),
+            std::string::npos);
+  std::string text;
+  EXPECT_FALSE(read_file_no_follow(path("chosen.xml").c_str(), text));
+  EXPECT_EQ(errno, ELOOP);
+  EXPECT_TRUE(read_file_no_follow(path("precious.txt").c_str(), text));
+  EXPECT_EQ(text, "precious");
+
+  // A name the user gave is written as named: the file the link leads to is replaced.
+  ASSERT_EQ(symlink("precious.txt", path("given.vl").c_str()), 0);
+  ASSERT_TRUE(write(path("given.vl"), FILE_NAME::GIVEN, "replaced"));
+  EXPECT_EQ(read_file(path("precious.txt")), "replaced");
+  struct stat info {};
+  ASSERT_EQ(lstat(path("given.vl").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISLNK(info.st_mode));
+  EXPECT_EQ(names(), (std::set<std::string>{"chosen.xml", "given.vl", "precious.txt"}));
+}
+
+TEST_F(AtomicFile, DevicesAreWrittenInPlaceAndChecked) {
+  EXPECT_TRUE(write("/dev/null", FILE_NAME::GIVEN, "nothing"));
+  EXPECT_FALSE(write("/dev/full", FILE_NAME::GIVEN, "too much"));
+  EXPECT_NE(said().find("The file /dev/full can't be written: No space left on device."), std::string::npos);
+  // A device is never what the processor means by a name of its own.
+  EXPECT_FALSE(write("/dev/null", FILE_NAME::CHOSEN, "nothing"));
+  EXPECT_NE(said().find("The file /dev/null can't be created."), std::string::npos);
+}
+
+TEST_F(AtomicFile, MovesAcrossFileSystems) {
+  write_file(path("request.xml"), "<REQUESTS/>");
+  ASSERT_TRUE(move_file(&reporter, path("request.xml").c_str(), path("taken.txt").c_str(), FILE_NAME::CHOSEN));
+  EXPECT_EQ(read_file(path("taken.txt")), "<REQUESTS/>");
+  EXPECT_EQ(names(), std::set<std::string>{"taken.txt"});
+  ASSERT_EQ(symlink("taken.txt", path("link.xml").c_str()), 0);
+  EXPECT_FALSE(move_file(&reporter, path("link.xml").c_str(), path("moved.txt").c_str(), FILE_NAME::CHOSEN));
+  EXPECT_EQ(names(), (std::set<std::string>{"link.xml", "taken.txt"}));
+  said();
+
+  const std::string elsewhere = other_file_system(dir.path());
+  if (elsewhere.empty()) GTEST_SKIP() << "no second file system to move from";
+  std::string pattern = elsewhere + "/atomic_file.XXXXXX";
+  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+  const std::string other = pattern;
+  const std::string source = other + "/request.xml";
+  write_file(source, "<REQUESTS><STATUS/></REQUESTS>");
+  const bool moved = move_file(&reporter, source.c_str(), path("taken.txt").c_str(), FILE_NAME::CHOSEN);
+  const bool source_left = access(source.c_str(), F_OK) == 0;
+  std::filesystem::remove_all(other);
+  EXPECT_TRUE(moved) << said();
+  EXPECT_FALSE(source_left);
+  EXPECT_EQ(read_file(path("taken.txt")), "<REQUESTS><STATUS/></REQUESTS>");
+  EXPECT_EQ(names(), (std::set<std::string>{"link.xml", "taken.txt"}));
+}
+
+}  // namespace
