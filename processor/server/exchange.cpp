@@ -2,9 +2,9 @@
 // the file dialogue or the socket, answered request by request into one ANSWERS document.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <iostream>
 #include <string>
 
@@ -12,6 +12,7 @@
 #include "server/chrono.h"
 #include "server/message_handler.h"
 #include "server/sockstream.h"
+#include "utils/atomic_file.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/system_utils.h"
@@ -121,7 +122,7 @@ bool MESSAGE_HANDLER::exchange(const char* file) {
       read = reader.parse_stream(*socket_, true);
       source = "socket";
     } else {
-      read = reader.parse_file(temp_request_path_.c_str());
+      read = reader.parse_file(temp_request_path_.c_str(), false);
       source = request_path_;
     }
     XML_NODE* root = reader.root();
@@ -154,9 +155,7 @@ bool MESSAGE_HANDLER::exchange(const char* file) {
     }
     if (!write_answer(answers)) stop = true;
     if (debug_ >= 5) {
-      const std::string copy = "result" + std::to_string(debug_copies++) + ".xml";
-      std::ofstream out(copy, std::ios::out | std::ios::trunc | std::ios::binary);
-      answers.write_document(out);
+      write_answer_file(answers, "result" + std::to_string(debug_copies++) + ".xml", false, false);
       if (debug_ >= 9) answers.write_document(std::cout);
     }
   }
@@ -188,15 +187,19 @@ bool MESSAGE_HANDLER::write_answer(const XML_NODE& answers) {
   if (answer_file_.empty()) {
     answers.write_document(std::cout);
     std::cout.flush();
+    if (!std::cout) print(2, "MH_FILE_NOT_WRITTEN", "stdout", system_error_text(EIO));
     return true;
   }
-  const std::string& path = list_mode ? answer_file_ : temp_request_path_;
-  std::ofstream out(path, (list_mode ? std::ios::app : std::ios::trunc) | std::ios::out | std::ios::binary);
-  if (!out) {
-    // Shown, not only logged: the answer is lost.
-    print(2, "MH_FILE_NOT_OPENED", path.c_str());
-    return true;
-  }
-  answers.write_document(out);
+  write_answer_file(answers, answer_file_, answer_given_, list_mode);
   return true;
+}
+
+void MESSAGE_HANDLER::write_answer_file(const XML_NODE& answers, const std::string& path, bool given, bool keep) {
+  ATOMIC_FILE out(nullptr);
+  if (out.open(path.c_str(), given ? FILE_NAME::GIVEN : FILE_NAME::CHOSEN, keep)) {
+    answers.write_document(out.stream());
+    if (out.commit()) return;
+  }
+  // Shown, not only logged: the answer is lost.
+  print(2, "MH_FILE_NOT_WRITTEN", path.c_str(), system_error_text(out.error()));
 }

@@ -2,6 +2,7 @@
 // file, the two ends of the file dialogue, setters, socket set-up and model file names.
 #include "server/message_handler.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -50,7 +51,6 @@ constexpr std::size_t FORMAT_LIMIT = 3000;  // Formats from this length are not 
 constexpr std::size_t TEXT_SIZE = 4096;     // Formatted text, line end included.
 constexpr int READ_WRITE_FILE = 3;          // file_kind of a file its owner may read and write.
 constexpr int MOVE_RETRIES = 200;           // Periods of retrying to move or reach a request file.
-constexpr int PUBLISH_RETRIES = 21;         // Failed renames of an answer before giving up.
 
 // `text` cut to the longest path kept.
 std::string bounded(const std::string& text) { return text.substr(0, MESSAGE_HANDLER::PATH_SIZE); }
@@ -67,6 +67,22 @@ void make_private_directory(const std::string& directory) {
     if (!path.empty()) ::mkdir(path.c_str(), S_IRWXU);  // EEXIST is fine.
     from = slash + 1;
   }
+}
+
+// 0 when the process may make, rename and remove files in `directory`; otherwise why not.
+int usable_folder(const std::string& directory) {
+  struct stat info {};
+  if (::stat(directory.c_str(), &info) != 0) return errno;
+  if (!S_ISDIR(info.st_mode)) return ENOTDIR;
+  if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno;
+  return 0;
+}
+
+// True when the process may read and write the regular file `path` (a link is not one).
+bool takeable_file(const std::string& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0;
 }
 
 // The absolute path of `name` in `directory`; empty when it cannot be formed or is too long.
@@ -104,15 +120,19 @@ MESSAGE_HANDLER::MESSAGE_HANDLER() {
 }
 
 MESSAGE_HANDLER::~MESSAGE_HANDLER() {
-  if (log_.is_open()) log_.close();
+  if (log_ >= 0) ::close(log_);
   socket_.reset();
 }
 
 // Trace output.
 
 void MESSAGE_HANDLER::print(int level, const char* id, ...) {
-  if (!log_.is_open() && !log_path_.empty())
-    log_.open(log_path_, id ? std::ios::out | std::ios::app | std::ios::binary : std::ios::out | std::ios::trunc | std::ios::binary);
+  if (log_ < 0 && !log_path_.empty() && !log_dropped_) {
+    // The log's name is the processor's: never written through a link.
+    log_ = ::open(log_path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (id ? O_APPEND : O_TRUNC), 0666);
+    if (log_ < 0) drop_log(errno);
+    log_buffer_.attach(log_);
+  }
   if (id == nullptr) return;
   const char* format = id;
   if (std::uint32_t handle = global_pool().find(id); handle != 0) {
@@ -129,7 +149,7 @@ void MESSAGE_HANDLER::vprint(int level, const char* format, va_list args) {
   const bool shown = level != 0 || debug_ >= 9;
   std::ostream& console = level >= 2 ? std::cerr : std::cout;
   if (std::strlen(format) >= FORMAT_LIMIT) {
-    if (log_.is_open()) log_ << "ATTENTION ! message trop long non imprimé\n" << std::flush;
+    if (log_ >= 0) write_log_text("ATTENTION ! message trop long non imprimé\n");
     if (shown) std::cerr << "ATTENTION ! message trop long non imprime\n" << std::flush;
     return;
   }
@@ -137,7 +157,7 @@ void MESSAGE_HANDLER::vprint(int level, const char* format, va_list args) {
   char text[TEXT_SIZE];
   // A text that would not fit is cut, its line end kept.
   std::vsnprintf(text, sizeof text - 1, format, args);
-  if (log_.is_open()) write_log_line(text);
+  if (log_ >= 0) write_log_line(text);
   if (!shown) return;
   console << main_reporter().console_text(text) << '\n';
   console.flush();
@@ -149,7 +169,20 @@ void MESSAGE_HANDLER::write_log_line(const char* text) {
   localtime_r(&now, &parts);
   char time_text[16];
   std::strftime(time_text, sizeof time_text, "%H:%M:%S", &parts);
-  log_ << time_text << '\t' << text << '\n' << std::flush;
+  write_log_text(std::string(time_text) + '\t' + text + '\n');
+}
+
+void MESSAGE_HANDLER::write_log_text(const std::string& text) {
+  log_buffer_.sputn(text.data(), static_cast<std::streamsize>(text.size()));
+  if (!log_buffer_.flush_out()) drop_log(log_buffer_.error());
+}
+
+void MESSAGE_HANDLER::drop_log(int error) {
+  if (log_ >= 0) ::close(log_);
+  log_ = -1;
+  log_buffer_.attach(-1);
+  log_dropped_ = true;
+  print(2, "MH_LOG_NOT_WRITTEN", log_path_.c_str(), system_error_text(error));
 }
 
 // Parameter file and file dialogue.
@@ -189,27 +222,40 @@ bool MESSAGE_HANDLER::read_parameters(const char* file) {
       current_request_ = nullptr;
     }
   }
+  // Folders that cannot serve are refused before anything is applied.
+  std::string request, sem_in, log;
+  struct FOLDER {
+    const char* parameter;
+    const std::optional<std::string>& directory;
+    std::vector<std::pair<const char*, std::string*>> files;  ///< Paths formed in it.
+  };
+  const FOLDER folders[] = {{"DIR_REQUEST", dir_request, {{"request.xml", &request}, {"sem_in.txt", &sem_in}}},
+                            {"DIR_RESULT", dir_result, {}},
+                            {"DIR_LOG", dir_log, {{"process.log", &log}}}};
+  for (const FOLDER& folder : folders) {
+    if (!folder.directory || folder.directory->empty()) continue;
+    int error = usable_folder(*folder.directory);
+    for (const auto& [name, path] : folder.files) {
+      *path = full_path_in(*folder.directory, name);
+      if (error == 0 && path->empty()) error = ENAMETOOLONG;
+    }
+    if (error != 0) {
+      print(2, "MH_FOLDER_UNUSABLE", folder.parameter, folder.directory->c_str(), system_error_text(error));
+      return false;
+    }
+  }
   if (defaults) CHRONO::switch_on(false);
 
   set_tempo(tempo ? tempo->c_str() : nullptr);
   set_debug(debug ? debug->c_str() : nullptr);
   if (language) set_language(language->c_str());
 
-  request_path_ = "request.xml";
-  sem_in_path_ = "sem_in.txt";
-  if (dir_request) {
-    make_private_directory(*dir_request);
-    std::string request = full_path_in(*dir_request, "request.xml");
-    std::string sem_in = full_path_in(*dir_request, "sem_in.txt");
-    if (!request.empty() && !sem_in.empty()) {
-      request_path_ = request;
-      sem_in_path_ = sem_in;
-    }
-  }
+  request_path_ = request.empty() ? "request.xml" : request;
+  sem_in_path_ = sem_in.empty() ? "sem_in.txt" : sem_in;
   set_log_dir(dir_log ? dir_log->c_str() : nullptr);
-  if (dir_result) {
-    make_private_directory(*dir_result);
-    if (::chdir(dir_result->c_str()) != 0) print(2, "MH_FILE_NOT_OPENED", dir_result->c_str());
+  if (dir_result && !dir_result->empty() && ::chdir(dir_result->c_str()) != 0) {
+    print(2, "MH_FOLDER_UNUSABLE", "DIR_RESULT", dir_result->c_str(), system_error_text(errno));
+    return false;
   }
   sem_out_path_ = "sem_out.txt";
   answer_file_ = "result.xml";
@@ -227,7 +273,9 @@ bool MESSAGE_HANDLER::read_parameters(const char* file) {
 }
 
 bool MESSAGE_HANDLER::remove_file(const std::string& path) {
-  if (file_kind(path.c_str()) != READ_WRITE_FILE) return file_kind(path.c_str()) == 0;
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0) return true;
+  if (!S_ISLNK(info.st_mode) && file_kind(path.c_str()) != READ_WRITE_FILE) return false;
   if (std::remove(path.c_str()) == 0) return true;
   print(2, "MH_FILE_NOT_DELETED", path.c_str());
   return false;
@@ -235,9 +283,27 @@ bool MESSAGE_HANDLER::remove_file(const std::string& path) {
 
 bool MESSAGE_HANDLER::wait_for_request() {
   if (socket_) return true;
-  while (file_kind(request_path_.c_str()) != READ_WRITE_FILE) sleep_ms(static_cast<unsigned>(tempo_));
+  // Only a file the process may read and write is taken; a link is refused and removed,
+  // so that nothing is ever read or written through it.
+  bool said = false;
+  for (;;) {
+    struct stat info {};
+    if (::lstat(request_path_.c_str(), &info) == 0) {
+      if (S_ISLNK(info.st_mode)) {
+        print(2, "MH_REQUEST_FILE_IS_LINK", request_path_.c_str());
+        remove_file(request_path_);
+      } else if (takeable_file(request_path_)) {
+        break;
+      } else if (S_ISREG(info.st_mode) && !said) {
+        print(2, "MH_REQUEST_FILE_NOT_WRITABLE", request_path_.c_str());
+        said = true;
+      }
+    }
+    sleep_ms(static_cast<unsigned>(tempo_));
+  }
   print(0, "MH_REQUEST_FILE_DETECTED");
-  for (int retry = 0; std::rename(request_path_.c_str(), temp_request_path_.c_str()) != 0; ++retry) {
+  for (int retry = 0; !move_file(nullptr, request_path_.c_str(), temp_request_path_.c_str(), FILE_NAME::CHOSEN);
+       ++retry) {
     if (retry == MOVE_RETRIES) {
       print(2, "MH_FILE_NOT_MOVED", request_path_.c_str(), temp_request_path_.c_str());
       return false;
@@ -245,8 +311,9 @@ bool MESSAGE_HANDLER::wait_for_request() {
     sleep_ms(static_cast<unsigned>(tempo_));
     remove_file(temp_request_path_);
   }
+  request_taken_ = true;
   for (int periods = 0; periods <= MOVE_RETRIES; ++periods) {
-    if (file_kind(temp_request_path_.c_str()) == READ_WRITE_FILE) {
+    if (takeable_file(temp_request_path_)) {
       print(0, "MH_REQUEST_FILE_MOVED", periods);
       return true;
     }
@@ -257,29 +324,13 @@ bool MESSAGE_HANDLER::wait_for_request() {
 }
 
 bool MESSAGE_HANDLER::end_exchange() {
+  const bool taken = request_taken_;
+  request_taken_ = false;
   if (through_socket_ || answer_file_.empty()) return true;
   remove_file(request_path_);
   remove_file(sem_in_path_);
-  if (list_mode) return true;
-  for (int failures = 0; std::rename(temp_request_path_.c_str(), answer_file_.c_str()) != 0; ++failures) {
-    // A folder of that name is never removed to make room for the answer.
-    if (file_kind(answer_file_.c_str()) < 0) {
-      print(2, "MH_FILE_NOT_MOVED", temp_request_path_.c_str(), answer_file_.c_str());
-      break;
-    }
-    if (file_kind(answer_file_.c_str()) != 0) {
-      if (std::remove(answer_file_.c_str()) != 0) {
-        print(2, "MH_FILE_NOT_DELETED", answer_file_.c_str());
-        break;
-      }
-      continue;
-    }
-    if (failures >= PUBLISH_RETRIES) {
-      print(2, "MH_FILE_NOT_MOVED", temp_request_path_.c_str(), answer_file_.c_str());
-      break;
-    }
-    sleep_ms(static_cast<unsigned>(tempo_));
-  }
+  // The answer went to its own file: the request taken is never published as one.
+  if (taken) remove_file(temp_request_path_);
   return true;
 }
 
@@ -376,7 +427,10 @@ bool MESSAGE_HANDLER::set_log_dir(const char* directory) {
   } else if (log_path_.empty()) {
     log_path_ = "process.log";
   }
-  if (log_.is_open()) log_.close();
+  if (log_ >= 0) ::close(log_);
+  log_ = -1;
+  log_buffer_.attach(-1);
+  log_dropped_ = false;
   return ok;
 }
 
@@ -384,7 +438,10 @@ void MESSAGE_HANDLER::set_program_dir(const char* directory) {
   program_dir_ = directory ? bounded(directory) : std::string();
 }
 
-void MESSAGE_HANDLER::set_answer_file(const char* name) { answer_file_ = name ? bounded(name) : std::string(); }
+void MESSAGE_HANDLER::set_answer_file(const char* name) {
+  answer_file_ = name ? bounded(name) : std::string();
+  answer_given_ = true;
+}
 
 // Socket.
 

@@ -5,11 +5,12 @@
 
 #include <cstdarg>
 #include <cstdint>
-#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "utils/atomic_file.h"
 
 class DYN_STRING;
 class XML_NODE;
@@ -38,14 +39,16 @@ class MESSAGE_HANDLER {
 
   /// Applies the XML parameter file (null: the defaults, chronometers off). A file that
   /// cannot be read or has the wrong root is reported and the defaults are applied. Then
-  /// removes a stale "sem_out.txt" and answer file. True.
+  /// removes a stale "sem_out.txt" and answer file. False, nothing applied, after
+  /// MH_FOLDER_UNUSABLE for a DIR_REQUEST, DIR_RESULT or DIR_LOG that is no folder the
+  /// process may write in, or whose files' paths would be too long.
   bool read_parameters(const char* file);
-  /// File dialogue: waits for the request file and renames it to the temporary request
-  /// file; true at once with a socket. False when it cannot be moved or reached.
+  /// File dialogue: waits for a request file the process may read and write (a link there
+  /// is refused and removed) and moves it to the temporary request file, also from another
+  /// file system; true at once with a socket. False when it cannot be moved or reached.
   bool wait_for_request();
   /// Ends a file exchange (nothing for a socket exchange or answers on standard output):
-  /// removes the request and semaphore files and publishes the answer by renaming the
-  /// temporary request file, unless in list mode. True.
+  /// removes the request and semaphore files and the request taken. True.
   bool end_exchange();
   /// One exchange: reads one request document from `file`, else from the socket or the
   /// file dialogue, answers its requests in order in one ANSWERS document and writes it
@@ -104,7 +107,8 @@ class MESSAGE_HANDLER {
   const std::string& temp_request_path() const { return temp_request_path_; }
   const std::string& root_type() const { return root_type_; }
   const std::string& answer_file() const { return answer_file_; }
-  /// The answer file ("-answer"; empty: standard output), bounded to 260 characters.
+  /// The answer file ("-answer"; empty: standard output), bounded to 260 characters; a
+  /// name given so is written as named, through a link.
   void set_answer_file(const char* name);
   bool has_socket() const { return socket_ != nullptr; }
 
@@ -155,17 +159,25 @@ class MESSAGE_HANDLER {
  private:
   void vprint(int level, const char* format, va_list args);
   void write_log_line(const char* text);
+  /// Writes `text` to the log, checked; a failure drops the log.
+  void write_log_text(const std::string& text);
   /// Runs the request `tag` (the current request); what the exchange does next.
   AFTER dispatch(const char* tag);
   /// The actions of VERSION_PROCESS, STATUS and STOP_PROCESS.
   bool report_version();
   bool report_status();
   bool stop_process();
-  /// Writes the answer document where the exchange's source says; false when the socket broke.
+  /// Writes the answer document where the exchange's source says, an answer file whole or
+  /// not at all (MH_FILE_NOT_WRITTEN); false when the socket broke.
   bool write_answer(const XML_NODE& answers);
-  /// Removes `path` when it exists (readable and writable); MH_FILE_NOT_DELETED when it
-  /// cannot be; true when it is gone.
+  /// Writes `answers` into the file `path` (appended with `keep`), whole or not at all;
+  /// MH_FILE_NOT_WRITTEN when it cannot be.
+  void write_answer_file(const XML_NODE& answers, const std::string& path, bool given, bool keep);
+  /// Removes `path` when it exists (readable and writable; a link is removed, not what it
+  /// leads to); MH_FILE_NOT_DELETED when it cannot be; true when it is gone.
   bool remove_file(const std::string& path);
+  /// Closes the log after a failed write, said once on the console.
+  void drop_log(int error);
 
   XML_NODE* current_request_ = nullptr;  ///< The request being answered; not owned.
   std::unique_ptr<iosockinet> socket_;   ///< Socket dialogue, null for the file dialogue.
@@ -176,9 +188,13 @@ class MESSAGE_HANDLER {
   std::string request_path_ = "request.xml";    ///< Request file awaited.
   std::string sem_out_path_ = "sem_out.txt";    ///< Removed when found at start-up.
   std::string answer_file_ = "result.xml";      ///< Published answer; empty: standard output.
-  std::string temp_request_path_ = "temp_st.txt";  ///< The request file renamed; the answer is written into it.
+  bool answer_given_ = false;                   ///< The answer file was named on the command line.
+  std::string temp_request_path_ = "temp_st.txt";  ///< The request file taken, read from there.
+  bool request_taken_ = false;           ///< The exchange took a request file of the file dialogue.
   std::string log_path_;                 ///< Empty: no log file.
-  std::ofstream log_;                    ///< Open from the first message after a path is set.
+  int log_ = -1;                         ///< Open from the first message after a path is set.
+  CHECKED_FD_BUFFER log_buffer_;         ///< Writes to the log, each line checked.
+  bool log_dropped_ = false;             ///< A write failed: no log until another path is set.
   std::string root_type_;                ///< Root type of knowledge bases loaded by requests.
   bool stop_requested_ = false;          ///< STOP_PROCESS was answered.
   bool through_socket_ = false;          ///< The exchange in progress uses the socket.

@@ -131,15 +131,16 @@ int vrlp_main(int argc, char** argv) {
   // The name checks run after every course but a refused command line.
   bool check_names = false;
 
+  // A parameter file or a socket that fails is reported and left for the defaults: no
+  // command-line error. Folders that cannot serve are: nothing is started.
+  const std::uint32_t before_set_up = reporter.error_count();
   if (line.stopped_at != 0 || line.usage) {
     if (line.stopped_at != 0) handler.print(2, "MH_PARAMETER_ERROR", line.stopped_at, argv[line.stopped_at]);
     handler.print(1, "MH_SYNTAX", program_version(), argv[0]);
     exit_code = EXIT_COMMAND_LINE;
+  } else if (!handler.read_parameters(line.config)) {
+    exit_code = EXIT_COMMAND_LINE;
   } else {
-    // A parameter file or a socket that fails is reported and left for the defaults: no
-    // command-line error.
-    const std::uint32_t before_set_up = reporter.error_count();
-    handler.read_parameters(line.config);
     if (line.kb_file || line.request_file) handler.print(0, nullptr);  // A fresh log.
     handler.print(0, "MH_NEW_SESSION", program_version());
     if (line.socket_port) handler.init_socket(line.socket_port, line.socket_size);

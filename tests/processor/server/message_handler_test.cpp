@@ -69,6 +69,10 @@ void PrintTo(const PARAMETER_CASE& c, std::ostream* out) { *out << c.name; }
 
 class ParameterFile : public MessageHandler, public ::testing::WithParamInterface<PARAMETER_CASE> {
  protected:
+  void SetUp() override {
+    MessageHandler::SetUp();
+    for (const char* made : {"in", "out", "log"}) ASSERT_EQ(mkdir(in_folder(made).c_str(), 0700), 0);
+  }
   std::string placed(const std::string& text) const { return placed_in(text, folder.string()); }
 };
 
@@ -125,19 +129,29 @@ TEST_F(MessageHandler, MissingParameterFileGetsTheDefaults) {
   EXPECT_EQ(handler.root_type(), "VARLAN");
 }
 
-TEST_F(MessageHandler, FoldersCreatedOwnerOnlyAndResultFolderEntered) {
-  MESSAGE_HANDLER handler;
+TEST_F(MessageHandler, ResultFolderEnteredAndFoldersThatCannotServeRefused) {
+  for (const char* made : {"a", "a/in", "a/out", "a/log"}) ASSERT_EQ(mkdir(in_folder(made).c_str(), 0700), 0);
   write("parameters.xml", "<INIT_PARAMETERS><DIR_REQUEST>" + in_folder("a/in") + "</DIR_REQUEST><DIR_RESULT>" +
                               in_folder("a/out") + "</DIR_RESULT><DIR_LOG>" + in_folder("a/log") +
-                              "</DIR_LOG></INIT_PARAMETERS>");
+                              "</DIR_LOG><TEMPO>50</TEMPO></INIT_PARAMETERS>");
+  write("refused.xml", "<INIT_PARAMETERS><DIR_REQUEST>" + in_folder("a/in") + "</DIR_REQUEST><DIR_LOG>" +
+                           in_folder("missing") + "</DIR_LOG><TEMPO>50</TEMPO></INIT_PARAMETERS>");
   REPORT_CAPTURE capture(2);
-  ASSERT_TRUE(handler.read_parameters(in_folder("parameters.xml").c_str()));
-  for (const char* made : {"a", "a/in", "a/out", "a/log"}) {
-    struct stat info {};
-    ASSERT_EQ(stat(in_folder(made).c_str(), &info), 0) << made;
-    EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
+  {
+    // Nothing is applied from a file that names a folder that cannot serve.
+    MESSAGE_HANDLER handler;
+    STREAM_CAPTURE err(std::cerr);
+    EXPECT_FALSE(handler.read_parameters(in_folder("refused.xml").c_str()));
+    EXPECT_EQ(err.text(), "The folder DIR_LOG \"" + in_folder("missing") + "\" can't be used: No such file or directory\n");
+    EXPECT_EQ(handler.request_path(), "request.xml");
+    EXPECT_EQ(handler.tempo(), 100);
+    EXPECT_FALSE(exists(in_folder("missing")));
   }
+  MESSAGE_HANDLER handler;
+  ASSERT_TRUE(handler.read_parameters(in_folder("parameters.xml").c_str()));
   EXPECT_EQ(std::filesystem::current_path(), folder / "a/out");
+  EXPECT_EQ(handler.request_path(), in_folder("a/in/request.xml"));
+  EXPECT_EQ(handler.log_path(), in_folder("a/log/process.log"));
   EXPECT_EQ(handler.answer_file(), "result.xml");
 }
 

@@ -52,17 +52,13 @@ TEST_F(VrlpServer, ParameterFileFoldersAndLog) {
   write("parameters.xml", "<INIT_PARAMETERS><DIR_REQUEST>" + folder.file("in") + "</DIR_REQUEST><DIR_RESULT>" +
                               folder.file("out") + "</DIR_RESULT><DIR_LOG>" + folder.file("log") +
                               "</DIR_LOG><TEMPO>20</TEMPO><LANGUAGE>en</LANGUAGE></INIT_PARAMETERS>");
-  ASSERT_EQ(mkdir(folder.file("in").c_str(), 0700), 0);
+  for (const char* made : {"in", "out", "log"}) ASSERT_EQ(mkdir(folder.file(made).c_str(), 0700), 0);
   write("in/request.xml", "<REQUESTS><STATUS/><STOP_PROCESS/></REQUESTS>");
   const VRLP_RUN run = run_vrlp(folder.path(), {"-config", "parameters.xml"});
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(count(read("out/result.xml"), "<ANSWER>"), 2u);
   EXPECT_FALSE(exists("in/request.xml"));
-  for (const char* made : {"out", "log"}) {
-    struct stat info {};
-    ASSERT_EQ(stat(folder.file(made).c_str(), &info), 0);
-    EXPECT_EQ(info.st_mode & 0777, 0700u) << made;
-  }
+  EXPECT_FALSE(exists("out/temp_st.txt"));
   // Every log line starts with the time and a tab.
   const std::string log = read("log/process.log");
   std::vector<std::string> messages;
@@ -151,9 +147,9 @@ TEST_P(VrlpUnusableFiles, SaidAndNothingRemoved) {
 const UNUSABLE_FILE_CASE UNUSABLE_FILE_CASES[] = {
     {"missing request list", {"-testsxml", "missing.txt"}, "The file \"missing.txt\" can't be opened.\n", 2},
     {"list answer in a missing folder", {"-testsxml", "list.txt", "-answer", "missing/result.xml"},
-     "The file \"missing/result.xml\" can't be opened.\n", 0},
+     "The file \"missing/result.xml\" can't be written: No such file or directory\n", 0},
     {"answer named as an empty folder", {"-testxml", "first.xml", "-answer", "taken"},
-     "the file \"temp_st.txt\" can't be renamed to the file \"taken\".\n", 0},
+     "The file \"taken\" can't be written: Is a directory\n", 0},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, VrlpUnusableFiles, ::testing::ValuesIn(UNUSABLE_FILE_CASES),
                          [](const auto& info) { return readable_test_name(info.param.what); });
