@@ -3,6 +3,7 @@
 #include "order0/compiled_model.h"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 
 #include "utils/binfile.h"
@@ -491,11 +492,16 @@ bool COMPILED_MODEL::read(const char* path) {
 }
 
 // Every number a record holds designates a record of the file, every handle a text of the
-// pool, and sub-expressions refer to earlier nodes only, so that no walk can loop.
+// pool, and sub-expressions refer to earlier nodes only, so that no walk can loop. Every
+// expression is used in the domain of its result (operands, initial and assigned values,
+// conditions, coefficients), as the evaluation reads it.
 bool COMPILED_MODEL::check_references() {
   const std::uint32_t nodes = expressions.count();
   auto handle = [&](std::uint32_t h) { return h == 0 || pool_->contains(h); };
-  auto expression = [&](std::uint32_t n) { return n <= nodes; };
+  // An expression number (0 none) whose node gives `domain`.
+  auto expression_of = [&](std::uint32_t n, int domain) {
+    return n == 0 || (n <= nodes && operator_result_domain(expressions.node(n).code) == domain);
+  };
   auto within = [](std::uint32_t n, std::size_t count) { return n >= 1 && n <= count; };
   auto optional = [](std::uint32_t n, std::size_t count) { return n <= count; };
   auto all = [](const RIR_LIST& list, auto test) { return std::all_of(list.begin(), list.end(), test); };
@@ -516,16 +522,22 @@ bool COMPILED_MODEL::check_references() {
                   : o.kind == OK_ATTRIBUTE ? attribute_of(o.word1, o.word2)
                                            : within(o.word1, k - 1);
       if (!good) return refuse("expression node " + std::to_string(k) + " refers to nothing");
+      good = o.kind == OK_CONSTANT ? true
+             : o.kind == OK_ATTRIBUTE ? objects[o.word1 - 1].attributes[o.word2 - 1].domain() == domains[i]
+                                      : expression_of(o.word1, domains[i]);
+      if (!good) return refuse("expression node " + std::to_string(k) + " reads an operand of another domain");
       if (o.kind == OK_SUB_EXPRESSION) depth[k] = std::max(depth[k], depth[o.word1]);
     }
     if (++depth[k] > MAX_COMPILED_DEPTH) return refuse("expression node " + std::to_string(k) + " is nested too deeply");
   }
   const std::size_t action_count = expressions.actions().count();
   for (const VRL_ACTION& action : expressions.actions()) {
-    bool good = action.nature == 1 ? attribute_of(static_cast<std::uint32_t>(action.object),
-                                                  static_cast<std::uint32_t>(action.attribute)) &&
-                                         within(static_cast<std::uint32_t>(action.value), nodes)
-                : action.nature == 2 ? within(static_cast<std::uint32_t>(action.value), systems.size())
+    const auto object = static_cast<std::uint32_t>(action.object);
+    const auto attribute = static_cast<std::uint32_t>(action.attribute);
+    const auto value = static_cast<std::uint32_t>(action.value);
+    bool good = action.nature == 1 ? attribute_of(object, attribute) && within(value, nodes) &&
+                                         expression_of(value, objects[object - 1].attributes[attribute - 1].domain())
+                : action.nature == 2 ? within(value, systems.size())
                                      : false;
     if (!good) return refuse("an action refers to nothing");
   }
@@ -537,7 +549,7 @@ bool COMPILED_MODEL::check_references() {
       return refuse("an object holds a name outside the pool");
     for (const RIR_ATTRIBUTE& attribute : object.attributes) {
       int domain = attribute.domain();
-      if (!handle(attribute.name) || !handle(attribute.label) || !expression(attribute.value) ||
+      if (!handle(attribute.name) || !handle(attribute.label) || !expression_of(attribute.value, domain) ||
           (domain != OD_BOOLEAN && domain != OD_INTEGER && domain != OD_REAL && domain != OD_SYMBOL) ||
           !all(attribute.symbols, handle))
         return refuse("an attribute is damaged");
@@ -556,7 +568,7 @@ bool COMPILED_MODEL::check_references() {
       return refuse("a group is damaged");
   auto head = [&](const RIR_RULE_HEAD& rule) {
     return handle(rule.name) && handle(rule.object) && handle(rule.label) &&
-           optional(rule.group_set, group_sets.size()) && expression(rule.condition);
+           optional(rule.group_set, group_sets.size()) && expression_of(rule.condition, OD_BOOLEAN);
   };
   for (const RIR_INTER_RULE& rule : inter_rules)
     if (!head(rule) || !action_list(rule.then_actions) || !action_list(rule.else_actions))
@@ -576,16 +588,30 @@ bool COMPILED_MODEL::check_references() {
       return refuse("an equation system is damaged");
   for (const RIR_EQUATION& equation : equations) {
     if (!handle(equation.name) || !handle(equation.object) || !handle(equation.label) ||
-        !expression(equation.condition) || !expression(equation.constant))
+        !expression_of(equation.condition, OD_BOOLEAN) || !expression_of(equation.constant, OD_REAL))
       return refuse("an equation is damaged");
     for (const RIR_TERM& term : equation.terms)
-      if (!attribute_of(term.object, term.attribute) || !within(term.coefficient, nodes))
+      if (!attribute_of(term.object, term.attribute) || !within(term.coefficient, nodes) ||
+          !expression_of(term.coefficient, OD_REAL))
         return refuse("an equation term refers to nothing");
   }
   for (const RIR_STAGE& stage : stages)
-    if (!expression(stage.condition) || !handle(stage.label) || !all(stage.names, handle) ||
+    if (!expression_of(stage.condition, OD_BOOLEAN) || !handle(stage.label) || !all(stage.names, handle) ||
         !all(stage.rules, [&](std::uint32_t n) { return within(n, inter_rules.size()); }))
       return refuse("a stage is damaged");
+  // The simulation's targets (section 12, 16-byte records after their count) it will read.
+  if (simulation_records.size() >= 4) {
+    std::int32_t count = 0;
+    std::memcpy(&count, simulation_records.data(), 4);
+    const std::size_t held = (simulation_records.size() - 4) / 16;
+    const std::size_t read = count > 0 ? std::min<std::size_t>(static_cast<std::size_t>(count), held) : 0;
+    for (std::size_t k = 0; k < read; ++k) {
+      std::int32_t condition = 0;
+      std::memcpy(&condition, simulation_records.data() + 4 + 16 * k + 4, 4);
+      if (condition < 0 || !expression_of(static_cast<std::uint32_t>(condition), OD_BOOLEAN))
+        return refuse("a target of the simulation is damaged");
+    }
+  }
   // Section 5 is read by no one here: its lists are kept as they are.
   return true;
 }
