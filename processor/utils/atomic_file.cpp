@@ -134,13 +134,17 @@ bool ATOMIC_FILE::open(const char* path, FILE_NAME name, bool keep) {
   bool exists = ::lstat(path_.c_str(), &target) == 0;
   if (exists && S_ISLNK(target.st_mode)) {
     if (name == FILE_NAME::CHOSEN) return fail("ALL_file_is_link", ELOOP);
-    // A given link stands for the file it leads to, which is replaced in its own folder.
-    std::error_code error;
-    const std::filesystem::path resolved = std::filesystem::weakly_canonical(path_, error);
-    if (error) return fail("ALL_error_in_create_file", error.value());
-    path_ = resolved.string();
-    exists = ::lstat(path_.c_str(), &target) == 0;
-    if (exists && S_ISLNK(target.st_mode)) return fail("ALL_error_in_create_file", ELOOP);
+    // A given link stands for what it leads to: a file replaced in its own folder, a new one
+    // made where the link points, or a device written in place.
+    exists = ::stat(path_.c_str(), &target) == 0;
+    if (!exists || S_ISREG(target.st_mode)) {
+      std::error_code error;
+      const std::filesystem::path resolved = std::filesystem::weakly_canonical(path_, error);
+      if (error) return fail("ALL_error_in_create_file", error.value());
+      path_ = resolved.string();
+      exists = ::lstat(path_.c_str(), &target) == 0;
+      if (exists && !S_ISREG(target.st_mode)) return fail("ALL_error_in_create_file", ELOOP);
+    }
   }
   if (exists && S_ISDIR(target.st_mode)) return fail("ALL_error_in_create_file", EISDIR);
   if (exists && !S_ISREG(target.st_mode)) {

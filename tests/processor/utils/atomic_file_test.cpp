@@ -132,6 +132,8 @@ TEST_F(AtomicFile, LinksAtChosenNamesAreRefusedGivenOnesFollowed) {
 
 TEST_F(AtomicFile, DevicesAreWrittenInPlaceAndChecked) {
   EXPECT_TRUE(write("/dev/null", FILE_NAME::GIVEN, "nothing"));
+  ASSERT_EQ(symlink("/dev/null", path("null").c_str()), 0);
+  EXPECT_TRUE(write(path("null"), FILE_NAME::GIVEN, "nothing"));
   EXPECT_FALSE(write("/dev/full", FILE_NAME::GIVEN, "too much"));
   EXPECT_NE(said().find("The file /dev/full can't be written: No space left on device."), std::string::npos);
   // A device is never what the processor means by a name of its own.
