@@ -37,6 +37,8 @@ namespace {
 constexpr const char* TEXT_FILE = "tmpvrl0.vl";
 constexpr const char* COMPILED_FILE = "tmpvrl0.rir";
 constexpr const char* TREE_PARAMETERS_FILE = "tmpvrlar.xml";
+// The work folder's subfolder the generator draws the tree into.
+constexpr const char* DRAWN_TREE_FOLDER = "tree";
 constexpr const char* GENERATOR_ERRORS_FILE = "errors.txt";
 
 constexpr const char* DEFAULT_GENERATOR = "vrlarbre";
@@ -451,15 +453,21 @@ bool api_run_treatment(const char* tree_output, const char* tree_parameters, con
     reporter().report("ALL_error_in_create_file", tree_output);
     return failed();
   }
-  std::remove(output.c_str());
-  if (run_tree_generator(output, errors_path) != 0) {
+  // The generator draws into the work folder, under the output's own name; the tree then
+  // replaces the user's file whole, so a failed run leaves the tree of an earlier one as it was.
+  const std::string drawn_folder = api_work_file(DRAWN_TREE_FOLDER);
+  std::filesystem::create_directory(drawn_folder, error);
+  const std::string drawn = drawn_folder + "/" + std::filesystem::path(output).filename().string();
+  std::remove(drawn.c_str());
+  if (run_tree_generator(drawn, errors_path) != 0) {
     std::remove(errors_path.c_str());
     return failed();
   }
-  if (is_empty_or_missing(output)) {
+  if (is_empty_or_missing(drawn)) {
     reporter().report("XML_error_in_ADD_generation", errors_path.c_str());
     return failed();
   }
+  if (!move_file(&reporter(), drawn.c_str(), output.c_str(), FILE_NAME::GIVEN)) return failed();
   std::remove(errors_path.c_str());
   reporter().report("XML_info_ADD_generated");
   return true;

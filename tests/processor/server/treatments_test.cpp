@@ -386,7 +386,7 @@ TEST_P(TreeGenerator, ParameterFileArgumentsAndErrorsFile) {
   std::string last = c.last_message;
   for (const auto& [mark, text] : {std::pair<std::string, std::string>{"%e", api_work_file("errors.txt")},
                                    std::pair<std::string, std::string>{"%p", program},
-                                   std::pair<std::string, std::string>{"%f", (folder / "tree.txt").string()}})
+                                   std::pair<std::string, std::string>{"%f", api_work_file("tree/tree.txt")}})
     if (last.find(mark) != std::string::npos) last.replace(last.find(mark), 2, text);
   // A failed run ends by naming the work folder it keeps.
   EXPECT_EQ(said.back(), c.ok ? last : kept_work_files());
@@ -424,11 +424,11 @@ TEST_P(TreeGenerator, ParameterFileArgumentsAndErrorsFile) {
   if (c.tree_written) {
     const std::string word = c.language == 2 ? "english" : "fran\xe7" "ais";
     EXPECT_EQ(read("tree.txt"), "tmpvrl0.rir\ntmpvrlar.xml\n-lang\n" + word + "\n-Vrl0lang\nenglish\n-o\n" +
-                                    (folder / "tree.txt").string() + "\nmodel bytes " + std::to_string(rir_size) +
+                                    api_work_file("tree/tree.txt") + "\nmodel bytes " + std::to_string(rir_size) +
                                     "\nobjects 2\n");
   } else {
-    // The output of an earlier run never passes for this one's.
-    EXPECT_EQ(exists("tree.txt") ? read("tree.txt") : "", "");
+    // The tree of an earlier run is kept as it was, and the run said failed.
+    EXPECT_EQ(read("tree.txt"), "tree of an earlier run");
   }
   EXPECT_EQ(api_status_text(nullptr), 5);
 }
