@@ -290,6 +290,12 @@ See the output panel.</translation>
         <source>Les modifications ont été prises en compte avec succès</source>
         <translation>The changes have been applied</translation>
     </message>
+    <message>
+        <source>Le texte contient des caractères que l'encodage ISO 8859-1 ne peut pas représenter : %1
+Enregistrer le fichier en UTF-8 ?</source>
+        <translation>The text holds characters that the ISO 8859-1 encoding cannot represent: %1
+Save the file in UTF-8?</translation>
+    </message>
 </context>
 <context>
     <name>CProcessorRun</name>

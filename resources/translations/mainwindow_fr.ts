@@ -290,6 +290,12 @@ Consultez le panneau de sortie.</translation>
         <source>Les modifications ont été prises en compte avec succès</source>
         <translation>Les modifications ont été prises en compte avec succès</translation>
     </message>
+    <message>
+        <source>Le texte contient des caractères que l'encodage ISO 8859-1 ne peut pas représenter : %1
+Enregistrer le fichier en UTF-8 ?</source>
+        <translation>Le texte contient des caractères que l'encodage ISO 8859-1 ne peut pas représenter : %1
+Enregistrer le fichier en UTF-8 ?</translation>
+    </message>
 </context>
 <context>
     <name>CProcessorRun</name>

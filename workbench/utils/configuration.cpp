@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -437,13 +438,25 @@ bool setInterfaceLanguage(const QString& language, QObject* parent) {
     c.language = language.toLower();
   }
   // Created on first use; a translator whose parent went away is made again.
-  static QPointer<QTranslator> english, french;
+  static QPointer<QTranslator> english, french, toolkitFrench;
   const bool wantEnglish = isEnglish(c.language);
   QPointer<QTranslator>& wanted = wantEnglish ? english : french;
   if (QTranslator* other = wantEnglish ? french : english) QCoreApplication::removeTranslator(other);
   if (!wanted) {
     wanted = new QTranslator(parent);
     (void)wanted->load(wantEnglish ? QStringLiteral("vlide_en") : QStringLiteral("vlide_fr"), moduleDirectory());
+  }
+  // The toolkit's own texts (standard buttons, file and colour dialogs) are English; in French
+  // they come from the toolkit's translation, shipped beside the program or installed with it.
+  if (wantEnglish) {
+    if (toolkitFrench) QCoreApplication::removeTranslator(toolkitFrench);
+  } else {
+    if (!toolkitFrench) {
+      toolkitFrench = new QTranslator(parent);
+      if (!toolkitFrench->load(QStringLiteral("qtbase_fr"), moduleDirectory()))
+        (void)toolkitFrench->load(QStringLiteral("qtbase_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    }
+    QCoreApplication::installTranslator(toolkitFrench);
   }
   QCoreApplication::installTranslator(wanted);
   return true;

@@ -99,6 +99,16 @@ bool CMainWindow::saveFB(const QString& path, bool fullSave) {
   QMdiSubWindow* window = ui->mdiArea->currentSubWindow();
   CFactsBaseEditor* editor = currentFactBase();
   if (!editor) return true;
+  if (fullSave && editor->property(kCodec).toString() != QLatin1String("UTF-8")) {
+    // A real save never writes another character in place of one its encoding lacks.
+    const int encoding = encodingForSave(editor->toPlainText());
+    if (encoding == 0) return false;
+    if (encoding == 2) {
+      editor->setProperty(kCodec, QStringLiteral("UTF-8"));
+      editor->setProperty(kMark, false);
+      ui->FBEncComboBox->setCurrentIndex(1);
+    }
+  }
   QByteArray bytes;
   if (editor->property(kMark).toBool()) bytes = kByteOrderMark;
   QString text = editor->toPlainText();

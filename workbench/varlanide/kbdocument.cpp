@@ -187,8 +187,31 @@ void CMainWindow::dropEvent(QDropEvent* event) {
     event->ignore();
 }
 
+int CMainWindow::encodingForSave(const QString& text) {
+  QString lost;
+  for (const char32_t c : text.toUcs4())
+    if (c > 0xFF && !lost.contains(QString::fromUcs4(&c, 1)) && lost.size() < 16) lost += QString::fromUcs4(&c, 1);
+  if (lost.isEmpty()) return 1;
+  return showMessage(this, EPromptKind::Warning, tr("Attention"),
+                     tr("Le texte contient des caractères que l'encodage ISO 8859-1 ne peut pas représenter : "
+                        "%1\nEnregistrer le fichier en UTF-8 ?")
+                         .arg(lost),
+                     QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes) == QMessageBox::Yes
+             ? 2
+             : 0;
+}
+
 bool CMainWindow::saveKB(const QString& path, bool withDescription, bool fullSave) {
   synchronize(true);
+  if (fullSave && kb->textEncoding != 2 && kb->textEncoding != 3) {
+    // A real save never writes another character in place of one its encoding lacks.
+    const int encoding = encodingForSave(kbTextEditor->toPlainText());
+    if (encoding == 0) return false;
+    if (encoding == 2) {
+      kb->textEncoding = 2;
+      ui->vlEncComboBox->setCurrentIndex(1);
+    }
+  }
   if (withDescription && fullSave &&
       (ui->paletteListWidget->topLevelItemCount() > 0 || ui->algoTreeWidget->topLevelItemCount() > 0) &&
       kb->name.empty())
@@ -199,7 +222,7 @@ bool CMainWindow::saveKB(const QString& path, bool withDescription, bool fullSav
   kb->texts[CVrlKB::TEXT_DIRECTORY] = toLatin1(target.absolutePath());
   kb->texts[CVrlKB::TEXT_FILE_NAME] = toLatin1(target.completeBaseName());
   const QString text = kbTextEditor->toPlainText();
-  // A Latin-1 file holds Latin-1 bytes only (a character it cannot hold becomes '?').
+  // The processor's copy holds Latin-1 bytes only (a character it cannot hold becomes '?').
   const std::string bytes = fullSave && (kb->textEncoding == 2 || kb->textEncoding == 3)
                                 ? text.toUtf8().toStdString()
                                 : text.toLatin1().toStdString();

@@ -70,6 +70,8 @@ class CMainWindow : public QMainWindow {
   bool applyXmlEdits();
   /// Locks (on) or unlocks the window for XML editing.
   void setXmlEditing(bool on);
+  /// True while XML editing holds a text other than the one the knowledge base took last.
+  bool hasUntakenXmlEdits() const;
 
   // Window shell.
   bool isKBModified() const;
@@ -229,6 +231,9 @@ class CMainWindow : public QMainWindow {
   CPlainTextEdit* currentKBEditor() const;
   /// The fact-base editor of the current window, or null.
   CFactsBaseEditor* currentFactBase() const;
+  /// The encoding a real save of an ISO 8859-1 document holding `text` takes: 1 when that
+  /// encoding represents every character, else 2 (UTF-8) when the user accepts it, 0 to cancel.
+  int encodingForSave(const QString& text);
   /// Saves every modified document (the user may name files); false when one stays modified.
   bool saveModifiedDocuments();
   /// Asks before modified fact bases and a modified knowledge base are discarded.
@@ -295,6 +300,7 @@ class CMainWindow : public QMainWindow {
   std::map<qulonglong, CFileElt*> elements;        ///< Identity numbers of the panels' elements.
   qulonglong nextElementId = 1;                    ///< Next identity number.
   std::string lastReadText;                        ///< Latin-1 text last read without error.
+  QString xmlTextTaken;                            ///< XML text the knowledge base holds, while editing it.
   QString externalRunFolder;   ///< Scratch folder kept for the last outside program.
   bool lastRunFailed = false;  ///< The last processor run did not end normally (already said).
 };

@@ -88,3 +88,8 @@ CProcessorRun::EOutcome CProcessorRun::run(const QString& program, const QString
   exitCode_ = runner.exitCode();
   return Ended;
 }
+
+void CProcessorRun::dropErrorNotice(const QByteArray& notice) {
+  const qsizetype end = error_.indexOf('\n');
+  if (error_.left(end < 0 ? error_.size() : end).trimmed().endsWith(notice)) error_.remove(0, end < 0 ? error_.size() : end + 1);
+}

@@ -44,6 +44,8 @@ class CProcessorRun : public QObject {
   int exitCode() const { return exitCode_; }
   const QByteArray& standardOutput() const { return output_; }
   const QByteArray& standardError() const { return error_; }
+  /// Drops the first line of the standard error when, blanks aside, it ends with `notice`.
+  void dropErrorNotice(const QByteArray& notice);
 
   /// Object name of the dialog shown during a long run.
   static constexpr const char* kDialogName = "processorRunDialog";

@@ -31,6 +31,9 @@ QString processorProgram() { return programDirectory() + QStringLiteral("vrlp");
 
 QString latin1Text(const QByteArray& bytes) { return QString::fromLatin1(bytes); }
 
+/// What the processor writes first when "-lang english" sets its language.
+const QByteArray kLanguageNotice("Current language successfully set");
+
 }  // namespace
 
 QStringList CMainWindow::definitionArguments() const {
@@ -51,9 +54,13 @@ bool CMainWindow::runProcessor(CProcessorRun& run, QStringList arguments, bool w
   // The scratch copies leave the documents' own names, files and marks as they were.
   if (!saveKB(run.filePath(QStringLiteral("BdC")), !withFactBase, false)) return false;
   if (withFactBase && !saveFB(run.filePath(QStringLiteral("BdF.vl")), false)) return false;
+  // The processor speaks French unless told otherwise; it says so first when told.
+  const bool english = isEnglishInterface();
+  if (english) arguments << QStringLiteral("-lang") << QStringLiteral("english");
   arguments << definitionArguments();
   CLogManager* log = CLogManager::instance();
   const CProcessorRun::EOutcome outcome = run.run(processorProgram(), arguments);
+  if (english) run.dropErrorNotice(kLanguageNotice);
   ui->outputPlainTextEdit->setPlainText(latin1Text(run.standardError()));
   switch (outcome) {
     case CProcessorRun::NotStarted:

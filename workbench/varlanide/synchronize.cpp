@@ -154,9 +154,8 @@ void CMainWindow::synchronize(bool apply) {
         attachElement(item, algo.get());
       }
     }
+    // The panels now show the knowledge base; what the documents hold unsaved stays marked.
     xmlModified = false;
-    kbTextEditor->document()->setModified(false);
-    xmlEditor->document()->setModified(false);
     showModified();
     return;
   }
@@ -250,8 +249,10 @@ void CMainWindow::regenerateXmlText() {
   kb->writeXml(out, true);
   const std::string bytes = out.str();
   const int scroll = xmlEditor->verticalScrollBar()->value();
+  // Changes copied from the panels and those not saved yet keep the description marked.
+  const bool unsaved = xmlModified || xmlEditor->document()->isModified();
   xmlEditor->setPlainText(QString::fromLatin1(bytes.data(), qsizetype(bytes.size())));
-  xmlEditor->document()->setModified(xmlModified);
+  xmlEditor->document()->setModified(unsaved);
   xmlEditor->verticalScrollBar()->setValue(scroll);
   xmlModified = false;
   showModified();

@@ -42,7 +42,7 @@ void CMainWindow::on_actionEditXML_triggered() {
     setXmlEditing(true);
     return;
   }
-  if (xmlEditor->document()->isModified()) {
+  if (hasUntakenXmlEdits()) {
     const QMessageBox::StandardButton answer =
         showMessage(this, EPromptKind::Question, tr("Quitter l'édition XML"),
                     tr("Le fichier XML a été modifié.\nSouhaitez-vous enregistrer les modifications ?"),
@@ -64,7 +64,10 @@ void CMainWindow::on_actionEditXML_triggered() {
   setXmlEditing(false);
 }
 
+bool CMainWindow::hasUntakenXmlEdits() const { return !xmlEditor->isReadOnly() && xmlEditor->toPlainText() != xmlTextTaken; }
+
 void CMainWindow::setXmlEditing(bool on) {
+  xmlTextTaken = on ? xmlEditor->toPlainText() : QString();
   for (QDockWidget* dock : findChildren<QDockWidget*>())
     if (dock != ui->sortieDockWidget) dock->setEnabled(!on);
   kbTextEditor->setEnabled(!on);
@@ -103,6 +106,7 @@ bool CMainWindow::applyXmlEdits() {
   }
   parser.reset();
   if (!parsed || !read) return refuse(xmlRefused);
+  xmlTextTaken = text;
   setupXmlHighlighter(xmlTagTable().english);
   showMessage(this, EPromptKind::Information, tr("Information"),
               tr("Les modifications ont été prises en compte avec succès"));

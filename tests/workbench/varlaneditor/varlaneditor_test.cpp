@@ -174,6 +174,30 @@ void VarlanEditorTest::element_data() {
       "TYPE\tp;\nEFFET\n\te1;\nATTRIBUT\n\ta;\n\nEFFET\te2;\n");
   row("create from a selection: its line start", "TYPE\tp;\nATTRIBUT\n\ta;\n\t«b»;\n", 7, "create 7", none, kNone, "",
       "TYPE\tp;\nATTRIBUT\n\ta;\n@\tb;\n");
+  // Created elements never split a declaration: before the one under the cursor, or after
+  // a type's own declaration for its members; a type goes before the type whose members follow.
+  row("create attribute on a rule's continuation line",
+      "TYPE\tp;\nINTERACTION\n\tr SI a\n\t@ALORS b;\n\tr2 SI c ALORS d;\n", 7, "create 7", none, 7, "x",
+      "TYPE\tp;\nATTRIBUT\n\tx;\nINTERACTION\n\tr SI a\n\tALORS b;\n\tr2 SI c ALORS d;\n");
+  row("create rule on the continuation line of the second",
+      "TYPE\tp;\nINTERACTION\n\tr1 SI a ALORS b;\n\tr2 SI c\n\tALORS@ d;\n", 10, "create 10", none, 10, "x",
+      "TYPE\tp;\nINTERACTION\n\tr1 SI a ALORS b;\n\tx;\n\tr2 SI c\n\tALORS d;\n");
+  row("create rule on a continuation line after a comment",
+      "TYPE\tp;\nINTERACTION\n\tr1 SI a ALORS b; (* c; *)\n\tr2 SI c\n@\tALORS d;\n", 10, "create 10", none, 10,
+      "x", "TYPE\tp;\nINTERACTION\n\tr1 SI a ALORS b; (* c; *)\n\tx;\n\tr2 SI c\n\tALORS d;\n");
+  row("create type on an equation's formula line",
+      "TYPE\tp;\nEQUATION\n\tq GENRE LINEAIRE\n\t\tFORMULE@ a = b;\n\tq2 FORMULE c = d;\n", 3, "create 3", none, 3,
+      "x", "TYPE\tx;\nTYPE\tp;\nEQUATION\n\tq GENRE LINEAIRE\n\t\tFORMULE a = b;\n\tq2 FORMULE c = d;\n");
+  row("create type among another type's members", "TYPE\tp;\nATTRIBUT\n\ta;\n@\tb;\nTYPE\tq;\n", 3, "create 3", none,
+      3, "x", "TYPE\tx;\nTYPE\tp;\nATTRIBUT\n\ta;\n\tb;\nTYPE\tq;\n");
+  row("create type between two types", "TYPE\tp;\nATTRIBUT\n\ta;\n@TYPE\tq;\n", 3, "create 3", none, 3, "x",
+      "TYPE\tp;\nATTRIBUT\n\ta;\nTYPE\n\tx;\nTYPE\tq;\n");
+  row("create member on a type's continuation line", "TYPE\tp\n\tSORTE_DE@ q;\nATTRIBUT\n\ta;\n", 7, "create 7",
+      none, 7, "x", "TYPE\tp\n\tSORTE_DE q;\nATTRIBUT\n\tx;\nATTRIBUT\n\ta;\n");
+  row("create member on a type's line", "TYPE\tp@;\nTYPE\tq;\n", 9, "create 9", none, 9, "x",
+      "TYPE\tp;\nEFFET\n\tx;\nTYPE\tq;\n");
+  row("create group on a continuation line", "NOMS_DES_GROUPES\n\tg1 LIBELLE\n\t@\"g;\";\n", 1, "create 1", none, 1,
+      "x", "NOMS_DES_GROUPES\n\tx;\n\tg1 LIBELLE\n\t\"g;\";\n");
   row("a member needs a section", "@", kNone, "", none, 7, "a", "");
   row("a longer name is no type", "NOMS_DES_GROUPES\n\tTYPE_A;\n@", 1, "create 1", none, kNone, "",
       "NOMS_DES_GROUPES\n\tTYPE_A;\n@");

@@ -41,7 +41,10 @@ class DocumentsTest : public wbtest::CWindowTest {
  private slots:
   void initTestCase() { wbtest::initWorkbenchTests(dir_); }
   void init();
-  void cleanup() { dropWindow(); }
+  void cleanup() {
+    dropWindow();
+    setInterfaceLanguage(QStringLiteral("fr"), nullptr);
+  }
 
   void openNamesTheVlBeside_data();
   void openNamesTheVlBeside();
@@ -52,6 +55,10 @@ class DocumentsTest : public wbtest::CWindowTest {
   void descriptionWithByteOrderMark();
   void failedSaveKeepsTheDocumentModified();
   void questionsBeforeDiscarding();
+  void unsavedEditsOutliveXmlEditing_data();
+  void unsavedEditsOutliveXmlEditing();
+  void charactersTheEncodingLacks_data();
+  void charactersTheEncodingLacks();
   void unreadableAndUnloadableFiles();
   void droppedFileOpens();
   void recentKnowledgeBases();
@@ -70,6 +77,7 @@ class DocumentsTest : public wbtest::CWindowTest {
 void DocumentsTest::init() {
   newWindow();
 }
+
 
 QString DocumentsTest::copyCircuit() {
   const QString folder = folder_->filePath(QStringLiteral("circuit"));
@@ -265,6 +273,143 @@ void DocumentsTest::questionsBeforeDiscarding() {
   window_->on_actionNew_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
   QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_FILE_NAME]), QString());
+}
+
+void DocumentsTest::unsavedEditsOutliveXmlEditing_data() {
+  QTest::addColumn<bool>("english");
+  QTest::addColumn<QString>("question");
+  QTest::addColumn<QString>("taken");
+  QTest::newRow("French") << false
+                          << "Attention: La BdC a été modifiée.\nEtes-vous sûr de vouloir la fermer sans sauvegarder ?"
+                          << "Information: Les modifications ont été prises en compte avec succès";
+  QTest::newRow("English") << true << "Warning: The KB has been modified.\nAre you sure you want to close it without saving?"
+                           << "Information: The changes have been applied";
+}
+
+void DocumentsTest::unsavedEditsOutliveXmlEditing() {
+  QFETCH(bool, english);
+  QFETCH(QString, question);
+  QFETCH(QString, taken);
+  const QString folder = copyCircuit();
+  const QString vl = folder + QStringLiteral("/Circuit.vl");
+  QVERIFY(window_->openKB(vl));
+  wbtest::useInterfaceLanguage(english ? QStringLiteral("en") : QStringLiteral("fr"), window_.get());
+  QMdiSubWindow* textWindow = wbtest::windowOf(ui_, window_->textEditor());
+  QMdiSubWindow* xmlWindow = wbtest::windowOf(ui_, window_->xmlTextEditor());
+  window_->textEditor()->appendPlainText(QStringLiteral("(* une ligne de plus *)"));
+  QVERIFY(textWindow->isWindowModified());
+
+  // XML editing, Synchronise without a change, back: the text is still unsaved.
+  ui_->actionEditXML->trigger();
+  ui_->actionSynchronize->trigger();
+  ui_->actionEditXML->trigger();
+  QCOMPARE(wbtest::user().texts(), QStringList{taken});
+  QVERIFY(!ui_->actionEditXML->isChecked());
+  QVERIFY(textWindow->isWindowModified());
+  QVERIFY(window_->isKBModified());
+  window_->synchronize(false);
+  QVERIFY(textWindow->isWindowModified());
+  // Close asks, and Cancel keeps the line.
+  wbtest::user().reset();
+  ui_->mdiArea->setActiveSubWindow(textWindow);
+  window_->on_actionClose_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList{question});
+  QVERIFY(window_->textEditor()->toPlainText().endsWith(QStringLiteral("(* une ligne de plus *)")));
+
+  // Saved: nothing is marked; then a description edited by hand and taken stays unsaved.
+  wbtest::user().reset();
+  window_->on_actionSave_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QVERIFY(!window_->isKBModified());
+  ui_->actionEditXML->trigger();
+  QTextCursor cursor = window_->xmlTextEditor()->document()->find(QStringLiteral("J. Dupont"));
+  QVERIFY(!cursor.isNull());
+  cursor.insertText(QStringLiteral("M. Durand"));
+  ui_->actionSynchronize->trigger();
+  ui_->actionEditXML->trigger();  // the edits were taken: nothing to ask
+  QCOMPARE(wbtest::user().texts(), QStringList{taken});
+  QCOMPARE(kb_->texts[CVrlKB::TEXT_AUTHOR], std::string("M. Durand"));
+  QVERIFY(xmlWindow->isWindowModified());
+  QVERIFY(!textWindow->isWindowModified());
+  // Leaving the text editor applies nothing and keeps the mark.
+  window_->varlanEditorFocusOut();
+  QVERIFY(xmlWindow->isWindowModified());
+  wbtest::user().reset();
+  window_->on_actionNew_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList{question});
+  window_->on_actionSave_triggered();
+  QVERIFY(!window_->isKBModified());
+  QVERIFY(wbtest::fileBytes(folder + QStringLiteral("/Circuit.bdc")).contains("<AUTEUR>M. Durand</AUTEUR>"));
+  QVERIFY(wbtest::fileBytes(vl).contains("(* une ligne de plus *)"));
+}
+
+void DocumentsTest::charactersTheEncodingLacks_data() {
+  QTest::addColumn<bool>("english");
+  QTest::addColumn<QString>("question");
+  QTest::newRow("French") << false
+                          << QStringLiteral("Attention: Le texte contient des caractères que l'encodage ISO 8859-1 ne "
+                                            "peut pas représenter : \u0153\u20AC\nEnregistrer le fichier en UTF-8 ?");
+  QTest::newRow("English") << true
+                           << QStringLiteral("Warning: The text holds characters that the ISO 8859-1 encoding cannot "
+                                             "represent: \u0153\u20AC\nSave the file in UTF-8?");
+}
+
+void DocumentsTest::charactersTheEncodingLacks() {
+  QFETCH(bool, english);
+  QFETCH(QString, question);
+  const QString folder = copyCircuit();
+  const QString vl = folder + QStringLiteral("/Circuit.vl");
+  const QByteArray before = wbtest::fileBytes(vl);
+  QVERIFY(window_->openKB(vl));
+  wbtest::useInterfaceLanguage(english ? QStringLiteral("en") : QStringLiteral("fr"), window_.get());
+  QCOMPARE(kb_->textEncoding, 1);
+  const QString line = QStringLiteral("(* C\u0153ur 5 \u20AC, d\u00E9bit *)");
+  window_->textEditor()->appendPlainText(line);
+  QMdiSubWindow* textWindow = wbtest::windowOf(ui_, window_->textEditor());
+  ui_->mdiArea->setActiveSubWindow(textWindow);
+
+  // Cancel: nothing written, still modified.
+  window_->on_actionSave_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList{question});
+  QCOMPARE(wbtest::fileBytes(vl), before);
+  QVERIFY(textWindow->isWindowModified());
+  QCOMPARE(kb_->textEncoding, 1);
+  // Yes: written in UTF-8, every character kept, and read back the same.
+  wbtest::user().reset();
+  wbtest::user().answers.push_back(QMessageBox::Yes);
+  window_->on_actionSave_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList{question});
+  QVERIFY(!window_->isKBModified());
+  QCOMPARE(kb_->textEncoding, 2);
+  QCOMPARE(ui_->vlEncComboBox->currentIndex(), 1);
+  const QByteArray after = wbtest::fileBytes(vl);
+  QVERIFY(after.contains(line.toUtf8()));
+  QVERIFY(!after.contains('?'));
+  wbtest::user().reset();
+  QVERIFY(window_->openKB(vl));
+  QCOMPARE(kb_->textEncoding, 2);
+  QVERIFY(window_->textEditor()->toPlainText().endsWith(line));
+  // Saved again, the text asks nothing more.
+  window_->textEditor()->appendPlainText(QStringLiteral("(* \u2014 *)"));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->textEditor()));
+  window_->on_actionSave_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList());
+
+  // A fact base in ISO 8859-1 the same way.
+  QVERIFY(window_->on_actionNewFB_triggered());
+  CFactsBaseEditor* factBase = window_->factBases().back();
+  factBase->insertPlainText(QStringLiteral("OBJET v EST_UN Vanne ; (* 5 \u20AC *)"));
+  const QString fb = folder_->filePath(QStringLiteral("Faits.vl"));
+  wbtest::user().files = {fb, fb};
+  window_->on_actionSave_triggered();
+  QCOMPARE(wbtest::user().messages.size(), size_t(1));
+  QVERIFY(!QFile::exists(fb));
+  QVERIFY(window_->isFBModified(nullptr));
+  wbtest::user().answers.push_back(QMessageBox::Yes);
+  window_->on_actionSave_triggered();
+  QVERIFY(!window_->isFBModified(nullptr));
+  QCOMPARE(wbtest::fileBytes(fb), QStringLiteral("OBJET v EST_UN Vanne ; (* 5 \u20AC *)").toUtf8());
+  QCOMPARE(ui_->FBEncComboBox->currentIndex(), 1);
 }
 
 void DocumentsTest::unreadableAndUnloadableFiles() {

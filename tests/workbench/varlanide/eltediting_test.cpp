@@ -39,6 +39,7 @@ class EltEditingTest : public wbtest::CWindowTest {
   void kindWithoutDialog();
   void refusedKeywordShownThenKept();
   void newStepOkAndCancel();
+  void creationsKeepDeclarationsWhole();
 };
 
 void EltEditingTest::interfacesEditedInPlaceUntilTheBaseVerifies() {
@@ -134,6 +135,41 @@ void EltEditingTest::newStepOkAndCancel() {
   QString expected = original;
   expected.replace(QStringLiteral("defaillances ;\n"), QStringLiteral("defaillances ;\n\treparations;\n"));
   QCOMPARE(editor->toPlainText(), expected);
+}
+
+void EltEditingTest::creationsKeepDeclarationsWhole() {
+  // The sample base, with the cursor on the continuation lines of a rule and an equation.
+  const QString path = folder_->filePath(QStringLiteral("centrale.vl"));
+  QVERIFY(QFile::copy(QStringLiteral(VRL_SOURCE_DIR "/resources/samples/fr/centrale.vl"), path));
+  QVERIFY(window_->openKB(path));
+  CVarlanEditor* editor = window_->textEditor();
+  const QString rule = QStringLiteral("      ALORS debit <-- debit_nominal\n      SINON debit <-- 0.0 ;");
+  const QString equation = QStringLiteral(
+      "    somme GENRE LINEAIRE SYSTEME_EQUATIONS equilibre\n      FORMULE debit_total = SOMME POUR_TOUT p UN pompes");
+  QVERIFY(editor->toPlainText().contains(rule) && editor->toPlainText().contains(equation));
+  QCOMPARE(verifyKbText(editor->toPlainText()), QString());
+
+  QVERIFY(placeCursorAfter(editor, QStringLiteral("ALORS debit <-- debit_")));
+  answerNextDialog([](QDialog* shown) {
+    shown->findChild<QLineEdit*>("nameLineEdit")->setText(QStringLiteral("pression"));
+    shown->findChild<QComboBox*>("domainComboBox")->setCurrentIndex(1);  // boolean
+    shown->accept();
+  });
+  QCOMPARE(editor->editElementAtCursor(CVarlanEditor::Attribute), int(CVarlanEditor::Attribute));
+  QVERIFY(placeCursorAfter(editor, QStringLiteral("FORMULE debit_total")));
+  answerNextDialog([](QDialog* shown) {
+    shown->findChild<QLineEdit*>("nameLineEdit")->setText(QStringLiteral("Capteur"));
+    shown->accept();
+  });
+  QCOMPARE(editor->editElementAtCursor(CVarlanEditor::Type), int(CVarlanEditor::Type));
+  const QString text = editor->toPlainText();
+  QVERIFY2(text.contains(rule) && text.contains(equation) && text.contains(QStringLiteral("pression")) &&
+               text.contains(QStringLiteral("Capteur")),
+           qPrintable(text));
+  QCOMPARE(verifyKbText(text), QString());
+  window_->synchronize(true);
+  QVERIFY(kb_->declaredClass("Capteur"));
+  QCOMPARE(wbtest::user().texts(), QStringList());
 }
 
 QTEST_MAIN(EltEditingTest)

@@ -63,6 +63,8 @@ class RunsTest : public wbtest::CWindowTest {
 
   void verificationOfACorrectBase();
   void diagnosticsLeadToTheirLines();
+  void diagnosticsInTheInterfaceLanguage_data();
+  void diagnosticsInTheInterfaceLanguage();
   void verificationWithWarnings();
   void commandLines_data();
   void commandLines();
@@ -173,6 +175,34 @@ void RunsTest::diagnosticsLeadToTheirLines() {
   }
 }
 
+void RunsTest::diagnosticsInTheInterfaceLanguage_data() {
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("said");
+  QTest::addColumn<QString>("unsaid");
+  QTest::newRow("French") << "fr" << "BdC.vl(6) : Lors de la verification du type Vanne," << "During";
+  QTest::newRow("English") << "en" << "BdC.vl(6) : During the control of the class Vanne," << "Lors de";
+}
+
+void RunsTest::diagnosticsInTheInterfaceLanguage() {
+  QFETCH(QString, language);
+  QFETCH(QString, said);
+  QFETCH(QString, unsaid);
+  openValve();
+  configuration().language = language;
+  window_->on_actionVerify_triggered();
+  configuration().language = QStringLiteral("fr");
+  const QString output = ui_->outputPlainTextEdit->toPlainText();
+  QVERIFY2(output.startsWith(said) && !output.contains(unsaid), qPrintable(output));
+  QCOMPARE(wbtest::user().beeps, 1);
+  // A correct base stays correct: the processor's word on its language is no diagnostic.
+  wbtest::user().reset();
+  ui_->cstPrecTreeWidget->topLevelItem(0)->setText(1, QStringLiteral("2"));
+  configuration().language = language;
+  QCOMPARE(window_->runVerification(false), 1);
+  configuration().language = QStringLiteral("fr");
+  QVERIFY(ui_->outputPlainTextEdit->toPlainText().isEmpty());
+}
+
 void RunsTest::verificationWithWarnings() {
   QVERIFY(wbtest::writeFile(folder_->filePath(QStringLiteral("centrale.vl")),
                             wbtest::fileBytes(QStringLiteral(VRL_SOURCE_DIR "/resources/samples/fr/centrale.vl"))));
@@ -204,6 +234,9 @@ void RunsTest::commandLines_data() {
   QTest::newRow("verify a fact base") << "verify" << true << ""
                                       << QStringList{"-we3", "-oem0", "BdC.vl", "-bdf", "BdF.vl", "-WI", "Inst.vl"};
   QTest::newRow("inherit") << "inherit" << false << "a b" << QStringList{"-we3", "-oem0", "-wi", "BdC.vl", "-D", "VERSION=a b"};
+  // In the English interface the processor is told to speak English.
+  QTest::newRow("verify in English") << "verify English" << false << "2"
+                                     << QStringList{"-we3", "-oem0", "BdC.vl", "-lang", "english", "-D", "VERSION=2"};
 }
 
 void RunsTest::commandLines() {
@@ -215,7 +248,10 @@ void RunsTest::commandLines() {
   useStandIn("instantiate");
   ui_->cstPrecTreeWidget->topLevelItem(0)->setText(1, version);
   if (factBase) QVERIFY(window_->on_actionNewFB_triggered());
-  if (command == QLatin1String("verify")) window_->on_actionVerify_triggered();
+  if (command == QLatin1String("verify English")) configuration().language = QStringLiteral("en");
+  if (command == QLatin1String("verify") || command == QLatin1String("verify English"))
+    window_->on_actionVerify_triggered();
+  configuration().language = QStringLiteral("fr");
   if (command == QLatin1String("verifyP")) ui_->actionVerifyP->trigger();
   if (command == QLatin1String("instantiate")) window_->on_actionInstanciate_triggered();
   if (command == QLatin1String("inherit")) window_->on_actionInherit_triggered();

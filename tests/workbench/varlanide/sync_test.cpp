@@ -121,9 +121,10 @@ void SyncTest::applyWithoutChangesKeepsTheDescription() {
   QVERIFY(!window_->isXmlModified());
   QCOMPARE(window_->xmlTextEditor()->toPlainText(), written);
   QVERIFY(window_->xmlTextEditor()->document()->isModified());
-  // A refresh and another apply give the same text again.
+  // A refresh and another apply give the same text again; the copy is not saved yet, so the
+  // description stays marked until a save.
   window_->synchronize(false);
-  QVERIFY(!window_->xmlTextEditor()->document()->isModified());
+  QVERIFY(window_->xmlTextEditor()->document()->isModified());
   window_->xmlKbModified();
   window_->synchronize(true);
   QCOMPARE(window_->xmlTextEditor()->toPlainText(), written);

@@ -46,6 +46,13 @@ inline void resetLanguages() {
   CLogManager::instance()->clear();
 }
 
+/// Switches the interface to `language` ("fr" or "en") as the Options dialog does, the
+/// translators parented to `parent`, and lets every widget retranslate.
+inline void useInterfaceLanguage(const QString& language, QObject* parent) {
+  setInterfaceLanguage(language, parent);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
+}
+
 /// Copies the fixture folder `name` of the tests' data into `to` (created); false on failure.
 inline bool copyFixture(const QString& name, const QString& to) {
   const QDir from(QStringLiteral(VRL_TEST_DATA "/workbench/") + name);

@@ -94,11 +94,12 @@ void XmlEditingTest::editingLocksTheWindow() {
     QCOMPARE(dock->isEnabled(), dock == ui_->sortieDockWidget);
   QVERIFY(window_->xmlTextEditor()->actions().contains(ui_->actionSynchronize));
   QVERIFY(!window_->xmlTextEditor()->actions().contains(ui_->actionEditXML));
-  // The regenerated text counts as modified: leaving asks; No keeps the knowledge base's.
-  wbtest::user().answers.push_back(QMessageBox::No);
+  // The regenerated text holds no edit of the user's: leaving asks nothing; the knowledge
+  // base keeps the panels' name, which is not saved yet.
   ui_->actionEditXML->trigger();
-  QCOMPARE(wbtest::user().messages.size(), size_t(1));
+  QCOMPARE(wbtest::user().texts(), QStringList());
   QCOMPARE(kb_->name, std::string("R\xE9seau"));
+  QVERIFY(window_->isKBModified());
   window_->synchronize(false);
   // Without pending edits, switching on and off without typing asks nothing.
   wbtest::user().reset();
@@ -134,9 +135,14 @@ void XmlEditingTest::brokenDocumentsAreLocated_data() {
   QTest::addColumn<QString>("from");
   QTest::addColumn<QString>("to");
   QTest::addColumn<QString>("location");
-  // Line 12 of the description holds the first precompilation constant.
+  // Line 12 of the description holds the first precompilation constant, after a tab; line
+  // 6 the author. Validity errors are located at their element or attribute.
   QTest::newRow("element the schema does not know")
-      << false << "<CST_PRECOMP NOM=\"VERSION\"" << "<INCONNU/><CST_PRECOMP NOM=\"VERSION\"" << "BdC.bdc(12) col ";
+      << false << "<CST_PRECOMP NOM=\"VERSION\"" << "<INCONNU/><CST_PRECOMP NOM=\"VERSION\"" << "BdC.bdc(12) col 2 : ";
+  QTest::newRow("unknown element further on its line")
+      << false << "J. Dupont</AUTEUR>" << "J. Dupont</AUTEUR><INCONNU/>" << "BdC.bdc(6) col 28 : ";
+  QTest::newRow("attribute the schema does not know")
+      << false << "<CST_PRECOMP NOM=\"VERSION\"" << "<CST_PRECOMP INCONNU=\"1\" NOM=\"VERSION\"" << "BdC.bdc(12) col 15 : ";
   QTest::newRow("not well formed") << false << "<AUTEUR>J. Dupont</AUTEUR>" << "<AUTEUR>J. Dupont</AUTEURS>"
                                    << "BdC.bdc(6) col ";
   QTest::newRow("French tag in an English description")

@@ -134,3 +134,7 @@ QString CSectionScanner::withoutComments(int from, int to) const {
     if (classes_[size_t(i)] != Comment) result += text_[i];
   return result;
 }
+
+bool CSectionScanner::isCode(int pos) const {
+  return pos >= 0 && size_t(pos) < classes_.size() && classes_[size_t(pos)] == Code;
+}

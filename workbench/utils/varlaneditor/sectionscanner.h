@@ -35,6 +35,8 @@ class CSectionScanner {
   int semicolonFrom(int pos) const;
   /// The text from `from` to `to` without its comments.
   QString withoutComments(int from, int to) const;
+  /// Whether the character at `pos` is code: outside comments and literals.
+  bool isCode(int pos) const;
 
   /// Whether a character belongs to a word (names and keywords): letters, digits, "_", ".".
   static bool isWordCharacter(QChar c);

@@ -62,6 +62,75 @@ bool onlySpaces(const QString& text, int from, int to) {
   return true;
 }
 
+/// Whether the text from `from` to `to` holds only blanks and comments.
+bool blankOrComments(const CSectionScanner& scanner, int from, int to) {
+  return from >= to || scanner.withoutComments(from, to).trimmed().isEmpty();
+}
+
+/// The start of the line of `pos` when only blanks precede it there, else `pos`.
+int lineStartBefore(const QString& text, int pos) {
+  int start = pos;
+  while (start > 0 && !isLineEnd(text[start - 1])) --start;
+  return onlySpaces(text, start, pos) ? start : pos;
+}
+
+/// Just after the declaration ended by the ";" at `semicolon` (-1: at the end of the text),
+/// at the start of the next line when only blanks and comments follow it on its line.
+int pointAfter(const QString& text, const CSectionScanner& scanner, int semicolon) {
+  if (semicolon < 0) return int(text.size());
+  const int after = semicolon + 1;
+  int lineEnd = after;
+  while (lineEnd < int(text.size()) && !isLineEnd(text[lineEnd])) ++lineEnd;
+  return lineEnd < int(text.size()) && scanner.isCode(lineEnd) && blankOrComments(scanner, after, lineEnd)
+             ? lineEnd + 1
+             : after;
+}
+
+bool ownsMembers(int kind) { return kind == CVarlanEditor::Type || kind == CVarlanEditor::SystemObject; }
+
+/// Where a new element of `kind` is written: a boundary between declarations, never inside
+/// one. `start` is where the declaration under the cursor may start (after the ";" before
+/// it, past blanks), `lineStart` the start of the cursor's line, `pos` the cursor.
+int creationPoint(const QString& text, const CSectionScanner& scanner, int start, int lineStart, int pos, int kind) {
+  // A member of the type (or system object) whose declaration is under the cursor goes
+  // after that declaration.
+  const CSectionScanner::Keyword owner = scanner.keywordBefore(pos);
+  if (kind > CVarlanEditor::Type && owner.found() && ownsMembers(owner.kind) && owner.start >= start)
+    return pointAfter(text, scanner, scanner.semicolonFrom(owner.end));
+
+  // The declaration begins on the line after the previous one when only comments follow
+  // that one; the section keywords before the cursor's line precede it, but the keyword of
+  // a type or system object begins it.
+  int begin = start;
+  if (const int semicolon = scanner.semicolonBefore(start); semicolon >= 0)
+    begin = std::max(begin, pointAfter(text, scanner, semicolon));
+  for (CSectionScanner::Keyword k = scanner.keywordFrom(begin); k.found() && k.start < lineStart;
+       k = scanner.keywordFrom(k.end)) {
+    if (ownsMembers(k.kind)) {
+      begin = lineStartBefore(text, k.start);
+      break;
+    }
+    begin = skipSpaces(text, k.end, lineStart);
+  }
+  // On a continuation line, before the declaration; else at the start of the cursor's line.
+  int point = begin < lineStart && !blankOrComments(scanner, begin, lineStart) ? begin : std::max(lineStart, begin);
+
+  if (kind == CVarlanEditor::Type) {
+    // A type takes the members written after it: where members of another type or system
+    // object follow, the new type goes before that one.
+    const CSectionScanner::Keyword section = scanner.keywordBefore(point);
+    if (section.found() && section.kind >= CVarlanEditor::Type) {
+      const CSectionScanner::Keyword next = scanner.keywordFrom(point);
+      const bool membersFollow = !blankOrComments(scanner, point, next.found() ? next.start : int(text.size())) ||
+                                 (next.found() && next.kind > CVarlanEditor::SystemObject);
+      CSectionScanner::Keyword enclosing = section;
+      while (enclosing.found() && !ownsMembers(enclosing.kind)) enclosing = scanner.keywordBefore(enclosing.start);
+      if (membersFollow && enclosing.found()) point = lineStartBefore(text, enclosing.start);
+    }
+  }
+  return point;
+}
+
 }  // namespace
 
 CVarlanEditor::CVarlanEditor(QWidget* parent) : CVrlBaseEditor(parent) { setKeywordLanguage(false); }
@@ -123,7 +192,7 @@ int CVarlanEditor::editElementAtCursor(int kind) {
                           tr("Déclarez les éléments globaux de préférence avant les types"));
       return -1;
     }
-    cursor.setPosition(std::max(cursor.block().position(), start));
+    cursor.setPosition(creationPoint(text, scanner, start, cursor.block().position(), pos, kind));
     result = kind;
   }
 

@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QHeaderView>
+#include <algorithm>
 
 #include "kb/nrg.h"
 #include "ui_nrgdlg.h"
@@ -11,7 +12,7 @@
 namespace {
 constexpr int kRows = 6;
 constexpr int kColumns = 6;
-constexpr int kFixedColumns = 3;  ///< Prefix, separator and suffix: 60 pixels each.
+constexpr int kFixedColumns = 3;  ///< Prefix, separator and suffix: 60 pixels at least each.
 }  // namespace
 
 CNrgDlg::CNrgDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::NrgDlg>()) {
@@ -20,10 +21,9 @@ CNrgDlg::CNrgDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Nrg
   table->horizontalHeader()->setSectionsMovable(false);
   table->verticalHeader()->setSectionsMovable(false);
   table->setItemDelegate(new CItemDelegate(this));
-  for (int column = 0; column < kFixedColumns; ++column) {
+  for (int column = 0; column < kFixedColumns; ++column)
     table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
-    table->setColumnWidth(column, 60);
-  }
+  fitFixedColumns();
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
       auto* cell = new QTableWidgetItem;
@@ -40,6 +40,13 @@ CNrgDlg::CNrgDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Nrg
 
 CNrgDlg::~CNrgDlg() = default;
 
+void CNrgDlg::fitFixedColumns() {
+  // 60 pixels, or what the column's title needs in the interface's language.
+  QHeaderView* header = ui->tableWidget->horizontalHeader();
+  for (int column = 0; column < kFixedColumns; ++column)
+    ui->tableWidget->setColumnWidth(column, std::max(60, header->sectionSizeHint(column)));
+}
+
 void CNrgDlg::setTitle() {
   if (group)
     setWindowTitle(QCoreApplication::translate("NrgDlg", "Groupe de règles de nommage %1").arg(fromLatin1(group->name)));
@@ -48,6 +55,7 @@ void CNrgDlg::setTitle() {
 void CNrgDlg::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) {
     ui->retranslateUi(this);
+    fitFixedColumns();
     setTitle();
   }
   QDialog::changeEvent(event);

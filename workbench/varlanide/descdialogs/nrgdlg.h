@@ -28,6 +28,8 @@ class CNrgDlg : public QDialog {
 
  private:
   void setTitle();
+  /// Gives the prefix, separator and suffix columns the width their titles need.
+  void fitFixedColumns();
 
   std::unique_ptr<Ui::NrgDlg> ui;
   CNRG* group = nullptr;  ///< Group being edited, not owned.

@@ -4,6 +4,9 @@
 #include "ui_optionsdlg.h"
 
 #include <QEvent>
+#include <QHeaderView>
+#include <QScrollBar>
+#include <algorithm>
 #include <vector>
 
 #include "utils/configuration.h"
@@ -20,16 +23,38 @@ constexpr int kFirstXmlColor = 5;
 /// A wrap mode as the index of the wrap boxes; a stored value out of range shows the default.
 int wrapIndex(int wrap) { return wrap >= 0 && wrap <= 4 ? wrap : 4; }
 
+/// `value` becomes `now` when the user changed it from `shown`: a setting left as shown
+/// keeps what is stored (an empty font, the editor's own, stays empty).
+template <class T>
+void storeChanged(T& value, const T& now, const T& shown) {
+  if (now != shown) value = now;
+}
+
+/// Makes `tree` wide enough for the texts of its items and of its title.
+void fitWidth(QTreeWidget* tree) {
+  const QAbstractItemView* view = tree;
+  const int contents = std::max(view->sizeHintForColumn(0), tree->header()->sectionSizeHint(0));
+  tree->setMinimumWidth(contents + 2 * tree->frameWidth() + tree->verticalScrollBar()->sizeHint().width());
+}
+
 /// Colours the items of `tree` with the colours numbered from `first`.
 void showColors(QTreeWidget* tree, int first) {
   for (int i = 0; i < tree->topLevelItemCount(); ++i)
     tree->topLevelItem(i)->setForeground(0, QColor(editorColor(first + i)));
 }
 
-/// Stores the colours of the first `count` items of `tree` as the colours numbered from `first`.
-void storeColors(const QTreeWidget* tree, int first, int count, CConfiguration& config) {
-  for (int i = 0; i < count && i < tree->topLevelItemCount(); ++i)
-    config.colors[first + i] = tree->topLevelItem(i)->foreground(0).color().name();
+/// The colour names of the items of `tree`.
+QStringList shownColors(const QTreeWidget* tree) {
+  QStringList names;
+  for (int i = 0; i < tree->topLevelItemCount(); ++i) names << tree->topLevelItem(i)->foreground(0).color().name();
+  return names;
+}
+
+/// Stores the colours the user changed among the first `count` items of `tree` as the
+/// colours numbered from `first`; `shown` are the names shown at first.
+void storeColors(const QTreeWidget* tree, const QStringList& shown, int first, int count, CConfiguration& config) {
+  const QStringList now = shownColors(tree);
+  for (int i = 0; i < count && i < now.size(); ++i) storeChanged(config.colors[first + i], now[i], shown.value(i));
 }
 
 /// The widgets of one editor's text settings.
@@ -57,12 +82,24 @@ void showEditorSettings(const SEditorWidgets& widgets, const CEditorSettings& se
   widgets.center->setChecked(settings.centerOnScroll);
 }
 
-void storeEditorSettings(const SEditorWidgets& widgets, CEditorSettings& settings) {
-  settings.centerOnScroll = widgets.center->isChecked();
-  settings.fontSize = widgets.size->value();
-  settings.tabWidth = widgets.tabWidth->value();
-  settings.wrap = widgets.wrap->currentIndex();
-  settings.font = widgets.font->currentFont().family();
+/// The settings the widgets show.
+CEditorSettings shownEditorSettings(const SEditorWidgets& widgets) {
+  CEditorSettings shown;
+  shown.centerOnScroll = widgets.center->isChecked();
+  shown.fontSize = widgets.size->value();
+  shown.tabWidth = widgets.tabWidth->value();
+  shown.wrap = widgets.wrap->currentIndex();
+  shown.font = widgets.font->currentFont().family();
+  return shown;
+}
+
+void storeEditorSettings(const SEditorWidgets& widgets, const CEditorSettings& shown, CEditorSettings& settings) {
+  const CEditorSettings now = shownEditorSettings(widgets);
+  storeChanged(settings.centerOnScroll, now.centerOnScroll, shown.centerOnScroll);
+  storeChanged(settings.fontSize, now.fontSize, shown.fontSize);
+  storeChanged(settings.tabWidth, now.tabWidth, shown.tabWidth);
+  storeChanged(settings.wrap, now.wrap, shown.wrap);
+  storeChanged(settings.font, now.font, shown.font);
 }
 
 /// A row of the external codes, editable.
@@ -87,10 +124,24 @@ COptionsDlg::COptionsDlg(QWidget* parent) : QDialog(parent), ui_(std::make_uniqu
 
   showColors(ui_->vlColorsTreeWidget, kFirstVarlanColor);
   showColors(ui_->xmlColorsTreeWidget, kFirstXmlColor);
+  shown_ = {shownEditorSettings(varlanWidgets(*ui_)),
+            shownEditorSettings(xmlWidgets(*ui_)),
+            shownColors(ui_->vlColorsTreeWidget),
+            shownColors(ui_->xmlColorsTreeWidget),
+            ui_->dockingComboBox->currentIndex(),
+            ui_->mdiComboBox->currentIndex() > 0,
+            ui_->caseInsensitiveCompletionCheckBox->isChecked(),
+            ui_->extraCompletionCheckBox->isChecked()};
   for (const CExternalCode& code : externalCodeList())
     addCodeRow(ui_->codeTreeWidget, {code.name, code.executable, code.arguments});
   setToolButtonIcons(this);
   showInterfaceLanguage();
+  fitColorLists();
+}
+
+void COptionsDlg::fitColorLists() {
+  fitWidth(ui_->vlColorsTreeWidget);
+  fitWidth(ui_->xmlColorsTreeWidget);
 }
 
 COptionsDlg::~COptionsDlg() = default;
@@ -98,7 +149,10 @@ COptionsDlg::~COptionsDlg() = default;
 void COptionsDlg::showInterfaceLanguage() { ui_->langComboBox->setCurrentIndex(isEnglishInterface() ? 1 : 0); }
 
 void COptionsDlg::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) retranslateKeepingChoices(this, [this] { ui_->retranslateUi(this); });
+  if (event->type() == QEvent::LanguageChange) {
+    retranslateKeepingChoices(this, [this] { ui_->retranslateUi(this); });
+    fitColorLists();
+  }
   showInterfaceLanguage();
   QDialog::changeEvent(event);
 }
@@ -131,16 +185,18 @@ void COptionsDlg::on_browseToolButton_clicked() {
 }
 
 void COptionsDlg::accept() {
+  // Only what the user changed is stored.
   CConfiguration& config = configuration();
-  storeEditorSettings(varlanWidgets(*ui_), config.varlanEditor);
-  storeEditorSettings(xmlWidgets(*ui_), config.xmlEditor);
-  config.dockOptions = ui_->dockingComboBox->currentIndex();
-  config.tabbedDocuments = ui_->mdiComboBox->currentIndex() > 0;
-  config.caseInsensitiveCompletion = ui_->caseInsensitiveCompletionCheckBox->isChecked();
-  config.extendedCompletion = ui_->extraCompletionCheckBox->isChecked();
-  storeColors(ui_->vlColorsTreeWidget, kFirstVarlanColor, 5, config);
+  storeEditorSettings(varlanWidgets(*ui_), shown_.varlanEditor, config.varlanEditor);
+  storeEditorSettings(xmlWidgets(*ui_), shown_.xmlEditor, config.xmlEditor);
+  storeChanged(config.dockOptions, ui_->dockingComboBox->currentIndex(), shown_.dockOptions);
+  storeChanged(config.tabbedDocuments, ui_->mdiComboBox->currentIndex() > 0, shown_.tabbedDocuments);
+  storeChanged(config.caseInsensitiveCompletion, ui_->caseInsensitiveCompletionCheckBox->isChecked(),
+               shown_.caseInsensitiveCompletion);
+  storeChanged(config.extendedCompletion, ui_->extraCompletionCheckBox->isChecked(), shown_.extendedCompletion);
+  storeColors(ui_->vlColorsTreeWidget, shown_.varlanColors, kFirstVarlanColor, 5, config);
   // The XML comment colour has no key in the file: it lasts for the session.
-  storeColors(ui_->xmlColorsTreeWidget, kFirstXmlColor, 3, config);
+  storeColors(ui_->xmlColorsTreeWidget, shown_.xmlColors, kFirstXmlColor, 3, config);
   std::vector<CExternalCode> codes;
   for (int i = 0; i < ui_->codeTreeWidget->topLevelItemCount(); ++i) {
     const QTreeWidgetItem* row = ui_->codeTreeWidget->topLevelItem(i);

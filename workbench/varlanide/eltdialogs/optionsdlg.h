@@ -3,7 +3,10 @@
 #pragma once
 
 #include <QDialog>
+#include <QStringList>
 #include <memory>
+
+#include "utils/configuration.h"
 
 class QTreeWidgetItem;
 namespace Ui {
@@ -41,6 +44,17 @@ class COptionsDlg : public QDialog {
   void chooseColor(QTreeWidgetItem* item);
   /// Shows the interface language in the language box.
   void showInterfaceLanguage();
+  /// Makes the colour lists wide enough for their texts.
+  void fitColorLists();
+
+  /// What the form showed when it was built: a setting the user leaves as shown is not stored.
+  struct SShown {
+    CEditorSettings varlanEditor, xmlEditor;
+    QStringList varlanColors, xmlColors;
+    int dockOptions = 0;
+    bool tabbedDocuments = false, caseInsensitiveCompletion = false, extendedCompletion = false;
+  };
 
   std::unique_ptr<Ui::OptionsDlg> ui_;  ///< The form.
+  SShown shown_;                        ///< See `SShown`.
 };

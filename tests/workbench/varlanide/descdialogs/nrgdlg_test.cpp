@@ -36,7 +36,11 @@ void NrgDlgTest::tableAndApplicability() {
   QCOMPARE(columns, QString::fromUtf8("Préfixe|Séparateur|Suffixe|Sed|Sed description|Sed type").split('|'));
   QVERIFY(!table->horizontalHeader()->sectionsMovable());
   QVERIFY(!table->verticalHeader()->sectionsMovable());
-  for (int column = 0; column < 3; ++column) QCOMPARE(table->columnWidth(column), 60);
+  // 60 pixels at least, and room for each title.
+  for (int column = 0; column < 3; ++column) {
+    QVERIFY(table->columnWidth(column) >= 60);
+    QVERIFY(table->columnWidth(column) >= table->horizontalHeader()->sectionSizeHint(column));
+  }
 
   // Row by row, '-' marks a cell that does not apply.
   const QStringList applicability{"yyyyy-", "yyyyyy", "yyyyyy", "y-yyy-", "y-yyyy", "yyyyy-"};

@@ -74,6 +74,7 @@ class OptionsDlgTest : public QObject {
   void languageShown_data();
   void languageShown();
   void okWritesEverySetting();
+  void okWithoutAChangeStoresNothing();
   void cancelWritesNothing();
   void languageSwitchesAtOnce();
   void externalCodes();
@@ -162,8 +163,15 @@ void OptionsDlgTest::okWritesEverySetting() {
   child<QTreeWidget>(dialog, "vlColorsTreeWidget")->topLevelItem(1)->setForeground(0, QColor("#123456"));
   child<QTreeWidget>(dialog, "xmlColorsTreeWidget")->topLevelItem(1)->setForeground(0, QColor("#abcdef"));
   child<QTreeWidget>(dialog, "xmlColorsTreeWidget")->topLevelItem(2)->setForeground(0, QColor("#fedcba"));
-  const QString vlFamily = child<QFontComboBox>(dialog, "vlFontComboBox")->currentFont().family();
-  const QString xmlFamily = child<QFontComboBox>(dialog, "xmlFontComboBox")->currentFont().family();
+  // A family other than the one shown, in each font box.
+  const auto chooseOtherFamily = [&dialog](const char* name) {
+    auto* box = child<QFontComboBox>(dialog, name);
+    box->setCurrentIndex(box->currentIndex() == 0 ? 1 : 0);
+    return box->currentFont().family();
+  };
+  const QString vlFamily = chooseOtherFamily("vlFontComboBox");
+  const QString xmlFamily = chooseOtherFamily("xmlFontComboBox");
+  QVERIFY(!vlFamily.isEmpty() && !xmlFamily.isEmpty());
   child<QToolButton>(dialog, "newToolButton")->click();
   child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
 
@@ -192,6 +200,32 @@ void OptionsDlgTest::okWritesEverySetting() {
   QCOMPARE(c.externalCodes[0], startingSettings().externalCodes[0]);
   QCOMPARE(c.externalCodes[2], (CExternalCode{QStringLiteral("Nouveau code"), QString(), QString()}));
   QCOMPARE(c.language, QStringLiteral("fr"));
+}
+
+void OptionsDlgTest::okWithoutAChangeStoresNothing() {
+  // No font stored: the boxes show some family, which OK must not store.
+  COptionsDlg dialog;
+  QVERIFY(!child<QFontComboBox>(dialog, "vlFontComboBox")->currentFont().family().isEmpty());
+  // A stored wrap mode out of range is shown as the default and stays stored as it was.
+  configuration().varlanEditor.wrap = 9;
+  child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+  QCOMPARE(dialog.result(), int(QDialog::Accepted));
+  const CConfiguration& c = configuration();
+  CConfiguration start = startingSettings();
+  start.varlanEditor.wrap = 9;
+  for (const auto& [now, was] : {std::pair{&c.varlanEditor, &start.varlanEditor}, {&c.xmlEditor, &start.xmlEditor}}) {
+    QCOMPARE(now->font, QString());
+    QCOMPARE(now->fontSize, was->fontSize);
+    QCOMPARE(now->tabWidth, was->tabWidth);
+    QCOMPARE(now->wrap, was->wrap);
+    QCOMPARE(now->centerOnScroll, was->centerOnScroll);
+  }
+  QCOMPARE(c.dockOptions, start.dockOptions);
+  QCOMPARE(c.tabbedDocuments, start.tabbedDocuments);
+  QCOMPARE(c.caseInsensitiveCompletion, start.caseInsensitiveCompletion);
+  QCOMPARE(c.extendedCompletion, start.extendedCompletion);
+  for (int i = 0; i < CConfiguration::kColorCount; ++i) QCOMPARE(c.colors[i], start.colors[i]);
+  QCOMPARE(c.externalCodes, start.externalCodes);
 }
 
 void OptionsDlgTest::cancelWritesNothing() {
