@@ -103,6 +103,14 @@ CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(new Ui::MainWindow), kb(ne
   ui->paletteListWidget->setMode(ui->allXmlCheckBox->isChecked() ? 4 : 5);
   ui->paletteListWidget->refresh();
   config.allXml = ui->allXmlCheckBox->isChecked();
+  // Panels of one side share its room two by two, as tabs, so that the window fits a small
+  // screen; a stored arrangement replaces this one.
+  for (const auto& [shown, behind] : {std::pair{ui->classDockWidget, ui->paletteDockWidget},
+                                      {ui->algoDockWidget, ui->modelDockWidget},
+                                      {ui->visualizationDockWidget, ui->nrgDockWidget}}) {
+    tabifyDockWidget(shown, behind);
+    shown->raise();
+  }
   if (!config.geometry.isEmpty()) restoreGeometry(QByteArray::fromHex(config.geometry.toLatin1()));
   if (!config.windowState.isEmpty()) restoreState(QByteArray::fromHex(config.windowState.toLatin1()), 0);
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::DockOptions(config.dockOptions << 1));

@@ -263,14 +263,19 @@ void MainWindowTest::toolbarAndDocks() {
                {"visualizationDockWidget", "Visualisations", Qt::RightDockWidgetArea},
                {"nrgDockWidget", "Groupes de règles de nommage", Qt::RightDockWidgetArea},
                {"dockWidget", "Calques", Qt::BottomDockWidgetArea}};
-  const QList<QDockWidget*> made = window.findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly);
-  QCOMPARE(made.size(), int(std::size(docks)));
-  for (size_t i = 0; i < std::size(docks); ++i) {
-    QCOMPARE(made[qsizetype(i)]->objectName(), QString::fromLatin1(docks[i].name));
-    QCOMPARE(made[qsizetype(i)]->windowTitle(), QString::fromUtf8(docks[i].title));
-    QCOMPARE(window.dockWidgetArea(made[qsizetype(i)]), docks[i].area);
-    QCOMPARE(made[qsizetype(i)]->widget()->layout()->spacing(), 2);
+  QCOMPARE(window.findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly).size(), int(std::size(docks)));
+  for (const auto& dock : docks) {
+    auto* made = window.findChild<QDockWidget*>(QString::fromLatin1(dock.name), Qt::FindDirectChildrenOnly);
+    QVERIFY(made);
+    QCOMPARE(made->windowTitle(), QString::fromUtf8(dock.title));
+    QCOMPARE(window.dockWidgetArea(made), dock.area);
+    QCOMPARE(made->widget()->layout()->spacing(), 2);
   }
+  // Two by two, panels of one side share its room as tabs, the first one in front.
+  for (const auto& [front, behind] : {std::pair{ui->classDockWidget, ui->paletteDockWidget},
+                                      {ui->algoDockWidget, ui->modelDockWidget},
+                                      {ui->visualizationDockWidget, ui->nrgDockWidget}})
+    QCOMPARE(window.tabifiedDockWidgets(front), QList<QDockWidget*>{behind});
   QCOMPARE(window.size(), QSize(1252, 802));
   QVERIFY(!window.windowIcon().isNull());
 }
@@ -305,7 +310,7 @@ void MainWindowTest::panels() {
   for (QToolButton* edit : {ui->editAlgoToolButton, ui->editModelToolButton, ui->editPalClassToolButton,
                             ui->editCstPrecToolButton, ui->editFilterToolButton, ui->editNrgToolButton,
                             ui->editLayerToolButton})
-    QCOMPARE(edit->maximumWidth(), 25);
+    QVERIFY(edit->maximumWidth() >= edit->minimumSizeHint().width());  // room for "Edit"
   const QList<QAbstractItemView*> views = {ui->classesTreeView, ui->paletteListWidget, ui->algoTreeWidget,
                                            ui->modelTreeWidget, ui->cstPrecTreeWidget, ui->familyListWidget,
                                            ui->filterListWidget, ui->visuListWidget, ui->nrgListWidget,

@@ -23,7 +23,7 @@ CNrgDlg::CNrgDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Nrg
   table->setItemDelegate(new CItemDelegate(this));
   for (int column = 0; column < kFixedColumns; ++column)
     table->horizontalHeader()->setSectionResizeMode(column, QHeaderView::Fixed);
-  fitFixedColumns();
+  fitColumns();
   for (int row = 0; row < kRows; ++row) {
     for (int column = 0; column < kColumns; ++column) {
       auto* cell = new QTableWidgetItem;
@@ -40,11 +40,12 @@ CNrgDlg::CNrgDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::Nrg
 
 CNrgDlg::~CNrgDlg() = default;
 
-void CNrgDlg::fitFixedColumns() {
-  // 60 pixels, or what the column's title needs in the interface's language.
+void CNrgDlg::fitColumns() {
+  // Every title whole in the interface's language; the fixed columns 60 pixels at least.
   QHeaderView* header = ui->tableWidget->horizontalHeader();
-  for (int column = 0; column < kFixedColumns; ++column)
-    ui->tableWidget->setColumnWidth(column, std::max(60, header->sectionSizeHint(column)));
+  for (int column = 0; column < kColumns; ++column)
+    ui->tableWidget->setColumnWidth(
+        column, std::max(column < kFixedColumns ? 60 : header->sectionSize(column), header->sectionSizeHint(column)));
 }
 
 void CNrgDlg::setTitle() {
@@ -55,7 +56,7 @@ void CNrgDlg::setTitle() {
 void CNrgDlg::changeEvent(QEvent* event) {
   if (event->type() == QEvent::LanguageChange) {
     ui->retranslateUi(this);
-    fitFixedColumns();
+    fitColumns();
     setTitle();
   }
   QDialog::changeEvent(event);

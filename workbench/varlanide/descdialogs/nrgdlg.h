@@ -28,8 +28,8 @@ class CNrgDlg : public QDialog {
 
  private:
   void setTitle();
-  /// Gives the prefix, separator and suffix columns the width their titles need.
-  void fitFixedColumns();
+  /// Gives every column the width its title needs, the fixed ones 60 pixels at least.
+  void fitColumns();
 
   std::unique_ptr<Ui::NrgDlg> ui;
   CNRG* group = nullptr;  ///< Group being edited, not owned.
