@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontComboBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -98,6 +99,7 @@ class SettingsTest : public wbtest::CWindowTest {
   void cleanup();
 
   void optionsReachEveryEditor();
+  void optionsUnchangedKeepTheEditorsFont();
   void cancelGivesTheLanguageBack_data();
   void cancelGivesTheLanguageBack();
   void translateAfterVerification();
@@ -181,6 +183,26 @@ void SettingsTest::optionsReachEveryEditor() {
   QCOMPARE(ui_->mdiArea->viewMode(), QMdiArea::SubWindowView);
   configuration() = CConfiguration();
   configuration().language = QStringLiteral("fr");
+}
+
+void SettingsTest::optionsUnchangedKeepTheEditorsFont() {
+  // No font stored: the editors keep their own, before and after OK without a change.
+  openCircuit();
+  CConfiguration& config = configuration();
+  config.varlanEditor.font.clear();
+  config.xmlEditor.font.clear();
+  const QFont text = window_->textEditor()->font(), xml = window_->xmlTextEditor()->font();
+  CModalAnswer<COptionsDlg> answer([](COptionsDlg* dialog) {
+    // The boxes show some family all the same, which is not a choice of the user's.
+    QVERIFY(!child<QFontComboBox>(dialog, "vlFontComboBox")->currentFont().family().isEmpty());
+    child<QDialogButtonBox>(dialog, "buttonBox")->button(QDialogButtonBox::Ok)->click();
+  });
+  ui_->actionOptions->trigger();
+  QVERIFY(answer.seen());
+  QCOMPARE(config.varlanEditor.font, QString());
+  QCOMPARE(config.xmlEditor.font, QString());
+  QCOMPARE(window_->textEditor()->font().family(), text.family());
+  QCOMPARE(window_->xmlTextEditor()->font().family(), xml.family());
 }
 
 void SettingsTest::cancelGivesTheLanguageBack_data() {
