@@ -195,7 +195,8 @@ TEST_F(VrlpFiles, FailedWritesLeaveTheEarlierFiles) {
   for (int k = 0; k < 1000; ++k) study += "OBJECT p" + std::to_string(k) + " IS_A Pump ;\n";
   write("bdf.vl", study);
   // The preprocessor writes what it reads in full: the limit is for the processor's own files.
-  write("cpp.sh", "#!/bin/sh\nulimit -f unlimited\nexec cpp \"$@\"\n");
+  // Only the soft limit is lowered, so any user may raise it back up to the hard one.
+  write("cpp.sh", "#!/bin/sh\nulimit -S -f \"$(ulimit -H -f)\" || exit 1\nexec cpp \"$@\"\n");
   ASSERT_EQ(chmod(file("cpp.sh").c_str(), 0700), 0);
   const VRLP_ENVIRONMENT unlimited_preprocessor{{"VARLAN_CPP", file("cpp.sh")}};
   const char* const OUTPUTS[] = {"written_kb.xml", "kb_out.vl", "bdf.xml", "bdf_out.vl", "o0.vl", "modified.vl", "inst.vl"};
