@@ -16,7 +16,7 @@
 #include "utils/logmanager.h"
 #include "utils/sysutils.h"
 #include "utils/varlaneditor/itemdelegate.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 
 namespace {
 

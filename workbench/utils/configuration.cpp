@@ -246,15 +246,12 @@ void CConfigurationStore::readFile(const QString& path, CConfiguration& record, 
   parser.reset();
 }
 
-bool CConfigurationStore::save() {
-  if (!loaded_) return true;
-  const CConfiguration& c = current_;
-  const CConfiguration& m = machine_;
-  CXMLDocument document;
-  document.setWriteEncoding(0);
-  CXMLNode* root = document.createRoot(QStringLiteral("VVRL_CONFIG"));
-  bool any = false;
+namespace {
 
+/// Writes under `root` the lists and outside editors of `c` that differ from the machine's
+/// `m`; true when it wrote any.
+bool writeListsAndEditors(CXMLNode* root, const CConfiguration& c, const CConfiguration& m) {
+  bool any = false;
   // Lists: only the entries the machine-wide file does not already give, so that they
   // are not read twice at the next start.
   if (!sameRecentLists(c.recentKBs, m.recentKBs)) {
@@ -292,6 +289,19 @@ bool CConfigurationStore::save() {
     node->setAttribute(QStringLiteral("EXP_ARGS"), c.symbolExportArguments);
     any = true;
   }
+  return any;
+}
+
+}  // namespace
+
+bool CConfigurationStore::save() {
+  if (!loaded_) return true;
+  const CConfiguration& c = current_;
+  const CConfiguration& m = machine_;
+  CXMLDocument document;
+  document.setWriteEncoding(0);
+  CXMLNode* root = document.createRoot(QStringLiteral("VVRL_CONFIG"));
+  bool any = writeListsAndEditors(root, c, m);
 
   auto put = [&](const char* key, const QString& value) {
     root->setAttribute(QLatin1String(key), value);

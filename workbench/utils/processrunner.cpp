@@ -190,6 +190,42 @@ int CProcessRunner::run(const QString& executable, const QString& arguments, int
   return run(executable, splitArguments(arguments), timeout);
 }
 
+namespace {
+
+/// Starts `programPath` with `argv` in `workingDirectory` (the current one when empty), its
+/// standard streams on `childEnd` (/dev/null where negative), SIGPIPE at its default; 0 and
+/// `pid` set, or the error number.
+int spawnChild(const QByteArray& programPath, char* const* argv, const int* childEnd, const QString& workingDirectory,
+               pid_t* pid) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  static const char kNull[] = "/dev/null";
+  for (int i = 0; i < 3; ++i) {
+    if (childEnd[i] >= 0)
+      posix_spawn_file_actions_adddup2(&actions, childEnd[i], i);
+    else  // an unbound stream reads nothing and writes nowhere
+      posix_spawn_file_actions_addopen(&actions, i, kNull, i == 0 ? O_RDONLY : O_WRONLY, 0);
+  }
+  const QByteArray directory = QFile::encodeName(workingDirectory);
+  if (!workingDirectory.isEmpty()) posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t none, defaults;
+  sigemptyset(&none);
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  posix_spawnattr_setsigmask(&attributes, &none);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+
+  const int failure = posix_spawn(pid, programPath.constData(), &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  return failure;
+}
+
+}  // namespace
+
 int CProcessRunner::run(const QString& executable, const QStringList& arguments, int timeout) {
   if (!executable.isEmpty()) executable_ = executable;
   if (timeout >= -1) timeout_ = timeout;
@@ -219,31 +255,8 @@ int CProcessRunner::run(const QString& executable, const QStringList& arguments,
   for (QByteArray& bytes : argumentBytes) argv.push_back(bytes.data());
   argv.push_back(nullptr);
 
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  static const char kNull[] = "/dev/null";
-  for (int i = 0; i < 3; ++i) {
-    if (childEnd_[i] >= 0)
-      posix_spawn_file_actions_adddup2(&actions, childEnd_[i], i);
-    else  // an unbound stream reads nothing and writes nowhere
-      posix_spawn_file_actions_addopen(&actions, i, kNull, i == 0 ? O_RDONLY : O_WRONLY, 0);
-  }
-  const QByteArray directory = QFile::encodeName(workingDirectory_);
-  if (!workingDirectory_.isEmpty()) posix_spawn_file_actions_addchdir_np(&actions, directory.constData());
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  sigset_t none, defaults;
-  sigemptyset(&none);
-  sigemptyset(&defaults);
-  sigaddset(&defaults, SIGPIPE);
-  posix_spawnattr_setsigmask(&attributes, &none);
-  posix_spawnattr_setsigdefault(&attributes, &defaults);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
-
   pid_t pid = -1;
-  const int failure = posix_spawn(&pid, programPath.constData(), &actions, &attributes, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
+  const int failure = spawnChild(programPath, argv.data(), childEnd_, workingDirectory_, &pid);
   if (failure != 0) {
     log->error(QStringLiteral("Erreur lors de l'exécution de ") + commandLine + QStringLiteral(" : ") + systemErrorText(failure));
     return -1;

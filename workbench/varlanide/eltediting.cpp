@@ -11,7 +11,7 @@
 #include "utils/logmanager.h"
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/eltdialogs/eltdispatcher.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 
 void CMainWindow::modifyVrlElt(const QString& text, int kind) {
   if (!editDeclaration(text, kind))

@@ -17,7 +17,7 @@
 #include "utils/varlaneditor/vrlbaseeditor.h"
 #include "utils/xmlparser.h"
 #include "varlanide/mdisubwindow.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 
 namespace {
 

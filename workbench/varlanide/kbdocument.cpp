@@ -20,7 +20,7 @@
 #include "utils/xmlparser.h"
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/mdisubwindow.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 
 namespace {
 

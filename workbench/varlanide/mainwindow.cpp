@@ -19,7 +19,7 @@
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/descdialogs/descdialogutils.h"
 #include "varlanide/eltdialogs/eltdispatcher.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 
 namespace {
 

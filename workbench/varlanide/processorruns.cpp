@@ -20,7 +20,7 @@
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/mdisubwindow.h"
 #include "varlanide/processorrun.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include "utils/keywordtable.h"
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/eltdialogs/optionsdlg.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 
 void CMainWindow::on_actionOptions_triggered() {
   // An empty language is a setting too (English): keep it apart from "no language".

@@ -17,7 +17,7 @@
 #include "utils/sysutils.h"
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/classtreewidget.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 
 namespace {
 

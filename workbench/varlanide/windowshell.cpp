@@ -16,7 +16,7 @@
 #include "utils/varlaneditor/retranslation.h"
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/mdisubwindow.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 
 QMdiSubWindow* CMainWindow::addSubWindow(QWidget* widget, bool deleteOnClose) {
   auto* window = new CMdiSubWindow(widget, ui->mdiArea);

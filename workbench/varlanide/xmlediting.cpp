@@ -14,7 +14,7 @@
 #include "utils/logmanager.h"
 #include "utils/xmlparser.h"
 #include "utils/varlaneditor/varlaneditor.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 #include "varlanide/schemavalidator.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <deque>
 #include <vector>
 
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 
 namespace wbtest {
 

@@ -20,7 +20,7 @@
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
 #include "varlanide/mainwindow.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 #include "scriptedprompter.h"
 
 namespace wbtest {

@@ -6,7 +6,7 @@
 #include "ui_algodlg.h"
 #include "utils/keywordtable.h"
 #include "utils/varlaneditor/itemdelegate.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 #include "utils/varlaneditor/vrlbaseeditor.h"
 #include "varlanide/descdialogs/descdialogutils.h"
 
@@ -51,8 +51,8 @@ std::string text(const QTreeWidgetItem* item, int r) { return toLatin1(role(item
 
 }  // namespace
 
-CAlgoDlg::CAlgoDlg(CVrlKB* kb, QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::AlgoDlg>()), kb(kb) {
-  ui->setupUi(this);
+CAlgoDlg::CAlgoDlg(CVrlKB* kb, QWidget* parent) : CDescDialog(parent), ui(std::make_unique<Ui::AlgoDlg>()), kb(kb) {
+  setupForm(*ui);
   ui->stackedWidget->setCurrentIndex(0);
   ui->listWidget->setItemDelegate(new CItemDelegate(this));
   ui->treeWidget->setItemDelegate(new CItemDelegate(this));
@@ -73,16 +73,8 @@ CAlgoDlg::CAlgoDlg(CVrlKB* kb, QWidget* parent) : QDialog(parent), ui(std::make_
 
 CAlgoDlg::~CAlgoDlg() = default;
 
-void CAlgoDlg::setTitle() {
-  if (algo) setWindowTitle(tr("Algorithme %1").arg(fromLatin1(algo->name)));
-}
-
-void CAlgoDlg::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) {
-    ui->retranslateUi(this);
-    setTitle();
-  }
-  QDialog::changeEvent(event);
+QString CAlgoDlg::titleText() const {
+  return algo ? tr("Algorithme %1").arg(fromLatin1(algo->name)) : QString();
 }
 
 void CAlgoDlg::setEditing(bool editing) {
@@ -145,33 +137,7 @@ void CAlgoDlg::setElt(CAlgo* shown) {
     selectValue(ui->namingInterfComboBox, fromLatin1(algo->namingInterface));
   } else {
     ui->rulesAlgoRadioButton->setChecked(true);
-    for (const auto& group : algo->typeRules) {
-      QTreeWidgetItem* cls = addClassItem(fromLatin1(group->typeName));
-      auto addRules = [&](Phase phase, const std::vector<CAlgo::CAlgoRule>& rules) {
-        for (const CAlgo::CAlgoRule& rule : rules) {
-          auto* item = new QTreeWidgetItem(cls->child(phase), QStringList{fromLatin1(rule.name)});
-          item->setFlags(item->flags() | Qt::ItemIsEditable);
-          item->setData(0, kCppConditionRole, fromLatin1(rule.cppCondition));
-          item->setData(0, kGivenRole, fromLatin1(rule.given));
-          item->setData(0, kConditionRole, fromLatin1(rule.condition));
-          item->setData(0, kThenRole, fromLatin1(rule.thenPart));
-          item->setData(0, kElseRole, fromLatin1(rule.elsePart));
-          item->setData(0, kDescriptionRole, fromLatin1(rule.description));
-        }
-      };
-      addRules(kStart, group->startRules);
-      addRules(kEntry, group->inputRules);
-      addRules(kExit, group->outputRules);
-      for (const CAlgo::CAlgoEqua& equation : group->equations) {
-        auto* item = new QTreeWidgetItem(cls->child(kEquations), QStringList{fromLatin1(equation.name)});
-        item->setFlags(item->flags() | Qt::ItemIsEditable);
-        item->setData(0, kCppConditionRole, fromLatin1(equation.cppCondition));
-        item->setData(0, kGivenRole, fromLatin1(equation.system));
-        item->setData(0, kConditionRole, fromLatin1(equation.condition));
-        item->setData(0, kThenRole, fromLatin1(equation.formula));
-        item->setData(0, kDescriptionRole, fromLatin1(equation.description));
-      }
-    }
+    showTypeRules();
     ui->treeWidget->setCurrentItem(nullptr);
   }
   {
@@ -180,6 +146,36 @@ void CAlgoDlg::setElt(CAlgo* shown) {
   }
   on_treeWidget_currentItemChanged(ui->treeWidget->currentItem());
   setEditing(false);
+}
+
+void CAlgoDlg::showTypeRules() {
+  for (const auto& group : algo->typeRules) {
+    QTreeWidgetItem* cls = addClassItem(fromLatin1(group->typeName));
+    auto addRules = [&](Phase phase, const std::vector<CAlgo::CAlgoRule>& rules) {
+      for (const CAlgo::CAlgoRule& rule : rules) {
+        auto* item = new QTreeWidgetItem(cls->child(phase), QStringList{fromLatin1(rule.name)});
+        item->setFlags(item->flags() | Qt::ItemIsEditable);
+        item->setData(0, kCppConditionRole, fromLatin1(rule.cppCondition));
+        item->setData(0, kGivenRole, fromLatin1(rule.given));
+        item->setData(0, kConditionRole, fromLatin1(rule.condition));
+        item->setData(0, kThenRole, fromLatin1(rule.thenPart));
+        item->setData(0, kElseRole, fromLatin1(rule.elsePart));
+        item->setData(0, kDescriptionRole, fromLatin1(rule.description));
+      }
+    };
+    addRules(kStart, group->startRules);
+    addRules(kEntry, group->inputRules);
+    addRules(kExit, group->outputRules);
+    for (const CAlgo::CAlgoEqua& equation : group->equations) {
+      auto* item = new QTreeWidgetItem(cls->child(kEquations), QStringList{fromLatin1(equation.name)});
+      item->setFlags(item->flags() | Qt::ItemIsEditable);
+      item->setData(0, kCppConditionRole, fromLatin1(equation.cppCondition));
+      item->setData(0, kGivenRole, fromLatin1(equation.system));
+      item->setData(0, kConditionRole, fromLatin1(equation.condition));
+      item->setData(0, kThenRole, fromLatin1(equation.formula));
+      item->setData(0, kDescriptionRole, fromLatin1(equation.description));
+    }
+  }
 }
 
 void CAlgoDlg::on_treeWidget_currentItemChanged(QTreeWidgetItem* current) {

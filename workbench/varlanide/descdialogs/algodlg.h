@@ -4,9 +4,10 @@
 // the algorithm to loop or jump to, and a description.
 #pragma once
 
-#include <QDialog>
 #include <QVariantList>
 #include <memory>
+
+#include "varlanide/descdialogs/descdialog.h"
 
 class CAlgo;
 class CVrlKB;
@@ -21,7 +22,7 @@ class AlgoDlg;
 /// Created once and kept. A rule or equation is edited in the editors on the right and
 /// applied to its tree item; while an edit is pending the tree and OK are disabled. The
 /// algorithm changes only in `accept`, once its checks pass.
-class CAlgoDlg : public QDialog {
+class CAlgoDlg : public CDescDialog {
   Q_OBJECT
 
  public:
@@ -44,9 +45,6 @@ class CAlgoDlg : public QDialog {
   void accept() override;
   /// Clears the dialog and forgets the algorithm.
   void reject() override;
-
- protected:
-  void changeEvent(QEvent* event) override;
 
  private slots:
   void on_treeWidget_currentItemChanged(QTreeWidgetItem* current);
@@ -77,7 +75,9 @@ class CAlgoDlg : public QDialog {
   /// Empties `combos`, gives each an empty first item, then the interfaces of the declared
   /// type `className` (own and inherited, by name).
   void fillInterfaces(std::initializer_list<QComboBox*> combos, const QString& className);
-  void setTitle();
+  /// The type items of the algorithm's rule groups with their rules and equations.
+  void showTypeRules();
+  QString titleText() const override;
 
   std::unique_ptr<Ui::AlgoDlg> ui;
   CVrlKB* kb;                 ///< Knowledge base, not owned.

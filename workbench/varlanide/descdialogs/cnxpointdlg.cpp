@@ -34,8 +34,8 @@ void addInterfaces(const CVrlClass* cls, std::set<std::string>& names) {
 }  // namespace
 
 CCnxPointDlg::CCnxPointDlg(CVrlClass* ownerType, CCnxPoint* point, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::CnxPointDlg>()), point(point), ownerType(ownerType) {
-  ui->setupUi(this);
+    : CDescDialog(parent), ui(std::make_unique<Ui::CnxPointDlg>()), point(point), ownerType(ownerType) {
+  setupForm(*ui);
   ui->treeWidget->setColumnWidth(0, 220);
   const bool ordinary = point->kind == 0;
 
@@ -93,14 +93,8 @@ CCnxPointDlg::CCnxPointDlg(CVrlClass* ownerType, CCnxPoint* point, QWidget* pare
 
 CCnxPointDlg::~CCnxPointDlg() = default;
 
-void CCnxPointDlg::setTitle() { setWindowTitle(tr("Point de connexion %1").arg(fromLatin1(point->displayName()))); }
-
-void CCnxPointDlg::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) {
-    ui->retranslateUi(this);
-    setTitle();
-  }
-  QDialog::changeEvent(event);
+QString CCnxPointDlg::titleText() const {
+  return tr("Point de connexion %1").arg(fromLatin1(point->displayName()));
 }
 
 QTreeWidgetItem* CCnxPointDlg::newLine(const QString& first, const QString& second, int choiceColumn,

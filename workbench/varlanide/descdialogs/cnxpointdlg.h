@@ -2,10 +2,11 @@
 // icon and the connections it accepts, with the interfaces each connection rule fills.
 #pragma once
 
-#include <QDialog>
 #include <QList>
 #include <QVariantList>
 #include <memory>
+
+#include "varlanide/descdialogs/descdialog.h"
 
 class CCnxPoint;
 class CVrlClass;
@@ -17,7 +18,7 @@ class CnxPointDlg;
 
 /// Built for one run on a working copy of a point; the point changes only in `accept`.
 /// The partners offered are the types whose shape differs from the owner's.
-class CCnxPointDlg : public QDialog {
+class CCnxPointDlg : public CDescDialog {
   Q_OBJECT
 
  public:
@@ -30,9 +31,6 @@ class CCnxPointDlg : public QDialog {
   void accept() override;
   /// Rebuilds the interface choices of a rule line (the children after a connection's first).
   void updateInterfaceChoices(QTreeWidgetItem* line);
-
- protected:
-  void changeEvent(QEvent* event) override;
 
  public slots:
   /// Draws the position in `iconLabel`.
@@ -52,7 +50,7 @@ class CCnxPointDlg : public QDialog {
                            const QVariantList& choices) const;
   /// A new rule line of rule `rule` filling `interfaceName`.
   QTreeWidgetItem* newRuleLine(int rule, const QString& interfaceName) const;
-  void setTitle();
+  QString titleText() const override;
 
   std::unique_ptr<Ui::CnxPointDlg> ui;
   CCnxPoint* point;            ///< Point being edited, not owned.

@@ -5,23 +5,15 @@
 #include "ui_cstprecdlg.h"
 #include "varlanide/descdialogs/descdialogutils.h"
 
-CCstPrecDlg::CCstPrecDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::CstPrecDlg>()) {
-  ui->setupUi(this);
+CCstPrecDlg::CCstPrecDlg(QWidget* parent) : CDescDialog(parent), ui(std::make_unique<Ui::CstPrecDlg>()) {
+  setupForm(*ui);
   setStandardIcons(this, listButtonIcons());
 }
 
 CCstPrecDlg::~CCstPrecDlg() = default;
 
-void CCstPrecDlg::setTitle() {
-  if (constant) setWindowTitle(tr("Constante de précompilation %1").arg(fromLatin1(constant->name)));
-}
-
-void CCstPrecDlg::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) {
-    ui->retranslateUi(this);
-    setTitle();
-  }
-  QDialog::changeEvent(event);
+QString CCstPrecDlg::titleText() const {
+  return constant ? tr("Constante de précompilation %1").arg(fromLatin1(constant->name)) : QString();
 }
 
 void CCstPrecDlg::setElt(CCstPrec* shown) {

@@ -2,8 +2,9 @@
 // whether a value must be an integer or must be given.
 #pragma once
 
-#include <QDialog>
 #include <memory>
+
+#include "varlanide/descdialogs/descdialog.h"
 
 class CCstPrec;
 
@@ -13,7 +14,7 @@ class CstPrecDlg;
 
 /// Created once and kept; `setElt` shows a constant, OK writes it back without checks (a
 /// value that is no integer and a mandatory constant without values are both kept).
-class CCstPrecDlg : public QDialog {
+class CCstPrecDlg : public CDescDialog {
   Q_OBJECT
 
  public:
@@ -27,9 +28,6 @@ class CCstPrecDlg : public QDialog {
   /// Forgets the constant and closes.
   void reject() override;
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private slots:
   void on_newToolButton_clicked();
   void on_delToolButton_clicked();
@@ -37,7 +35,7 @@ class CCstPrecDlg : public QDialog {
   void on_downToolButton_clicked();
 
  private:
-  void setTitle();
+  QString titleText() const override;
 
   CCstPrec* constant = nullptr;  ///< Constant being edited, not owned; null after `reject`.
   std::unique_ptr<Ui::CstPrecDlg> ui;

@@ -4,7 +4,7 @@
 #include "kb/vrlkb.h"
 #include "utils/configuration.h"
 #include "utils/varlaneditor/itemdelegate.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 
 #include <QAbstractButton>
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "kb/vrlkb.h"
 #include "ui_filterdlg.h"
 #include "utils/varlaneditor/itemdelegate.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 #include "varlanide/descdialogs/descdialogutils.h"
 #include "varlanide/descdialogs/studyschema.h"
 
@@ -39,8 +39,8 @@ const CBit kProcessingBits[] = {
 
 }  // namespace
 
-CFilterDlg::CFilterDlg(CVrlKB* kb, QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::FilterDlg>()), kb(kb) {
-  ui->setupUi(this);
+CFilterDlg::CFilterDlg(CVrlKB* kb, QWidget* parent) : CDescDialog(parent), ui(std::make_unique<Ui::FilterDlg>()), kb(kb) {
+  setupForm(*ui);
   ui->classListWidget->setItemDelegate(new CItemDelegate(this));
   ui->delColorToolButton->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
   ui->SQLTextEdit->setDatabaseSchema(studyDatabaseSchema());
@@ -50,16 +50,8 @@ CFilterDlg::CFilterDlg(CVrlKB* kb, QWidget* parent) : QDialog(parent), ui(std::m
 
 CFilterDlg::~CFilterDlg() = default;
 
-void CFilterDlg::setTitle() {
-  if (filter) setWindowTitle(tr("Filtre %1").arg(fromLatin1(filter->name)));
-}
-
-void CFilterDlg::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) {
-    ui->retranslateUi(this);
-    setTitle();
-  }
-  QDialog::changeEvent(event);
+QString CFilterDlg::titleText() const {
+  return filter ? tr("Filtre %1").arg(fromLatin1(filter->name)) : QString();
 }
 
 void CFilterDlg::setElt(CFilter* shown) {

@@ -3,9 +3,10 @@
 // negations, colour and description.
 #pragma once
 
-#include <QDialog>
 #include <QVariantList>
 #include <memory>
+
+#include "varlanide/descdialogs/descdialog.h"
 
 class CFilter;
 class CVrlKB;
@@ -16,7 +17,7 @@ class FilterDlg;
 
 /// Created once and kept; `setElt` shows a filter, OK writes it back. The SQL request is
 /// text kept in the filter for the study database's owner: it is never run here.
-class CFilterDlg : public QDialog {
+class CFilterDlg : public CDescDialog {
   Q_OBJECT
 
  public:
@@ -34,9 +35,6 @@ class CFilterDlg : public QDialog {
   /// The kind code of the form: the element kind, 15 for a request, or the checked bits.
   int kindCode() const;
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private slots:
   void on_addPushButton_clicked();
   void on_delPushButton_clicked();
@@ -45,7 +43,7 @@ class CFilterDlg : public QDialog {
   void on_delColorToolButton_clicked();
 
  private:
-  void setTitle();
+  QString titleText() const override;
 
   std::unique_ptr<Ui::FilterDlg> ui;
   CFilter* filter = nullptr;    ///< Filter being edited, not owned; null after `reject`.

@@ -10,7 +10,7 @@
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
 #include "utils/sysutils.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 #include "utils/varlaneditor/vrlbaseeditor.h"
 #include "varlanide/descdialogs/descdialogutils.h"
 #include "varlanide/descdialogs/outsideeditors.h"
@@ -48,13 +48,13 @@ std::vector<char> fileBytes(const QString& path) {
 
 CGraphVariantDlg::CGraphVariantDlg(CVrlClass* owner, CGraphVariant* variant, bool nodeShape, bool defaultVariant,
                                    QWidget* parent)
-    : QDialog(parent),
+    : CDescDialog(parent),
       ui(std::make_unique<Ui::GraphVariantDlg>()),
       owner(owner),
       variant(variant),
       nodeShape(nodeShape),
       defaultVariant(defaultVariant) {
-  ui->setupUi(this);
+  setupForm(*ui);
   CVrlKB* kb = owner ? owner->owner : nullptr;
   applyEditorSettings(ui->conditionPlainTextEdit, kb ? kb->completionNames() : std::vector<std::string>(),
                       vrlKeywordTable().english ? 1 : 0);
@@ -142,16 +142,8 @@ CGraphVariantDlg::CGraphVariantDlg(CVrlClass* owner, CGraphVariant* variant, boo
 
 CGraphVariantDlg::~CGraphVariantDlg() = default;
 
-void CGraphVariantDlg::setTitle() {
-  setWindowTitle(tr("Variante graphique %1").arg(defaultVariant ? tr("par défaut") : fromLatin1(variant->name)));
-}
-
-void CGraphVariantDlg::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) {
-    ui->retranslateUi(this);
-    setTitle();
-  }
-  QDialog::changeEvent(event);
+QString CGraphVariantDlg::titleText() const {
+  return tr("Variante graphique %1").arg(defaultVariant ? tr("par défaut") : fromLatin1(variant->name));
 }
 
 void CGraphVariantDlg::updateIconPreview() {

@@ -3,9 +3,10 @@
 // image and symbol editors.
 #pragma once
 
-#include <QDialog>
 #include <memory>
 #include <vector>
+
+#include "varlanide/descdialogs/descdialog.h"
 
 class CGraphVariant;
 class CVrlClass;
@@ -17,7 +18,7 @@ class GraphVariantDlg;
 
 /// Built for one run. Icon and symbol edits stay in the dialog's byte copies; the variant
 /// changes only in `accept`, once its checks pass.
-class CGraphVariantDlg : public QDialog {
+class CGraphVariantDlg : public CDescDialog {
   Q_OBJECT
 
  public:
@@ -29,9 +30,6 @@ class CGraphVariantDlg : public QDialog {
 
   /// Checks the file name and the visualisations, writes every field back and closes.
   void accept() override;
-
- protected:
-  void changeEvent(QEvent* event) override;
 
  private slots:
   void on_foregroundToolButton_clicked();
@@ -63,7 +61,7 @@ class CGraphVariantDlg : public QDialog {
   void showSymbolText(const QString& text);
   /// Shows the log's text in an "Erreur" box, then empties the log.
   void showLogError();
-  void setTitle();
+  QString titleText() const override;
 
   std::unique_ptr<Ui::GraphVariantDlg> ui;
   CVrlClass* owner;                ///< Owner type, not owned; read by the constructor only.

@@ -10,10 +10,10 @@
 #include "utils/varlaneditor/itemdelegate.h"
 #include "varlanide/descdialogs/descdialogutils.h"
 #include "varlanide/descdialogs/pixmaps.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 
-CLayerDlg::CLayerDlg(CVrlKB* kb, QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::LayerDlg>()), kb(kb) {
-  ui->setupUi(this);
+CLayerDlg::CLayerDlg(CVrlKB* kb, QWidget* parent) : CDescDialog(parent), ui(std::make_unique<Ui::LayerDlg>()), kb(kb) {
+  setupForm(*ui);
   setStandardIcons(this, {{QStringLiteral("^del.*"), QStyle::SP_DialogDiscardButton}});
   ui->splitter->setSizes({200, 100});
   ui->classListWidget->setItemDelegate(new CItemDelegate(this));
@@ -21,16 +21,8 @@ CLayerDlg::CLayerDlg(CVrlKB* kb, QWidget* parent) : QDialog(parent), ui(std::mak
 
 CLayerDlg::~CLayerDlg() = default;
 
-void CLayerDlg::setTitle() {
-  if (layer) setWindowTitle(tr("Calque %1").arg(fromLatin1(layer->name)));
-}
-
-void CLayerDlg::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) {
-    ui->retranslateUi(this);
-    setTitle();
-  }
-  QDialog::changeEvent(event);
+QString CLayerDlg::titleText() const {
+  return layer ? tr("Calque %1").arg(fromLatin1(layer->name)) : QString();
 }
 
 void CLayerDlg::showImage() { ui->imageLabel->setPixmap(pixmapFromImage(image, 1)); }

@@ -3,9 +3,10 @@
 #pragma once
 
 #include <QByteArray>
-#include <QDialog>
 #include <QVariantList>
 #include <memory>
+
+#include "varlanide/descdialogs/descdialog.h"
 
 class CLayer;
 class CVrlKB;
@@ -16,7 +17,7 @@ class LayerDlg;
 
 /// Created once and kept; `setElt` shows a layer, OK checks the image and its file name and
 /// writes the layer back.
-class CLayerDlg : public QDialog {
+class CLayerDlg : public CDescDialog {
   Q_OBJECT
 
  public:
@@ -36,9 +37,6 @@ class CLayerDlg : public QDialog {
   /// Forgets the layer and closes.
   void reject() override;
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private slots:
   void on_addPushButton_clicked();
   void on_delPushButton_clicked();
@@ -46,7 +44,7 @@ class CLayerDlg : public QDialog {
   void on_delImageToolButton_clicked();
 
  private:
-  void setTitle();
+  QString titleText() const override;
   /// Shows the image bytes, or the default node picture when there are none.
   void showImage();
 

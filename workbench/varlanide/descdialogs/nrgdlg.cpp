@@ -15,8 +15,8 @@ constexpr int kColumns = 6;
 constexpr int kFixedColumns = 3;  ///< Prefix, separator and suffix: 60 pixels at least each.
 }  // namespace
 
-CNrgDlg::CNrgDlg(QWidget* parent) : QDialog(parent), ui(std::make_unique<Ui::NrgDlg>()) {
-  ui->setupUi(this);
+CNrgDlg::CNrgDlg(QWidget* parent) : CDescDialog(parent), ui(std::make_unique<Ui::NrgDlg>()) {
+  setupForm(*ui);
   QTableWidget* table = ui->tableWidget;
   table->horizontalHeader()->setSectionsMovable(false);
   table->verticalHeader()->setSectionsMovable(false);
@@ -48,18 +48,14 @@ void CNrgDlg::fitColumns() {
         column, std::max(column < kFixedColumns ? 60 : header->sectionSize(column), header->sectionSizeHint(column)));
 }
 
-void CNrgDlg::setTitle() {
-  if (group)
-    setWindowTitle(QCoreApplication::translate("NrgDlg", "Groupe de règles de nommage %1").arg(fromLatin1(group->name)));
+QString CNrgDlg::titleText() const {
+  if (!group) return QString();
+  return QCoreApplication::translate("NrgDlg", "Groupe de règles de nommage %1").arg(fromLatin1(group->name));
 }
 
-void CNrgDlg::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) {
-    ui->retranslateUi(this);
-    fitColumns();
-    setTitle();
-  }
-  QDialog::changeEvent(event);
+void CNrgDlg::retranslateForm() {
+  CDescDialog::retranslateForm();
+  fitColumns();
 }
 
 void CNrgDlg::setElt(CNRG* shown) {

@@ -2,8 +2,9 @@
 // prefix, separator, suffix and three edit rules of their names, plus a description.
 #pragma once
 
-#include <QDialog>
 #include <memory>
+
+#include "varlanide/descdialogs/descdialog.h"
 
 class CNRG;
 
@@ -13,7 +14,7 @@ class NrgDlg;
 
 /// Created once and kept; `setElt` shows a group, OK writes every cell back without checks.
 /// Cells that do not apply to a rule kind are greyed and cannot be edited.
-class CNrgDlg : public QDialog {
+class CNrgDlg : public CDescDialog {
  public:
   explicit CNrgDlg(QWidget* parent = nullptr);
   ~CNrgDlg() override;
@@ -23,11 +24,9 @@ class CNrgDlg : public QDialog {
   /// Writes the description and the 36 cells into the group and closes.
   void accept() override;
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private:
-  void setTitle();
+  QString titleText() const override;
+  void retranslateForm() override;
   /// Gives every column the width its title needs, the fixed ones 60 pixels at least.
   void fitColumns();
 

@@ -91,8 +91,8 @@ constexpr int kFactBaseKind = 3;
 }  // namespace
 
 CProcModelDlg::CProcModelDlg(CVrlKB* kb, QWidget* parent)
-    : QDialog(parent), ui(std::make_unique<Ui::ProcModelDlg>()), kb(kb) {
-  ui->setupUi(this);
+    : CDescDialog(parent), ui(std::make_unique<Ui::ProcModelDlg>()), kb(kb) {
+  setupForm(*ui);
   auto* delegate = new CItemDelegate(this);
   ui->groupsListWidget->setItemDelegate(delegate);
   ui->visuListWidget->setItemDelegate(delegate);
@@ -102,16 +102,8 @@ CProcModelDlg::CProcModelDlg(CVrlKB* kb, QWidget* parent)
 
 CProcModelDlg::~CProcModelDlg() = default;
 
-void CProcModelDlg::setTitle() {
-  if (model) setWindowTitle(tr("Modèle de traitement %1").arg(fromLatin1(model->name)));
-}
-
-void CProcModelDlg::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) {
-    ui->retranslateUi(this);
-    setTitle();
-  }
-  QDialog::changeEvent(event);
+QString CProcModelDlg::titleText() const {
+  return model ? tr("Modèle de traitement %1").arg(fromLatin1(model->name)) : QString();
 }
 
 void CProcModelDlg::setElt(CProcModel* shown) {

@@ -3,8 +3,9 @@
 // each with its "Modifiable" flag.
 #pragma once
 
-#include <QDialog>
 #include <memory>
+
+#include "varlanide/descdialogs/descdialog.h"
 
 class CProcModel;
 class CVrlKB;
@@ -15,7 +16,7 @@ class ProcModelDlg;
 
 /// Created once and kept; `setElt` shows a model with the options of its kind only, OK
 /// writes every option back, hidden ones included (they keep their values).
-class CProcModelDlg : public QDialog {
+class CProcModelDlg : public CDescDialog {
   Q_OBJECT
 
  public:
@@ -30,15 +31,12 @@ class CProcModelDlg : public QDialog {
   /// Forgets the model and closes.
   void reject() override;
 
- protected:
-  void changeEvent(QEvent* event) override;
-
  private slots:
   void on_codeAddToolButton_clicked();
   void on_codeDelToolButton_clicked();
 
  private:
-  void setTitle();
+  QString titleText() const override;
 
   std::unique_ptr<Ui::ProcModelDlg> ui;
   CProcModel* model = nullptr;  ///< Model shown, not owned; null after `accept` or `reject`.

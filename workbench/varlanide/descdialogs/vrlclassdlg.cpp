@@ -7,7 +7,7 @@
 #include "kb/vrlkb.h"
 #include "ui_vrlclassdlg.h"
 #include "utils/varlaneditor/itemdelegate.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 #include "varlanide/descdialogs/cnxpointdlg.h"
 #include "varlanide/descdialogs/descdialogutils.h"
 #include "varlanide/descdialogs/graphvariantdlg.h"
@@ -27,11 +27,11 @@ bool conflict(int a, int b) { return a * b == -1; }
 }  // namespace
 
 CVrlClassDlg::CVrlClassDlg(QWidget* parent)
-    : QDialog(parent),
+    : CDescDialog(parent),
       ui(std::make_unique<Ui::VrlClassDlg>()),
       variantModel(new CInheritMdl(this)),
       pointModel(new CInheritMdl(this)) {
-  ui->setupUi(this);
+  setupForm(*ui);
   ui->GVTreeView->setModel(variantModel);
   ui->CPTreeView->setModel(pointModel);
   auto* exclusions = new CItemDelegate(this);
@@ -45,12 +45,8 @@ CVrlClassDlg::CVrlClassDlg(QWidget* parent)
 
 CVrlClassDlg::~CVrlClassDlg() = default;
 
-void CVrlClassDlg::changeEvent(QEvent* event) {
-  if (event->type() == QEvent::LanguageChange) {
-    ui->retranslateUi(this);
-    if (cls) setWindowTitle(fromLatin1(cls->name));
-  }
-  QDialog::changeEvent(event);
+QString CVrlClassDlg::titleText() const {
+  return cls ? fromLatin1(cls->name) : QString();
 }
 
 void CVrlClassDlg::setElt(CVrlClass* type) {
@@ -58,7 +54,7 @@ void CVrlClassDlg::setElt(CVrlClass* type) {
   const bool autoInherit = cls->owner && cls->owner->autoH;
   ui->GVTreeView->setColumnHidden(0, autoInherit);
   ui->CPTreeView->setColumnHidden(0, autoInherit);
-  setWindowTitle(fromLatin1(cls->name));
+  setTitle();
   ui->shortNameLineEdit->setText(cls->abbreviation.empty() ? fromLatin1(cls->name).left(3) : fromLatin1(cls->abbreviation));
   ui->shapeComboBox->setCurrentIndex(indexOfShape(cls->kind));
 

@@ -3,9 +3,10 @@
 // graphic variants and connection points, report exclusions and online help.
 #pragma once
 
-#include <QDialog>
 #include <memory>
 #include <vector>
+
+#include "varlanide/descdialogs/descdialog.h"
 
 class CGraphVariant;
 class CInheritMdl;
@@ -17,7 +18,7 @@ class VrlClassDlg;
 
 /// Created once and reused for any number of types. Works on copies until `accept`, so a
 /// cancelled run leaves the type as it was.
-class CVrlClassDlg : public QDialog {
+class CVrlClassDlg : public CDescDialog {
   Q_OBJECT
 
  public:
@@ -32,9 +33,6 @@ class CVrlClassDlg : public QDialog {
   /// The shape (0 none, 1 node, -1 link) of a shape combo index, and back.
   static int shapeOfIndex(int index) { return ((index + 1) % 3) - 1; }
   static int indexOfShape(int shape) { return (shape + 3) % 3; }
-
- protected:
-  void changeEvent(QEvent* event) override;
 
  private slots:
   void on_newGVToolButton_clicked();
@@ -54,6 +52,7 @@ class CVrlClassDlg : public QDialog {
   void updateGVCnx();
 
  private:
+  QString titleText() const override;
   /// The current row of a view, or -1.
   static int currentRow(const class QAbstractItemView* view);
   /// A row of a list that may be edited: false (with a message for an inherited one) otherwise.

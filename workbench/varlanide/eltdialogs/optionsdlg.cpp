@@ -12,7 +12,7 @@
 #include "utils/configuration.h"
 #include "utils/varlaneditor/retranslation.h"
 #include "varlanide/eltdialogs/eltdialogutils.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 
 namespace {
 

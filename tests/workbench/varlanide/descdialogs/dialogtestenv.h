@@ -7,7 +7,7 @@
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 #include "../widgettexts.h"
 
 #include <QApplication>

@@ -1,5 +1,5 @@
 // prompts.cpp: the modal Qt prompter and the installed one.
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 
 #include <QApplication>
 #include <QColorDialog>
