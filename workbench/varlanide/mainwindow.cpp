@@ -1,5 +1,5 @@
-// mainwindow.cpp: construction and destruction of the main window, its short commands and
-// the identities of the elements its panels show.
+// mainwindow.cpp: construction and destruction of the main window: the form, the documents
+// and controllers wired together, the panels' connections and context menus.
 #include "varlanide/mainwindow.h"
 
 #include <QAction>
@@ -14,12 +14,17 @@
 #include "kb/vrlkb.h"
 #include "ui_mainwindow.h"
 #include "utils/configuration.h"
-#include "utils/sysutils.h"
-#include "utils/varlaneditor/itemdelegate.h"
-#include "utils/varlaneditor/varlaneditor.h"
-#include "varlanide/descdialogs/descdialogutils.h"
-#include "varlanide/eltdialogs/eltdispatcher.h"
 #include "utils/prompts.h"
+#include "utils/sysutils.h"
+#include "utils/varlaneditor/varlaneditor.h"
+#include "varlanide/classpanels.h"
+#include "varlanide/descdialogs/descdialogutils.h"
+#include "varlanide/fbcontroller.h"
+#include "varlanide/kbcontroller.h"
+#include "varlanide/kbdocument.h"
+#include "varlanide/panelcommands.h"
+#include "varlanide/panelscontroller.h"
+#include "varlanide/processorruns.h"
 
 namespace {
 
@@ -33,14 +38,81 @@ QString& programDirectoryText() {
 QString programDirectory() { return programDirectoryText(); }
 void setProgramDirectory(const QString& directory) { programDirectoryText() = directory; }
 
-CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(new Ui::MainWindow), kb(new CVrlKB) {
+CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(new Ui::MainWindow) {
   Q_INIT_RESOURCE(images);
   setAcceptDrops(true);
   routeCriticalMessages();
   setInterfaceLanguage(QString(), this);
   ui->setupUi(this);
+  setStandardIcons();
+  setWindowTitle(applicationName());
 
-  // Standard pictures of the tool buttons by their names, and of some actions.
+  auto* kbTextEditor = new CVarlanEditor(ui->mdiArea);
+  kbTextEditor->setKeywordLanguage(false);
+  kbTextEditor->setObjectName(tr("BdC Varlan"));
+  kbTextEditor->hide();
+  kbTextEditor->setLineNumbersVisible(true);
+  kbTextEditor->elementMenu = true;
+  applyEditorSettings(kbTextEditor, {}, -1);
+  auto* xmlEditor = new CPlainTextEdit(ui->mdiArea);
+  xmlEditor->setObjectName(tr("BdC XML"));
+  xmlEditor->hide();
+  xmlEditor->setReadOnly(true);
+  xmlEditor->setLineNumbersVisible(true);
+  kbDocument = std::make_unique<CKBDocument>(kbTextEditor, xmlEditor);
+  kbDocument->xml().applySettings();
+  xmlEditor->addAction(ui->actionEditXML);
+  kbDocument->xml().setupHighlighter(false);
+
+  fbController = std::make_unique<CFBController>(*this, *kbDocument);
+  panelsController = std::make_unique<CPanelsController>(*this, *kbDocument, *fbController);
+  kbController = std::make_unique<CKBController>(*this, *kbDocument, *fbController, *panelsController);
+  panelCommandsController = std::make_unique<CPanelCommands>(*this, *kbDocument, *panelsController);
+  classPanelsController = std::make_unique<CClassPanels>(*this, *kbDocument, *panelsController);
+  processorRuns = std::make_unique<CProcessorRuns>(*this, *kbDocument, *kbController, *fbController);
+  connect(kbTextEditor, &CVarlanEditor::focusOut, panelsController.get(), &CPanelsController::apply);
+  connect(kbTextEditor->document(), &QTextDocument::contentsChanged, this, [this] {
+    kbDocument->setTextModified(true);
+    showModified();
+  });
+
+  CVrlKB* kb = kbDocument->knowledgeBase();
+  ui->paletteListWidget->setKB(kb);
+  ui->paletteListWidget->setMode(4);
+  ui->paletteListWidget->refresh();
+  ui->classesTreeView->setKB(kb);
+  ui->classesTreeView->setMode(0);
+  ui->classesTreeView->refresh();
+  restoreLayout();
+  connectPanels();
+  addContextMenus();
+
+  // The icons a graphic variant may start from.
+  setIconsMenu(buildIconsMenu(moduleDirectory() + QStringLiteral("icons"), this));
+
+  panelsController->refresh();
+  on_mdiArea_subWindowActivated(nullptr);
+}
+
+CMainWindow::~CMainWindow() {
+  ui->mdiArea->blockSignals(true);
+  // The fact-base and result editors go with their sub-windows; the knowledge base's two
+  // editors are handed back by theirs and destroyed here, before the form.
+  for (QMdiSubWindow* window : ui->mdiArea->subWindowList()) delete window;
+  while (!fbController->editors().empty()) delete fbController->editors().back();  // each leaves the list as it goes
+  delete kbDocument->textEditor();
+  delete kbDocument->xmlEditor();
+  processorRuns.reset();
+  classPanelsController.reset();
+  panelCommandsController.reset();
+  kbController.reset();
+  panelsController.reset();
+  fbController.reset();
+  kbDocument.reset();
+  delete ui;
+}
+
+void CMainWindow::setStandardIcons() {
   QStyle* look = style();
   const QRegularExpression up(QStringLiteral("up.*")), down(QStringLiteral("^down.*")),
       add(QStringLiteral("^new.*")), remove(QStringLiteral("^del.*"));
@@ -60,40 +132,9 @@ CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(new Ui::MainWindow), kb(ne
   ui->actionOpen->setIcon(look->standardIcon(QStyle::SP_DialogOpenButton));
   ui->actionSave->setIcon(look->standardIcon(QStyle::SP_DialogSaveButton));
   ui->actionNew->setIcon(look->standardIcon(QStyle::SP_FileDialogNewFolder));
+}
 
-  setWindowTitle(applicationName());
-
-  kbTextEditor = new CVarlanEditor(ui->mdiArea);
-  kbTextEditor->setKeywordLanguage(false);
-  kbTextEditor->setObjectName(tr("BdC Varlan"));
-  kbTextEditor->hide();
-  kbTextEditor->setLineNumbersVisible(true);
-  kbTextEditor->elementMenu = true;
-  applyEditorSettings(kbTextEditor, {}, -1);
-  connect(kbTextEditor, qOverload<const QString&, int>(&CVarlanEditor::modify), this, &CMainWindow::modifyVrlElt);
-  connect(kbTextEditor, &CVarlanEditor::create, this, &CMainWindow::createVrlElt);
-  connect(kbTextEditor, &CVarlanEditor::focusOut, this, &CMainWindow::varlanEditorFocusOut);
-  connect(kbTextEditor->document(), &QTextDocument::contentsChanged, this, &CMainWindow::vlKbModified);
-
-  xmlEditor = new CPlainTextEdit(ui->mdiArea);
-  xmlEditor->setObjectName(tr("BdC XML"));
-  xmlEditor->hide();
-  xmlEditor->setReadOnly(true);
-  xmlEditor->setLineNumbersVisible(true);
-  applyXmlEditorSettings();
-  xmlEditor->addAction(ui->actionEditXML);
-  setupXmlHighlighter(false);
-
-  ui->outputPlainTextEdit->viewport()->installEventFilter(this);
-
-  ui->paletteListWidget->setKB(kb);
-  ui->paletteListWidget->setMode(4);
-  ui->paletteListWidget->refresh();
-  ui->classesTreeView->setKB(kb);
-  ui->classesTreeView->setMode(0);
-  ui->classesTreeView->refresh();
-
-  // State kept by the configuration.
+void CMainWindow::restoreLayout() {
   CConfiguration& config = configuration();
   ui->shapeComboBox->setCurrentIndex(config.treeShape >= 0 && config.treeShape <= 3 ? config.treeShape : -1);
   ui->classesTreeView->setMode(ui->shapeComboBox->currentIndex());
@@ -116,46 +157,50 @@ CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(new Ui::MainWindow), kb(ne
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::DockOptions(config.dockOptions << 1));
   ui->mdiArea->setViewMode(config.tabbedDocuments ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
   ui->mdiArea->setTabsClosable(config.tabbedDocuments);
+}
 
+void CMainWindow::connectPanels() {
+  CPanelsController* panels = panelsController.get();
   // Panels: renaming, showing in the XML text, every edit marking the description changed.
   for (QTreeWidget* tree : {ui->modelTreeWidget, ui->cstPrecTreeWidget, ui->algoTreeWidget})
-    connect(tree, &QTreeWidget::itemChanged, this, qOverload<QTreeWidgetItem*, int>(&CMainWindow::itemRenamed));
+    connect(tree, &QTreeWidget::itemChanged, panels, qOverload<QTreeWidgetItem*, int>(&CPanelsController::itemRenamed));
   for (QListWidget* list : {ui->nrgListWidget, ui->visuListWidget, ui->familyListWidget, ui->filterListWidget,
                             ui->layerListWidget})
-    connect(list, &QListWidget::itemChanged, this, qOverload<QListWidgetItem*>(&CMainWindow::itemRenamed));
+    connect(list, &QListWidget::itemChanged, panels, qOverload<QListWidgetItem*>(&CPanelsController::itemRenamed));
   for (QTreeWidget* tree : {ui->modelTreeWidget, ui->cstPrecTreeWidget, ui->algoTreeWidget})
-    connect(tree, &QTreeWidget::itemDoubleClicked, this,
-            [this](QTreeWidgetItem* item) { itemDoubleClicked(item); });
+    connect(tree, &QTreeWidget::itemDoubleClicked, panels,
+            [panels](QTreeWidgetItem* item) { panels->itemDoubleClicked(item); });
   for (QListWidget* list : {ui->filterListWidget, ui->layerListWidget, ui->visuListWidget, ui->familyListWidget,
                             ui->nrgListWidget})
-    connect(list, &QListWidget::itemDoubleClicked, this, qOverload<QListWidgetItem*>(&CMainWindow::itemDoubleClicked));
+    connect(list, &QListWidget::itemDoubleClicked, panels,
+            qOverload<QListWidgetItem*>(&CPanelsController::itemDoubleClicked));
   for (QLineEdit* edit : {ui->nameLineEdit, ui->authorLineEdit, ui->caractHypotLineEdit, ui->caractMissionLineEdit,
                           ui->caractReportLineEdit})
-    connect(edit, &QLineEdit::textEdited, this, &CMainWindow::xmlKbModified);
-  connect(ui->descPlainTextEdit, &QPlainTextEdit::textChanged, this, &CMainWindow::xmlKbModified);
+    connect(edit, &QLineEdit::textEdited, panels, &CPanelsController::xmlKbModified);
+  connect(ui->descPlainTextEdit, &QPlainTextEdit::textChanged, panels, &CPanelsController::xmlKbModified);
   for (QRadioButton* button : {ui->frVlRadioButton, ui->frXmlRadioButton, ui->enVlRadioButton, ui->enXmlRadioButton})
-    connect(button, &QRadioButton::clicked, this, &CMainWindow::xmlKbModified);
+    connect(button, &QRadioButton::clicked, panels, &CPanelsController::xmlKbModified);
   for (QRadioButton* button : {ui->explicitInheritRadioButton, ui->autoInheritRadioButton})
-    connect(button, &QRadioButton::clicked, this, &CMainWindow::autoInheritModified);
+    connect(button, &QRadioButton::clicked, panels, &CPanelsController::autoInheritModified);
   for (QComboBox* box : {ui->RMComboBox, ui->EIComboBox, ui->vlEncComboBox, ui->XmlEncComboBox})
-    connect(box, &QComboBox::activated, this, &CMainWindow::xmlKbModified);
-  connect(ui->actionVerifyP, &QAction::triggered, this, &CMainWindow::on_actionVerify_triggered);
-  ui->actionVerifyP->setVisible(false);
+    connect(box, &QComboBox::activated, panels, &CPanelsController::xmlKbModified);
+}
 
-  // Context menus of the panels.
+void CMainWindow::addContextMenus() {
+  QStyle* look = style();
   const QIcon upIcon = look->standardIcon(QStyle::SP_ArrowUp), downIcon = look->standardIcon(QStyle::SP_ArrowDown),
               discardIcon = look->standardIcon(QStyle::SP_DialogDiscardButton);
   struct SEntry {
     const char* text;
     const QIcon* icon;
-    void (CMainWindow::*slot)();
+    std::function<void()> command;
   };
   const auto addEntries = [&](QWidget* widget, std::initializer_list<SEntry> entries) {
     for (const SEntry& entry : entries) {
       auto* action = new QAction(tr(entry.text), widget);
       if (entry.icon) action->setIcon(*entry.icon);
       widget->addAction(registerAction(action, entry.text));
-      connect(action, &QAction::triggered, this, entry.slot);
+      connect(action, &QAction::triggered, this, entry.command);
     }
   };
   static const char* const kEdit = QT_TR_NOOP("Editer");
@@ -164,173 +209,41 @@ CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(new Ui::MainWindow), kb(ne
   static const char* const kSelectVl = QT_TR_NOOP("Sélectionner vl");
   static const char* const kSelectXml = QT_TR_NOOP("Sélectionner xml");
   static const char* const kDelete = QT_TR_NOOP("Supprimer");
-  addEntries(ui->classesTreeView, {{kEdit, nullptr, &CMainWindow::on_editClassToolButton_clicked},
-                                   {kSelectVl, nullptr, &CMainWindow::on_classesTreeView_doubleClicked},
-                                   {kSelectXml, nullptr, &CMainWindow::on_paletteListWidget_itemDoubleClicked}});
-  addEntries(ui->paletteListWidget, {{kEdit, nullptr, &CMainWindow::on_editPalClassToolButton_clicked},
-                                     {kUp, &upIcon, &CMainWindow::on_upClassToolButton_clicked},
-                                     {kDown, &downIcon, &CMainWindow::on_downClassToolButton_clicked},
-                                     {kSelectVl, nullptr, &CMainWindow::on_classesTreeView_doubleClicked},
-                                     {kSelectXml, nullptr, &CMainWindow::on_paletteListWidget_itemDoubleClicked}});
-  addEntries(ui->algoTreeWidget, {{kEdit, nullptr, &CMainWindow::on_editAlgoToolButton_clicked},
-                                  {kUp, &upIcon, &CMainWindow::on_upAlgoToolButton_clicked},
-                                  {kDown, &downIcon, &CMainWindow::on_downAlgoToolButton_clicked},
-                                  {kSelectXml, nullptr, &CMainWindow::selectXML},
-                                  {kDelete, &discardIcon, &CMainWindow::on_delAlgoToolButton_clicked}});
-  addEntries(ui->modelTreeWidget, {{kEdit, nullptr, &CMainWindow::on_editModelToolButton_clicked},
-                                   {kSelectXml, nullptr, &CMainWindow::selectXML},
-                                   {kDelete, &discardIcon, &CMainWindow::on_delModelToolButton_clicked}});
-  addEntries(ui->cstPrecTreeWidget, {{kEdit, nullptr, &CMainWindow::on_editCstPrecToolButton_clicked},
-                                     {kSelectXml, nullptr, &CMainWindow::selectXML},
-                                     {kDelete, &discardIcon, &CMainWindow::on_delCstPrecToolButton_clicked}});
-  addEntries(ui->nrgListWidget, {{kEdit, nullptr, &CMainWindow::on_editNrgToolButton_clicked},
-                                 {kSelectXml, nullptr, &CMainWindow::selectXML},
-                                 {kDelete, &discardIcon, &CMainWindow::on_delNrgToolButton_clicked}});
-  addEntries(ui->filterListWidget, {{kEdit, nullptr, &CMainWindow::on_editFilterToolButton_clicked},
-                                    {kSelectXml, nullptr, &CMainWindow::selectXML},
-                                    {kDelete, &discardIcon, &CMainWindow::on_delFilterToolButton_clicked}});
-  addEntries(ui->layerListWidget, {{kEdit, nullptr, &CMainWindow::on_editLayerToolButton_clicked},
-                                   {kSelectXml, nullptr, &CMainWindow::selectXML},
-                                   {kDelete, &discardIcon, &CMainWindow::on_delLayerToolButton_clicked}});
-  addEntries(ui->familyListWidget, {{kDelete, &discardIcon, &CMainWindow::on_delFamilyToolButton_clicked}});
-  addEntries(ui->visuListWidget, {{kDelete, &discardIcon, &CMainWindow::on_delVisuToolButton_clicked}});
-
-  // The icons a graphic variant may start from.
-  setIconsMenu(buildIconsMenu(moduleDirectory() + QStringLiteral("icons"), this));
-
-  synchronize(false);
-  on_mdiArea_subWindowActivated(nullptr);
-}
-
-CMainWindow::~CMainWindow() {
-  ui->mdiArea->blockSignals(true);
-  // The fact-base and result editors go with their sub-windows; the knowledge base's two
-  // editors are handed back by theirs and destroyed here, before the form.
-  for (QMdiSubWindow* window : ui->mdiArea->subWindowList()) delete window;
-  while (!factBaseEditors.empty()) delete factBaseEditors.back();  // each leaves the list as it goes
-  delete kbTextEditor;
-  delete xmlEditor;
-  forgetAllElements();
-  if (!externalRunFolder.isEmpty()) QDir(externalRunFolder).removeRecursively();
-  delete ui;
-  delete kb;
-}
-
-void CMainWindow::createVrlElt(int kind) { modifyVrlElt(QString(), kind); }
-
-void CMainWindow::on_actionSynchronize_triggered() {
-  if (kbTextEditor->isEnabled())
-    synchronize(true);
-  else if (applyXmlEdits())
-    synchronize(false);
-}
-
-void CMainWindow::on_upClassToolButton_clicked() {
-  if (!moveSelectedItemsUp(ui->paletteListWidget)) return;
-  xmlModified = true;
-  showModified();
-}
-
-void CMainWindow::on_downClassToolButton_clicked() {
-  if (!moveSelectedItemsDown(ui->paletteListWidget)) return;
-  xmlModified = true;
-  showModified();
-}
-
-void CMainWindow::on_menuRecents_triggered(QAction* action) {
-  if (action) openKB(action->text());
-}
-
-void CMainWindow::on_menuRecentsFB_triggered(QAction* action) {
-  // The sub-menu entry itself carries no path.
-  if (action && !action->menu()) openFB(action->text());
-}
-
-CPlainTextEdit* CMainWindow::currentKBEditor() const {
-  QMdiSubWindow* current = ui->mdiArea->currentSubWindow();
-  return current && current->widget() == kbTextEditor ? static_cast<CPlainTextEdit*>(kbTextEditor) : xmlEditor;
-}
-
-void CMainWindow::on_actionCopy_triggered() { currentKBEditor()->copy(); }
-
-void CMainWindow::on_actionFind_triggered() { currentKBEditor()->showFindDialog(); }
-
-void CMainWindow::on_sortUpToolButton_clicked() { ui->classesTreeView->sortItems(0, Qt::AscendingOrder); }
-
-void CMainWindow::on_sortDownToolButton_clicked() { ui->classesTreeView->sortItems(0, Qt::DescendingOrder); }
-
-void CMainWindow::on_redToolButton_clicked() { ui->classesTreeView->collapseAll(); }
-
-void CMainWindow::on_expToolButton_clicked() { ui->classesTreeView->expandAll(); }
-
-void CMainWindow::varlanEditorFocusOut() { synchronize(true); }
-
-void CMainWindow::xmlKbModified() {
-  xmlModified = true;
-  showModified();
-}
-
-void CMainWindow::vlKbModified() {
-  textModified = true;
-  showModified();
-}
-
-void CMainWindow::autoInheritModified() {
-  kb->autoH = ui->autoInheritRadioButton->isChecked();
-  xmlModified = true;
-  showModified();
-}
-
-// Identities of the panels' elements: an item carries a number, never an address, so an
-// element destroyed or moved behind a panel's back is never reached through a stale item.
-
-qulonglong CMainWindow::identityOf(CFileElt* element) {
-  if (!element) return 0;
-  const qulonglong id = nextElementId++;
-  elements[id] = element;
-  return id;
-}
-
-void CMainWindow::attachElement(QTreeWidgetItem* item, CFileElt* element) {
-  if (item) item->setData(0, Qt::UserRole, identityOf(element));
-}
-
-void CMainWindow::attachElement(QListWidgetItem* item, CFileElt* element) {
-  if (item) item->setData(Qt::UserRole, identityOf(element));
-}
-
-CFileElt* CMainWindow::elementOf(const QTreeWidgetItem* item) const {
-  return item ? resolveElement(item->data(0, Qt::UserRole).toULongLong()) : nullptr;
-}
-
-CFileElt* CMainWindow::elementOf(const QListWidgetItem* item) const {
-  return item ? resolveElement(item->data(Qt::UserRole).toULongLong()) : nullptr;
-}
-
-void CMainWindow::forgetElement(const CFileElt* element) {
-  for (auto it = elements.begin(); it != elements.end();)
-    it = it->second == element ? elements.erase(it) : std::next(it);
-}
-
-void CMainWindow::forgetAllElements() { elements.clear(); }
-
-namespace {
-
-template <class Element>
-bool holds(const std::vector<std::unique_ptr<Element>>& list, const CFileElt* element) {
-  for (const auto& held : list)
-    if (held.get() == element) return true;
-  return false;
-}
-
-}  // namespace
-
-CFileElt* CMainWindow::resolveElement(qulonglong id) const {
-  auto found = elements.find(id);
-  if (id == 0 || found == elements.end()) return nullptr;
-  const CFileElt* element = found->second;
-  bool held = holds(kb->filters, element) || holds(kb->layers, element) || holds(kb->precompConstants, element) ||
-              holds(kb->algorithms, element) || holds(kb->namingRuleGroups, element);
-  for (const auto& [kind, models] : kb->procModels) held = held || holds(models, element);
-  return held ? found->second : nullptr;
+  CClassPanels* classes = classPanelsController.get();
+  CPanelCommands* commands = panelCommandsController.get();
+  const auto selectXml = [this](QWidget* panel) { return [this, panel] { panelsController->selectXML(panel); }; };
+  const auto classCommand = [classes](void (CClassPanels::*slot)()) { return [classes, slot] { (classes->*slot)(); }; };
+  const auto panelCommand = [commands](void (CPanelCommands::*slot)()) {
+    return [commands, slot] { (commands->*slot)(); };
+  };
+  addEntries(ui->classesTreeView, {{kEdit, nullptr, classCommand(&CClassPanels::on_editClassToolButton_clicked)},
+                                   {kSelectVl, nullptr, classCommand(&CClassPanels::on_classesTreeView_doubleClicked)},
+                                   {kSelectXml, nullptr, classCommand(&CClassPanels::on_paletteListWidget_itemDoubleClicked)}});
+  addEntries(ui->paletteListWidget, {{kEdit, nullptr, classCommand(&CClassPanels::on_editPalClassToolButton_clicked)},
+                                     {kUp, &upIcon, classCommand(&CClassPanels::on_upClassToolButton_clicked)},
+                                     {kDown, &downIcon, classCommand(&CClassPanels::on_downClassToolButton_clicked)},
+                                     {kSelectVl, nullptr, classCommand(&CClassPanels::on_classesTreeView_doubleClicked)},
+                                     {kSelectXml, nullptr, classCommand(&CClassPanels::on_paletteListWidget_itemDoubleClicked)}});
+  addEntries(ui->algoTreeWidget, {{kEdit, nullptr, panelCommand(&CPanelCommands::on_editAlgoToolButton_clicked)},
+                                  {kUp, &upIcon, panelCommand(&CPanelCommands::on_upAlgoToolButton_clicked)},
+                                  {kDown, &downIcon, panelCommand(&CPanelCommands::on_downAlgoToolButton_clicked)},
+                                  {kSelectXml, nullptr, selectXml(ui->algoTreeWidget)},
+                                  {kDelete, &discardIcon, panelCommand(&CPanelCommands::on_delAlgoToolButton_clicked)}});
+  addEntries(ui->modelTreeWidget, {{kEdit, nullptr, panelCommand(&CPanelCommands::on_editModelToolButton_clicked)},
+                                   {kSelectXml, nullptr, selectXml(ui->modelTreeWidget)},
+                                   {kDelete, &discardIcon, panelCommand(&CPanelCommands::on_delModelToolButton_clicked)}});
+  addEntries(ui->cstPrecTreeWidget, {{kEdit, nullptr, panelCommand(&CPanelCommands::on_editCstPrecToolButton_clicked)},
+                                     {kSelectXml, nullptr, selectXml(ui->cstPrecTreeWidget)},
+                                     {kDelete, &discardIcon, panelCommand(&CPanelCommands::on_delCstPrecToolButton_clicked)}});
+  addEntries(ui->nrgListWidget, {{kEdit, nullptr, panelCommand(&CPanelCommands::on_editNrgToolButton_clicked)},
+                                 {kSelectXml, nullptr, selectXml(ui->nrgListWidget)},
+                                 {kDelete, &discardIcon, panelCommand(&CPanelCommands::on_delNrgToolButton_clicked)}});
+  addEntries(ui->filterListWidget, {{kEdit, nullptr, panelCommand(&CPanelCommands::on_editFilterToolButton_clicked)},
+                                    {kSelectXml, nullptr, selectXml(ui->filterListWidget)},
+                                    {kDelete, &discardIcon, panelCommand(&CPanelCommands::on_delFilterToolButton_clicked)}});
+  addEntries(ui->layerListWidget, {{kEdit, nullptr, panelCommand(&CPanelCommands::on_editLayerToolButton_clicked)},
+                                   {kSelectXml, nullptr, selectXml(ui->layerListWidget)},
+                                   {kDelete, &discardIcon, panelCommand(&CPanelCommands::on_delLayerToolButton_clicked)}});
+  addEntries(ui->familyListWidget, {{kDelete, &discardIcon, panelCommand(&CPanelCommands::on_delFamilyToolButton_clicked)}});
+  addEntries(ui->visuListWidget, {{kDelete, &discardIcon, panelCommand(&CPanelCommands::on_delVisuToolButton_clicked)}});
 }

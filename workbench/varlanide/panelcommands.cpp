@@ -1,10 +1,11 @@
 // panelcommands.cpp: the commands of the description panels: new, delete, reorder and edit
 // visualisations, type families, filters, layers, processing models, precompilation
-// constants, naming-rule groups and algorithms, and the edits of a type and of the QZM icon.
+// constants, naming-rule groups and algorithms, and the edit of the QZM icon.
 // Commands act on the element an item carries, never on the element at the item's row.
-#include "varlanide/mainwindow.h"
+#include "varlanide/panelcommands.h"
 
 #include <QMdiSubWindow>
+#include <QToolButton>
 #include <algorithm>
 
 #include "kb/vrlkb.h"
@@ -12,20 +13,21 @@
 #include "varlanide/descdialogs/algodlg.h"
 #include "varlanide/descdialogs/cstprecdlg.h"
 #include "varlanide/descdialogs/descdialogutils.h"
-#include "varlanide/classtreewidget.h"
 #include "varlanide/descdialogs/filterdlg.h"
 #include "varlanide/descdialogs/graphvariantdlg.h"
 #include "varlanide/descdialogs/layerdlg.h"
 #include "varlanide/descdialogs/nrgdlg.h"
 #include "varlanide/descdialogs/procmodeldlg.h"
-#include "varlanide/descdialogs/vrlclassdlg.h"
+#include "varlanide/kbdocument.h"
+#include "varlanide/mainwindow.h"
+#include "varlanide/panelscontroller.h"
 
 namespace {
 
 constexpr Qt::ItemFlags kEditableFlags = Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled;
 
 /// The name of a new entry.
-QString newName() { return CMainWindow::tr("Nouveau"); }
+QString newName() { return CPanelCommands::tr("Nouveau"); }
 
 /// A new list item named as a new entry with `flags`, appended to `list` (no change signal).
 QListWidgetItem* appendNewItem(QListWidget* list, Qt::ItemFlags flags) {
@@ -38,15 +40,15 @@ QListWidgetItem* appendNewItem(QListWidget* list, Qt::ItemFlags flags) {
 /// A new element named as a new entry, appended to `elements`, carried by a new current
 /// item of `list` with `flags`.
 template <class Element>
-void appendNewElement(CMainWindow& window, QListWidget* list, std::vector<std::unique_ptr<Element>>& elements,
+void appendNewElement(CPanelsController& panels, QListWidget* list, std::vector<std::unique_ptr<Element>>& elements,
                       Qt::ItemFlags flags) {
   QListWidgetItem* item = appendNewItem(list, flags);
   auto element = std::make_unique<Element>();
   element->name = toLatin1(item->text());
-  window.attachElement(item, element.get());
+  panels.elements().attach(item, element.get());
   elements.push_back(std::move(element));
   list->setCurrentItem(item);
-  window.xmlKbModified();
+  panels.xmlKbModified();
 }
 
 /// The selected items of a list from the last row to the first.
@@ -71,89 +73,110 @@ QList<QTreeWidgetItem*> selectedFromLast(const QTreeWidget* tree) { return tree-
 
 /// Deletes the selected items of a panel, last row first, with the elements they carry.
 template <class Panel, class Element>
-void deleteSelectedElements(CMainWindow& window, Panel* panel, std::vector<std::unique_ptr<Element>>& elements) {
+void deleteSelectedElements(CPanelsController& panels, Panel* panel, std::vector<std::unique_ptr<Element>>& elements) {
   const auto items = selectedFromLast(panel);
   if (items.isEmpty()) return;
   for (auto* item : items) {
-    if (CFileElt* element = window.elementOf(item)) {
-      window.forgetElement(element);
+    if (CFileElt* element = panels.elements().elementOf(item)) {
+      panels.elements().forget(element);
       destroyElement(elements, element);
     }
     delete item;
   }
-  window.xmlKbModified();
-}
-
-/// Runs the kept type dialog on `cls`; once accepted, the class panels show the type again
-/// and the description lists it as its shape says.
-void editType(CMainWindow& window, CVrlClass* cls) {
-  if (!cls) return;
-  auto* dialog = window.cachedDialog<CVrlClassDlg>(CMainWindow::DLG_CLASS, [&window] { return new CVrlClassDlg(&window); });
-  dialog->setElt(cls);
-  if (dialog->exec() != QDialog::Accepted) return;
-  window.form()->classesTreeView->refresh();
-  window.knowledgeBase()->updateXmlClassOrder(cls);
-  window.form()->paletteListWidget->refresh();
-  window.xmlKbModified();
+  panels.xmlKbModified();
 }
 
 }  // namespace
 
+CPanelCommands::CPanelCommands(CMainWindow& window, CKBDocument& document, CPanelsController& panels)
+    : window(window), kb(document.knowledgeBase()), panels(panels) {
+  Ui::MainWindow* ui = window.form();
+  const std::pair<QToolButton*, void (CPanelCommands::*)()> buttons[] = {
+      {ui->newVisuToolButton, &CPanelCommands::on_newVisuToolButton_clicked},
+      {ui->delVisuToolButton, &CPanelCommands::on_delVisuToolButton_clicked},
+      {ui->newFamilyToolButton, &CPanelCommands::on_newFamilyToolButton_clicked},
+      {ui->delFamilyToolButton, &CPanelCommands::on_delFamilyToolButton_clicked},
+      {ui->newFilterToolButton, &CPanelCommands::on_newFilterToolButton_clicked},
+      {ui->delFilterToolButton, &CPanelCommands::on_delFilterToolButton_clicked},
+      {ui->editFilterToolButton, &CPanelCommands::on_editFilterToolButton_clicked},
+      {ui->newLayerToolButton, &CPanelCommands::on_newLayerToolButton_clicked},
+      {ui->delLayerToolButton, &CPanelCommands::on_delLayerToolButton_clicked},
+      {ui->upLayerToolButton, &CPanelCommands::on_upLayerToolButton_clicked},
+      {ui->downLayerToolButton, &CPanelCommands::on_downLayerToolButton_clicked},
+      {ui->editLayerToolButton, &CPanelCommands::on_editLayerToolButton_clicked},
+      {ui->newModelToolButton, &CPanelCommands::on_newModelToolButton_clicked},
+      {ui->delModelToolButton, &CPanelCommands::on_delModelToolButton_clicked},
+      {ui->editModelToolButton, &CPanelCommands::on_editModelToolButton_clicked},
+      {ui->newCstPrecToolButton, &CPanelCommands::on_newCstPrecToolButton_clicked},
+      {ui->delCstPrecToolButton, &CPanelCommands::on_delCstPrecToolButton_clicked},
+      {ui->editCstPrecToolButton, &CPanelCommands::on_editCstPrecToolButton_clicked},
+      {ui->newNrgToolButton, &CPanelCommands::on_newNrgToolButton_clicked},
+      {ui->delNrgToolButton, &CPanelCommands::on_delNrgToolButton_clicked},
+      {ui->editNrgToolButton, &CPanelCommands::on_editNrgToolButton_clicked},
+      {ui->newAlgoToolButton, &CPanelCommands::on_newAlgoToolButton_clicked},
+      {ui->delAlgoToolButton, &CPanelCommands::on_delAlgoToolButton_clicked},
+      {ui->upAlgoToolButton, &CPanelCommands::on_upAlgoToolButton_clicked},
+      {ui->downAlgoToolButton, &CPanelCommands::on_downAlgoToolButton_clicked},
+      {ui->editAlgoToolButton, &CPanelCommands::on_editAlgoToolButton_clicked},
+      {ui->editQZMToolButton, &CPanelCommands::on_editQZMToolButton_clicked}};
+  for (const auto& [button, slot] : buttons) connect(button, &QToolButton::clicked, this, slot);
+}
+
 // New entries.
 
-void CMainWindow::on_newVisuToolButton_clicked() {
-  if (!checkKBOpen()) return;
-  ui->visuListWidget->setCurrentItem(appendNewItem(ui->visuListWidget, kEditableFlags));
-  xmlKbModified();
+void CPanelCommands::on_newVisuToolButton_clicked() {
+  if (!window.checkKBOpen()) return;
+  window.form()->visuListWidget->setCurrentItem(appendNewItem(window.form()->visuListWidget, kEditableFlags));
+  panels.xmlKbModified();
 }
 
-void CMainWindow::on_newFamilyToolButton_clicked() {
-  if (!checkKBOpen()) return;
-  ui->familyListWidget->setCurrentItem(appendNewItem(ui->familyListWidget, kEditableFlags));
-  xmlKbModified();
+void CPanelCommands::on_newFamilyToolButton_clicked() {
+  if (!window.checkKBOpen()) return;
+  window.form()->familyListWidget->setCurrentItem(appendNewItem(window.form()->familyListWidget, kEditableFlags));
+  panels.xmlKbModified();
 }
 
-void CMainWindow::on_newFilterToolButton_clicked() {
-  if (!checkKBOpen()) return;
-  appendNewElement(*this, ui->filterListWidget, kb->filters, QListWidgetItem().flags() | Qt::ItemIsEditable);
+void CPanelCommands::on_newFilterToolButton_clicked() {
+  if (!window.checkKBOpen()) return;
+  appendNewElement(panels, window.form()->filterListWidget, kb->filters, QListWidgetItem().flags() | Qt::ItemIsEditable);
 }
 
-void CMainWindow::on_newLayerToolButton_clicked() {
-  if (!checkKBOpen()) return;
-  appendNewElement(*this, ui->layerListWidget, kb->layers, QListWidgetItem().flags() | Qt::ItemIsEditable);
+void CPanelCommands::on_newLayerToolButton_clicked() {
+  if (!window.checkKBOpen()) return;
+  appendNewElement(panels, window.form()->layerListWidget, kb->layers, QListWidgetItem().flags() | Qt::ItemIsEditable);
 }
 
-void CMainWindow::on_newNrgToolButton_clicked() {
-  if (!checkKBOpen()) return;
-  appendNewElement(*this, ui->nrgListWidget, kb->namingRuleGroups, kEditableFlags);
+void CPanelCommands::on_newNrgToolButton_clicked() {
+  if (!window.checkKBOpen()) return;
+  appendNewElement(panels, window.form()->nrgListWidget, kb->namingRuleGroups, kEditableFlags);
 }
 
-void CMainWindow::on_newCstPrecToolButton_clicked() {
-  if (!checkKBOpen()) return;
+void CPanelCommands::on_newCstPrecToolButton_clicked() {
+  if (!window.checkKBOpen()) return;
   auto* item = new QTreeWidgetItem(QStringList{newName(), QString()});
   item->setFlags(kEditableFlags);
   auto constant = std::make_unique<CCstPrec>(toLatin1(item->text(0)).c_str());
-  attachElement(item, constant.get());
+  panels.elements().attach(item, constant.get());
   kb->precompConstants.push_back(std::move(constant));
-  ui->cstPrecTreeWidget->addTopLevelItem(item);
-  xmlKbModified();
+  window.form()->cstPrecTreeWidget->addTopLevelItem(item);
+  panels.xmlKbModified();
 }
 
-void CMainWindow::on_newAlgoToolButton_clicked() {
-  if (!checkKBOpen()) return;
+void CPanelCommands::on_newAlgoToolButton_clicked() {
+  if (!window.checkKBOpen()) return;
   auto* item = new QTreeWidgetItem(QStringList{newName()});
   item->setFlags(kEditableFlags);
   auto algo = std::make_unique<CAlgo>(toLatin1(item->text(0)).c_str());
-  attachElement(item, algo.get());
+  panels.elements().attach(item, algo.get());
   kb->algorithms.push_back(std::move(algo));
-  ui->algoTreeWidget->addTopLevelItem(item);
-  ui->algoTreeWidget->setCurrentItem(item);
-  xmlKbModified();
+  window.form()->algoTreeWidget->addTopLevelItem(item);
+  window.form()->algoTreeWidget->setCurrentItem(item);
+  panels.xmlKbModified();
 }
 
-void CMainWindow::on_newModelToolButton_clicked() {
-  if (!checkKBOpen()) return;
-  QTreeWidget* tree = ui->modelTreeWidget;
+void CPanelCommands::on_newModelToolButton_clicked() {
+  if (!window.checkKBOpen()) return;
+  QTreeWidget* tree = window.form()->modelTreeWidget;
   QTreeWidgetItem* current = tree->currentItem();
   if (!current) return;
   QTreeWidgetItem* kindItem = current->parent() ? current->parent() : current;
@@ -162,150 +185,134 @@ void CMainWindow::on_newModelToolButton_clicked() {
   auto model = std::make_unique<CProcModel>(toLatin1(newName()).c_str(), kind);
   auto* item = new QTreeWidgetItem(QStringList{newName()});
   item->setFlags(item->flags() | Qt::ItemIsEditable);
-  attachElement(item, model.get());
+  panels.elements().attach(item, model.get());
   kb->procModels[kind].push_back(std::move(model));
   kindItem->addChild(item);
   tree->setCurrentItem(item);
   tree->scrollToItem(item);
-  xmlKbModified();
+  panels.xmlKbModified();
 }
 
 // Deleting entries.
 
-void CMainWindow::on_delVisuToolButton_clicked() {
-  const QList<QListWidgetItem*> items = ui->visuListWidget->selectedItems();
+void CPanelCommands::on_delVisuToolButton_clicked() {
+  const QList<QListWidgetItem*> items = window.form()->visuListWidget->selectedItems();
   if (items.isEmpty()) return;
   qDeleteAll(items);
-  xmlKbModified();
+  panels.xmlKbModified();
 }
 
-void CMainWindow::on_delFamilyToolButton_clicked() {
-  const QList<QListWidgetItem*> items = ui->familyListWidget->selectedItems();
+void CPanelCommands::on_delFamilyToolButton_clicked() {
+  const QList<QListWidgetItem*> items = window.form()->familyListWidget->selectedItems();
   if (items.isEmpty()) return;
   qDeleteAll(items);
-  xmlKbModified();
+  panels.xmlKbModified();
 }
 
-void CMainWindow::on_delFilterToolButton_clicked() { deleteSelectedElements(*this, ui->filterListWidget, kb->filters); }
+void CPanelCommands::on_delFilterToolButton_clicked() { deleteSelectedElements(panels, window.form()->filterListWidget, kb->filters); }
 
-void CMainWindow::on_delLayerToolButton_clicked() { deleteSelectedElements(*this, ui->layerListWidget, kb->layers); }
+void CPanelCommands::on_delLayerToolButton_clicked() { deleteSelectedElements(panels, window.form()->layerListWidget, kb->layers); }
 
-void CMainWindow::on_delNrgToolButton_clicked() { deleteSelectedElements(*this, ui->nrgListWidget, kb->namingRuleGroups); }
+void CPanelCommands::on_delNrgToolButton_clicked() { deleteSelectedElements(panels, window.form()->nrgListWidget, kb->namingRuleGroups); }
 
-void CMainWindow::on_delCstPrecToolButton_clicked() {
-  deleteSelectedElements(*this, ui->cstPrecTreeWidget, kb->precompConstants);
+void CPanelCommands::on_delCstPrecToolButton_clicked() {
+  deleteSelectedElements(panels, window.form()->cstPrecTreeWidget, kb->precompConstants);
 }
 
-void CMainWindow::on_delAlgoToolButton_clicked() { deleteSelectedElements(*this, ui->algoTreeWidget, kb->algorithms); }
+void CPanelCommands::on_delAlgoToolButton_clicked() { deleteSelectedElements(panels, window.form()->algoTreeWidget, kb->algorithms); }
 
-void CMainWindow::on_delModelToolButton_clicked() {
+void CPanelCommands::on_delModelToolButton_clicked() {
   bool deleted = false;
-  for (QTreeWidgetItem* item : ui->modelTreeWidget->selectedItems()) {
+  for (QTreeWidgetItem* item : window.form()->modelTreeWidget->selectedItems()) {
     if (!item->parent()) continue;  // a kind
-    if (CFileElt* element = elementOf(item)) {
-      forgetElement(element);
+    if (CFileElt* element = panels.elements().elementOf(item)) {
+      panels.elements().forget(element);
       for (auto& [kind, models] : kb->procModels)
         if (destroyElement(models, element)) break;
     }
     delete item;
     deleted = true;
   }
-  if (deleted) xmlKbModified();
+  if (deleted) panels.xmlKbModified();
 }
 
 // Reordering: the knowledge base follows at the next synchronisation.
 
-void CMainWindow::on_upLayerToolButton_clicked() {
-  if (moveCurrentRow(ui->layerListWidget, -1)) xmlKbModified();
+void CPanelCommands::on_upLayerToolButton_clicked() {
+  if (moveCurrentRow(window.form()->layerListWidget, -1)) panels.xmlKbModified();
 }
 
-void CMainWindow::on_downLayerToolButton_clicked() {
-  if (moveCurrentRow(ui->layerListWidget, 1)) xmlKbModified();
+void CPanelCommands::on_downLayerToolButton_clicked() {
+  if (moveCurrentRow(window.form()->layerListWidget, 1)) panels.xmlKbModified();
 }
 
-void CMainWindow::on_upAlgoToolButton_clicked() {
-  if (moveCurrentRow(ui->algoTreeWidget, -1)) xmlKbModified();
+void CPanelCommands::on_upAlgoToolButton_clicked() {
+  if (moveCurrentRow(window.form()->algoTreeWidget, -1)) panels.xmlKbModified();
 }
 
-void CMainWindow::on_downAlgoToolButton_clicked() {
-  if (moveCurrentRow(ui->algoTreeWidget, 1)) xmlKbModified();
+void CPanelCommands::on_downAlgoToolButton_clicked() {
+  if (moveCurrentRow(window.form()->algoTreeWidget, 1)) panels.xmlKbModified();
 }
 
 // Editing in the kept dialogs.
 
-void CMainWindow::on_editFilterToolButton_clicked() {
-  auto* filter = dynamic_cast<CFilter*>(elementOf(ui->filterListWidget->currentItem()));
-  if (!filter) return;
-  auto* dialog = cachedDialog<CFilterDlg>(DLG_FILTER, [this] { return new CFilterDlg(kb, this); });
-  dialog->setElt(filter);
-  if (dialog->exec() == QDialog::Accepted) xmlKbModified();
+template <class Dialog, class Element, class Item, class Make>
+Element* CPanelCommands::editElement(int which, const Item* item, Make make) {
+  auto* element = dynamic_cast<Element*>(panels.elements().elementOf(item));
+  if (!element) return nullptr;
+  auto* dialog = window.cachedDialog<Dialog>(CMainWindow::EDialog(which), make);
+  dialog->setElt(element);
+  if (dialog->exec() != QDialog::Accepted) return nullptr;
+  panels.xmlKbModified();
+  return element;
 }
 
-void CMainWindow::on_editLayerToolButton_clicked() {
-  auto* layer = dynamic_cast<CLayer*>(elementOf(ui->layerListWidget->currentItem()));
-  if (!layer) return;
-  auto* dialog = cachedDialog<CLayerDlg>(DLG_LAYER, [this] { return new CLayerDlg(kb, this); });
-  dialog->setElt(layer);
-  if (dialog->exec() == QDialog::Accepted) xmlKbModified();
+void CPanelCommands::on_editFilterToolButton_clicked() {
+  editElement<CFilterDlg, CFilter>(CMainWindow::DLG_FILTER, window.form()->filterListWidget->currentItem(),
+                                   [this] { return new CFilterDlg(kb, &window); });
 }
 
-void CMainWindow::on_editModelToolButton_clicked() {
-  QTreeWidgetItem* item = ui->modelTreeWidget->currentItem();
-  auto* model = dynamic_cast<CProcModel*>(elementOf(item));
-  if (!model) return;
-  auto* dialog = cachedDialog<CProcModelDlg>(DLG_PROC_MODEL, [this] { return new CProcModelDlg(kb, this); });
-  dialog->setElt(model);
-  if (dialog->exec() != QDialog::Accepted) return;
-  item->setToolTip(0, fromLatin1(model->description));
-  xmlKbModified();
+void CPanelCommands::on_editLayerToolButton_clicked() {
+  editElement<CLayerDlg, CLayer>(CMainWindow::DLG_LAYER, window.form()->layerListWidget->currentItem(),
+                                 [this] { return new CLayerDlg(kb, &window); });
 }
 
-void CMainWindow::on_editCstPrecToolButton_clicked() {
-  auto* constant = dynamic_cast<CCstPrec*>(elementOf(ui->cstPrecTreeWidget->currentItem()));
-  if (!constant) return;
-  auto* dialog = cachedDialog<CCstPrecDlg>(DLG_CST_PREC, [this] { return new CCstPrecDlg(this); });
-  dialog->setElt(constant);
-  if (dialog->exec() == QDialog::Accepted) xmlKbModified();
+void CPanelCommands::on_editModelToolButton_clicked() {
+  QTreeWidgetItem* item = window.form()->modelTreeWidget->currentItem();
+  if (const CProcModel* model = editElement<CProcModelDlg, CProcModel>(
+          CMainWindow::DLG_PROC_MODEL, item, [this] { return new CProcModelDlg(kb, &window); }))
+    item->setToolTip(0, fromLatin1(model->description));
 }
 
-void CMainWindow::on_editNrgToolButton_clicked() {
-  auto* group = dynamic_cast<CNRG*>(elementOf(ui->nrgListWidget->currentItem()));
-  if (!group) return;
-  auto* dialog = cachedDialog<CNrgDlg>(DLG_NRG, [this] { return new CNrgDlg(this); });
-  dialog->setElt(group);
-  if (dialog->exec() == QDialog::Accepted) xmlKbModified();
+void CPanelCommands::on_editCstPrecToolButton_clicked() {
+  editElement<CCstPrecDlg, CCstPrec>(CMainWindow::DLG_CST_PREC, window.form()->cstPrecTreeWidget->currentItem(),
+                                     [this] { return new CCstPrecDlg(&window); });
 }
 
-void CMainWindow::on_editAlgoToolButton_clicked() {
-  auto* algo = dynamic_cast<CAlgo*>(elementOf(ui->algoTreeWidget->currentItem()));
-  if (!algo) return;
-  auto* dialog = cachedDialog<CAlgoDlg>(DLG_ALGO, [this] { return new CAlgoDlg(kb, this); });
-  dialog->setElt(algo);
-  if (dialog->exec() == QDialog::Accepted) xmlKbModified();
+void CPanelCommands::on_editNrgToolButton_clicked() {
+  editElement<CNrgDlg, CNRG>(CMainWindow::DLG_NRG, window.form()->nrgListWidget->currentItem(),
+                             [this] { return new CNrgDlg(&window); });
 }
 
-// Types and the knowledge base's QZM icon.
-
-void CMainWindow::on_editClassToolButton_clicked() {
-  editType(*this, ui->classesTreeView->classOfItem(ui->classesTreeView->currentItem()));
+void CPanelCommands::on_editAlgoToolButton_clicked() {
+  editElement<CAlgoDlg, CAlgo>(CMainWindow::DLG_ALGO, window.form()->algoTreeWidget->currentItem(),
+                               [this] { return new CAlgoDlg(kb, &window); });
 }
 
-void CMainWindow::on_editPalClassToolButton_clicked() {
-  editType(*this, ui->paletteListWidget->classOfItem(ui->paletteListWidget->currentItem()));
-}
+// The knowledge base's QZM icon.
 
-void CMainWindow::on_editQZMToolButton_clicked() {
+void CPanelCommands::on_editQZMToolButton_clicked() {
   // The default variant of a nameless type of this knowledge base, named "QZM".
   CGraphVariant variant;
-  variant.iconData = qzmIconBytes;
-  variant.symbolData = qzmSymbolBytes;
+  variant.iconData = panels.qzmIcon();
+  variant.symbolData = panels.qzmSymbol();
   variant.iconFile = "QZM";
   CVrlClass owner;
   owner.owner = kb;
-  CGraphVariantDlg dialog(&owner, &variant, true, true, this);
+  CGraphVariantDlg dialog(&owner, &variant, true, true, &window);
   if (dialog.exec() != QDialog::Accepted) return;
-  qzmIconBytes = variant.iconData;
-  qzmSymbolBytes = variant.symbolData;
-  xmlKbModified();
-  showQzmIcon();
+  panels.qzmIcon() = variant.iconData;
+  panels.qzmSymbol() = variant.symbolData;
+  panels.xmlKbModified();
+  panels.showQzmIcon();
 }

@@ -1,36 +1,45 @@
 // panelitems.cpp: the items of the description panels: names edited in place, and the way
 // from an item to its element's place in the XML text.
-#include "varlanide/mainwindow.h"
+#include "varlanide/panelscontroller.h"
 
 #include "kb/vrlkb.h"
 #include "ui_mainwindow.h"
+#include "varlanide/kbdocument.h"
+#include "varlanide/mainwindow.h"
 
-void CMainWindow::itemRenamed(QTreeWidgetItem* item, int column) {
+void CPanelsController::xmlKbModified() {
+  document.setXmlModified(true);
+  window.showModified();
+}
+
+void CPanelsController::autoInheritModified() {
+  kb->autoH = ui->autoInheritRadioButton->isChecked();
+  xmlKbModified();
+}
+
+void CPanelsController::itemRenamed(QTreeWidgetItem* item, int column) {
   if (!item) return;
-  CFileElt* element = elementOf(item);
+  CFileElt* element = panelElements.elementOf(item);
   if (column == 0 && element) element->name = toLatin1(item->text(0));
   if (item->treeWidget() == ui->modelTreeWidget && !item->parent()) return;
-  xmlModified = true;
-  showModified();
+  xmlKbModified();
 }
 
-void CMainWindow::itemRenamed(QListWidgetItem* item) {
+void CPanelsController::itemRenamed(QListWidgetItem* item) {
   if (!item) return;
-  if (CFileElt* element = elementOf(item)) element->name = toLatin1(item->text());
-  xmlModified = true;
-  showModified();
+  if (CFileElt* element = panelElements.elementOf(item)) element->name = toLatin1(item->text());
+  xmlKbModified();
 }
 
-void CMainWindow::itemDoubleClicked(QTreeWidgetItem* item) {
-  if (const CFileElt* element = elementOf(item)) goToLine(xmlEditor, element->line);
+void CPanelsController::itemDoubleClicked(QTreeWidgetItem* item) {
+  if (const CFileElt* element = panelElements.elementOf(item)) window.goToLine(document.xmlEditor(), element->line);
 }
 
-void CMainWindow::itemDoubleClicked(QListWidgetItem* item) {
-  if (const CFileElt* element = elementOf(item)) goToLine(xmlEditor, element->line);
+void CPanelsController::itemDoubleClicked(QListWidgetItem* item) {
+  if (const CFileElt* element = panelElements.elementOf(item)) window.goToLine(document.xmlEditor(), element->line);
 }
 
-void CMainWindow::selectXML() {
-  const QObject* panel = sender() ? sender()->parent() : nullptr;
+void CPanelsController::selectXML(const QWidget* panel) {
   for (QTreeWidget* tree : {ui->algoTreeWidget, ui->modelTreeWidget, ui->cstPrecTreeWidget}) {
     if (tree == panel && tree->currentItem()) {
       itemDoubleClicked(tree->currentItem());

@@ -1,6 +1,6 @@
 // processorruns.cpp: verification, instantiation and inheritance by the processor, the
 // precompilation, the outside programs, and the way from a diagnostic to its line.
-#include "varlanide/mainwindow.h"
+#include "varlanide/processorruns.h"
 
 #include <QDir>
 #include <QFile>
@@ -18,6 +18,10 @@
 #include "utils/logmanager.h"
 #include "utils/processrunner.h"
 #include "utils/varlaneditor/varlaneditor.h"
+#include "varlanide/fbcontroller.h"
+#include "varlanide/kbcontroller.h"
+#include "varlanide/kbdocument.h"
+#include "varlanide/mainwindow.h"
 #include "varlanide/mdisubwindow.h"
 #include "varlanide/processorrun.h"
 #include "utils/prompts.h"
@@ -36,24 +40,43 @@ const QByteArray kLanguageNotice("Current language successfully set");
 
 }  // namespace
 
-QStringList CMainWindow::definitionArguments() const {
+CProcessorRuns::CProcessorRuns(CMainWindow& window, CKBDocument& document, CKBController& kbCommands,
+                               CFBController& factBases)
+    : window(window), document(document), kbCommands(kbCommands), factBases(factBases) {
+  Ui::MainWindow* ui = window.form();
+  connect(window.form()->actionVerify, &QAction::triggered, this, [this] { on_actionVerify_triggered(false); });
+  connect(window.form()->actionVerifyP, &QAction::triggered, this, [this] { on_actionVerify_triggered(true); });
+  connect(window.form()->actionInstanciate, &QAction::triggered, this, &CProcessorRuns::on_actionInstanciate_triggered);
+  connect(window.form()->actionInherit, &QAction::triggered, this, &CProcessorRuns::on_actionInherit_triggered);
+  connect(window.form()->actionPrecompile, &QAction::triggered, this, &CProcessorRuns::on_actionPrecompile_triggered);
+  connect(window.form()->menuExtCodes, &QMenu::aboutToShow, this, &CProcessorRuns::on_menuExtCodes_aboutToShow);
+  connect(window.form()->menuExtCodes, &QMenu::triggered, this, &CProcessorRuns::on_menuExtCodes_triggered);
+  ui->actionVerifyP->setVisible(false);
+  ui->outputPlainTextEdit->viewport()->installEventFilter(this);
+}
+
+CProcessorRuns::~CProcessorRuns() {
+  if (!externalRunFolder.isEmpty()) QDir(externalRunFolder).removeRecursively();
+}
+
+QStringList CProcessorRuns::definitionArguments() const {
   QStringList arguments;
-  for (const auto& constant : kb->precompConstants)
+  for (const auto& constant : document.knowledgeBase()->precompConstants)
     if (!constant->value.empty())
       arguments << QStringLiteral("-D") << fromLatin1(constant->name) + u'=' + fromLatin1(constant->value);
   return arguments;
 }
 
-bool CMainWindow::runProcessor(CProcessorRun& run, QStringList arguments, bool withFactBase) {
+bool CProcessorRuns::runProcessor(CProcessorRun& run, QStringList arguments, bool withFactBase) {
   lastRunFailed = true;
   if (!run.isValid()) {
-    showMessage(this, EPromptKind::Critical, tr("Erreur"),
+    showMessage(&window, EPromptKind::Critical, tr("Erreur"),
                 tr("Le dossier de travail du processeur Varlan ne peut pas être créé."));
     return false;
   }
   // The scratch copies leave the documents' own names, files and marks as they were.
-  if (!saveKB(run.filePath(QStringLiteral("BdC")), !withFactBase, false)) return false;
-  if (withFactBase && !saveFB(run.filePath(QStringLiteral("BdF.vl")), false)) return false;
+  if (!kbCommands.saveKB(run.filePath(QStringLiteral("BdC")), !withFactBase, false)) return false;
+  if (withFactBase && !factBases.save(run.filePath(QStringLiteral("BdF.vl")), false)) return false;
   // The processor speaks French unless told otherwise; it says so first when told.
   const bool english = isEnglishInterface();
   if (english) arguments << QStringLiteral("-lang") << QStringLiteral("english");
@@ -61,22 +84,22 @@ bool CMainWindow::runProcessor(CProcessorRun& run, QStringList arguments, bool w
   CLogManager* log = CLogManager::instance();
   const CProcessorRun::EOutcome outcome = run.run(processorProgram(), arguments);
   if (english) run.dropErrorNotice(kLanguageNotice);
-  ui->outputPlainTextEdit->setPlainText(latin1Text(run.standardError()));
+  window.form()->outputPlainTextEdit->setPlainText(latin1Text(run.standardError()));
   switch (outcome) {
     case CProcessorRun::NotStarted:
-      showMessage(this, EPromptKind::Critical, tr("Erreur"),
+      showMessage(&window, EPromptKind::Critical, tr("Erreur"),
                   tr("Erreur au lancement du processeur Varlan.") + u'\n' + log->text());
       log->clear();
       return false;
     case CProcessorRun::Stopped:
-      ui->outputPlainTextEdit->appendPlainText(tr("Exécution du processeur Varlan interrompue."));
+      window.form()->outputPlainTextEdit->appendPlainText(tr("Exécution du processeur Varlan interrompue."));
       return false;
     case CProcessorRun::Ended:
       break;
   }
   if (run.exitCode() != 0 && run.exitCode() != kKBErrors) {
-    ui->outputPlainTextEdit->appendPlainText(latin1Text(run.standardOutput()));
-    showMessage(this, EPromptKind::Critical, tr("Erreur"),
+    window.form()->outputPlainTextEdit->appendPlainText(latin1Text(run.standardOutput()));
+    showMessage(&window, EPromptKind::Critical, tr("Erreur"),
                 tr("Le processeur Varlan a échoué (code de sortie %1).\nConsultez le panneau de sortie.")
                     .arg(run.exitCode()));
     return false;
@@ -85,11 +108,9 @@ bool CMainWindow::runProcessor(CProcessorRun& run, QStringList arguments, bool w
   return true;
 }
 
-int CMainWindow::runVerification(bool show) { return runVerification(show, false); }
-
-int CMainWindow::runVerification(bool show, bool withWarnings) {
+int CProcessorRuns::runVerification(bool show, bool withWarnings) {
   CLogManager::instance()->clear();
-  CProcessorRun run(this);
+  CProcessorRun run(&window);
   if (!runProcessor(run, {withWarnings ? QStringLiteral("-we2") : QStringLiteral("-we3"), QStringLiteral("-oem0"),
                           QStringLiteral("BdC.vl")},
                     false))
@@ -98,17 +119,17 @@ int CMainWindow::runVerification(bool show, bool withWarnings) {
   if (show) {
     if (!correct)
       prompter().beep();
-    else if (kb->kindsFromText)
-      showMessage(this, EPromptKind::Warning, tr("Vérification"),
+    else if (document.knowledgeBase()->kindsFromText)
+      showMessage(&window, EPromptKind::Warning, tr("Vérification"),
                   tr("La base de connaissances est correcte,\nmais l'emploi de GR_NOEUD et GR_LIEN en Varlan est déconseillé"));
     else
-      showMessage(this, EPromptKind::Warning, tr("Vérification"), tr("La base de connaissances est correcte"));
+      showMessage(&window, EPromptKind::Warning, tr("Vérification"), tr("La base de connaissances est correcte"));
   }
   return correct ? 1 : 0;
 }
 
-QByteArray CMainWindow::runInstantiation(bool keepResult) {
-  CProcessorRun run(this);
+QByteArray CProcessorRuns::runInstantiation(bool keepResult) {
+  CProcessorRun run(&window);
   if (!runProcessor(run,
                     {QStringLiteral("-we3"), QStringLiteral("-oem0"), QStringLiteral("BdC.vl"), QStringLiteral("-bdf"),
                      QStringLiteral("BdF.vl"), QStringLiteral("-WI"), QStringLiteral("Inst.vl")},
@@ -126,48 +147,48 @@ QByteArray CMainWindow::runInstantiation(bool keepResult) {
   return QByteArrayLiteral("OK");
 }
 
-void CMainWindow::on_actionVerify_triggered() {
-  if (ui->mdiArea->subWindowList().isEmpty()) return;
-  if (!currentFactBase()) {
-    runVerification(true, sender() == ui->actionVerifyP);
+void CProcessorRuns::on_actionVerify_triggered(bool withWarnings) {
+  if (window.form()->mdiArea->subWindowList().isEmpty()) return;
+  if (!factBases.current()) {
+    runVerification(true, withWarnings);
     return;
   }
   if (!runInstantiation(false).isEmpty())
-    showMessage(this, EPromptKind::Information, tr("Vérification"),
+    showMessage(&window, EPromptKind::Information, tr("Vérification"),
                 tr("L'ensemble base de connaissances, base de faits est correct"));
 }
 
-void CMainWindow::on_actionInstanciate_triggered() {
-  CFactsBaseEditor* factBase = currentFactBase();
+void CProcessorRuns::on_actionInstanciate_triggered() {
+  CFactsBaseEditor* factBase = factBases.current();
   const QString name = tr("Instanciation ") + (factBase ? factBase->objectName() : QString());
   const QByteArray result = runInstantiation(false);
   if (!result.isEmpty())
     addResultWindow(name, latin1Text(result), vrlKeywordTable().english);
   else if (!lastRunFailed)
-    showMessage(this, EPromptKind::Critical, tr("Vérification"),
+    showMessage(&window, EPromptKind::Critical, tr("Vérification"),
                 tr("Il existe des erreurs dans la base de connaissances ou la base de faits"));
 }
 
-void CMainWindow::on_actionInherit_triggered() {
-  CProcessorRun run(this);
+void CProcessorRuns::on_actionInherit_triggered() {
+  CProcessorRun run(&window);
   if (!runProcessor(run, {QStringLiteral("-we3"), QStringLiteral("-oem0"), QStringLiteral("-wi"), QStringLiteral("BdC.vl")},
                     false))
     return;
-  CPlainTextEdit* window = addResultWindow(tr("BdC héritée"), latin1Text(run.standardOutput()), vrlKeywordTable().english);
-  window->viewport()->installEventFilter(this);
+  CPlainTextEdit* result = addResultWindow(tr("BdC héritée"), latin1Text(run.standardOutput()), vrlKeywordTable().english);
+  result->viewport()->installEventFilter(this);
 }
 
-void CMainWindow::on_actionPrecompile_triggered() {
+void CProcessorRuns::on_actionPrecompile_triggered() {
   CPrecompDefinitions definitions;
-  for (int i = 0; i < ui->cstPrecTreeWidget->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* item = ui->cstPrecTreeWidget->topLevelItem(i);
+  for (int i = 0; i < window.form()->cstPrecTreeWidget->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = window.form()->cstPrecTreeWidget->topLevelItem(i);
     if (!item->text(1).isEmpty()) definitions.emplace_back(toLatin1(item->text(0)), toLatin1(item->text(1)));
   }
-  const std::string text = toLatin1(kbTextEditor->toPlainText());
+  const std::string text = toLatin1(document.textEditor()->toPlainText());
   std::ostringstream out;
   CLogManager* log = CLogManager::instance();
   if (!runPrecompiler(text.c_str(), false, definitions, out)) {
-    showMessage(this, EPromptKind::Critical, tr("Erreur"), log->text());
+    showMessage(&window, EPromptKind::Critical, tr("Erreur"), log->text());
     log->clear();
     return;
   }
@@ -176,20 +197,20 @@ void CMainWindow::on_actionPrecompile_triggered() {
                   vrlKeywordTable().english);
 }
 
-void CMainWindow::on_menuExtCodes_aboutToShow() {
-  ui->menuExtCodes->clear();
+void CProcessorRuns::on_menuExtCodes_aboutToShow() {
+  window.form()->menuExtCodes->clear();
   for (const CExternalCode& code : externalCodeList()) {
-    QAction* action = ui->menuExtCodes->addAction(code.name);
+    QAction* action = window.form()->menuExtCodes->addAction(code.name);
     action->setProperty("Code", QStringList{code.executable, code.arguments});
   }
 }
 
-void CMainWindow::on_menuExtCodes_triggered(QAction* action) {
+void CProcessorRuns::on_menuExtCodes_triggered(QAction* action) {
   const QStringList code = action ? action->property("Code").toStringList() : QStringList();
   if (code.size() != 2) return;
   if (runInstantiation(true).isEmpty()) {
     if (!lastRunFailed)
-      showMessage(this, EPromptKind::Critical, tr("Vérification"),
+      showMessage(&window, EPromptKind::Critical, tr("Vérification"),
                   tr("Il existe des erreurs dans la base de connaissances ou la base de faits"));
     return;
   }
@@ -200,30 +221,30 @@ void CMainWindow::on_menuExtCodes_triggered(QAction* action) {
   CLogManager* log = CLogManager::instance();
   if (runner.run(QString(), external.argumentList(QDir(externalRunFolder).absoluteFilePath(QStringLiteral("Inst.vl"))),
                  0) != 0) {
-    showMessage(this, EPromptKind::Critical, tr("Erreur"), log->text());
+    showMessage(&window, EPromptKind::Critical, tr("Erreur"), log->text());
     log->clear();
   }
 }
 
-CPlainTextEdit* CMainWindow::addResultWindow(const QString& name, const QString& text, bool english) {
+CPlainTextEdit* CProcessorRuns::addResultWindow(const QString& name, const QString& text, bool english) {
   auto* editor = new CVrlBaseEditor;
   editor->setObjectName(name);
   editor->setReadOnly(true);
   applyEditorSettings(editor, {}, english ? 1 : 0);
   editor->setPlainText(text);
-  QMdiSubWindow* window = addSubWindow(editor, true);
-  window->show();
+  QMdiSubWindow* subWindow = window.addSubWindow(editor, true);
+  subWindow->show();
   editor->show();
-  ui->mdiArea->setActiveSubWindow(window);
+  window.form()->mdiArea->setActiveSubWindow(subWindow);
   return editor;
 }
 
-bool CMainWindow::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() != QEvent::MouseButtonDblClick) return QMainWindow::eventFilter(watched, event);
+bool CProcessorRuns::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::MouseButtonDblClick) return QObject::eventFilter(watched, event);
   QPlainTextEdit* source = nullptr;
-  if (watched == ui->outputPlainTextEdit->viewport()) {
-    source = ui->outputPlainTextEdit;
-  } else if (QMdiSubWindow* current = ui->mdiArea->currentSubWindow()) {
+  if (watched == window.form()->outputPlainTextEdit->viewport()) {
+    source = window.form()->outputPlainTextEdit;
+  } else if (QMdiSubWindow* current = window.form()->mdiArea->currentSubWindow()) {
     auto* editor = qobject_cast<QPlainTextEdit*>(current->widget());
     if (editor && watched == editor->viewport()) source = editor;
   }
@@ -235,10 +256,10 @@ bool CMainWindow::eventFilter(QObject* watched, QEvent* event) {
     if (match.hasMatch() && match.lastCapturedIndex() == 2) {
       bool valid = false;
       const int line = match.captured(2).toInt(&valid);
-      CPlainTextEdit* target = match.captured(1) == QLatin1String("vl") ? static_cast<CPlainTextEdit*>(kbTextEditor)
-                                                                         : xmlEditor;
-      if (valid) goToLine(target, line);
+      CPlainTextEdit* target = match.captured(1) == QLatin1String("vl") ? static_cast<CPlainTextEdit*>(document.textEditor())
+                                                                         : document.xmlEditor();
+      if (valid) window.goToLine(target, line);
     }
   }
-  return QMainWindow::eventFilter(watched, event);
+  return QObject::eventFilter(watched, event);
 }

@@ -7,6 +7,7 @@
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
 #include "utils/sysutils.h"
+#include "varlanide/kbcontroller.h"
 #include "varlanide/mainwindow.h"
 
 QString kbFileArgument(const QStringList& arguments) {
@@ -36,7 +37,7 @@ std::unique_ptr<CMainWindow> startWorkbench(const QStringList& arguments) {
   auto window = std::make_unique<CMainWindow>();
   const QString file = kbFileArgument(arguments);
   window->show();
-  if (!file.isEmpty()) window->openKB(file);
+  if (!file.isEmpty()) window->kbCommands().openKB(file);
   return window;
 }
 

@@ -1,8 +1,12 @@
 // windowshell.cpp: the shell of the main window's documents: sub-windows, the Windows menu,
-// tabs, modified marks and file paths, the language switch, the XML highlighting, closing.
+// tabs, modified marks and file paths, the language switch, drops, closing.
 #include "varlanide/mainwindow.h"
 
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QComboBox>
 #include <QMdiArea>
 #include <QTextDocument>
@@ -12,9 +16,12 @@
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
 #include "utils/sysutils.h"
-#include "utils/varlaneditor/highlighter.h"
 #include "utils/varlaneditor/retranslation.h"
 #include "utils/varlaneditor/varlaneditor.h"
+#include "varlanide/fbcontroller.h"
+#include "varlanide/fbdocument.h"
+#include "varlanide/kbcontroller.h"
+#include "varlanide/kbdocument.h"
 #include "varlanide/mdisubwindow.h"
 #include "utils/prompts.h"
 
@@ -31,11 +38,6 @@ QMdiSubWindow* CMainWindow::subWindowOf(const QWidget* widget) const {
   return nullptr;
 }
 
-CFactsBaseEditor* CMainWindow::currentFactBase() const {
-  QMdiSubWindow* current = ui->mdiArea->currentSubWindow();
-  return current ? qobject_cast<CFactsBaseEditor*>(current->widget()) : nullptr;
-}
-
 void CMainWindow::on_mdiArea_subWindowActivated(QMdiSubWindow* window) {
   const bool factBase = window && qobject_cast<CFactsBaseEditor*>(window->widget());
   ui->menuFB->setEnabled(factBase);
@@ -45,9 +47,9 @@ void CMainWindow::on_mdiArea_subWindowActivated(QMdiSubWindow* window) {
   ui->actionOpenFB->setEnabled(open);
   ui->menuRecentsFB->setEnabled(open);
   if (window) {
-    QWidget* widget = window->widget();
-    const bool utf8 = widget && widget->property("Codec").toString() == QLatin1String("UTF-8");
-    const bool mark = widget && widget->property("BOM").toBool();
+    const CFBDocument* document = CFBDocument::of(window->widget());
+    const bool utf8 = document && document->isUtf8();
+    const bool mark = document && document->hasByteOrderMark();
     ui->FBEncComboBox->setCurrentIndex(utf8 ? (mark ? 2 : 1) : 0);
   }
 }
@@ -75,29 +77,12 @@ void CMainWindow::on_actionTabs_triggered() {
 }
 
 void CMainWindow::showModified() {
+  const CPlainTextEdit* kbTextEditor = kbDocument->textEditor();
+  const CPlainTextEdit* xmlEditor = kbDocument->xmlEditor();
   if (QWidget* window = kbTextEditor->parentWidget(); window && window != ui->mdiArea)
     window->setWindowModified(kbTextEditor->document()->isModified());
   if (QWidget* window = xmlEditor->parentWidget(); window && window != ui->mdiArea)
-    window->setWindowModified(xmlEditor->document()->isModified() || xmlModified);
-}
-
-void CMainWindow::showModifiedFB() {
-  QMdiSubWindow* current = ui->mdiArea->currentSubWindow();
-  if (CFactsBaseEditor* editor = currentFactBase()) current->setWindowModified(editor->document()->isModified());
-}
-
-bool CMainWindow::isKBModified() const {
-  return kbTextEditor->document()->isModified() || xmlEditor->document()->isModified() || xmlModified;
-}
-
-bool CMainWindow::isFBModified(QMdiSubWindow* window) const {
-  if (!window) {
-    for (const CFactsBaseEditor* editor : factBaseEditors)
-      if (editor->document()->isModified()) return true;
-    return false;
-  }
-  const auto* editor = qobject_cast<const CFactsBaseEditor*>(window->widget());
-  return editor && editor->document()->isModified();
+    window->setWindowModified(xmlEditor->document()->isModified() || kbDocument->isXmlModified());
 }
 
 bool CMainWindow::checkKBOpen() {
@@ -107,53 +92,20 @@ bool CMainWindow::checkKBOpen() {
 }
 
 void CMainWindow::setKBFilePath(const QString& base) {
-  QMdiSubWindow* textWindow = subWindowOf(kbTextEditor);
+  QMdiSubWindow* textWindow = subWindowOf(kbDocument->textEditor());
   if (!textWindow) return;
   textWindow->setWindowFilePath(base + QStringLiteral(".vl"));
   textWindow->setWindowTitle(QString());
-  if (QMdiSubWindow* xmlWindow = subWindowOf(xmlEditor)) {
+  if (QMdiSubWindow* xmlWindow = subWindowOf(kbDocument->xmlEditor())) {
     xmlWindow->setWindowFilePath(base + QStringLiteral(".bdc"));
     xmlWindow->setWindowTitle(QString());
   }
 }
 
 void CMainWindow::applyKeywordLanguage(bool english) {
-  kbTextEditor->setKeywordLanguage(english);
-  for (CFactsBaseEditor* editor : factBaseEditors) editor->setKeywordLanguage(english);
+  kbDocument->textEditor()->setKeywordLanguage(english);
+  for (CFactsBaseEditor* editor : fbController->editors()) editor->setKeywordLanguage(english);
   (vrlKeywordTable().english ? ui->enVlRadioButton : ui->frVlRadioButton)->setChecked(true);
-}
-
-void CMainWindow::setupXmlHighlighter(bool english) {
-  QTextDocument* document = xmlEditor->document();
-  auto* highlighter = document->findChild<CHighlighter*>();
-  if (!highlighter) highlighter = new CHighlighter(document);
-  // An empty table gives a rule that matches nothing.
-  const auto joined = [english](const CKeywordTable& table) {
-    QStringList words;
-    for (const auto& [french, englishWord] : table.frenchToEnglish)
-      words << QRegularExpression::escape(fromLatin1(english ? englishWord : french));
-    return words.isEmpty() ? QStringLiteral("(?!)") : words.join(u'|');
-  };
-  QTextCharFormat format;
-  format.setForeground(QColor(editorColor(6)));
-  highlighter->setRule(QStringLiteral("XMLVal"), format,
-                       QStringLiteral("\\b(") + joined(xmlValueTable()) + QStringLiteral(")(?=\\s*(<|\\|))"));
-  format.setForeground(QColor(editorColor(5)));
-  highlighter->setRule(QStringLiteral("XMLTag"), format,
-                       QStringLiteral("\\b(") + joined(xmlTagTable()) + QStringLiteral(")(?=[^\\w_])"));
-  format.setForeground(QColor(editorColor(7)));
-  highlighter->setBlockRule(QStringLiteral("XMLCmt"), format, QStringLiteral("<!--"), QStringLiteral("-->"));
-  if (highlighter->modified) {
-    highlighter->rehighlight();
-    highlighter->modified = false;
-  }
-}
-
-void CMainWindow::applyXmlEditorSettings() {
-  const CEditorSettings& settings = configuration().xmlEditor;
-  const int wrap = settings.wrap >= 0 && settings.wrap <= 4 ? settings.wrap : 4;
-  xmlEditor->applyTextSettings(settings.tabWidth, QTextOption::WrapMode(wrap), settings.font, settings.fontSize,
-                               settings.centerOnScroll);
 }
 
 QAction* CMainWindow::registerAction(QAction* action, const char* sourceText) {
@@ -171,7 +123,7 @@ void CMainWindow::changeEvent(QEvent* event) {
 }
 
 void CMainWindow::closeEvent(QCloseEvent* event) {
-  const bool kbChanged = isKBModified(), fbChanged = isFBModified(nullptr);
+  const bool kbChanged = kbDocument->isModified(), fbChanged = fbController->isModified(nullptr);
   if (!kbChanged && !fbChanged) {
     if (showMessage(nullptr, EPromptKind::Warning, tr("Attention"),
                     tr("Etes-vous sûr de vouloir quitter %1 ?").arg(applicationName()),
@@ -204,15 +156,15 @@ void CMainWindow::closeEvent(QCloseEvent* event) {
 }
 
 bool CMainWindow::saveModifiedDocuments() {
-  if (isKBModified()) {
-    ui->mdiArea->setActiveSubWindow(subWindowOf(kbTextEditor));
-    on_actionSave_triggered();
-    if (isKBModified()) return false;
+  if (kbDocument->isModified()) {
+    ui->mdiArea->setActiveSubWindow(subWindowOf(kbDocument->textEditor()));
+    kbController->on_actionSave_triggered();
+    if (kbDocument->isModified()) return false;
   }
-  for (CFactsBaseEditor* editor : std::vector<CFactsBaseEditor*>(factBaseEditors)) {
+  for (CFactsBaseEditor* editor : std::vector<CFactsBaseEditor*>(fbController->editors())) {
     if (!editor->document()->isModified()) continue;
     ui->mdiArea->setActiveSubWindow(subWindowOf(editor));
-    on_actionSave_triggered();
+    kbController->on_actionSave_triggered();
     if (editor->document()->isModified()) return false;
   }
   return true;
@@ -230,4 +182,49 @@ void CMainWindow::on_actionAPropos_triggered() {
   moduleVersionInfo(QString(), &version, &legal);
   showMessage(this, EPromptKind::Information, tr("A propos de %1").arg(applicationName()),
               tr("%1\nVersion %2\n%3").arg(applicationName(), version, legal));
+}
+
+void CMainWindow::goToLine(CPlainTextEdit* editor, int line) {
+  if (QMdiSubWindow* window = subWindowOf(editor)) ui->mdiArea->setActiveSubWindow(window);
+  editor->goToLine(line);
+}
+
+namespace {
+
+/// The local file of a drag that may be opened as a knowledge base, or an empty text.
+QString droppedKBFile(const QMimeData* data) {
+  if (!data || !data->hasUrls() || data->urls().isEmpty()) return QString();
+  const QString file = data->urls().first().toLocalFile();
+  return file.endsWith(QLatin1String(".vl"), Qt::CaseInsensitive) ||
+                 file.endsWith(QLatin1String(".bdc"), Qt::CaseInsensitive)
+             ? file
+             : QString();
+}
+
+}  // namespace
+
+void CMainWindow::dragEnterEvent(QDragEnterEvent* event) { dragMoveEvent(event); }
+
+void CMainWindow::dragMoveEvent(QDragMoveEvent* event) {
+  if (droppedKBFile(event->mimeData()).isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+}
+
+void CMainWindow::dragLeaveEvent(QDragLeaveEvent* event) { event->accept(); }
+
+void CMainWindow::dropEvent(QDropEvent* event) {
+  const QString file = droppedKBFile(event->mimeData());
+  if (file.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->setDropAction(Qt::CopyAction);
+  if (kbController->openKB(file))
+    event->accept();
+  else
+    event->ignore();
 }

@@ -1,50 +1,33 @@
 // xmlediting.cpp: editing the XML description by hand, validated against its schema
 // before it is read into the knowledge base.
-#include "varlanide/mainwindow.h"
+#include "varlanide/kbcontroller.h"
 
 #include <QDockWidget>
 #include <QMdiArea>
-#include <QTextDocument>
-#include <sstream>
-#include <string>
 
-#include "kb/vrlkb.h"
 #include "ui_mainwindow.h"
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
-#include "utils/xmlparser.h"
-#include "utils/varlaneditor/varlaneditor.h"
 #include "utils/prompts.h"
-#include "varlanide/schemavalidator.h"
+#include "utils/varlaneditor/varlaneditor.h"
+#include "varlanide/fbcontroller.h"
+#include "varlanide/kbdocument.h"
+#include "varlanide/mainwindow.h"
+#include "varlanide/panelelements.h"
+#include "varlanide/panelscontroller.h"
 
-namespace {
-
-/// The edited document as the Latin-1 bytes the reader takes; a character Latin-1 cannot hold
-/// is given as a character reference, which the reader turns back into it.
-std::string latin1Document(const QString& text) {
-  std::string bytes;
-  bytes.reserve(size_t(text.size()));
-  for (const char32_t c : text.toUcs4()) {
-    if (c <= 0xFF)
-      bytes += char(c);
-    else
-      bytes += "&#" + std::to_string(unsigned(c)) + ';';
-  }
-  return bytes;
-}
-
-}  // namespace
-
-void CMainWindow::on_actionEditXML_triggered() {
-  if (xmlEditor->isReadOnly()) {
-    if (xmlModified) synchronize(true);
-    if (QMdiSubWindow* window = subWindowOf(xmlEditor)) ui->mdiArea->setActiveSubWindow(window);
+void CKBController::on_actionEditXML_triggered() {
+  Ui::MainWindow* ui = window.form();
+  CKBXmlDocument& xml = document.xml();
+  if (!xml.isEditing()) {
+    if (document.isXmlModified()) panels.apply();
+    if (QMdiSubWindow* subWindow = window.subWindowOf(xml.editor())) ui->mdiArea->setActiveSubWindow(subWindow);
     setXmlEditing(true);
     return;
   }
-  if (hasUntakenXmlEdits()) {
+  if (xml.hasUntakenEdits()) {
     const QMessageBox::StandardButton answer =
-        showMessage(this, EPromptKind::Question, tr("Quitter l'édition XML"),
+        showMessage(&window, EPromptKind::Question, tr("Quitter l'édition XML"),
                     tr("Le fichier XML a été modifié.\nSouhaitez-vous enregistrer les modifications ?"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) {
@@ -52,10 +35,10 @@ void CMainWindow::on_actionEditXML_triggered() {
         ui->actionEditXML->setChecked(true);
         return;
       }
-      synchronize(false);
+      panels.refresh();
     } else if (answer == QMessageBox::No) {
-      xmlModified = true;
-      synchronize(true);
+      document.setXmlModified(true);
+      panels.apply();
     } else {
       ui->actionEditXML->setChecked(true);
       return;
@@ -64,51 +47,46 @@ void CMainWindow::on_actionEditXML_triggered() {
   setXmlEditing(false);
 }
 
-bool CMainWindow::hasUntakenXmlEdits() const { return !xmlEditor->isReadOnly() && xmlEditor->toPlainText() != xmlTextTaken; }
+void CKBController::on_actionSynchronize_triggered() {
+  if (document.textEditor()->isEnabled())
+    panels.apply();
+  else if (applyXmlEdits())
+    panels.refresh();
+}
 
-void CMainWindow::setXmlEditing(bool on) {
-  xmlTextTaken = on ? xmlEditor->toPlainText() : QString();
-  for (QDockWidget* dock : findChildren<QDockWidget*>())
+void CKBController::setXmlEditing(bool on) {
+  Ui::MainWindow* ui = window.form();
+  CPlainTextEdit* xmlEditor = document.xmlEditor();
+  document.xml().setEditing(on);
+  for (QDockWidget* dock : window.findChildren<QDockWidget*>())
     if (dock != ui->sortieDockWidget) dock->setEnabled(!on);
-  kbTextEditor->setEnabled(!on);
-  for (CFactsBaseEditor* editor : factBaseEditors) editor->setEnabled(!on);
-  xmlEditor->setReadOnly(!on);
+  document.textEditor()->setEnabled(!on);
+  for (CFactsBaseEditor* editor : factBases.editors()) editor->setEnabled(!on);
   xmlEditor->removeAction(on ? ui->actionEditXML : ui->actionSynchronize);
   xmlEditor->addAction(on ? ui->actionSynchronize : ui->actionEditXML);
   ui->actionEditXML->setChecked(on);
 }
 
-bool CMainWindow::applyXmlEdits() {
+bool CKBController::applyXmlEdits() {
   CLogManager* log = CLogManager::instance();
   log->clear();
   const auto refuse = [&](const QString& text) {
-    showMessage(this, EPromptKind::Critical, tr("Erreur"), text);
-    ui->outputPlainTextEdit->setPlainText(log->text());
+    showMessage(&window, EPromptKind::Critical, tr("Erreur"), text);
+    window.form()->outputPlainTextEdit->setPlainText(log->text());
     log->clear();
     return false;
   };
-  CSchemaValidator validator;
   const bool english = xmlTagTable().english;
-  if (!validator.load(programDirectory() + (english ? QStringLiteral("bdceng.xsd") : QStringLiteral("bdcfr.xsd"))))
-    return refuse(tr("Il y a des erreurs dans le fichier de schéma.\nConsultez le panneau de sortie."));
-  const QString xmlRefused = tr("Il y a des erreurs dans le fichier XML.\nConsultez le panneau de sortie.");
-  const QString text = xmlEditor->toPlainText();
-  if (!validator.validate(text.toUtf8(), QStringLiteral("BdC.bdc"))) return refuse(xmlRefused);
-
-  CXMLParser parser;
-  std::istringstream in(latin1Document(text));
-  const bool parsed = parser.parse(in, QStringLiteral("BdC.bdc"));
-  bool read = false;
-  if (parsed && parser.root()) {
-    forgetAllElements();
-    kb->clearXmlData();
-    read = kb->readXml(parser.root());
+  const QString schema = programDirectory() + (english ? QStringLiteral("bdceng.xsd") : QStringLiteral("bdcfr.xsd"));
+  switch (document.xml().take(schema, [this] { panels.elements().forgetAll(); })) {
+    case CKBXmlDocument::SchemaUnreadable:
+      return refuse(tr("Il y a des erreurs dans le fichier de schéma.\nConsultez le panneau de sortie."));
+    case CKBXmlDocument::Refused:
+      return refuse(tr("Il y a des erreurs dans le fichier XML.\nConsultez le panneau de sortie."));
+    case CKBXmlDocument::Taken:
+      break;
   }
-  parser.reset();
-  if (!parsed || !read) return refuse(xmlRefused);
-  xmlTextTaken = text;
-  setupXmlHighlighter(xmlTagTable().english);
-  showMessage(this, EPromptKind::Information, tr("Information"),
+  showMessage(&window, EPromptKind::Information, tr("Information"),
               tr("Les modifications ont été prises en compte avec succès"));
   return true;
 }

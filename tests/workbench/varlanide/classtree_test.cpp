@@ -221,7 +221,7 @@ void ClassTreeTest::pixmaps() {
 void ClassTreeTest::windowCommands() {
   CMainWindow window;
   Ui::MainWindow* ui = window.form();
-  QVERIFY(window.openKB(kFixture));
+  QVERIFY(window.kbCommands().openKB(kFixture));
   QCOMPARE(wbtest::user().texts(), QStringList());
   // The palette shows the described types present in the palette; the tree all of them.
   QCOMPARE(describe(ui->paletteListWidget), QStringLiteral("Noeud"));
@@ -240,42 +240,42 @@ void ClassTreeTest::windowCommands() {
 
   // A member leads to its line of the text, a class of the palette to its place in the XML.
   ui->classesTreeView->setCurrentItem(findItem(ui->classesTreeView, QStringLiteral("propage")));
-  window.on_classesTreeView_doubleClicked();
-  QCOMPARE(ui->mdiArea->activeSubWindow()->widget(), window.textEditor());
-  QVERIFY(window.textEditor()->textCursor().selectedText().contains(QStringLiteral("propage")));
-  const int propage = wbtest::cursorLine(window.textEditor());
+  window.classPanels().on_classesTreeView_doubleClicked();
+  QCOMPARE(ui->mdiArea->activeSubWindow()->widget(), window.document().textEditor());
+  QVERIFY(window.document().textEditor()->textCursor().selectedText().contains(QStringLiteral("propage")));
+  const int propage = wbtest::cursorLine(window.document().textEditor());
   ui->classesTreeView->setCurrentItem(findItem(ui->classesTreeView, QStringLiteral("Variables")));
-  window.on_classesTreeView_doubleClicked();
-  QCOMPARE(wbtest::cursorLine(window.textEditor()), propage);
+  window.classPanels().on_classesTreeView_doubleClicked();
+  QCOMPARE(wbtest::cursorLine(window.document().textEditor()), propage);
   ui->paletteListWidget->setCurrentItem(findItem(ui->paletteListWidget, QStringLiteral("Noeud")));
   window.show();
   window.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&window));
   ui->paletteListWidget->setFocus();
   QTRY_VERIFY(ui->paletteListWidget->hasFocus());
-  window.on_paletteListWidget_itemDoubleClicked();
-  QCOMPARE(ui->mdiArea->activeSubWindow()->widget(), window.xmlTextEditor());
-  QVERIFY(window.xmlTextEditor()->textCursor().block().text().contains(QStringLiteral("<TYPE>")));
+  window.classPanels().on_paletteListWidget_itemDoubleClicked();
+  QCOMPARE(ui->mdiArea->activeSubWindow()->widget(), window.document().xmlEditor());
+  QVERIFY(window.document().xmlEditor()->textCursor().block().text().contains(QStringLiteral("<TYPE>")));
   // Sorting, collapsing and expanding act on the tree as it is.
   ui->shapeComboBox->setCurrentIndex(0);
   QMetaObject::invokeMethod(ui->shapeComboBox, "activated", Q_ARG(int, 0));
-  window.on_sortDownToolButton_clicked();
+  window.classPanels().on_sortDownToolButton_clicked();
   QCOMPARE(ui->classesTreeView->topLevelItem(0)->text(0), QStringLiteral("Isole"));
-  window.on_sortUpToolButton_clicked();
+  window.classPanels().on_sortUpToolButton_clicked();
   QCOMPARE(ui->classesTreeView->topLevelItem(0)->text(0), QStringLiteral("Base"));
-  window.on_expToolButton_clicked();
+  window.classPanels().on_expToolButton_clicked();
   QVERIFY(findItem(ui->classesTreeView, QStringLiteral("Noeud"))->isExpanded());
-  window.on_redToolButton_clicked();
+  window.classPanels().on_redToolButton_clicked();
   QVERIFY(!findItem(ui->classesTreeView, QStringLiteral("Noeud"))->isExpanded());
   // Moving palette entries marks the description changed, only when something moved.
-  QVERIFY(!window.isXmlModified());
+  QVERIFY(!window.document().isXmlModified());
   ui->paletteListWidget->clearSelection();
-  window.on_upClassToolButton_clicked();
-  QVERIFY(!window.isXmlModified());
+  window.classPanels().on_upClassToolButton_clicked();
+  QVERIFY(!window.document().isXmlModified());
   ui->allXmlCheckBox->click();
   findItem(ui->paletteListWidget, QStringLiteral("Noeud"))->setSelected(true);
-  window.on_upClassToolButton_clicked();
-  QVERIFY(window.isXmlModified());
+  window.classPanels().on_upClassToolButton_clicked();
+  QVERIFY(window.document().isXmlModified());
   QCOMPARE(describe(ui->paletteListWidget), QStringLiteral("Noeud ; Lien"));
 }
 

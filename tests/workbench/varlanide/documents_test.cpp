@@ -104,19 +104,19 @@ void DocumentsTest::openNamesTheVlBeside() {
   QVERIFY(!folder.isEmpty());
   const QByteArray text = wbtest::fileBytes(folder + QStringLiteral("/Circuit.vl"));
   if (file != QLatin1String("Circuit.vl")) QVERIFY(QFile::copy(folder + "/Circuit.vl", folder + u'/' + file));
-  QVERIFY(window_->openKB(folder + u'/' + named));
+  QVERIFY(window_->kbCommands().openKB(folder + u'/' + named));
   QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_FILE_NAME]), name);
   QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_DIRECTORY]), folder);
-  QCOMPARE(window_->textEditor()->toPlainText(), QString::fromLatin1(text));
+  QCOMPARE(window_->document().textEditor()->toPlainText(), QString::fromLatin1(text));
   if (name == QLatin1String("Circuit")) {
-    QCOMPARE(window_->xmlTextEditor()->toPlainText(),
+    QCOMPARE(window_->document().xmlEditor()->toPlainText(),
              QString::fromUtf8(wbtest::fileBytes(folder + QStringLiteral("/Circuit.bdc"))));
     QCOMPARE(kb_->name, std::string("Circuit"));
   } else {
-    QVERIFY(window_->xmlTextEditor()->toPlainText().isEmpty());  // no description beside it
+    QVERIFY(window_->document().xmlEditor()->toPlainText().isEmpty());  // no description beside it
   }
   QCOMPARE(wbtest::user().texts(), QStringList());
-  QVERIFY(!window_->isKBModified());
+  QVERIFY(!window_->document().isModified());
   QCOMPARE(lastKBPath(), folder + u'/' + name);
 }
 
@@ -125,21 +125,21 @@ void DocumentsTest::saveThenReopenKeepsEverything() {
   const auto icons = folderFiles(folder + QStringLiteral("/Circuit"));
   const QByteArray text = wbtest::fileBytes(folder + QStringLiteral("/Circuit.vl"));
   const QByteArray xml = wbtest::fileBytes(folder + QStringLiteral("/Circuit.bdc"));
-  QVERIFY(window_->openKB(folder + QStringLiteral("/Circuit.vl")));
+  QVERIFY(window_->kbCommands().openKB(folder + QStringLiteral("/Circuit.vl")));
   const std::vector<char> pompe = kb_->classes.at("Pompe")->defaultVariant.iconData;
   QVERIFY(!pompe.empty());
-  window_->xmlKbModified();  // a real save, not a save of nothing
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->textEditor()));
-  window_->on_actionSave_triggered();
+  window_->panels().xmlKbModified();  // a real save, not a save of nothing
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
+  window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
-  QVERIFY(!window_->isKBModified());
+  QVERIFY(!window_->document().isModified());
   QCOMPARE(wbtest::fileBytes(folder + QStringLiteral("/Circuit.vl")), text);
   QCOMPARE(withoutModificationDate(wbtest::fileBytes(folder + QStringLiteral("/Circuit.bdc"))),
            withoutModificationDate(xml));
   QCOMPARE(folderFiles(folder + QStringLiteral("/Circuit")), icons);
   // Opened again, the base is the same.
-  QVERIFY(window_->openKB(folder + QStringLiteral("/Circuit.bdc")));
-  QCOMPARE(window_->textEditor()->toPlainText(), QString::fromLatin1(text));
+  QVERIFY(window_->kbCommands().openKB(folder + QStringLiteral("/Circuit.bdc")));
+  QCOMPARE(window_->document().textEditor()->toPlainText(), QString::fromLatin1(text));
   QCOMPARE(kb_->classes.at("Pompe")->defaultVariant.iconData, pompe);
   QCOMPARE(kb_->layers.size(), size_t(1));
   QVERIFY(!kb_->layers[0]->imageData.empty());
@@ -147,17 +147,17 @@ void DocumentsTest::saveThenReopenKeepsEverything() {
 
 void DocumentsTest::saveAsMovesTheBase() {
   const QString folder = copyCircuit();
-  QVERIFY(window_->openKB(folder + QStringLiteral("/Circuit.vl")));
+  QVERIFY(window_->kbCommands().openKB(folder + QStringLiteral("/Circuit.vl")));
   const QString other = folder_->filePath(QStringLiteral("ailleurs"));
   QVERIFY(QDir().mkpath(other));
-  window_->textEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
+  window_->document().textEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
   wbtest::user().files.push_back(other + QStringLiteral("/Reseau.vl"));
-  window_->on_actionSaveAs_triggered();
+  window_->kbCommands().on_actionSaveAs_triggered();
   QCOMPARE(wbtest::user().fileDialogs, QStringList{"Enregistrement BdC"});
   QCOMPARE(wbtest::user().texts(), QStringList());
-  QVERIFY(!window_->isKBModified());
+  QVERIFY(!window_->document().isModified());
   QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_FILE_NAME]), QStringLiteral("Reseau"));
-  QCOMPARE(wbtest::windowOf(ui_, window_->textEditor())->windowFilePath(), other + QStringLiteral("/Reseau.vl"));
+  QCOMPARE(wbtest::windowOf(ui_, window_->document().textEditor())->windowFilePath(), other + QStringLiteral("/Reseau.vl"));
   QVERIFY(wbtest::fileBytes(other + QStringLiteral("/Reseau.vl")).endsWith("TYPE Bache ;"));
   QVERIFY(QFile::exists(other + QStringLiteral("/Reseau.bdc")));
   QCOMPARE(wbtest::fileBytes(other + QStringLiteral("/Reseau/pompe.ico")),
@@ -184,14 +184,14 @@ void DocumentsTest::textEncodings() {
   QFETCH(QString, shown);
   const QString path = folder_->filePath(QStringLiteral("Enc.vl"));
   QVERIFY(wbtest::writeFile(path, bytes));
-  QVERIFY(window_->openKB(path));
-  QCOMPARE(window_->textEditor()->toPlainText(), shown);
+  QVERIFY(window_->kbCommands().openKB(path));
+  QCOMPARE(window_->document().textEditor()->toPlainText(), shown);
   QCOMPARE(kb_->textEncoding, encoding);
   QCOMPARE(ui_->vlEncComboBox->currentIndex(), encoding == 1 ? 0 : encoding - 1);
   QVERIFY(kb_->declaredClass("Vanne"));
   // Saved again in its own encoding, byte for byte.
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->textEditor()));
-  window_->on_actionSave_triggered();
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
+  window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
   QCOMPARE(wbtest::fileBytes(path), bytes);
 }
@@ -200,43 +200,43 @@ void DocumentsTest::descriptionWithByteOrderMark() {
   const QString folder = copyCircuit();
   const QByteArray xml = wbtest::fileBytes(folder + QStringLiteral("/Circuit.bdc"));
   QVERIFY(wbtest::writeFile(folder + QStringLiteral("/Circuit.bdc"), kBom + xml));
-  QVERIFY(window_->openKB(folder + QStringLiteral("/Circuit.vl")));
-  QCOMPARE(window_->xmlTextEditor()->toPlainText(), QString::fromUtf8(xml));
-  QVERIFY(window_->xmlTextEditor()->toPlainText().contains(QStringLiteral("démonstration")));
+  QVERIFY(window_->kbCommands().openKB(folder + QStringLiteral("/Circuit.vl")));
+  QCOMPARE(window_->document().xmlEditor()->toPlainText(), QString::fromUtf8(xml));
+  QVERIFY(window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("démonstration")));
   QCOMPARE(kb_->xmlEncoding, 3);
 }
 
 void DocumentsTest::failedSaveKeepsTheDocumentModified() {
   const QString folder = copyCircuit();
   const QByteArray text = wbtest::fileBytes(folder + QStringLiteral("/Circuit.vl"));
-  QVERIFY(window_->openKB(folder + QStringLiteral("/Circuit.vl")));
-  window_->textEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->textEditor()));
+  QVERIFY(window_->kbCommands().openKB(folder + QStringLiteral("/Circuit.vl")));
+  window_->document().textEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
   // The description cannot be written where it was: nothing is replaced.
   QVERIFY(QFile::remove(folder + QStringLiteral("/Circuit.bdc")));
   QVERIFY(QDir().mkpath(folder + QStringLiteral("/Circuit.bdc")));
-  window_->on_actionSave_triggered();
+  window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().messages.size(), size_t(1));
   QVERIFY(wbtest::user().messages[0].text.startsWith(QStringLiteral("Erreur à l'enregistrement de la BdC\n")));
-  QVERIFY(window_->isKBModified());
-  QVERIFY(wbtest::windowOf(ui_, window_->textEditor())->isWindowModified());
+  QVERIFY(window_->document().isModified());
+  QVERIFY(wbtest::windowOf(ui_, window_->document().textEditor())->isWindowModified());
   QCOMPARE(wbtest::fileBytes(folder + QStringLiteral("/Circuit.vl")), text);
   // A save as into a folder that cannot exist fails the same way and keeps the base's own name.
   wbtest::user().reset();
   QVERIFY(wbtest::writeFile(folder_->filePath(QStringLiteral("fichier")), "x"));
   wbtest::user().files.push_back(folder_->filePath(QStringLiteral("fichier/Autre.vl")));
-  window_->on_actionSaveAs_triggered();
+  window_->kbCommands().on_actionSaveAs_triggered();
   QCOMPARE(wbtest::user().messages.size(), size_t(1));
-  QVERIFY(window_->isKBModified());
+  QVERIFY(window_->document().isModified());
   QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_FILE_NAME]), QStringLiteral("Circuit"));
   QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_DIRECTORY]), folder);
-  QCOMPARE(wbtest::windowOf(ui_, window_->textEditor())->windowFilePath(), folder + QStringLiteral("/Circuit.vl"));
+  QCOMPARE(wbtest::windowOf(ui_, window_->document().textEditor())->windowFilePath(), folder + QStringLiteral("/Circuit.vl"));
   // Once the file can be written again, Save writes it.
   QVERIFY(QDir(folder + QStringLiteral("/Circuit.bdc")).removeRecursively());
   wbtest::user().reset();
-  window_->on_actionSave_triggered();
+  window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
-  QVERIFY(!window_->isKBModified());
+  QVERIFY(!window_->document().isModified());
   QVERIFY(wbtest::fileBytes(folder + QStringLiteral("/Circuit.vl")).contains("TYPE Bache ;"));
 }
 
@@ -245,32 +245,32 @@ void DocumentsTest::questionsBeforeDiscarding() {
   const QString vl = folder + QStringLiteral("/Circuit.vl");
   const QString kbQuestion = QStringLiteral("Attention: La BdC a été modifiée.\nEtes-vous sûr de vouloir la fermer sans sauvegarder ?");
   const QString fbQuestion = QStringLiteral("Attention: Certaines bases de faits ont été modifiées.\nEtes-vous sûr de vouloir les fermer sans sauvegarder ?");
-  QVERIFY(window_->openKB(vl));
-  window_->textEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
+  QVERIFY(window_->kbCommands().openKB(vl));
+  window_->document().textEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
   // New, Open and Close ask; Cancel keeps everything.
-  window_->on_actionNew_triggered();
-  QVERIFY(!window_->openKB(vl));
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->textEditor()));
-  window_->on_actionClose_triggered();
+  window_->kbCommands().on_actionNew_triggered();
+  QVERIFY(!window_->kbCommands().openKB(vl));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
+  window_->kbCommands().on_actionClose_triggered();
   QCOMPARE(wbtest::user().texts(), (QStringList{kbQuestion, kbQuestion, kbQuestion}));
-  QVERIFY(window_->textEditor()->toPlainText().endsWith(QStringLiteral("TYPE Bache ;")));
+  QVERIFY(window_->document().textEditor()->toPlainText().endsWith(QStringLiteral("TYPE Bache ;")));
   QCOMPARE(ui_->mdiArea->subWindowList().size(), 2);
   // A modified fact base is asked about first.
-  QVERIFY(window_->on_actionNewFB_triggered());
-  window_->factBases().back()->insertPlainText(QStringLiteral("OBJET v EST_UN Vanne ;"));
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->textEditor()));
+  QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
+  window_->fbCommands().editors().back()->insertPlainText(QStringLiteral("OBJET v EST_UN Vanne ;"));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
   wbtest::user().reset();
   wbtest::user().answers = {QMessageBox::Ok, QMessageBox::Ok};
-  window_->on_actionClose_triggered();
+  window_->kbCommands().on_actionClose_triggered();
   QCOMPARE(wbtest::user().texts(), (QStringList{fbQuestion, kbQuestion}));
   QVERIFY(ui_->mdiArea->subWindowList().isEmpty());
-  QVERIFY(window_->factBases().empty());
-  QVERIFY(window_->textEditor()->toPlainText().isEmpty());
+  QVERIFY(window_->fbCommands().editors().empty());
+  QVERIFY(window_->document().textEditor()->toPlainText().isEmpty());
   QVERIFY(kb_->classes.empty());
   // Nothing modified: no question.
   wbtest::user().reset();
-  QVERIFY(window_->openKB(vl));
-  window_->on_actionNew_triggered();
+  QVERIFY(window_->kbCommands().openKB(vl));
+  window_->kbCommands().on_actionNew_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
   QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_FILE_NAME]), QString());
 }
@@ -292,11 +292,11 @@ void DocumentsTest::unsavedEditsOutliveXmlEditing() {
   QFETCH(QString, taken);
   const QString folder = copyCircuit();
   const QString vl = folder + QStringLiteral("/Circuit.vl");
-  QVERIFY(window_->openKB(vl));
+  QVERIFY(window_->kbCommands().openKB(vl));
   wbtest::useInterfaceLanguage(english ? QStringLiteral("en") : QStringLiteral("fr"), window_.get());
-  QMdiSubWindow* textWindow = wbtest::windowOf(ui_, window_->textEditor());
-  QMdiSubWindow* xmlWindow = wbtest::windowOf(ui_, window_->xmlTextEditor());
-  window_->textEditor()->appendPlainText(QStringLiteral("(* une ligne de plus *)"));
+  QMdiSubWindow* textWindow = wbtest::windowOf(ui_, window_->document().textEditor());
+  QMdiSubWindow* xmlWindow = wbtest::windowOf(ui_, window_->document().xmlEditor());
+  window_->document().textEditor()->appendPlainText(QStringLiteral("(* une ligne de plus *)"));
   QVERIFY(textWindow->isWindowModified());
 
   // XML editing, Synchronise without a change, back: the text is still unsaved.
@@ -306,23 +306,23 @@ void DocumentsTest::unsavedEditsOutliveXmlEditing() {
   QCOMPARE(wbtest::user().texts(), QStringList{taken});
   QVERIFY(!ui_->actionEditXML->isChecked());
   QVERIFY(textWindow->isWindowModified());
-  QVERIFY(window_->isKBModified());
-  window_->synchronize(false);
+  QVERIFY(window_->document().isModified());
+  window_->panels().refresh();
   QVERIFY(textWindow->isWindowModified());
   // Close asks, and Cancel keeps the line.
   wbtest::user().reset();
   ui_->mdiArea->setActiveSubWindow(textWindow);
-  window_->on_actionClose_triggered();
+  window_->kbCommands().on_actionClose_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList{question});
-  QVERIFY(window_->textEditor()->toPlainText().endsWith(QStringLiteral("(* une ligne de plus *)")));
+  QVERIFY(window_->document().textEditor()->toPlainText().endsWith(QStringLiteral("(* une ligne de plus *)")));
 
   // Saved: nothing is marked; then a description edited by hand and taken stays unsaved.
   wbtest::user().reset();
-  window_->on_actionSave_triggered();
+  window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
-  QVERIFY(!window_->isKBModified());
+  QVERIFY(!window_->document().isModified());
   ui_->actionEditXML->trigger();
-  QTextCursor cursor = window_->xmlTextEditor()->document()->find(QStringLiteral("J. Dupont"));
+  QTextCursor cursor = window_->document().xmlEditor()->document()->find(QStringLiteral("J. Dupont"));
   QVERIFY(!cursor.isNull());
   cursor.insertText(QStringLiteral("M. Durand"));
   ui_->actionSynchronize->trigger();
@@ -332,13 +332,13 @@ void DocumentsTest::unsavedEditsOutliveXmlEditing() {
   QVERIFY(xmlWindow->isWindowModified());
   QVERIFY(!textWindow->isWindowModified());
   // Leaving the text editor applies nothing and keeps the mark.
-  window_->varlanEditorFocusOut();
+  window_->panels().apply();
   QVERIFY(xmlWindow->isWindowModified());
   wbtest::user().reset();
-  window_->on_actionNew_triggered();
+  window_->kbCommands().on_actionNew_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList{question});
-  window_->on_actionSave_triggered();
-  QVERIFY(!window_->isKBModified());
+  window_->kbCommands().on_actionSave_triggered();
+  QVERIFY(!window_->document().isModified());
   QVERIFY(wbtest::fileBytes(folder + QStringLiteral("/Circuit.bdc")).contains("<AUTEUR>M. Durand</AUTEUR>"));
   QVERIFY(wbtest::fileBytes(vl).contains("(* une ligne de plus *)"));
 }
@@ -360,16 +360,16 @@ void DocumentsTest::charactersTheEncodingLacks() {
   const QString folder = copyCircuit();
   const QString vl = folder + QStringLiteral("/Circuit.vl");
   const QByteArray before = wbtest::fileBytes(vl);
-  QVERIFY(window_->openKB(vl));
+  QVERIFY(window_->kbCommands().openKB(vl));
   wbtest::useInterfaceLanguage(english ? QStringLiteral("en") : QStringLiteral("fr"), window_.get());
   QCOMPARE(kb_->textEncoding, 1);
   const QString line = QStringLiteral("(* C\u0153ur 5 \u20AC, d\u00E9bit *)");
-  window_->textEditor()->appendPlainText(line);
-  QMdiSubWindow* textWindow = wbtest::windowOf(ui_, window_->textEditor());
+  window_->document().textEditor()->appendPlainText(line);
+  QMdiSubWindow* textWindow = wbtest::windowOf(ui_, window_->document().textEditor());
   ui_->mdiArea->setActiveSubWindow(textWindow);
 
   // Cancel: nothing written, still modified.
-  window_->on_actionSave_triggered();
+  window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList{question});
   QCOMPARE(wbtest::fileBytes(vl), before);
   QVERIFY(textWindow->isWindowModified());
@@ -377,52 +377,52 @@ void DocumentsTest::charactersTheEncodingLacks() {
   // Yes: written in UTF-8, every character kept, and read back the same.
   wbtest::user().reset();
   wbtest::user().answers.push_back(QMessageBox::Yes);
-  window_->on_actionSave_triggered();
+  window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList{question});
-  QVERIFY(!window_->isKBModified());
+  QVERIFY(!window_->document().isModified());
   QCOMPARE(kb_->textEncoding, 2);
   QCOMPARE(ui_->vlEncComboBox->currentIndex(), 1);
   const QByteArray after = wbtest::fileBytes(vl);
   QVERIFY(after.contains(line.toUtf8()));
   QVERIFY(!after.contains('?'));
   wbtest::user().reset();
-  QVERIFY(window_->openKB(vl));
+  QVERIFY(window_->kbCommands().openKB(vl));
   QCOMPARE(kb_->textEncoding, 2);
-  QVERIFY(window_->textEditor()->toPlainText().endsWith(line));
+  QVERIFY(window_->document().textEditor()->toPlainText().endsWith(line));
   // Saved again, the text asks nothing more.
-  window_->textEditor()->appendPlainText(QStringLiteral("(* \u2014 *)"));
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->textEditor()));
-  window_->on_actionSave_triggered();
+  window_->document().textEditor()->appendPlainText(QStringLiteral("(* \u2014 *)"));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
+  window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
 
   // A fact base in ISO 8859-1 the same way.
-  QVERIFY(window_->on_actionNewFB_triggered());
-  CFactsBaseEditor* factBase = window_->factBases().back();
+  QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
+  CFactsBaseEditor* factBase = window_->fbCommands().editors().back();
   factBase->insertPlainText(QStringLiteral("OBJET v EST_UN Vanne ; (* 5 \u20AC *)"));
   const QString fb = folder_->filePath(QStringLiteral("Faits.vl"));
   wbtest::user().files = {fb, fb};
-  window_->on_actionSave_triggered();
+  window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().messages.size(), size_t(1));
   QVERIFY(!QFile::exists(fb));
-  QVERIFY(window_->isFBModified(nullptr));
+  QVERIFY(window_->fbCommands().isModified(nullptr));
   wbtest::user().answers.push_back(QMessageBox::Yes);
-  window_->on_actionSave_triggered();
-  QVERIFY(!window_->isFBModified(nullptr));
+  window_->kbCommands().on_actionSave_triggered();
+  QVERIFY(!window_->fbCommands().isModified(nullptr));
   QCOMPARE(wbtest::fileBytes(fb), QStringLiteral("OBJET v EST_UN Vanne ; (* 5 \u20AC *)").toUtf8());
   QCOMPARE(ui_->FBEncComboBox->currentIndex(), 1);
 }
 
 void DocumentsTest::unreadableAndUnloadableFiles() {
   const QString folder = copyCircuit();
-  QVERIFY(window_->openKB(folder + QStringLiteral("/Circuit.vl")));
+  QVERIFY(window_->kbCommands().openKB(folder + QStringLiteral("/Circuit.vl")));
   // A file that cannot be read leaves the open base as it was.
-  QVERIFY(!window_->openKB(folder + QStringLiteral("/Absent.vl")));
+  QVERIFY(!window_->kbCommands().openKB(folder + QStringLiteral("/Absent.vl")));
   QCOMPARE(wbtest::user().texts(), QStringList{"Erreur: Le fichier Absent.vl est inaccesible"});
   QCOMPARE(kb_->name, std::string("Circuit"));
   // A text the reader refuses: the log says where, the base is new and nameless.
   wbtest::user().reset();
   QVERIFY(wbtest::writeFile(folder_->filePath(QStringLiteral("Faux.vl")), "TYPE A ;\nTYPE B SORTE_DE A ;\nCONSTANTE c (* ouvert"));
-  QVERIFY(window_->openKB(folder_->filePath(QStringLiteral("Faux.vl"))));
+  QVERIFY(window_->kbCommands().openKB(folder_->filePath(QStringLiteral("Faux.vl"))));
   QCOMPARE(wbtest::user().messages.size(), size_t(1));
   QVERIFY2(wbtest::user().messages[0].text.contains(QStringLiteral("(3)")), qPrintable(wbtest::user().messages[0].text));
   QCOMPARE(kb_->texts[CVrlKB::TEXT_FILE_NAME], std::string());
@@ -447,14 +447,14 @@ void DocumentsTest::droppedFileOpens() {
   QVERIFY(ui_->mdiArea->subWindowList().isEmpty());
   QCOMPARE(drop({QStringLiteral("Circuit.bdc"), QStringLiteral("notes.txt")}), std::pair(true, true));
   QCOMPARE(kb_->name, std::string("Circuit"));
-  QCOMPARE(window_->textEditor()->toPlainText(), QString::fromLatin1(wbtest::fileBytes(folder + "/Circuit.vl")));
+  QCOMPARE(window_->document().textEditor()->toPlainText(), QString::fromLatin1(wbtest::fileBytes(folder + "/Circuit.vl")));
 }
 
 void DocumentsTest::recentKnowledgeBases() {
   const QString folder = copyCircuit();
-  QVERIFY(window_->openKB(folder + QStringLiteral("/Circuit.vl")));
+  QVERIFY(window_->kbCommands().openKB(folder + QStringLiteral("/Circuit.vl")));
   QVERIFY(wbtest::copyFixture(QStringLiteral("varlanide/arbre"), folder_->filePath(QStringLiteral("arbre"))));
-  QVERIFY(window_->openKB(folder_->filePath(QStringLiteral("arbre/Arbre.vl"))));
+  QVERIFY(window_->kbCommands().openKB(folder_->filePath(QStringLiteral("arbre/Arbre.vl"))));
   QMetaObject::invokeMethod(ui_->menuRecents, "aboutToShow");
   const QList<QAction*> entries = ui_->menuRecents->actions();
   QVERIFY(entries.size() >= 2);
@@ -481,25 +481,25 @@ void DocumentsTest::factBaseEncodings_data() {
 void DocumentsTest::factBaseEncodings() {
   QFETCH(QByteArray, bytes);
   QFETCH(int, index);
-  QVERIFY(window_->openKB(copyCircuit() + QStringLiteral("/Circuit.vl")));
+  QVERIFY(window_->kbCommands().openKB(copyCircuit() + QStringLiteral("/Circuit.vl")));
   const QString path = folder_->filePath(QStringLiteral("faits.vl"));
   QVERIFY(wbtest::writeFile(path, bytes));
-  QVERIFY(window_->openFB(path));
+  QVERIFY(window_->fbCommands().open(path));
   QCOMPARE(ui_->FBEncComboBox->currentIndex(), index);
-  QVERIFY(!window_->isFBModified(nullptr));
-  QVERIFY(!window_->factBases().back()->toPlainText().contains(QChar(0xFEFF)));
+  QVERIFY(!window_->fbCommands().isModified(nullptr));
+  QVERIFY(!window_->fbCommands().editors().back()->toPlainText().contains(QChar(0xFEFF)));
   // Saved again as it came: same bytes.
   QVERIFY(QFile::remove(path));
-  window_->on_actionSave_triggered();
+  window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
   QCOMPARE(wbtest::fileBytes(path), bytes);
 }
 
 void DocumentsTest::factBaseEncodingChosen() {
-  QVERIFY(window_->openKB(copyCircuit() + QStringLiteral("/Circuit.vl")));
+  QVERIFY(window_->kbCommands().openKB(copyCircuit() + QStringLiteral("/Circuit.vl")));
   const QString path = folder_->filePath(QStringLiteral("faits.vl"));
   QVERIFY(wbtest::writeFile(path, "OBJET v LIBELLE \"r\xE9seau\" ;\n"));
-  QVERIFY(window_->openFB(path));
+  QVERIFY(window_->fbCommands().open(path));
   const std::pair<int, QByteArray> choices[] = {
       {2, kBom + QByteArray("OBJET v LIBELLE \"r\xC3\xA9seau\" ;\n")},
       {1, QByteArray("OBJET v LIBELLE \"r\xC3\xA9seau\" ;\n")},
@@ -507,15 +507,15 @@ void DocumentsTest::factBaseEncodingChosen() {
   for (const auto& [index, expected] : choices) {
     ui_->FBEncComboBox->setCurrentIndex(index);
     QMetaObject::invokeMethod(ui_->FBEncComboBox, "activated", Q_ARG(int, index));
-    window_->on_actionSave_triggered();
+    window_->kbCommands().on_actionSave_triggered();
     QCOMPARE(wbtest::fileBytes(path), expected);
   }
 }
 
 void DocumentsTest::factBaseSaveAndClose() {
-  QVERIFY(window_->openKB(copyCircuit() + QStringLiteral("/Circuit.vl")));
-  QVERIFY(window_->on_actionNewFB_triggered());
-  CFactsBaseEditor* editor = window_->factBases().back();
+  QVERIFY(window_->kbCommands().openKB(copyCircuit() + QStringLiteral("/Circuit.vl")));
+  QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
+  CFactsBaseEditor* editor = window_->fbCommands().editors().back();
   QMdiSubWindow* window = wbtest::windowOf(ui_, editor);
   QCOMPARE(editor->objectName(), QStringLiteral("BdF : "));
   editor->insertPlainText(QStringLiteral("OBJET v EST_UN Vanne ;"));
@@ -523,7 +523,7 @@ void DocumentsTest::factBaseSaveAndClose() {
   // Save of a new fact base asks where.
   const QString path = folder_->filePath(QStringLiteral("station.vl"));
   wbtest::user().files.push_back(path);
-  window_->on_actionSave_triggered();
+  window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().fileDialogs, QStringList{"Enregistrement BdF"});
   QCOMPARE(editor->objectName(), QStringLiteral("BdF : station.vl"));
   QCOMPARE(window->windowFilePath(), path);
@@ -533,24 +533,24 @@ void DocumentsTest::factBaseSaveAndClose() {
   editor->insertPlainText(QStringLiteral("\n"));
   QVERIFY(QFile::remove(path));
   QVERIFY(QDir().mkpath(path));
-  window_->on_actionSave_triggered();
+  window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList{QStringLiteral("Erreur: Le fichier %1 est inaccessible").arg(path)});
-  QVERIFY(window_->isFBModified(nullptr));
+  QVERIFY(window_->fbCommands().isModified(nullptr));
   // Opening data.txt reads data.vl beside it.
   QVERIFY(wbtest::writeFile(folder_->filePath(QStringLiteral("data.vl")), "OBJET w ;"));
-  QVERIFY(window_->openFB(folder_->filePath(QStringLiteral("data.txt"))));
-  QCOMPARE(window_->factBases().back()->toPlainText(), QStringLiteral("OBJET w ;"));
-  QVERIFY(!window_->openFB(folder_->filePath(QStringLiteral("absent.vl"))));
+  QVERIFY(window_->fbCommands().open(folder_->filePath(QStringLiteral("data.txt"))));
+  QCOMPARE(window_->fbCommands().editors().back()->toPlainText(), QStringLiteral("OBJET w ;"));
+  QVERIFY(!window_->fbCommands().open(folder_->filePath(QStringLiteral("absent.vl"))));
   QCOMPARE(wbtest::user().texts().last(), QStringLiteral("Erreur: Le fichier absent.vl est inaccesible"));
   // Closing an unmodified fact base asks nothing; closing a modified one asks.
   wbtest::user().reset();
-  window_->on_actionClose_triggered();  // the empty window of absent.vl
+  window_->kbCommands().on_actionClose_triggered();  // the empty window of absent.vl
   QCOMPARE(wbtest::user().texts(), QStringList());
   ui_->mdiArea->setActiveSubWindow(window);
   wbtest::user().answers.push_back(QMessageBox::Ok);
-  window_->on_actionClose_triggered();
+  window_->kbCommands().on_actionClose_triggered();
   QCOMPARE(wbtest::user().texts().size(), 1);
-  QCOMPARE(window_->factBases().size(), size_t(1));
+  QCOMPARE(window_->fbCommands().editors().size(), size_t(1));
 }
 
 void DocumentsTest::recentFactBases() {
@@ -561,11 +561,11 @@ void DocumentsTest::recentFactBases() {
     wbtest::writeFile(path, "OBJET v ;");
     return path;
   };
-  QVERIFY(window_->openKB(folder_->filePath(QStringLiteral("arbre/Arbre.vl"))));
-  QVERIFY(window_->openFB(fact(QStringLiteral("a.vl"))));
-  QVERIFY(window_->openFB(fact(QStringLiteral("b.vl"))));
-  QVERIFY(window_->openKB(folder + QStringLiteral("/Circuit.vl")));
-  QVERIFY(window_->openFB(fact(QStringLiteral("c.vl"))));
+  QVERIFY(window_->kbCommands().openKB(folder_->filePath(QStringLiteral("arbre/Arbre.vl"))));
+  QVERIFY(window_->fbCommands().open(fact(QStringLiteral("a.vl"))));
+  QVERIFY(window_->fbCommands().open(fact(QStringLiteral("b.vl"))));
+  QVERIFY(window_->kbCommands().openKB(folder + QStringLiteral("/Circuit.vl")));
+  QVERIFY(window_->fbCommands().open(fact(QStringLiteral("c.vl"))));
   QMetaObject::invokeMethod(ui_->menuRecentsFB, "aboutToShow");
   QStringList entries;
   QMenu* others = nullptr;
@@ -583,9 +583,9 @@ void DocumentsTest::recentFactBases() {
   otherEntries.sort();
   QCOMPARE(otherEntries, (QStringList{"a.vl", "b.vl"}));
   // An entry of the sub-menu opens its fact base too.
-  const size_t open = window_->factBases().size();
+  const size_t open = window_->fbCommands().editors().size();
   others->actions().first()->trigger();
-  QCOMPARE(window_->factBases().size(), open + 1);
+  QCOMPARE(window_->fbCommands().editors().size(), open + 1);
 }
 
 QTEST_MAIN(DocumentsTest)

@@ -43,7 +43,7 @@ class EltEditingTest : public wbtest::CWindowTest {
 };
 
 void EltEditingTest::interfacesEditedInPlaceUntilTheBaseVerifies() {
-  CVarlanEditor* editor = window_->textEditor();
+  CVarlanEditor* editor = window_->document().textEditor();
   const QString original = editor->toPlainText();
   QVERIFY(verifyKbText(original).contains(QStringLiteral("Definition du GENRE obligatoire pour l'interface amont")));
 
@@ -62,7 +62,7 @@ void EltEditingTest::interfacesEditedInPlaceUntilTheBaseVerifies() {
   QString expected = original;
   expected.replace(QStringLiteral("INTERFACE amont ;"), QStringLiteral("INTERFACE \tamont GENRE Vanne CARDINAL 1;"));
   QCOMPARE(editor->toPlainText(), expected);
-  QVERIFY(window_->isKBModified());
+  QVERIFY(window_->document().isModified());
   QCOMPARE(wbtest::user().texts(), QStringList());
 
   // One undo step gives the text back, to the character.
@@ -85,19 +85,18 @@ void EltEditingTest::interfacesEditedInPlaceUntilTheBaseVerifies() {
 }
 
 void EltEditingTest::kindWithoutDialog() {
-  const QString original = window_->textEditor()->toPlainText();
-  QVERIFY(QMetaObject::invokeMethod(window_.get(), "modifyVrlElt", Q_ARG(QString, QStringLiteral("e FORMULE x = 1;")),
-                                    Q_ARG(int, 12)));
-  QVERIFY(QMetaObject::invokeMethod(window_.get(), "modifyVrlElt", Q_ARG(QString, QStringLiteral("o EST_UN t;")),
-                                    Q_ARG(int, 4)));
+  const QString original = window_->document().textEditor()->toPlainText();
+  // Asked by the text editor, as its element menu does.
+  emit window_->document().textEditor()->modify(QStringLiteral("e FORMULE x = 1;"), 12);
+  emit window_->document().textEditor()->modify(QStringLiteral("o EST_UN t;"), 4);
   QCOMPARE(wbtest::user().texts(), (QStringList{"Erreur: Pas d'IHM de modification pour cet élément",
                                                 "Erreur: Pas d'IHM de modification pour cet élément"}));
-  QCOMPARE(window_->textEditor()->toPlainText(), original);
+  QCOMPARE(window_->document().textEditor()->toPlainText(), original);
   QVERIFY(!shownDialog());
 }
 
 void EltEditingTest::refusedKeywordShownThenKept() {
-  CVarlanEditor* editor = window_->textEditor();
+  CVarlanEditor* editor = window_->document().textEditor();
   QVERIFY(placeCursorAfter(editor, QStringLiteral("CONSTANTE diametre DOMAINE REEL")));
   editor->insertPlainText(QStringLiteral(" REINITIALISATION 1.0"));
   QStringList seenBeforeTheDialog;
@@ -116,7 +115,7 @@ void EltEditingTest::refusedKeywordShownThenKept() {
 }
 
 void EltEditingTest::newStepOkAndCancel() {
-  CVarlanEditor* editor = window_->textEditor();
+  CVarlanEditor* editor = window_->document().textEditor();
   const QString original = editor->toPlainText();
   QVERIFY(placeCursorAfter(editor, QStringLiteral("defaillances ;\n")));
   answerNextDialog([](QDialog* shown) {
@@ -141,8 +140,8 @@ void EltEditingTest::creationsKeepDeclarationsWhole() {
   // The sample base, with the cursor on the continuation lines of a rule and an equation.
   const QString path = folder_->filePath(QStringLiteral("centrale.vl"));
   QVERIFY(QFile::copy(QStringLiteral(VRL_SOURCE_DIR "/resources/samples/fr/centrale.vl"), path));
-  QVERIFY(window_->openKB(path));
-  CVarlanEditor* editor = window_->textEditor();
+  QVERIFY(window_->kbCommands().openKB(path));
+  CVarlanEditor* editor = window_->document().textEditor();
   const QString rule = QStringLiteral("      ALORS debit <-- debit_nominal\n      SINON debit <-- 0.0 ;");
   const QString equation = QStringLiteral(
       "    somme GENRE LINEAIRE SYSTEME_EQUATIONS equilibre\n      FORMULE debit_total = SOMME POUR_TOUT p UN pompes");
@@ -167,7 +166,7 @@ void EltEditingTest::creationsKeepDeclarationsWhole() {
                text.contains(QStringLiteral("Capteur")),
            qPrintable(text));
   QCOMPARE(verifyKbText(text), QString());
-  window_->synchronize(true);
+  window_->panels().apply();
   QVERIFY(kb_->declaredClass("Capteur"));
   QCOMPARE(wbtest::user().texts(), QStringList());
 }

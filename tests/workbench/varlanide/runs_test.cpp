@@ -116,7 +116,7 @@ void RunsTest::cleanup() {
 
 void RunsTest::openValve() {
   QVERIFY(wbtest::copyFixture(QStringLiteral("varlanide/runs"), folder_->path()));
-  QVERIFY(window_->openKB(folder_->filePath(QStringLiteral("Vanne.vl"))));
+  QVERIFY(window_->kbCommands().openKB(folder_->filePath(QStringLiteral("Vanne.vl"))));
   QCOMPARE(wbtest::user().texts(), QStringList());
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
@@ -131,19 +131,19 @@ void RunsTest::verificationOfACorrectBase() {
   openValve();
   ui_->cstPrecTreeWidget->topLevelItem(0)->setText(1, QStringLiteral("2"));
   ui_->outputPlainTextEdit->setPlainText(QStringLiteral("ancien"));
-  QCOMPARE(window_->runVerification(true), 1);
+  QCOMPARE(window_->runs().runVerification(true), 1);
   QCOMPARE(wbtest::user().texts(), QStringList{"Vérification: La base de connaissances est correcte"});
   QCOMPARE(wbtest::user().beeps, 0);
   QVERIFY(ui_->outputPlainTextEdit->toPlainText().isEmpty());
   // The scratch copy left the base's name, files and marks as they were.
-  QCOMPARE(fromLatin1(window_->knowledgeBase()->texts[CVrlKB::TEXT_FILE_NAME]), QStringLiteral("Vanne"));
-  QCOMPARE(wbtest::windowOf(ui_, window_->textEditor())->windowFilePath(), folder_->filePath(QStringLiteral("Vanne.vl")));
+  QCOMPARE(fromLatin1(window_->document().knowledgeBase()->texts[CVrlKB::TEXT_FILE_NAME]), QStringLiteral("Vanne"));
+  QCOMPARE(wbtest::windowOf(ui_, window_->document().textEditor())->windowFilePath(), folder_->filePath(QStringLiteral("Vanne.vl")));
   QVERIFY(!QFile::exists(folder_->filePath(QStringLiteral("BdC.vl"))));
 }
 
 void RunsTest::diagnosticsLeadToTheirLines() {
   openValve();
-  window_->on_actionVerify_triggered();  // VERSION has no value: the second valve is read
+  window_->runs().on_actionVerify_triggered();  // VERSION has no value: the second valve is read
   QCOMPARE(wbtest::user().texts(), QStringList());
   QCOMPARE(wbtest::user().beeps, 1);
   const QString output = ui_->outputPlainTextEdit->toPlainText();
@@ -151,9 +151,9 @@ void RunsTest::diagnosticsLeadToTheirLines() {
   const qsizetype at = lines.indexOf(QRegularExpression(QStringLiteral("^\\s*BdC\\.vl\\(8\\).*")));
   QVERIFY2(at >= 0, qPrintable(output));
   doubleClickLine(ui_->outputPlainTextEdit, int(at));
-  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->textEditor());
-  QCOMPARE(wbtest::cursorLine(window_->textEditor()), 8);
-  QVERIFY(window_->textEditor()->textCursor().selectedText().contains(QStringLiteral("debit")));
+  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->document().textEditor());
+  QCOMPARE(wbtest::cursorLine(window_->document().textEditor()), 8);
+  QVERIFY(window_->document().textEditor()->textCursor().selectedText().contains(QStringLiteral("debit")));
   // A description reference leads to the XML editor; capitals match but are no "vl".
   const struct {
     const char* line;
@@ -163,13 +163,13 @@ void RunsTest::diagnosticsLeadToTheirLines() {
                     {"BdC.vl(2) puis BdC.vl(5)", true, 2}, {"bdc.vl(4)", true, 4},
                     {"BdC.Vl(6)", false, 6}};
   for (const auto& reference : references) {
-    window_->on_actionNew_triggered();
-    QVERIFY(window_->openKB(folder_->filePath(QStringLiteral("Vanne.vl"))));
-    window_->xmlTextEditor()->setPlainText(QString(20, u'\n'));
+    window_->kbCommands().on_actionNew_triggered();
+    QVERIFY(window_->kbCommands().openKB(folder_->filePath(QStringLiteral("Vanne.vl"))));
+    window_->document().xmlEditor()->setPlainText(QString(20, u'\n'));
     ui_->outputPlainTextEdit->setPlainText(QString::fromLatin1(reference.line));
     QCoreApplication::processEvents();
     doubleClickLine(ui_->outputPlainTextEdit, 0);
-    CPlainTextEdit* target = reference.text ? static_cast<CPlainTextEdit*>(window_->textEditor()) : window_->xmlTextEditor();
+    CPlainTextEdit* target = reference.text ? static_cast<CPlainTextEdit*>(window_->document().textEditor()) : window_->document().xmlEditor();
     QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), target);
     QCOMPARE(wbtest::cursorLine(target), reference.target);
   }
@@ -189,7 +189,7 @@ void RunsTest::diagnosticsInTheInterfaceLanguage() {
   QFETCH(QString, unsaid);
   openValve();
   configuration().language = language;
-  window_->on_actionVerify_triggered();
+  window_->runs().on_actionVerify_triggered();
   configuration().language = QStringLiteral("fr");
   const QString output = ui_->outputPlainTextEdit->toPlainText();
   QVERIFY2(output.startsWith(said) && !output.contains(unsaid), qPrintable(output));
@@ -198,7 +198,7 @@ void RunsTest::diagnosticsInTheInterfaceLanguage() {
   wbtest::user().reset();
   ui_->cstPrecTreeWidget->topLevelItem(0)->setText(1, QStringLiteral("2"));
   configuration().language = language;
-  QCOMPARE(window_->runVerification(false), 1);
+  QCOMPARE(window_->runs().runVerification(false), 1);
   configuration().language = QStringLiteral("fr");
   QVERIFY(ui_->outputPlainTextEdit->toPlainText().isEmpty());
 }
@@ -206,9 +206,9 @@ void RunsTest::diagnosticsInTheInterfaceLanguage() {
 void RunsTest::verificationWithWarnings() {
   QVERIFY(wbtest::writeFile(folder_->filePath(QStringLiteral("centrale.vl")),
                             wbtest::fileBytes(QStringLiteral(VRL_SOURCE_DIR "/resources/samples/fr/centrale.vl"))));
-  QVERIFY(window_->openKB(folder_->filePath(QStringLiteral("centrale.vl"))));
+  QVERIFY(window_->kbCommands().openKB(folder_->filePath(QStringLiteral("centrale.vl"))));
   // Errors only: correct, but it uses GR_NOEUD.
-  window_->on_actionVerify_triggered();
+  window_->runs().on_actionVerify_triggered();
   QCOMPARE(wbtest::user().texts(),
            QStringList{"Vérification: La base de connaissances est correcte,\nmais l'emploi de GR_NOEUD et GR_LIEN en Varlan est déconseillé"});
   // With the warnings, the base counts as not correct.
@@ -247,14 +247,14 @@ void RunsTest::commandLines() {
   openValve();
   useStandIn("instantiate");
   ui_->cstPrecTreeWidget->topLevelItem(0)->setText(1, version);
-  if (factBase) QVERIFY(window_->on_actionNewFB_triggered());
+  if (factBase) QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
   if (command == QLatin1String("verify English")) configuration().language = QStringLiteral("en");
   if (command == QLatin1String("verify") || command == QLatin1String("verify English"))
-    window_->on_actionVerify_triggered();
+    window_->runs().on_actionVerify_triggered();
   configuration().language = QStringLiteral("fr");
   if (command == QLatin1String("verifyP")) ui_->actionVerifyP->trigger();
-  if (command == QLatin1String("instantiate")) window_->on_actionInstanciate_triggered();
-  if (command == QLatin1String("inherit")) window_->on_actionInherit_triggered();
+  if (command == QLatin1String("instantiate")) window_->runs().on_actionInstanciate_triggered();
+  if (command == QLatin1String("inherit")) window_->runs().on_actionInherit_triggered();
   const QStringList log = standInLog();
   QVERIFY(!log.isEmpty());
   QCOMPARE(log.mid(1), arguments);
@@ -267,7 +267,7 @@ void RunsTest::eachRunHasItsOwnFolder() {
   QDir::setCurrent(folder_->path());
   QStringList folders;
   for (int run = 0; run < 2; ++run) {
-    window_->on_actionInherit_triggered();
+    window_->runs().on_actionInherit_triggered();
     folders << standInLog().value(0);
     QVERIFY(folders.last().startsWith(QDir(QDir::tempPath()).canonicalPath()));
     QVERIFY2(!QFileInfo::exists(folders.last()), qPrintable(folders.last()));  // removed after the run
@@ -280,10 +280,10 @@ void RunsTest::eachRunHasItsOwnFolder() {
 void RunsTest::instantiation() {
   openValve();
   useStandIn("instantiate");
-  QVERIFY(window_->on_actionNewFB_triggered());
-  CFactsBaseEditor* factBase = window_->factBases().back();
+  QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
+  CFactsBaseEditor* factBase = window_->fbCommands().editors().back();
   factBase->insertPlainText(QStringLiteral("OBJET v EST_UN Vanne ;"));
-  window_->on_actionInstanciate_triggered();
+  window_->runs().on_actionInstanciate_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
   QWidget* result = ui_->mdiArea->activeSubWindow()->widget();
   QCOMPARE(result->objectName(), QStringLiteral("Instanciation BdF : "));
@@ -292,13 +292,13 @@ void RunsTest::instantiation() {
   QVERIFY(editor->isReadOnly());
   QCOMPARE(editor->toPlainText(), QStringLiteral("OBJET v EST_UN Vanne ;\n(* instancie *)\n"));
   // The scratch copy leaves the fact base's window as it was.
-  QVERIFY(window_->isFBModified(nullptr));
+  QVERIFY(window_->fbCommands().isModified(nullptr));
   QCOMPARE(factBase->objectName(), QStringLiteral("BdF : "));
   // Diagnostics: no window, the errors are in the output panel; the stale file is never shown.
   useStandIn("diagnostics");
   ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, factBase));
   const int windows = int(ui_->mdiArea->subWindowList().size());
-  window_->on_actionInstanciate_triggered();
+  window_->runs().on_actionInstanciate_triggered();
   QCOMPARE(wbtest::user().texts(),
            QStringList{"Vérification: Il existe des erreurs dans la base de connaissances ou la base de faits"});
   QCOMPARE(ui_->mdiArea->subWindowList().size(), windows);
@@ -312,9 +312,9 @@ void RunsTest::instantiation() {
 void RunsTest::verificationWithAFactBase() {
   openValve();
   useStandIn("instantiate");
-  QVERIFY(window_->on_actionNewFB_triggered());
+  QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
   const int windows = int(ui_->mdiArea->subWindowList().size());
-  window_->on_actionVerify_triggered();
+  window_->runs().on_actionVerify_triggered();
   QCOMPARE(wbtest::user().texts(),
            QStringList{"Vérification: L'ensemble base de connaissances, base de faits est correct"});
   QCOMPARE(ui_->mdiArea->subWindowList().size(), windows);
@@ -323,28 +323,28 @@ void RunsTest::verificationWithAFactBase() {
 void RunsTest::factBaseRunsByTheProcessor() {
   openValve();
   ui_->cstPrecTreeWidget->topLevelItem(0)->setText(1, QStringLiteral("2"));
-  QVERIFY(window_->on_actionNewFB_triggered());
-  CFactsBaseEditor* factBase = window_->factBases().back();
+  QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
+  CFactsBaseEditor* factBase = window_->fbCommands().editors().back();
   factBase->insertPlainText(QStringLiteral("OBJET v EST_UN Vanne ;"));
-  window_->on_actionInstanciate_triggered();
+  window_->runs().on_actionInstanciate_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
   auto* editor = qobject_cast<CVrlBaseEditor*>(ui_->mdiArea->activeSubWindow()->widget());
   QVERIFY(editor);
   QVERIFY2(editor->toPlainText().contains(QStringLiteral("OBJET v EST_UN Vanne;\n\tATTRIBUT\n\t  etat\n")),
            qPrintable(editor->toPlainText()));
   ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, factBase));
-  window_->on_actionVerify_triggered();
+  window_->runs().on_actionVerify_triggered();
   QCOMPARE(wbtest::user().texts(),
            QStringList{"Vérification: L'ensemble base de connaissances, base de faits est correct"});
   // A fact base that names an unknown type: its errors in the output panel, no result window.
   wbtest::user().reset();
   factBase->setPlainText(QStringLiteral("OBJET v EST_UN Inconnu ;"));
-  window_->on_actionVerify_triggered();
+  window_->runs().on_actionVerify_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
   QVERIFY2(ui_->outputPlainTextEdit->toPlainText().contains(QStringLiteral("Le type 'Inconnu' est inconnu")),
            qPrintable(ui_->outputPlainTextEdit->toPlainText()));
   const int windows = int(ui_->mdiArea->subWindowList().size());
-  window_->on_actionInstanciate_triggered();
+  window_->runs().on_actionInstanciate_triggered();
   QCOMPARE(wbtest::user().texts(),
            QStringList{"Vérification: Il existe des erreurs dans la base de connaissances ou la base de faits"});
   QCOMPARE(ui_->mdiArea->subWindowList().size(), windows);
@@ -353,7 +353,7 @@ void RunsTest::factBaseRunsByTheProcessor() {
 void RunsTest::inheritance() {
   openValve();
   useStandIn("inherit");
-  window_->on_actionInherit_triggered();
+  window_->runs().on_actionInherit_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
   auto* result = qobject_cast<QPlainTextEdit*>(ui_->mdiArea->activeSubWindow()->widget());
   QVERIFY(result);
@@ -362,14 +362,14 @@ void RunsTest::inheritance() {
   QCOMPARE(ui_->outputPlainTextEdit->toPlainText(), QStringLiteral("BdC.vl(3) : Warning : herite\n"));
   // A reference in the inherited text leads to its declaration.
   doubleClickLine(result, 1);
-  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->textEditor());
-  QCOMPARE(wbtest::cursorLine(window_->textEditor()), 4);
+  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->document().textEditor());
+  QCOMPARE(wbtest::cursorLine(window_->document().textEditor()), 4);
 }
 
 void RunsTest::inheritanceByTheProcessor() {
   openValve();
   ui_->cstPrecTreeWidget->topLevelItem(0)->setText(1, QStringLiteral("2"));
-  window_->on_actionInherit_triggered();
+  window_->runs().on_actionInherit_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
   auto* result = qobject_cast<QPlainTextEdit*>(ui_->mdiArea->activeSubWindow()->widget());
   QVERIFY(result);
@@ -381,14 +381,14 @@ void RunsTest::inheritanceByTheProcessor() {
 
 void RunsTest::precompilation() {
   openValve();
-  window_->on_actionPrecompile_triggered();
+  window_->runs().on_actionPrecompile_triggered();
   auto* result = qobject_cast<QPlainTextEdit*>(ui_->mdiArea->activeSubWindow()->widget());
   QVERIFY(result);
   QCOMPARE(result->objectName(), QStringLiteral("BdC précompilée"));
   QVERIFY(result->toPlainText().contains(QStringLiteral("inconnu")));
   // The values come from the panel.
   ui_->cstPrecTreeWidget->topLevelItem(0)->setText(1, QStringLiteral("2"));
-  window_->on_actionPrecompile_triggered();
+  window_->runs().on_actionPrecompile_triggered();
   result = qobject_cast<QPlainTextEdit*>(ui_->mdiArea->activeSubWindow()->widget());
   QVERIFY(!result->toPlainText().contains(QStringLiteral("inconnu")));
   QVERIFY(result->toPlainText().contains(QStringLiteral("TYPE Vanne")));
@@ -397,7 +397,7 @@ void RunsTest::precompilation() {
   ui_->cstPrecTreeWidget->topLevelItem(1)->setText(0, QStringLiteral("A B"));
   ui_->cstPrecTreeWidget->topLevelItem(1)->setText(1, QStringLiteral("1"));
   const int windows = int(ui_->mdiArea->subWindowList().size());
-  window_->on_actionPrecompile_triggered();
+  window_->runs().on_actionPrecompile_triggered();
   QCOMPARE(wbtest::user().messages.size(), size_t(1));
   QCOMPARE(wbtest::user().messages[0].title, QStringLiteral("Erreur"));
   QVERIFY(wbtest::user().messages[0].text.contains(QStringLiteral("A B")));
@@ -419,19 +419,19 @@ void RunsTest::failures() {
   openValve();
   useStandIn(mode.toLatin1().constData());
   if (mode == QLatin1String("missing")) setProgramDirectory(folder_->path() + u'/');
-  QCOMPARE(window_->runVerification(true), -1);
+  QCOMPARE(window_->runs().runVerification(true), -1);
   QCOMPARE(wbtest::user().messages.size(), size_t(1));
   QVERIFY2(wbtest::user().texts().first().startsWith(message), qPrintable(wbtest::user().texts().first()));
   if (mode == QLatin1String("usage")) QVERIFY(ui_->outputPlainTextEdit->toPlainText().contains(QStringLiteral("usage")));
   // Instantiation and inheritance fail the same way, with one message and no window.
   const int windows = int(ui_->mdiArea->subWindowList().size());
-  QVERIFY(window_->on_actionNewFB_triggered());
+  QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
   wbtest::user().reset();
-  window_->on_actionInstanciate_triggered();
+  window_->runs().on_actionInstanciate_triggered();
   QCOMPARE(wbtest::user().messages.size(), size_t(1));
   QVERIFY(wbtest::user().texts().first().startsWith(message));
   wbtest::user().reset();
-  window_->on_actionInherit_triggered();
+  window_->runs().on_actionInherit_triggered();
   QCOMPARE(wbtest::user().messages.size(), size_t(1));
   QCOMPARE(ui_->mdiArea->subWindowList().size(), windows + 1);
 }
@@ -454,7 +454,7 @@ void RunsTest::stoppingARun() {
   stopper.start(50);
   QElapsedTimer clock;
   clock.start();
-  QCOMPARE(window_->runVerification(true), -1);
+  QCOMPARE(window_->runs().runVerification(true), -1);
   QVERIFY(stopped);
   QVERIFY(clock.elapsed() < 20000);
   QCOMPARE(wbtest::user().texts(), QStringList());
@@ -469,7 +469,7 @@ void RunsTest::externalCodes() {
   code.executable = standIn_ + QStringLiteral("/lire");
   code.arguments = QStringLiteral("-i %1 --fin");
   configuration().externalCodes = {code};
-  QVERIFY(window_->on_actionNewFB_triggered());
+  QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
   QMetaObject::invokeMethod(ui_->menuExtCodes, "aboutToShow");
   QCOMPARE(ui_->menuExtCodes->actions().size(), 1);
   QCOMPARE(ui_->menuExtCodes->actions().first()->text(), QStringLiteral("Lire"));

@@ -125,13 +125,13 @@ void SettingsTest::openStation(const QString& folder) {
   for (const char* extension : {".vl", ".bdc"})
     QVERIFY(QFile::copy(kStation + QStringLiteral("station/Station") + QLatin1String(extension),
                         base + QLatin1String(extension)));
-  QVERIFY(window_->openKB(base + QStringLiteral(".vl")));
+  QVERIFY(window_->kbCommands().openKB(base + QStringLiteral(".vl")));
   QCOMPARE(wbtest::user().texts(), QStringList());
 }
 
 void SettingsTest::optionsReachEveryEditor() {
   openCircuit();
-  QVERIFY(window_->on_actionNewFB_triggered());
+  QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
   // An editor inside a dialog the window keeps.
   CVarlanEditor* kept = nullptr;
   window_->cachedDialog<QDialog>(CMainWindow::DLG_INTERFACE, [&] {
@@ -142,9 +142,9 @@ void SettingsTest::optionsReachEveryEditor() {
   });
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-  CVarlanEditor* text = window_->textEditor();
-  CPlainTextEdit* xml = window_->xmlTextEditor();
-  CFactsBaseEditor* factBase = window_->factBases().front();
+  CVarlanEditor* text = window_->document().textEditor();
+  CPlainTextEdit* xml = window_->document().xmlEditor();
+  CFactsBaseEditor* factBase = window_->fbCommands().editors().front();
   QCOMPARE(colourOf(text, QStringLiteral("Circuit d'eau")), QColor("#00ff00"));
 
   CModalAnswer<COptionsDlg> answer([](COptionsDlg* dialog) {
@@ -191,7 +191,7 @@ void SettingsTest::optionsUnchangedKeepTheEditorsFont() {
   CConfiguration& config = configuration();
   config.varlanEditor.font.clear();
   config.xmlEditor.font.clear();
-  const QFont text = window_->textEditor()->font(), xml = window_->xmlTextEditor()->font();
+  const QFont text = window_->document().textEditor()->font(), xml = window_->document().xmlEditor()->font();
   CModalAnswer<COptionsDlg> answer([](COptionsDlg* dialog) {
     // The boxes show some family all the same, which is not a choice of the user's.
     QVERIFY(!child<QFontComboBox>(dialog, "vlFontComboBox")->currentFont().family().isEmpty());
@@ -201,8 +201,8 @@ void SettingsTest::optionsUnchangedKeepTheEditorsFont() {
   QVERIFY(answer.seen());
   QCOMPARE(config.varlanEditor.font, QString());
   QCOMPARE(config.xmlEditor.font, QString());
-  QCOMPARE(window_->textEditor()->font().family(), text.family());
-  QCOMPARE(window_->xmlTextEditor()->font().family(), xml.family());
+  QCOMPARE(window_->document().textEditor()->font().family(), text.family());
+  QCOMPARE(window_->document().xmlEditor()->font().family(), xml.family());
 }
 
 void SettingsTest::cancelGivesTheLanguageBack_data() {
@@ -255,7 +255,7 @@ void SettingsTest::translateAfterVerification() {
     QCOMPARE(wbtest::user().texts(), QStringList());
     QCOMPARE(words, 22);
   }
-  window_->textEditor()->appendPlainText(QStringLiteral("TYPE Pompe ;"));
+  window_->document().textEditor()->appendPlainText(QStringLiteral("TYPE Pompe ;"));
   const QString question =
       QStringLiteral("Traduction: La BdC comporte des erreurs.\nLa traduction risque d'\u00eatre incompl\u00e8te.\n"
                      "Souhaitez-vous continuer ?");
@@ -342,7 +342,7 @@ void SettingsTest::translatedIntoEnglishAndBack() {
   QCOMPARE(vrlp.exitCode(), 0);
 
   // Back into French from the English copy, with the reversed translations.
-  QVERIFY(window_->openKB(folder_->filePath(QStringLiteral("en/Station.vl"))));
+  QVERIFY(window_->kbCommands().openKB(folder_->filePath(QStringLiteral("en/Station.vl"))));
   QVERIFY(vrlKeywordTable().english);
   QVERIFY(xmlTagTable().english);
   QVERIFY(QDir().mkpath(folder_->filePath(QStringLiteral("back"))));

@@ -73,7 +73,7 @@ void ShellTest::init() {
 
 void ShellTest::openBase() {
   QVERIFY(wbtest::copyFixture(QStringLiteral("varlanide/arbre"), folder_->path()));
-  QVERIFY(window_->openKB(folder_->filePath(QStringLiteral("Arbre.vl"))));
+  QVERIFY(window_->kbCommands().openKB(folder_->filePath(QStringLiteral("Arbre.vl"))));
   QCOMPARE(wbtest::user().texts(), QStringList());
 }
 
@@ -83,31 +83,31 @@ void ShellTest::windowsMenuListsTheDocuments() {
   QCOMPARE(windowEntries(ui_), (QStringList{"BdC Varlan*", "BdC XML"}));
   // An entry activates its window.
   ui_->menuWindows->actions().at(4)->trigger();
-  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->xmlTextEditor());
+  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->document().xmlEditor());
   QCOMPARE(windowEntries(ui_), (QStringList{"BdC Varlan", "BdC XML*"}));
-  QVERIFY(window_->on_actionNewFB_triggered());
+  QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
   QCOMPARE(windowEntries(ui_), (QStringList{"BdC Varlan", "BdC XML", "BdF : *"}));
   // A fact base closed by its frame goes with its entry and its editor.
   QVERIFY(ui_->mdiArea->activeSubWindow()->close());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCOMPARE(windowEntries(ui_).join(u'|').remove(u'*'), QStringLiteral("BdC Varlan|BdC XML"));
-  QVERIFY(window_->factBases().empty());
+  QVERIFY(window_->fbCommands().editors().empty());
 }
 
 void ShellTest::knowledgeBaseWindowsCannotBeClosed() {
   openBase();
-  QMdiSubWindow* text = wbtest::windowOf(ui_, window_->textEditor());
+  QMdiSubWindow* text = wbtest::windowOf(ui_, window_->document().textEditor());
   QVERIFY(!text->close());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCOMPARE(ui_->mdiArea->subWindowList().size(), 2);
   // A modified fact base closed by its frame asks first; Cancel keeps it.
-  QVERIFY(window_->on_actionNewFB_triggered());
-  window_->factBases().back()->insertPlainText(QStringLiteral("OBJET a EST_UN Noeud ;"));
+  QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
+  window_->fbCommands().editors().back()->insertPlainText(QStringLiteral("OBJET a EST_UN Noeud ;"));
   wbtest::user().answers.push_back(QMessageBox::Cancel);
   QVERIFY(!ui_->mdiArea->activeSubWindow()->close());
   QCOMPARE(wbtest::user().texts(),
            QStringList{"Attention: La BdF a été modifiée.\nEtes-vous sûr de vouloir la fermer sans sauvegarder ?"});
-  QCOMPARE(window_->factBases().size(), size_t(1));
+  QCOMPARE(window_->fbCommands().editors().size(), size_t(1));
 }
 
 void ShellTest::activationEnablesTheFactBaseCommands() {
@@ -118,33 +118,33 @@ void ShellTest::activationEnablesTheFactBaseCommands() {
   QVERIFY(ui_->actionOpenFB->isEnabled());
   QVERIFY(ui_->menuRecentsFB->isEnabled());
   QVERIFY(!ui_->menuFB->isEnabled());
-  QVERIFY(window_->on_actionNewFB_triggered());
+  QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
   QVERIFY(ui_->menuFB->isEnabled());
   QVERIFY(ui_->FBEncComboBox->isEnabled());
   ui_->FBEncComboBox->setCurrentIndex(2);
   QMetaObject::invokeMethod(ui_->FBEncComboBox, "activated", Q_ARG(int, 2));
   // A result window: no fact-base commands, the encoding box back to ISO 8859-1; Verify stays.
-  window_->on_actionPrecompile_triggered();
+  window_->runs().on_actionPrecompile_triggered();
   QCOMPARE(ui_->mdiArea->activeSubWindow()->widget()->objectName(), QStringLiteral("BdC précompilée"));
   QVERIFY(!ui_->menuFB->isEnabled());
   QVERIFY(!ui_->FBEncComboBox->isEnabled());
   QCOMPARE(ui_->FBEncComboBox->currentIndex(), 0);
   QVERIFY(ui_->actionVerify->isEnabled());
   // Back on the fact base, its encoding shows again.
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->factBases().back()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->fbCommands().editors().back()));
   QCOMPARE(ui_->FBEncComboBox->currentIndex(), 2);
-  window_->on_actionClose_triggered();  // the fact base
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->textEditor()));
-  window_->on_actionClose_triggered();  // the knowledge base
+  window_->kbCommands().on_actionClose_triggered();  // the fact base
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
+  window_->kbCommands().on_actionClose_triggered();  // the knowledge base
   QVERIFY(ui_->mdiArea->subWindowList().isEmpty());
   QVERIFY(!ui_->actionNewFB->isEnabled());
   QVERIFY(!ui_->actionOpenFB->isEnabled());
 }
 
 void ShellTest::marksAndFilePaths() {
-  window_->on_actionNew_triggered();
-  QMdiSubWindow* text = wbtest::windowOf(ui_, window_->textEditor());
-  QMdiSubWindow* xml = wbtest::windowOf(ui_, window_->xmlTextEditor());
+  window_->kbCommands().on_actionNew_triggered();
+  QMdiSubWindow* text = wbtest::windowOf(ui_, window_->document().textEditor());
+  QMdiSubWindow* xml = wbtest::windowOf(ui_, window_->document().xmlEditor());
   QCOMPARE(text->windowFilePath(), QStringLiteral("Nouveau.vl"));
   QCOMPARE(xml->windowFilePath(), QStringLiteral("Nouveau.bdc"));
   openBase();
@@ -153,13 +153,13 @@ void ShellTest::marksAndFilePaths() {
   // The titles are emptied, so the toolkit shows the file name and the modified mark.
   QCOMPARE(text->windowTitle(), QStringLiteral("Arbre.vl[*]"));
   QVERIFY(!text->isWindowModified() && !xml->isWindowModified());
-  window_->textEditor()->appendPlainText(QStringLiteral("TYPE Autre ;"));
+  window_->document().textEditor()->appendPlainText(QStringLiteral("TYPE Autre ;"));
   QVERIFY(text->isWindowModified());
   QVERIFY(!xml->isWindowModified());
-  window_->xmlKbModified();
+  window_->panels().xmlKbModified();
   QVERIFY(xml->isWindowModified());
-  QVERIFY(window_->isKBModified());
-  QVERIFY(!window_->isFBModified(nullptr));
+  QVERIFY(window_->document().isModified());
+  QVERIFY(!window_->fbCommands().isModified(nullptr));
 }
 
 void ShellTest::tabs() {
@@ -181,7 +181,7 @@ void ShellTest::restoredSubWindowSize() {
   window_->resize(1000, 700);
   openBase();
   QCoreApplication::processEvents();
-  auto* text = static_cast<CMdiSubWindow*>(wbtest::windowOf(ui_, window_->textEditor()));
+  auto* text = static_cast<CMdiSubWindow*>(wbtest::windowOf(ui_, window_->document().textEditor()));
   text->showNormal();
   const QSize area = ui_->mdiArea->size();
   QCOMPARE(text->sizeHint(), QSize(qRound(area.width() * 0.9), qRound(area.height() * 0.9)));
@@ -189,38 +189,38 @@ void ShellTest::restoredSubWindowSize() {
 
 void ShellTest::copyAndFindTargets() {
   openBase();
-  window_->xmlTextEditor()->selectAll();
-  QVERIFY(window_->on_actionNewFB_triggered());
+  window_->document().xmlEditor()->selectAll();
+  QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
   // Copy with a fact base current copies from the XML editor.
-  window_->on_actionCopy_triggered();
-  QCOMPARE(QApplication::clipboard()->text(), window_->xmlTextEditor()->toPlainText());
+  window_->kbCommands().on_actionCopy_triggered();
+  QCOMPARE(QApplication::clipboard()->text(), window_->document().xmlEditor()->toPlainText());
   // Cut and paste leave the read-only XML editor alone.
-  const QString xml = window_->xmlTextEditor()->toPlainText();
-  window_->on_actionCut_triggered();
-  window_->on_actionPaste_triggered();
-  QCOMPARE(window_->xmlTextEditor()->toPlainText(), xml);
+  const QString xml = window_->document().xmlEditor()->toPlainText();
+  window_->kbCommands().on_actionCut_triggered();
+  window_->kbCommands().on_actionPaste_triggered();
+  QCOMPARE(window_->document().xmlEditor()->toPlainText(), xml);
   // With the text window current, they act on the text.
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->textEditor()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
   QApplication::clipboard()->setText(QStringLiteral("TYPE Colle ;"));
-  window_->textEditor()->moveCursor(QTextCursor::End);
-  window_->on_actionPaste_triggered();
-  QVERIFY(window_->textEditor()->toPlainText().endsWith(QStringLiteral("TYPE Colle ;")));
+  window_->document().textEditor()->moveCursor(QTextCursor::End);
+  window_->kbCommands().on_actionPaste_triggered();
+  QVERIFY(window_->document().textEditor()->toPlainText().endsWith(QStringLiteral("TYPE Colle ;")));
 }
 
 void ShellTest::xmlHighlighting() {
-  QPlainTextEdit* xml = window_->xmlTextEditor();
+  QPlainTextEdit* xml = window_->document().xmlEditor();
   xml->setPlainText(QStringLiteral("<NOM>x</NOM> <NAME>y</NAME> <!-- c -->"));
   QCOMPARE(colourOf(xml, QStringLiteral("NOM")), QColor(editorColor(5)));
   QCOMPARE(colourOf(xml, QStringLiteral("NAME")), QColor());
   QCOMPARE(colourOf(xml, QStringLiteral("c -->")), QColor(editorColor(7)));
-  window_->setupXmlHighlighter(true);
+  window_->document().xml().setupHighlighter(true);
   QCOMPARE(colourOf(xml, QStringLiteral("NAME")), QColor(editorColor(5)));
   QCOMPARE(colourOf(xml, QStringLiteral("NOM")), QColor());
-  window_->setupXmlHighlighter(false);
+  window_->document().xml().setupHighlighter(false);
 }
 
 void ShellTest::guardAndHelp() {
-  QVERIFY(!window_->on_actionNewFB_triggered());
+  QVERIFY(!window_->fbCommands().on_actionNewFB_triggered());
   QVERIFY(!window_->checkKBOpen());
   QCOMPARE(wbtest::user().texts(),
            (QStringList{"Attention: Ouvrez une BdC avant d'effectuer une modification",
@@ -270,10 +270,10 @@ void ShellTest::quitting() {
   openBase();
   const QString vl = folder_->filePath(QStringLiteral("Arbre.vl"));
   if (fbModified) {
-    QVERIFY(window_->on_actionNewFB_triggered());
-    window_->factBases().back()->insertPlainText(QStringLiteral("OBJET a EST_UN Noeud ;"));
+    QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
+    window_->fbCommands().editors().back()->insertPlainText(QStringLiteral("OBJET a EST_UN Noeud ;"));
   }
-  if (kbModified) window_->textEditor()->appendPlainText(QStringLiteral("TYPE Ajoute ;"));
+  if (kbModified) window_->document().textEditor()->appendPlainText(QStringLiteral("TYPE Ajoute ;"));
   wbtest::user().reset();
   wbtest::user().answers.push_back(QMessageBox::StandardButton(answer));
   window_->show();
@@ -281,7 +281,7 @@ void ShellTest::quitting() {
   QCOMPARE(wbtest::user().messages.size(), size_t(1));
   QCOMPARE(wbtest::user().messages[0].title, QStringLiteral("Attention"));
   QCOMPARE(wbtest::user().messages[0].text, question);
-  QCOMPARE(window_->isKBModified(), kbModified && answer != QMessageBox::Save);
+  QCOMPARE(window_->document().isModified(), kbModified && answer != QMessageBox::Save);
   if (answer == QMessageBox::Save) QVERIFY(wbtest::fileBytes(vl).contains("TYPE Ajoute ;"));
   else QVERIFY(!wbtest::fileBytes(vl).contains("TYPE Ajoute ;"));
 }

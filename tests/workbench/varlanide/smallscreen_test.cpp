@@ -62,7 +62,7 @@ void SmallScreenTest::docksFitTheScreen() {
   wbtest::useInterfaceLanguage(language, window_.get());
   const QString path = folder_->filePath(QStringLiteral("centrale.vl"));
   QVERIFY(QFile::copy(QStringLiteral(VRL_SOURCE_DIR "/resources/samples/fr/centrale.vl"), path));
-  QVERIFY(window_->openKB(path));
+  QVERIFY(window_->kbCommands().openKB(path));
 
   // Maximised: without a window manager the window is given the screen itself.
   window_->showMaximized();

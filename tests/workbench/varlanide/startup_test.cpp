@@ -99,9 +99,9 @@ void StartupTest::startOpensTheNamedBase() {
   QCOMPARE(programDirectory(), QStringLiteral(VRL_BIN_DIR "/"));
   QVERIFY(window->isVisible());
   QCOMPARE(wbtest::user().texts(), QStringList());
-  QCOMPARE(fromLatin1(window->knowledgeBase()->texts[CVrlKB::TEXT_FILE_NAME]), opened);
+  QCOMPARE(fromLatin1(window->document().knowledgeBase()->texts[CVrlKB::TEXT_FILE_NAME]), opened);
   QCOMPARE(window->form()->mdiArea->subWindowList().size(), opened.isEmpty() ? 0 : 2);
-  if (!opened.isEmpty()) QVERIFY(window->knowledgeBase()->classes.count("Noeud"));
+  if (!opened.isEmpty()) QVERIFY(window->document().knowledgeBase()->classes.count("Noeud"));
 }
 
 void StartupTest::programStartsOnTheSample() {

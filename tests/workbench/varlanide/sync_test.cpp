@@ -99,35 +99,35 @@ void SyncTest::refreshFillsThePanels() {
              names(kb_->procModels[kind]));
   // Every item carries its own element; visualisations and families carry none.
   for (int i = 0; i < ui_->filterListWidget->count(); ++i)
-    QCOMPARE(window_->elementOf(ui_->filterListWidget->item(i)), kb_->filters[size_t(i)].get());
-  QCOMPARE(window_->elementOf(ui_->algoTreeWidget->topLevelItem(1)), kb_->algorithms[1].get());
-  QVERIFY(!window_->elementOf(ui_->visuListWidget->item(0)));
-  QVERIFY(!window_->elementOf(ui_->modelTreeWidget->topLevelItem(0)));
+    QCOMPARE(window_->panels().elements().elementOf(ui_->filterListWidget->item(i)), kb_->filters[size_t(i)].get());
+  QCOMPARE(window_->panels().elements().elementOf(ui_->algoTreeWidget->topLevelItem(1)), kb_->algorithms[1].get());
+  QVERIFY(!window_->panels().elements().elementOf(ui_->visuListWidget->item(0)));
+  QVERIFY(!window_->panels().elements().elementOf(ui_->modelTreeWidget->topLevelItem(0)));
   QVERIFY(ui_->visuListWidget->item(0)->flags() & Qt::ItemIsEditable);
   QVERIFY(!(ui_->filterListWidget->item(0)->flags() & Qt::ItemIsEditable));
   QCOMPARE(ui_->filterListWidget->item(0)->toolTip(), fromLatin1(kb_->filters[0]->description));
   // The completion names of the text reach the editor.
-  QVERIFY(window_->textEditor()->elementNameList().contains(QStringLiteral("diametre")));
-  QVERIFY(!window_->isXmlModified());
+  QVERIFY(window_->document().textEditor()->elementNameList().contains(QStringLiteral("diametre")));
+  QVERIFY(!window_->document().isXmlModified());
 }
 
 void SyncTest::applyWithoutChangesKeepsTheDescription() {
   openCircuit();
-  const QString before = window_->xmlTextEditor()->toPlainText();
+  const QString before = window_->document().xmlEditor()->toPlainText();
   const QString written = bareXml(*kb_);
   // A panel-side apply copies the panels as they are: the description does not change.
-  window_->xmlKbModified();
-  window_->synchronize(true);
-  QVERIFY(!window_->isXmlModified());
-  QCOMPARE(window_->xmlTextEditor()->toPlainText(), written);
-  QVERIFY(window_->xmlTextEditor()->document()->isModified());
+  window_->panels().xmlKbModified();
+  window_->panels().apply();
+  QVERIFY(!window_->document().isXmlModified());
+  QCOMPARE(window_->document().xmlEditor()->toPlainText(), written);
+  QVERIFY(window_->document().xmlEditor()->document()->isModified());
   // A refresh and another apply give the same text again; the copy is not saved yet, so the
   // description stays marked until a save.
-  window_->synchronize(false);
-  QVERIFY(window_->xmlTextEditor()->document()->isModified());
-  window_->xmlKbModified();
-  window_->synchronize(true);
-  QCOMPARE(window_->xmlTextEditor()->toPlainText(), written);
+  window_->panels().refresh();
+  QVERIFY(window_->document().xmlEditor()->document()->isModified());
+  window_->panels().xmlKbModified();
+  window_->panels().apply();
+  QCOMPARE(window_->document().xmlEditor()->toPlainText(), written);
   QVERIFY(before.contains(QStringLiteral("<NOM>Circuit</NOM>")));
 }
 
@@ -143,10 +143,10 @@ void SyncTest::applyCopiesThePanels() {
   QVERIFY(kb_->autoH);
   ui_->visuListWidget->addItem(QStringLiteral("Maintenance"));
   ui_->cstPrecTreeWidget->topLevelItem(0)->setText(1, QStringLiteral("2"));
-  QVERIFY(window_->isXmlModified());
+  QVERIFY(window_->document().isXmlModified());
   // Only the panel changed: the XML window is marked, the text window not.
-  QVERIFY(window_->isKBModified());
-  window_->synchronize(true);
+  QVERIFY(window_->document().isModified());
+  window_->panels().apply();
   QCOMPARE(kb_->name, std::string("R\xE9seau"));
   QCOMPARE(kb_->texts[CVrlKB::TEXT_AUTHOR], std::string("A. Martin"));
   QCOMPARE(kb_->texts[CVrlKB::TEXT_REPORT], std::string("Rapport;Bilan"));
@@ -155,41 +155,41 @@ void SyncTest::applyCopiesThePanels() {
   QCOMPARE(kb_->xmlEncoding, 1);
   QCOMPARE(fromLatin1(kb_->visualisations.back()), QStringLiteral("Maintenance"));
   QCOMPARE(kb_->precompConstants[0]->value, std::string("2"));
-  const QString xml = window_->xmlTextEditor()->toPlainText();
+  const QString xml = window_->document().xmlEditor()->toPlainText();
   QVERIFY(xml.contains(QStringLiteral("<NOM>Réseau</NOM>")));
   QVERIFY(xml.contains(QStringLiteral("<VISUALISATION>Maintenance</VISUALISATION>")));
-  QVERIFY(window_->xmlTextEditor()->document()->isModified());
-  QVERIFY(!window_->textEditor()->document()->isModified());
-  QVERIFY(subWindowTitleModified(ui_->mdiArea, window_->xmlTextEditor()));
+  QVERIFY(window_->document().xmlEditor()->document()->isModified());
+  QVERIFY(!window_->document().textEditor()->document()->isModified());
+  QVERIFY(subWindowTitleModified(ui_->mdiArea, window_->document().xmlEditor()));
 }
 
 void SyncTest::descriptionEqualToTheTextsIsNotKept() {
   openCircuit();
   ui_->descPlainTextEdit->setPlainText(QStringLiteral("Circuit d'eau du texte"));
-  QVERIFY(window_->isXmlModified());
-  window_->synchronize(true);
+  QVERIFY(window_->document().isXmlModified());
+  window_->panels().apply();
   QCOMPARE(kb_->description, std::string());
-  QVERIFY(!window_->xmlTextEditor()->toPlainText().contains(QStringLiteral("<DESCRIPTION>Circuit hydraulique")));
-  QVERIFY(!window_->xmlTextEditor()->toPlainText().contains(QStringLiteral("du texte")));
+  QVERIFY(!window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("<DESCRIPTION>Circuit hydraulique")));
+  QVERIFY(!window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("du texte")));
   // The refresh shows the text's description in its place.
-  window_->synchronize(false);
+  window_->panels().refresh();
   QCOMPARE(ui_->descPlainTextEdit->toPlainText(), QStringLiteral("Circuit d'eau du texte"));
 }
 
 void SyncTest::removedFilterIsGoneEverywhere() {
   openCircuit();
   QListWidgetItem* pages = ui_->filterListWidget->item(1);
-  const CFileElt* filter = window_->elementOf(pages);
+  const CFileElt* filter = window_->panels().elements().elementOf(pages);
   QVERIFY(filter);
   std::unique_ptr<QListWidgetItem> removed(ui_->filterListWidget->takeItem(1));
-  window_->xmlKbModified();
-  window_->synchronize(true);
+  window_->panels().xmlKbModified();
+  window_->panels().apply();
   QCOMPARE(names(kb_->filters), (QStringList{"Vannes ouvertes", "Tout"}));
-  QVERIFY(!window_->xmlTextEditor()->toPlainText().contains(QStringLiteral("<NOM_FILTRE>Pages")));
+  QVERIFY(!window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("<NOM_FILTRE>Pages")));
   // The item taken out no longer reaches any element; the others still reach theirs.
-  QVERIFY(!window_->elementOf(removed.get()));
-  QCOMPARE(window_->elementOf(ui_->filterListWidget->item(1)), kb_->filters[1].get());
-  window_->synchronize(false);
+  QVERIFY(!window_->panels().elements().elementOf(removed.get()));
+  QCOMPARE(window_->panels().elements().elementOf(ui_->filterListWidget->item(1)), kb_->filters[1].get());
+  window_->panels().refresh();
   QCOMPARE(texts(ui_->filterListWidget), (QStringList{"Vannes ouvertes", "Tout"}));
   // A description written again holds two filters.
   std::ostringstream out;
@@ -203,8 +203,8 @@ void SyncTest::reorderedLayersAndRenamedItems() {
   ui_->layerListWidget->insertItem(0, vide);
   ui_->algoTreeWidget->topLevelItem(0)->setText(0, QStringLiteral("Blocs"));  // the panel's rename
   ui_->modelTreeWidget->topLevelItem(1)->child(0)->setText(0, QStringLiteral("Sim"));
-  QVERIFY(window_->isXmlModified());
-  window_->synchronize(true);
+  QVERIFY(window_->document().isXmlModified());
+  window_->panels().apply();
   QCOMPARE(names(kb_->layers), (QStringList{"Vide", "Hydraulique"}));
   QCOMPARE(fromLatin1(kb_->algorithms[0]->name), QStringLiteral("Blocs"));
   QCOMPARE(fromLatin1(kb_->procModels[1][0]->name), QStringLiteral("Sim"));
@@ -216,86 +216,86 @@ void SyncTest::reorderedLayersAndRenamedItems() {
 
 void SyncTest::tagLanguageSwitch() {
   openCircuit();
-  QVERIFY(window_->xmlTextEditor()->toPlainText().contains(QStringLiteral("<NOM_FILTRE>")));
+  QVERIFY(window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("<NOM_FILTRE>")));
   ui_->enXmlRadioButton->click();
-  QVERIFY(window_->isXmlModified());
-  window_->synchronize(true);
+  QVERIFY(window_->document().isXmlModified());
+  window_->panels().apply();
   QVERIFY(xmlTagTable().english);
   QVERIFY(xmlValueTable().english);
-  const QString english = window_->xmlTextEditor()->toPlainText();
+  const QString english = window_->document().xmlEditor()->toPlainText();
   QVERIFY(!english.contains(QStringLiteral("<NOM_FILTRE>")));
   QVERIFY(english.contains(QStringLiteral("<") + QString::fromLatin1(xmlTagTable().translate("NOM_FILTRE")) + u'>'));
   // The English description of the same base is what the panels now write.
   ui_->frXmlRadioButton->click();
-  window_->synchronize(true);
+  window_->panels().apply();
   QVERIFY(!xmlTagTable().english);
-  QVERIFY(window_->xmlTextEditor()->toPlainText().contains(QStringLiteral("<NOM_FILTRE>")));
+  QVERIFY(window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("<NOM_FILTRE>")));
 }
 
 void SyncTest::readErrorKeepsDescriptionAndPanels() {
   openCircuit();
-  const QString xml = window_->xmlTextEditor()->toPlainText();
+  const QString xml = window_->document().xmlEditor()->toPlainText();
   const QStringList palette = texts(ui_->paletteListWidget);
   QVERIFY(palette.contains(QStringLiteral("Tuyau")));
   // A comment left open swallows the types after Vanne.
-  QString text = window_->textEditor()->toPlainText();
+  QString text = window_->document().textEditor()->toPlainText();
   text.replace(QStringLiteral("CONSTANTE diametre DOMAINE REEL ;"), QStringLiteral("CONSTANTE diametre (* ouvert"));
-  window_->textEditor()->setPlainText(text);
-  QVERIFY(window_->isTextModified());
-  window_->synchronize(true);
+  window_->document().textEditor()->setPlainText(text);
+  QVERIFY(window_->document().isTextModified());
+  window_->panels().apply();
   QCOMPARE(wbtest::user().messages.size(), size_t(1));
   QCOMPARE(wbtest::user().messages[0].title, QStringLiteral("Lecture du Varlan"));
   // The message says where: the comment opened on line 13.
   QVERIFY2(wbtest::user().messages[0].text.contains(QStringLiteral("Fichier courant(13)")),
            qPrintable(wbtest::user().messages[0].text));
-  QVERIFY(!window_->isTextModified());
-  QCOMPARE(window_->xmlTextEditor()->toPlainText(), xml);
+  QVERIFY(!window_->document().isTextModified());
+  QCOMPARE(window_->document().xmlEditor()->toPlainText(), xml);
   QCOMPARE(texts(ui_->paletteListWidget), palette);
   QVERIFY(kb_->declaredClass("Tuyau"));
   QVERIFY(kb_->declaredClass("Clapet"));
   // The same text is not read again until it is edited; the description still holds every type.
   wbtest::user().reset();
-  window_->synchronize(true);
+  window_->panels().apply();
   QCOMPARE(wbtest::user().texts(), QStringList());
-  window_->xmlKbModified();
-  window_->synchronize(true);
-  QVERIFY(window_->xmlTextEditor()->toPlainText().contains(QStringLiteral("<NOM>Tuyau</NOM>")));
+  window_->panels().xmlKbModified();
+  window_->panels().apply();
+  QVERIFY(window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("<NOM>Tuyau</NOM>")));
   QCOMPARE(wbtest::user().texts(), QStringList());
 }
 
 void SyncTest::focusOutWithoutEditsDoesNothing() {
   openCircuit();
-  const QString xml = window_->xmlTextEditor()->toPlainText();
-  window_->varlanEditorFocusOut();
-  QCOMPARE(window_->xmlTextEditor()->toPlainText(), xml);
-  QVERIFY(!window_->isKBModified());
+  const QString xml = window_->document().xmlEditor()->toPlainText();
+  window_->panels().apply();
+  QCOMPARE(window_->document().xmlEditor()->toPlainText(), xml);
+  QVERIFY(!window_->document().isModified());
   // An edit of the text alone rewrites the XML without marking it modified.
-  window_->textEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
-  window_->varlanEditorFocusOut();
+  window_->document().textEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
+  window_->panels().apply();
   QVERIFY(kb_->declaredClass("Bache"));
-  QVERIFY(!window_->xmlTextEditor()->document()->isModified());
-  QVERIFY(window_->textEditor()->document()->isModified());
-  QVERIFY(window_->textEditor()->elementNameList().contains(QStringLiteral("Bache")));
+  QVERIFY(!window_->document().xmlEditor()->document()->isModified());
+  QVERIFY(window_->document().textEditor()->document()->isModified());
+  QVERIFY(window_->document().textEditor()->elementNameList().contains(QStringLiteral("Bache")));
 }
 
 void SyncTest::unknownStepStaysAsTyped() {
   openCircuit();
   ui_->EIComboBox->setEditText(QStringLiteral("etape_inconnue"));
-  window_->xmlKbModified();
-  window_->textEditor()->appendPlainText(QStringLiteral("\n"));
-  window_->synchronize(true);
+  window_->panels().xmlKbModified();
+  window_->document().textEditor()->appendPlainText(QStringLiteral("\n"));
+  window_->panels().apply();
   QCOMPARE(ui_->EIComboBox->currentIndex(), 0);
   QCOMPARE(ui_->EIComboBox->currentText(), QStringLiteral("etape_inconnue"));
   QCOMPARE(kb_->texts[CVrlKB::TEXT_STEP_EI], std::string("etape_inconnue"));
 }
 
 void SyncTest::newBaseGetsTheProgramsQzmFiles() {
-  window_->on_actionNew_triggered();
+  window_->kbCommands().on_actionNew_triggered();
   QCOMPARE(kb_->qzmImage.size(), size_t(QFileInfo(QStringLiteral(VRL_BIN_DIR "/icons/QZM.ico")).size()));
   QCOMPARE(kb_->qzmSymbol.size(), size_t(QFileInfo(QStringLiteral(VRL_BIN_DIR "/icons/QZM.sym")).size()));
   QVERIFY(!ui_->QZMIconLabel->pixmap().isNull());
   QCOMPARE(ui_->mdiArea->subWindowList().size(), 2);
-  QVERIFY(!window_->isKBModified());
+  QVERIFY(!window_->document().isModified());
 }
 
 QTEST_MAIN(SyncTest)

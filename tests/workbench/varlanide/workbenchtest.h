@@ -19,7 +19,14 @@
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
+#include "varlanide/classpanels.h"
+#include "varlanide/fbcontroller.h"
+#include "varlanide/kbcontroller.h"
+#include "varlanide/kbdocument.h"
 #include "varlanide/mainwindow.h"
+#include "varlanide/panelcommands.h"
+#include "varlanide/panelscontroller.h"
+#include "varlanide/processorruns.h"
 #include "utils/prompts.h"
 #include "scriptedprompter.h"
 
@@ -97,7 +104,7 @@ class CWindowTest : public QObject {
     folder_ = std::make_unique<QTemporaryDir>();
     window_ = std::make_unique<CMainWindow>();
     ui_ = window_->form();
-    kb_ = window_->knowledgeBase();
+    kb_ = window_->document().knowledgeBase();
   }
   /// From cleanup().
   void dropWindow() { window_.reset(); }
@@ -107,9 +114,9 @@ class CWindowTest : public QObject {
     QVERIFY(QFile::copy(QStringLiteral(VRL_TEST_DATA "/workbench/varlanide/circuit/Circuit.vl"), base + ".vl"));
     QVERIFY(QFile::copy(QStringLiteral(VRL_TEST_DATA "/workbench/kb/kb_%1.bdc").arg(english ? "en" : "fr"),
                         base + ".bdc"));
-    QVERIFY(window_->openKB(base + ".vl"));
+    QVERIFY(window_->kbCommands().openKB(base + ".vl"));
     QCOMPARE(user().texts(), QStringList());
-    QVERIFY(!window_->isKBModified());
+    QVERIFY(!window_->document().isModified());
   }
 
   QTemporaryDir dir_;                       ///< The configuration's folders.

@@ -49,7 +49,7 @@ void XmlEditingTest::cleanup() {
 
 
 void XmlEditingTest::editXml(const QString& from, const QString& text) {
-  QPlainTextEdit* xml = window_->xmlTextEditor();
+  QPlainTextEdit* xml = window_->document().xmlEditor();
   QTextCursor cursor = xml->document()->find(from);
   QVERIFY2(!cursor.isNull(), qPrintable(from));
   cursor.insertText(text);
@@ -66,51 +66,51 @@ void XmlEditingTest::writtenDescriptionsValidate_data() {
 void XmlEditingTest::writtenDescriptionsValidate() {
   QFETCH(QString, source);
   if (source.isEmpty())
-    window_->on_actionNew_triggered();
+    window_->kbCommands().on_actionNew_triggered();
   else
     openCircuit(source.startsWith(QLatin1String("en")));
   if (source.endsWith(QLatin1String(">en"))) ui_->enXmlRadioButton->click();
   // What the workbench writes from the panels is valid against the schema of its tags.
-  window_->xmlKbModified();
-  window_->synchronize(true);
+  window_->panels().xmlKbModified();
+  window_->panels().apply();
   QCOMPARE(xmlTagTable().english, source.endsWith(QLatin1String("en")));
-  window_->on_actionEditXML_triggered();
-  QVERIFY(window_->applyXmlEdits());
+  window_->kbCommands().on_actionEditXML_triggered();
+  QVERIFY(window_->kbCommands().applyXmlEdits());
   QCOMPARE(wbtest::user().texts(), QStringList{"Information: Les modifications ont été prises en compte avec succès"});
   QVERIFY(ui_->outputPlainTextEdit->toPlainText().isEmpty());
 }
 
 void XmlEditingTest::editingLocksTheWindow() {
   openCircuit(false);
-  window_->xmlKbModified();  // pending panel edits are written into the XML first
+  window_->panels().xmlKbModified();  // pending panel edits are written into the XML first
   ui_->nameLineEdit->setText(QStringLiteral("Réseau"));
-  window_->on_actionEditXML_triggered();
-  QVERIFY(window_->xmlTextEditor()->toPlainText().contains(QStringLiteral("<NOM>Réseau</NOM>")));
+  window_->kbCommands().on_actionEditXML_triggered();
+  QVERIFY(window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("<NOM>Réseau</NOM>")));
   QVERIFY(ui_->actionEditXML->isChecked());
-  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->xmlTextEditor());
-  QVERIFY(!window_->xmlTextEditor()->isReadOnly());
-  QVERIFY(!window_->textEditor()->isEnabled());
+  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->document().xmlEditor());
+  QVERIFY(!window_->document().xmlEditor()->isReadOnly());
+  QVERIFY(!window_->document().textEditor()->isEnabled());
   for (QDockWidget* dock : window_->findChildren<QDockWidget*>())
     QCOMPARE(dock->isEnabled(), dock == ui_->sortieDockWidget);
-  QVERIFY(window_->xmlTextEditor()->actions().contains(ui_->actionSynchronize));
-  QVERIFY(!window_->xmlTextEditor()->actions().contains(ui_->actionEditXML));
+  QVERIFY(window_->document().xmlEditor()->actions().contains(ui_->actionSynchronize));
+  QVERIFY(!window_->document().xmlEditor()->actions().contains(ui_->actionEditXML));
   // The regenerated text holds no edit of the user's: leaving asks nothing; the knowledge
   // base keeps the panels' name, which is not saved yet.
   ui_->actionEditXML->trigger();
   QCOMPARE(wbtest::user().texts(), QStringList());
   QCOMPARE(kb_->name, std::string("R\xE9seau"));
-  QVERIFY(window_->isKBModified());
-  window_->synchronize(false);
+  QVERIFY(window_->document().isModified());
+  window_->panels().refresh();
   // Without pending edits, switching on and off without typing asks nothing.
   wbtest::user().reset();
   ui_->actionEditXML->trigger();
-  QVERIFY(!window_->xmlTextEditor()->isReadOnly());
+  QVERIFY(!window_->document().xmlEditor()->isReadOnly());
   ui_->actionEditXML->trigger();
   QCOMPARE(wbtest::user().texts(), QStringList());
-  QVERIFY(window_->xmlTextEditor()->isReadOnly());
-  QVERIFY(window_->textEditor()->isEnabled());
+  QVERIFY(window_->document().xmlEditor()->isReadOnly());
+  QVERIFY(window_->document().textEditor()->isEnabled());
   QVERIFY(ui_->paletteDockWidget->isEnabled());
-  QVERIFY(window_->xmlTextEditor()->actions().contains(ui_->actionEditXML));
+  QVERIFY(window_->document().xmlEditor()->actions().contains(ui_->actionEditXML));
 }
 
 void XmlEditingTest::validEditIsTaken() {
@@ -124,9 +124,9 @@ void XmlEditingTest::validEditIsTaken() {
   QCOMPARE(fromLatin1(kb_->filters[1]->name), QStringLiteral("Feuilles"));
   QCOMPARE(kb_->texts[CVrlKB::TEXT_AUTHOR], std::string("M. Durand"));
   QCOMPARE(ui_->filterListWidget->item(1)->text(), QStringLiteral("Feuilles"));
-  QCOMPARE(window_->elementOf(ui_->filterListWidget->item(1)), kb_->filters[1].get());
+  QCOMPARE(window_->panels().elements().elementOf(ui_->filterListWidget->item(1)), kb_->filters[1].get());
   QCOMPARE(ui_->authorLineEdit->text(), QStringLiteral("M. Durand"));
-  QVERIFY(!window_->xmlTextEditor()->isReadOnly());
+  QVERIFY(!window_->document().xmlEditor()->isReadOnly());
   QVERIFY(ui_->actionEditXML->isChecked());
 }
 
@@ -158,10 +158,10 @@ void XmlEditingTest::brokenDocumentsAreLocated() {
   std::ostringstream before;
   kb_->writeXml(before, true);
   ui_->actionEditXML->trigger();
-  const QString edited = window_->xmlTextEditor()->toPlainText().replace(from, to);
-  QVERIFY(edited != window_->xmlTextEditor()->toPlainText());
-  window_->xmlTextEditor()->setPlainText(edited);
-  QVERIFY(!window_->applyXmlEdits());
+  const QString edited = window_->document().xmlEditor()->toPlainText().replace(from, to);
+  QVERIFY(edited != window_->document().xmlEditor()->toPlainText());
+  window_->document().xmlEditor()->setPlainText(edited);
+  QVERIFY(!window_->kbCommands().applyXmlEdits());
   QCOMPARE(wbtest::user().texts(),
            QStringList{"Erreur: Il y a des erreurs dans le fichier XML.\nConsultez le panneau de sortie."});
   const QString output = ui_->outputPlainTextEdit->toPlainText();
@@ -172,12 +172,12 @@ void XmlEditingTest::brokenDocumentsAreLocated() {
   std::ostringstream after;
   kb_->writeXml(after, true);
   QCOMPARE(after.str(), before.str());
-  QVERIFY(!window_->xmlTextEditor()->isReadOnly());
+  QVERIFY(!window_->document().xmlEditor()->isReadOnly());
 }
 
 void XmlEditingTest::leavingWithChanges() {
   openCircuit(false);
-  const QString original = window_->xmlTextEditor()->toPlainText();
+  const QString original = window_->document().xmlEditor()->toPlainText();
   ui_->actionEditXML->trigger();
   editXml(QStringLiteral("<AUTEUR>J. Dupont"), QStringLiteral("<AUTEUR>M. Durand"));
   const QString question =
@@ -187,7 +187,7 @@ void XmlEditingTest::leavingWithChanges() {
   ui_->actionEditXML->trigger();
   QCOMPARE(wbtest::user().texts(), QStringList{question});
   QVERIFY(ui_->actionEditXML->isChecked());
-  QVERIFY(!window_->xmlTextEditor()->isReadOnly());
+  QVERIFY(!window_->document().xmlEditor()->isReadOnly());
   // Yes with a broken document: editing goes on.
   editXml(QStringLiteral("</AUTEUR>"), QStringLiteral("</AUTEURS>"));
   wbtest::user().reset();
@@ -200,10 +200,10 @@ void XmlEditingTest::leavingWithChanges() {
   wbtest::user().answers.push_back(QMessageBox::No);
   ui_->actionEditXML->trigger();
   QVERIFY(!ui_->actionEditXML->isChecked());
-  QVERIFY(window_->xmlTextEditor()->isReadOnly());
+  QVERIFY(window_->document().xmlEditor()->isReadOnly());
   QCOMPARE(kb_->texts[CVrlKB::TEXT_AUTHOR], std::string("J. Dupont"));
-  QVERIFY(window_->xmlTextEditor()->toPlainText().contains(QStringLiteral("<AUTEUR>J. Dupont</AUTEUR>")));
-  QVERIFY(window_->isKBModified());
+  QVERIFY(window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("<AUTEUR>J. Dupont</AUTEUR>")));
+  QVERIFY(window_->document().isModified());
   // Yes with a valid document: taken.
   ui_->actionEditXML->trigger();
   editXml(QStringLiteral("<AUTEUR>J. Dupont"), QStringLiteral("<AUTEUR>M. Durand"));
@@ -219,7 +219,7 @@ void XmlEditingTest::charactersOutsideLatin1() {
   openCircuit(false);
   ui_->actionEditXML->trigger();
   editXml(QStringLiteral("<AUTEUR>J. Dupont"), QStringLiteral("<AUTEUR>J. Dupont \u0152uvre \u20AC"));
-  QVERIFY(window_->applyXmlEdits());
+  QVERIFY(window_->kbCommands().applyXmlEdits());
   // Every character is kept (held beyond Latin-1 in the element texts' own form).
   QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_AUTHOR]), QStringLiteral("J. Dupont \u0152uvre \u20AC"));
 }
@@ -228,7 +228,7 @@ void XmlEditingTest::missingSchema() {
   openCircuit(false);
   setProgramDirectory(folder_->path() + u'/');
   ui_->actionEditXML->trigger();
-  QVERIFY(!window_->applyXmlEdits());
+  QVERIFY(!window_->kbCommands().applyXmlEdits());
   QCOMPARE(wbtest::user().texts(),
            QStringList{"Erreur: Il y a des erreurs dans le fichier de schéma.\nConsultez le panneau de sortie."});
   QVERIFY(ui_->outputPlainTextEdit->toPlainText().contains(QStringLiteral("bdcfr.xsd")));

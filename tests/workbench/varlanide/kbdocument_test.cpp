@@ -1,0 +1,171 @@
+// Tests of the knowledge-base document and its XML description without a window: what a save
+// writes is read back by another document; refused texts leave the knowledge base as it was.
+#include <QTextDocument>
+
+#include "kb/vrlkb.h"
+#include "utils/varlaneditor/varlaneditor.h"
+#include "varlanide/kbdocument.h"
+#include "workbenchtest.h"
+
+namespace {
+
+/// A knowledge-base document with its own two editors, as the main window would give it.
+struct SDocument {
+  CVarlanEditor text;
+  CPlainTextEdit xml;
+  CKBDocument document{&text, &xml};
+};
+
+}  // namespace
+
+class KBDocumentTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { wbtest::initWorkbenchTests(dir_); }
+  void init() {
+    wbtest::resetLanguages();
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(wbtest::copyFixture(QStringLiteral("kb/folder_fr"), folder_->filePath(QStringLiteral("circuit"))));
+  }
+
+  void scratchCopyAndRealSave();
+  void refusedTextsKeepTheKnowledgeBase();
+  void handEditsTakenOnlyWhenValid();
+  void charactersLatin1Lacks_data();
+  void charactersLatin1Lacks();
+
+ private:
+  /// Loads the circuit fixture into `shown`.
+  void loadCircuit(SDocument& shown) {
+    const QString path = folder_->filePath(QStringLiteral("circuit/Circuit.vl"));
+    QByteArray bytes;
+    QVERIFY(CKBDocument::readTextFile(path, &bytes));
+    QCOMPARE(shown.document.load(path, bytes), CKBDocument::Loaded);
+    QCOMPARE(shown.document.basePath(), folder_->filePath(QStringLiteral("circuit/Circuit")));
+    QVERIFY(!shown.document.isModified());
+    QCOMPARE(shown.document.knowledgeBase()->name, std::string("Circuit"));
+  }
+
+  QTemporaryDir dir_;                      ///< The configuration's folders.
+  std::unique_ptr<QTemporaryDir> folder_;  ///< The test function's files.
+};
+
+void KBDocumentTest::scratchCopyAndRealSave() {
+  SDocument first;
+  loadCircuit(first);
+  CKBDocument& document = first.document;
+  const QString base = document.basePath();
+  first.text.appendPlainText(QStringLiteral("TYPE Bache ; (* 5 \u20AC *)"));
+  QVERIFY(document.isModified());
+
+  // A scratch copy in Latin-1: the document keeps its name and its mark.
+  const QString scratch = folder_->filePath(QStringLiteral("scratch"));
+  QVERIFY(QDir().mkpath(scratch));
+  QVERIFY(document.save(scratch + QStringLiteral("/BdC"), false, false));
+  QCOMPARE(document.basePath(), base);
+  QVERIFY(document.isModified());
+  const QByteArray copy = wbtest::fileBytes(scratch + QStringLiteral("/BdC.vl"));
+  QVERIFY(copy.contains("TYPE Bache ; (* 5 ? *)"));
+  QVERIFY(!QFile::exists(scratch + QStringLiteral("/BdC.bdc")));
+
+  // A real save in UTF-8 names the document after its new files and unmarks it; another
+  // document reads back the same text and description.
+  document.knowledgeBase()->textEncoding = 2;
+  const QString saved = folder_->filePath(QStringLiteral("saved"));
+  QVERIFY(QDir().mkpath(saved));
+  QVERIFY(document.save(saved + QStringLiteral("/Reseau.bdc"), true, true));
+  QCOMPARE(document.basePath(), saved + QStringLiteral("/Reseau"));
+  QVERIFY(!document.isModified());
+  SDocument second;
+  QByteArray bytes;
+  QVERIFY(CKBDocument::readTextFile(saved + QStringLiteral("/Reseau"), &bytes));
+  QCOMPARE(second.document.load(saved + QStringLiteral("/Reseau"), bytes), CKBDocument::Loaded);
+  QCOMPARE(second.text.toPlainText(), first.text.toPlainText());
+  QCOMPARE(second.document.knowledgeBase()->textEncoding, 2);
+  QCOMPARE(second.document.knowledgeBase()->name, std::string("Circuit"));
+  QVERIFY(second.document.knowledgeBase()->declaredClass("Bache"));
+  QVERIFY(second.xml.toPlainText().contains(QStringLiteral("<NOM>Hydraulique</NOM>")));
+}
+
+void KBDocumentTest::refusedTextsKeepTheKnowledgeBase() {
+  SDocument shown;
+  loadCircuit(shown);
+  CKBDocument& document = shown.document;
+  const CVrlKB* kb = document.knowledgeBase();
+  QVERIFY(kb->declaredClass("Vanne"));
+  // An edit the reader refuses: the text read last gives the knowledge base back its types.
+  shown.text.appendPlainText(QStringLiteral("TYPE Bache SORTE_DE Inconnu ;\nCONSTANTE c (* ouvert"));
+  QString report;
+  QVERIFY(!document.readEditedText(&report));
+  QVERIFY(!report.isEmpty());
+  QVERIFY(kb->declaredClass("Vanne"));
+  QVERIFY(!kb->declaredClass("Bache"));
+  shown.text.setPlainText(shown.text.toPlainText().replace(QStringLiteral("CONSTANTE c (* ouvert"), QString())
+                              .replace(QStringLiteral(" SORTE_DE Inconnu"), QString()));
+  QVERIFY(document.readEditedText(&report));
+  QVERIFY(kb->declaredClass("Bache"));
+
+  // A file whose text is refused leaves the document without a file.
+  const QString bad = folder_->filePath(QStringLiteral("Faux.vl"));
+  const QByteArray text("TYPE A ;\nTYPE B SORTE_DE A ;\nCONSTANTE c (* ouvert");
+  QVERIFY(wbtest::writeFile(bad, text));
+  QCOMPARE(document.load(bad, text), CKBDocument::Refused);
+  QVERIFY(document.basePath().isEmpty());
+  CLogManager::instance()->clear();
+}
+
+void KBDocumentTest::handEditsTakenOnlyWhenValid() {
+  SDocument shown;
+  loadCircuit(shown);
+  CKBXmlDocument& xml = shown.document.xml();
+  const CVrlKB* kb = shown.document.knowledgeBase();
+  const QString schema = programDirectory() + QStringLiteral("bdcfr.xsd");
+  int dropped = 0;
+  const auto dropping = [&dropped] { ++dropped; };
+  xml.setEditing(true);
+  QVERIFY(xml.isEditing());
+  QVERIFY(!xml.hasUntakenEdits());
+  const QString original = shown.xml.toPlainText();
+
+  // Refused by the schema, or by a schema that cannot be read: the knowledge base keeps its description.
+  shown.xml.setPlainText(QString(original).replace(QStringLiteral("<NOM>Circuit</NOM>"), QStringLiteral("<NOM>Reseau")));
+  QVERIFY(xml.hasUntakenEdits());
+  QCOMPARE(xml.take(schema, dropping), CKBXmlDocument::Refused);
+  QCOMPARE(xml.take(folder_->filePath(QStringLiteral("absent.xsd")), dropping), CKBXmlDocument::SchemaUnreadable);
+  QCOMPARE(dropped, 0);
+  QCOMPARE(kb->name, std::string("Circuit"));
+  QVERIFY(xml.hasUntakenEdits());
+  CLogManager::instance()->clear();
+
+  // A valid edit replaces the description once, and counts as taken.
+  shown.xml.setPlainText(QString(original).replace(QStringLiteral("<NOM>Circuit</NOM>"), QStringLiteral("<NOM>Reseau</NOM>")));
+  QCOMPARE(xml.take(schema, dropping), CKBXmlDocument::Taken);
+  QCOMPARE(dropped, 1);
+  QCOMPARE(kb->name, std::string("Reseau"));
+  QVERIFY(!kb->layers.empty());
+  QVERIFY(!xml.hasUntakenEdits());
+  xml.setEditing(false);
+  QVERIFY(!xml.isEditing());
+  QVERIFY(!xml.hasUntakenEdits());
+}
+
+void KBDocumentTest::charactersLatin1Lacks_data() {
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("lacking");
+  QTest::newRow("Latin-1 only") << QStringLiteral("r\u00E9seau \u00FF") << QString();
+  QTest::newRow("each once, in order") << QStringLiteral("\u20AC a \u0153 \u20AC") << QStringLiteral("\u20AC\u0153");
+  QTest::newRow("outside the basic plane") << QString::fromUcs4(U"x\U0001F600") << QString::fromUcs4(U"\U0001F600");
+  QString many;
+  for (char16_t c = 0x4E00; c < 0x4E00 + 20; ++c) many += QChar(c);
+  QTest::newRow("sixteen at most") << many << many.left(16);
+}
+
+void KBDocumentTest::charactersLatin1Lacks() {
+  QFETCH(QString, text);
+  QFETCH(QString, lacking);
+  QCOMPARE(::charactersLatin1Lacks(text), lacking);
+}
+
+QTEST_MAIN(KBDocumentTest)
+#include "kbdocument_test.moc"

@@ -1,0 +1,194 @@
+// fbcontroller.cpp: the fact-base documents' commands: new, open, save, save as, close, their
+// encodings and the recent fact bases.
+#include "varlanide/fbcontroller.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QTextDocument>
+#include <algorithm>
+
+#include "kb/vrlkb.h"
+#include "ui_mainwindow.h"
+#include "utils/configuration.h"
+#include "utils/keywordtable.h"
+#include "utils/prompts.h"
+#include "utils/varlaneditor/vrlbaseeditor.h"
+#include "varlanide/fbdocument.h"
+#include "varlanide/kbdocument.h"
+#include "varlanide/mainwindow.h"
+#include "varlanide/mdisubwindow.h"
+
+int encodingForSave(QWidget* parent, const QString& text) {
+  const QString lost = charactersLatin1Lacks(text);
+  if (lost.isEmpty()) return 1;
+  return showMessage(parent, EPromptKind::Warning, CFBController::tr("Attention"),
+                     CFBController::tr("Le texte contient des caractères que l'encodage ISO 8859-1 ne peut pas représenter : "
+                                       "%1\nEnregistrer le fichier en UTF-8 ?")
+                         .arg(lost),
+                     QMessageBox::Yes | QMessageBox::Cancel, QMessageBox::Yes) == QMessageBox::Yes
+             ? 2
+             : 0;
+}
+
+CFBController::CFBController(CMainWindow& window, CKBDocument& document)
+    : window(window), kbDocument(document) {
+  Ui::MainWindow* ui = window.form();
+  connect(ui->actionNewFB, &QAction::triggered, this, &CFBController::on_actionNewFB_triggered);
+  connect(ui->actionOpenFB, &QAction::triggered, this, &CFBController::on_actionOpenFB_triggered);
+  connect(ui->menuRecentsFB, &QMenu::aboutToShow, this, &CFBController::on_menuRecentsFB_aboutToShow);
+  connect(ui->menuRecentsFB, &QMenu::triggered, this, &CFBController::on_menuRecentsFB_triggered);
+  connect(ui->FBEncComboBox, &QComboBox::activated, this, &CFBController::on_FBEncComboBox_activated);
+}
+
+CFactsBaseEditor* CFBController::current() const {
+  QMdiSubWindow* currentWindow = window.form()->mdiArea->currentSubWindow();
+  return currentWindow ? qobject_cast<CFactsBaseEditor*>(currentWindow->widget()) : nullptr;
+}
+
+bool CFBController::isModified(QMdiSubWindow* subWindow) const {
+  if (!subWindow) {
+    for (const CFactsBaseEditor* editor : factBaseEditors)
+      if (editor->document()->isModified()) return true;
+    return false;
+  }
+  const auto* editor = qobject_cast<const CFactsBaseEditor*>(subWindow->widget());
+  return editor && editor->document()->isModified();
+}
+
+void CFBController::showModified() {
+  QMdiSubWindow* currentWindow = window.form()->mdiArea->currentSubWindow();
+  if (CFactsBaseEditor* editor = current()) currentWindow->setWindowModified(editor->document()->isModified());
+}
+
+bool CFBController::on_actionNewFB_triggered() {
+  if (!window.checkKBOpen()) return false;
+  auto* editor = new CFactsBaseEditor(&window);
+  new CFBDocument(editor);
+  factBaseEditors.push_back(editor);
+  connect(editor, &QObject::destroyed, this, [this, editor] {
+    factBaseEditors.erase(std::remove(factBaseEditors.begin(), factBaseEditors.end(), editor), factBaseEditors.end());
+  });
+  editor->setObjectName(tr("BdF : "));
+  auto* subWindow = static_cast<CMdiSubWindow*>(window.addSubWindow(editor, true));
+  subWindow->closeGuard = [this, editor] { return confirmDiscard(editor); };
+  subWindow->showMaximized();
+  window.form()->mdiArea->setActiveSubWindow(subWindow);
+  editor->show();
+  editor->document()->setModified(false);
+  applyEditorSettings(editor, kbDocument.knowledgeBase()->completionNames(), vrlKeywordTable().english ? 1 : 0);
+  connect(editor->document(), &QTextDocument::contentsChanged, this, [this, editor] {
+    if (QMdiSubWindow* own = window.subWindowOf(editor)) own->setWindowModified(editor->document()->isModified());
+  });
+  return true;
+}
+
+bool CFBController::open(const QString& path) {
+  if (!on_actionNewFB_triggered()) return false;
+  CFactsBaseEditor* editor = factBaseEditors.back();
+  if (!CFBDocument::of(editor)->load(path)) {
+    const QFileInfo target(path);
+    showMessage(&window, EPromptKind::Critical, tr("Erreur"),
+                tr("Le fichier %1 est inaccesible").arg(target.completeBaseName() + QStringLiteral(".vl")));
+    return false;
+  }
+  if (QMdiSubWindow* subWindow = window.subWindowOf(editor)) {
+    subWindow->setWindowFilePath(path);
+    subWindow->setWindowTitle(QString());
+  }
+  window.on_mdiArea_subWindowActivated(window.form()->mdiArea->currentSubWindow());
+  addRecentFactBase(path);
+  showModified();
+  return true;
+}
+
+void CFBController::on_actionOpenFB_triggered() {
+  const QString path =
+      prompter().openFileName(&window, tr("Ouvrir BdF"), lastKBPath() + QStringLiteral(".vl"), tr("BdF .vl (*.vl)"));
+  if (!path.isEmpty()) open(path);
+}
+
+void CFBController::on_menuRecentsFB_triggered(QAction* action) {
+  // The sub-menu entry itself carries no path.
+  if (action && !action->menu()) open(action->text());
+}
+
+bool CFBController::save(const QString& path, bool fullSave) {
+  QMdiSubWindow* subWindow = window.form()->mdiArea->currentSubWindow();
+  CFactsBaseEditor* editor = current();
+  if (!editor) return true;
+  CFBDocument* document = CFBDocument::of(editor);
+  if (fullSave && !document->isUtf8()) {
+    // A real save never writes another character in place of one its encoding lacks.
+    const int encoding = encodingForSave(&window, editor->toPlainText());
+    if (encoding == 0) return false;
+    if (encoding == 2) {
+      document->setEncoding(true, false);
+      window.form()->FBEncComboBox->setCurrentIndex(1);
+    }
+  }
+  if (!document->save(path, fullSave)) {
+    showMessage(&window, EPromptKind::Critical, tr("Erreur"), tr("Le fichier %1 est inaccessible").arg(path));
+    return false;
+  }
+  if (fullSave) {
+    editor->setObjectName(tr("BdF : ") + QFileInfo(path).fileName());
+    subWindow->setWindowFilePath(path);
+    subWindow->setWindowTitle(QString());
+    if (auto* shown = qobject_cast<CMdiSubWindow*>(subWindow)) shown->windowAction->setText(editor->objectName());
+    showModified();
+  }
+  return true;
+}
+
+void CFBController::saveCurrent(bool saveAs) {
+  QMdiSubWindow* subWindow = window.form()->mdiArea->currentSubWindow();
+  if (!subWindow || !current()) return;
+  QString path = subWindow->windowFilePath();
+  if (saveAs || path.isEmpty()) {
+    path = prompter().saveFileName(&window, tr("Enregistrement BdF"), path.isEmpty() ? lastKBPath() : path,
+                                   tr("BdF Varlan (*.vl)"));
+    if (path.isEmpty()) return;
+  }
+  if (save(path, true)) addRecentFactBase(path);
+}
+
+bool CFBController::confirmDiscard(const CFactsBaseEditor* editor) {
+  return !editor->document()->isModified() ||
+         showMessage(nullptr, EPromptKind::Warning, tr("Attention"),
+                     tr("La BdF a été modifiée.\nEtes-vous sûr de vouloir la fermer sans sauvegarder ?"),
+                     QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+void CFBController::closeCurrent() {
+  QMdiSubWindow* subWindow = window.form()->mdiArea->currentSubWindow();
+  CFactsBaseEditor* editor = current();
+  if (!editor || !confirmDiscard(editor)) return;
+  // The sub-window takes its fact-base editor with it.
+  delete subWindow;
+}
+
+void CFBController::on_FBEncComboBox_activated(int index) {
+  CFactsBaseEditor* editor = current();
+  if (!editor) return;
+  CFBDocument::of(editor)->setEncoding(index >= 1, index == 2);
+}
+
+void CFBController::on_menuRecentsFB_aboutToShow() {
+  QMenu* menu = window.form()->menuRecentsFB;
+  menu->clear();
+  const std::vector<CRecentKB> recent = recentKBList();
+  if (recent.empty()) return;
+  QStringList shown;
+  for (const QString& path : recent.front().factBases) {
+    menu->addAction(path);
+    shown << path;
+  }
+  QMenu* others = menu->addMenu(tr("Autres bases de faits"));
+  for (size_t i = 1; i < recent.size(); ++i) {
+    for (const QString& path : recent[i].factBases) {
+      if (shown.contains(path)) continue;
+      others->addAction(path);
+      shown << path;
+    }
+  }
+}

@@ -1,0 +1,41 @@
+// fbdocument.h: a fact-base document: its text in a fact-base editor, read and written in the
+// encoding, byte-order mark and line ends of its file.
+#pragma once
+
+#include <QByteArray>
+#include <QObject>
+#include <QString>
+
+class CFactsBaseEditor;
+class QWidget;
+
+/// One fact base, a child of the editor that shows it (and goes with it). A file is read as
+/// UTF-8 when it begins with a byte-order mark or is UTF-8 throughout, else as Latin-1; a save
+/// writes it back with the same encoding, mark and line ends unless they were changed.
+class CFBDocument : public QObject {
+  Q_OBJECT
+
+ public:
+  explicit CFBDocument(CFactsBaseEditor* editor);
+
+  /// The document `widget` shows, or null.
+  static CFBDocument* of(const QWidget* widget);
+  CFactsBaseEditor* editor() const;
+
+  bool isUtf8() const { return utf8; }
+  bool hasByteOrderMark() const { return mark; }
+  /// Sets the encoding of the next save: UTF-8 (with or without mark) or Latin-1.
+  void setEncoding(bool utf8, bool mark);
+  bool isModified() const;
+  /// Reads the .vl file of `path` into the editor, unmarked; false when unreadable.
+  bool load(const QString& path);
+  /// The text as a save writes it.
+  QByteArray bytes() const;
+  /// Writes the file `path` whole or not at all; a real save (`fullSave`) unmarks the text.
+  bool save(const QString& path, bool fullSave);
+
+ private:
+  bool utf8 = false;                    ///< UTF-8, else Latin-1.
+  bool mark = false;                    ///< A byte-order mark begins the file.
+  QString lineEnd = QStringLiteral("\n");  ///< Line ends of the file.
+};

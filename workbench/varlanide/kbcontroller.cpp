@@ -1,0 +1,229 @@
+// kbcontroller.cpp: the knowledge-base document's commands: new, open, save, save as, close,
+// the recent list and the editing commands.
+#include "varlanide/kbcontroller.h"
+
+#include <QFileInfo>
+#include <QMdiArea>
+#include <QTextDocument>
+
+#include "kb/vrlkb.h"
+#include "ui_mainwindow.h"
+#include "utils/configuration.h"
+#include "utils/keywordtable.h"
+#include "utils/logmanager.h"
+#include "utils/prompts.h"
+#include "utils/varlaneditor/varlaneditor.h"
+#include "varlanide/eltdialogs/eltdispatcher.h"
+#include "varlanide/fbcontroller.h"
+#include "varlanide/kbdocument.h"
+#include "varlanide/mainwindow.h"
+#include "varlanide/mdisubwindow.h"
+#include "varlanide/panelscontroller.h"
+
+CKBController::CKBController(CMainWindow& window, CKBDocument& document, CFBController& factBases,
+                             CPanelsController& panels)
+    : window(window), document(document), factBases(factBases), panels(panels) {
+  Ui::MainWindow* ui = window.form();
+  const std::pair<QAction*, void (CKBController::*)()> actions[] = {
+      {ui->actionNew, &CKBController::on_actionNew_triggered},
+      {ui->actionOpen, &CKBController::on_actionOpen_triggered},
+      {ui->actionClose, &CKBController::on_actionClose_triggered},
+      {ui->actionSave, &CKBController::on_actionSave_triggered},
+      {ui->actionSaveAs, &CKBController::on_actionSaveAs_triggered},
+      {ui->actionCut, &CKBController::on_actionCut_triggered},
+      {ui->actionCopy, &CKBController::on_actionCopy_triggered},
+      {ui->actionPaste, &CKBController::on_actionPaste_triggered},
+      {ui->actionFind, &CKBController::on_actionFind_triggered},
+      {ui->actionEditXML, &CKBController::on_actionEditXML_triggered},
+      {ui->actionSynchronize, &CKBController::on_actionSynchronize_triggered},
+      {ui->actionTranslate, &CKBController::on_actionTranslate_triggered}};
+  for (const auto& [action, slot] : actions) connect(action, &QAction::triggered, this, slot);
+  connect(ui->menuRecents, &QMenu::aboutToShow, this, &CKBController::on_menuRecents_aboutToShow);
+  connect(ui->menuRecents, &QMenu::triggered, this, &CKBController::on_menuRecents_triggered);
+  CVarlanEditor* text = document.textEditor();
+  connect(text, qOverload<const QString&, int>(&CVarlanEditor::modify), this, &CKBController::modifyVrlElt);
+  connect(text, &CVarlanEditor::create, this, &CKBController::createVrlElt);
+}
+
+CKBController::~CKBController() = default;
+
+bool CKBController::confirmDiscard() {
+  if (factBases.isModified(nullptr) &&
+      showMessage(nullptr, EPromptKind::Warning, tr("Attention"),
+                  tr("Certaines bases de faits ont été modifiées.\nEtes-vous sûr de vouloir les fermer sans sauvegarder ?"),
+                  QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
+    return false;
+  return !document.isModified() ||
+         showMessage(nullptr, EPromptKind::Warning, tr("Attention"),
+                     tr("La BdC a été modifiée.\nEtes-vous sûr de vouloir la fermer sans sauvegarder ?"),
+                     QMessageBox::Ok | QMessageBox::Cancel) == QMessageBox::Ok;
+}
+
+void CKBController::newKB() {
+  Ui::MainWindow* ui = window.form();
+  document.clear(true);
+  ui->outputPlainTextEdit->clear();
+  ui->classesTreeView->refresh();
+  ui->paletteListWidget->refresh();
+  closeOtherWindows();
+  if (!window.subWindowOf(document.textEditor())) {
+    for (QWidget* editor : {static_cast<QWidget*>(document.textEditor()), static_cast<QWidget*>(document.xmlEditor())}) {
+      auto* subWindow = static_cast<CMdiSubWindow*>(window.addSubWindow(editor, false));
+      subWindow->keepsWidget = true;
+      subWindow->showMaximized();
+      editor->show();
+    }
+    ui->mdiArea->setActiveSubWindow(ui->mdiArea->subWindowList().first());
+  }
+  window.setKBFilePath(tr("Nouveau"));
+  panels.refresh();
+}
+
+void CKBController::on_actionNew_triggered() {
+  if (confirmDiscard()) newKB();
+}
+
+bool CKBController::openKB(const QString& path) {
+  if (!confirmDiscard()) return false;
+  QByteArray bytes;
+  if (!CKBDocument::readTextFile(path, &bytes)) {
+    showMessage(&window, EPromptKind::Critical, tr("Erreur"),
+                tr("Le fichier %1 est inaccesible").arg(QFileInfo(CKBDocument::textFilePath(path)).fileName()));
+    return false;
+  }
+  newKB();
+  CLogManager* log = CLogManager::instance();
+  if (document.load(path, bytes) == CKBDocument::Refused) {
+    showMessage(&window, EPromptKind::Critical, tr("Erreur"), log->text());
+  } else {
+    window.applyKeywordLanguage(vrlKeywordTable().english);
+    const QString base = document.basePath();
+    addRecentKB(base);
+    window.setKBFilePath(base);
+    panels.refresh();
+  }
+  log->clear();
+  return true;
+}
+
+void CKBController::on_actionOpen_triggered() {
+  const QString path = prompter().openFileName(&window, tr("Ouvrir BdC"), lastKBPath() + QStringLiteral(".vl"),
+                                               tr("BdC .vl (*.vl);;BdC .xml (*.bdc)"));
+  if (!path.isEmpty()) openKB(path);
+}
+
+void CKBController::on_menuRecents_aboutToShow() {
+  QMenu* menu = window.form()->menuRecents;
+  menu->clear();
+  for (const CRecentKB& entry : recentKBList()) menu->addAction(entry.path);
+}
+
+void CKBController::on_menuRecents_triggered(QAction* action) {
+  if (action) openKB(action->text());
+}
+
+bool CKBController::saveKB(const QString& path, bool withDescription, bool fullSave) {
+  Ui::MainWindow* ui = window.form();
+  CVrlKB* kb = document.knowledgeBase();
+  panels.apply();
+  if (fullSave && kb->textEncoding != 2 && kb->textEncoding != 3) {
+    // A real save never writes another character in place of one its encoding lacks.
+    const int encoding = encodingForSave(&window, document.textEditor()->toPlainText());
+    if (encoding == 0) return false;
+    if (encoding == 2) {
+      kb->textEncoding = 2;
+      ui->vlEncComboBox->setCurrentIndex(1);
+    }
+  }
+  if (withDescription && fullSave &&
+      (ui->paletteListWidget->topLevelItemCount() > 0 || ui->algoTreeWidget->topLevelItemCount() > 0) &&
+      kb->name.empty())
+    showMessage(&window, EPromptKind::Warning, tr("Enregistrement partiel"),
+                tr("Le nom de la BdC n'est pas renseigné : la description est enregistrée sans nom"));
+  CLogManager* log = CLogManager::instance();
+  const bool saved = document.save(path, withDescription, fullSave);
+  if (!saved) {
+    showMessage(&window, EPromptKind::Critical, tr("Erreur"),
+                tr("Erreur à l'enregistrement de la BdC") + u'\n' + log->text());
+    log->clear();
+  }
+  if (fullSave && saved) {
+    window.setKBFilePath(document.basePath());
+    window.showModified();
+  }
+  return saved;
+}
+
+void CKBController::on_actionSave_triggered() {
+  if (!window.form()->mdiArea->currentSubWindow()) return;
+  if (factBases.current()) {
+    factBases.saveCurrent(false);
+    return;
+  }
+  const QString base = document.basePath();
+  if (base.isEmpty()) {
+    on_actionSaveAs_triggered();
+    return;
+  }
+  if (saveKB(base, true, true)) addRecentKB(base);
+}
+
+void CKBController::on_actionSaveAs_triggered() {
+  if (factBases.current()) {
+    factBases.saveCurrent(true);
+    return;
+  }
+  const CVrlKB* kb = document.knowledgeBase();
+  const QString folder = fromLatin1(kb->texts[CVrlKB::TEXT_DIRECTORY]);
+  const QString start = folder.isEmpty()
+                            ? lastKBPath() + QStringLiteral(".vl")
+                            : folder + u'/' + fromLatin1(kb->texts[CVrlKB::TEXT_FILE_NAME]) + QStringLiteral(".vl");
+  const QString path =
+      prompter().saveFileName(&window, tr("Enregistrement BdC"), start, tr("BdC Varlan (*.vl);;BdC XML (*.bdc)"));
+  if (path.isEmpty() || !saveKB(path, true, true)) return;
+  addRecentKB(fromLatin1(kb->texts[CVrlKB::TEXT_DIRECTORY]) + u'/' + fromLatin1(kb->texts[CVrlKB::TEXT_FILE_NAME]));
+}
+
+void CKBController::closeOtherWindows() {
+  for (QMdiSubWindow* subWindow : window.form()->mdiArea->subWindowList())
+    if (subWindow->widget() != document.textEditor() && subWindow->widget() != document.xmlEditor()) delete subWindow;
+}
+
+void CKBController::on_actionClose_triggered() {
+  Ui::MainWindow* ui = window.form();
+  if (!ui->mdiArea->currentSubWindow()) return;
+  if (factBases.current()) {
+    factBases.closeCurrent();
+    return;
+  }
+  if (!confirmDiscard()) return;
+  closeOtherWindows();
+  for (QWidget* editor : {static_cast<QWidget*>(document.textEditor()), static_cast<QWidget*>(document.xmlEditor())}) {
+    delete window.subWindowOf(editor);
+    editor->setParent(ui->mdiArea);
+    editor->hide();
+  }
+  window.on_mdiArea_subWindowActivated(nullptr);
+  document.clear(false);
+  panels.refresh();
+}
+
+CPlainTextEdit* CKBController::currentKBEditor() const {
+  QMdiSubWindow* current = window.form()->mdiArea->currentSubWindow();
+  return current && current->widget() == document.textEditor() ? static_cast<CPlainTextEdit*>(document.textEditor())
+                                                               : document.xmlEditor();
+}
+
+void CKBController::on_actionCut_triggered() {
+  CPlainTextEdit* target = currentKBEditor();
+  if (!target->isReadOnly()) target->cut();
+}
+
+void CKBController::on_actionCopy_triggered() { currentKBEditor()->copy(); }
+
+void CKBController::on_actionPaste_triggered() {
+  CPlainTextEdit* target = currentKBEditor();
+  if (!target->isReadOnly()) target->paste();
+}
+
+void CKBController::on_actionFind_triggered() { currentKBEditor()->showFindDialog(); }

@@ -1,0 +1,71 @@
+// kbdocument.h: the knowledge-base document: the knowledge base with its Varlan text and its
+// XML description, read from and written to its folder.
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <memory>
+#include <string>
+
+#include "varlanide/kbxmldocument.h"
+
+class CPlainTextEdit;
+class CVarlanEditor;
+class CVrlKB;
+
+/// Owns the one knowledge base; shows its text in a Varlan editor and its description through
+/// its XML document (editors it does not own). Knows what changed since the panels or a save
+/// took it; asks nothing of the user.
+class CKBDocument {
+ public:
+  /// What `load` did.
+  enum ELoad { Loaded, Refused };
+
+  CKBDocument(CVarlanEditor* textEditor, CPlainTextEdit* xmlEditor);
+  ~CKBDocument();
+
+  CVrlKB* knowledgeBase() const { return kb.get(); }
+  CVarlanEditor* textEditor() const { return text; }
+  CPlainTextEdit* xmlEditor() const { return description.editor(); }
+  CKBXmlDocument& xml() { return description; }
+
+  /// The Varlan text changed since the knowledge base last read it.
+  bool isTextModified() const { return textModified; }
+  void setTextModified(bool modified) { textModified = modified; }
+  /// The description changed through the panels since the XML text was last written.
+  bool isXmlModified() const { return xmlModified; }
+  void setXmlModified(bool modified) { xmlModified = modified; }
+  /// Either text is unsaved or the panels hold a change.
+  bool isModified() const;
+  /// Folder and name of the knowledge base's files, without extension; empty without files.
+  QString basePath() const;
+
+  /// Empties the knowledge base (its file name too with `forgetName`) and both texts, unmarked.
+  void clear(bool forgetName);
+  /// The .vl file a knowledge-base path names: ".vl" in place of ".bdc", added when missing.
+  static QString textFilePath(const QString& path);
+  /// Reads the .vl file of `path` whole into `bytes`; false when it cannot be read.
+  static bool readTextFile(const QString& path, QByteArray* bytes);
+  /// Takes `bytes` of the .vl file of `path` (Latin-1, UTF-8, or UTF-8 after a byte-order
+  /// mark) and the .bdc beside it; `Refused` when the knowledge base refused the text (the log
+  /// says why; the document has no file then).
+  ELoad load(const QString& path, QByteArray bytes);
+  /// Reads the edited text into the knowledge base; when the reader refuses it, the text read
+  /// last gives the knowledge base back its state and `report` says why.
+  bool readEditedText(QString* report);
+  /// Writes the folder of `path`: a real save (`fullSave`) in the document's encoding, which
+  /// names the document after it and unmarks its texts; else a copy in Latin-1 that leaves
+  /// names and marks as they were. False, the log saying why, when it could not be written.
+  bool save(const QString& path, bool withDescription, bool fullSave);
+
+ private:
+  std::unique_ptr<CVrlKB> kb;  ///< The knowledge base, owned.
+  CVarlanEditor* text;         ///< Editor of the Varlan text, not owned.
+  CKBXmlDocument description;  ///< The XML description.
+  bool textModified = false;   ///< The Varlan text changed.
+  bool xmlModified = false;    ///< The description changed through the panels.
+  std::string lastReadText;    ///< Latin-1 text last read without error.
+};
+
+/// Up to 16 different characters of `text` that ISO 8859-1 cannot represent, in order.
+QString charactersLatin1Lacks(const QString& text);
