@@ -6,10 +6,10 @@
 #include "expressions/binding_context.h"
 #include "expressions/function_names.h"
 #include "expressions/operators.h"
+#include "expressions/order0_target.h"
 #include "expressions/vrl1_environnement.h"
 #include "expressions/vrl1_expression.h"
 #include "model/vrl1_object.h"
-#include "order0/compiled_model_builder.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
@@ -27,7 +27,7 @@ int not_compiled(const VRL1_OPERATOR& op) {
 /// Appends `record` to the compiled model; an operand referring to it.
 VRL_OPERAND record(VRL0_INST_ENVIRONNEMENT& env, int code, const VRL_OPERAND& first = VRL_OPERAND::none(),
                    const VRL_OPERAND& second = VRL_OPERAND::none()) {
-  return VRL_OPERAND::sub_expression(env.compiled_model->expressions.add(VRL_EXPR(code, first, second)));
+  return VRL_OPERAND::sub_expression(env.compiled_model->add_node(code, first, second));
 }
 
 /// Compiles sub-node `number` as an operand of a record: constants and variables stay
@@ -55,7 +55,7 @@ VRL1_LIST flattened(NODE_NUMBER number, const VRL1_EXPRESSION_TAB& table) {
 bool compiled_variable(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env, std::uint32_t& object,
                        std::uint32_t& variable, bool report) {
   object = variable = 0;
-  COMPILED_MODEL_BUILDER* model = env.compiled_model;
+  ORDER0_TARGET* model = env.compiled_model;
   const VRL1_EXPRESSION_TAB& table = env.expressions();
   std::uint32_t object_name = 0;
   if (node.second != 0 && table.is_valid(node.second))
@@ -77,7 +77,7 @@ bool compiled_variable(const VRL1_EXPRESSION& node, VRL0_INST_ENVIRONNEMENT& env
 
 /// Appends an action entry; its number goes to the environment's list of positions.
 void add_action(VRL0_INST_ENVIRONNEMENT& env, const VRL_ACTION& action) {
-  std::uint32_t position = env.compiled_model->expressions.actions().push_back(action);
+  std::uint32_t position = env.compiled_model->add_action(action);
   if (env.action_positions != nullptr) env.action_positions->push_back(position);
 }
 
@@ -108,12 +108,12 @@ std::uint32_t VRL1_EXPRESSION::compile(VRL0_INST_ENVIRONNEMENT& env) const {
     case D_INTEGER: code = OC_INTEGER_OPERAND; break;
     case D_REAL: code = OC_REAL_OPERAND; break;
     case D_OBJECT:
-      order0_internal_check("vrl1_expression", 940, "incorrect_domain");
+      internal_check("vrl1_expression", 940, "incorrect_domain");
       code = OC_BOOLEAN_OPERAND;
       break;
     default: break;
   }
-  return env.compiled_model->expressions.add(VRL_EXPR(code, out));
+  return env.compiled_model->add_node(code, out, VRL_OPERAND::none());
 }
 
 void VRL1_EXPRESSION::attribute_reference(VRL0_INST_ENVIRONNEMENT& env, std::uint32_t& object,

@@ -14,7 +14,7 @@
 #include "utils/dyntab.h"
 
 class SYMBOL_POOL;
-class COMPILED_MODEL_BUILDER;
+class ORDER0_TARGET;
 class VRL1_MODEL;
 class VRL1_TYPE;
 class VRL1_TYPE_TAB;
@@ -264,7 +264,7 @@ class VRL0_INST_ENVIRONNEMENT : public VRL1_ENVIRONNEMENT {
   BLOCTAB<VRL0_UNKNOWN>& unknowns() { return unknowns_; }
 
   // Compilation into the order-0 model.
-  COMPILED_MODEL_BUILDER* compiled_model = nullptr;   ///< The model being filled; not owned.
+  ORDER0_TARGET* compiled_model = nullptr;   ///< The model being filled; not owned.
   std::uint32_t compile_counter = 0;                  ///< Free for the compiling element.
   DYNTAB<std::uint32_t>* action_positions = nullptr;  ///< Receives the compiled actions' numbers.
 

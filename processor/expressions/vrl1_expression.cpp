@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "expressions/operators.h"
+#include "utils/error_manager.h"
 #include "utils/process_globals.h"
 
 namespace {
@@ -230,4 +231,18 @@ void VRL1_EXPRESSION_TAB::write_statistics(std::ostream& stream) const {
   stream << "Higher indice for non empty list = " << highest << '\n' << std::flush;
   stream << "Nb collisions                    = " << collisions << '\n' << std::flush;
   stream << RULE << '\n' << std::flush;
+}
+
+namespace {
+EXPRESSION_TEXT_READER expression_text_reader = nullptr;  ///< Installed by the readers.
+}  // namespace
+
+void install_expression_text_reader(EXPRESSION_TEXT_READER reader) { expression_text_reader = reader; }
+
+NODE_NUMBER VRL1_EXPRESSION_TAB::parse_text(const char* text, SYMBOL_POOL& names, int mode) {
+  if (expression_text_reader == nullptr) {
+    internal_check("vrl1_expression", __LINE__, "no_expression_text_reader");
+    return 0;
+  }
+  return expression_text_reader(*this, text, names, mode);
 }

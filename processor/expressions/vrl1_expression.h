@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "expressions/vrl1_operator.h"
-#include "utils/dyntab.h"
 #include "utils/bloctab.h"
+#include "utils/dyntab.h"
 #include "utils/open_index.h"
 
 /// One element of a flattened list: the element's node, later its value.
@@ -201,11 +201,11 @@ class VRL1_EXPRESSION_TAB {
   /// Removes every node numbered above the mark, clears the mark; how many went.
   std::uint32_t release_to_mark();
 
-  /// Parses the expression `text` in `mode` (0 to 5, see readers/expression_text.cpp) into
-  /// this table, names interned in `names`; the node, or 0 after any error (the nodes the
-  /// failed parse added are removed). In mode 1 the node may also be a GIVEN binding, an
-  /// action or a formula: a caller that evaluates it checks its operator first. Defined by
-  /// the readers library, which holds the grammar.
+  /// Parses the expression `text` in `mode` (an `ORDER1_MODE` from 1, see
+  /// expressions/order1_mode.h) into this table, names interned in `names`; the node, or 0
+  /// after any error (the nodes the failed parse added are removed). In mode 1 the node may
+  /// also be a GIVEN binding, an action or a formula: a caller that evaluates it checks its
+  /// operator first. Runs the installed expression-text reader.
   NODE_NUMBER parse_text(const char* text, SYMBOL_POOL& names, int mode);
 
   /// Writes the statistics block (node and chain counts) to `stream`.
@@ -262,5 +262,12 @@ class VRL1_EXPRESSION_TAB {
   std::uint32_t depth_limit_ = 0;         ///< Deepest node accepted, 0 for any.
   std::uint32_t depth_refusals_ = 0;      ///< Nodes refused for their depth.
 };
+
+/// Reads the expression text `text` in `mode` into `table`, as `VRL1_EXPRESSION_TAB::parse_text`
+/// describes. The language readers, which hold the grammar, install theirs at start-up.
+using EXPRESSION_TEXT_READER = NODE_NUMBER (*)(VRL1_EXPRESSION_TAB& table, const char* text, SYMBOL_POOL& names,
+                                               int mode);
+/// Makes `reader` the one `VRL1_EXPRESSION_TAB::parse_text` runs.
+void install_expression_text_reader(EXPRESSION_TEXT_READER reader);
 
 #endif

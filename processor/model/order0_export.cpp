@@ -3,6 +3,7 @@
 #include "expressions/binding_context.h"
 #include "expressions/expression_printing.h"
 #include "expressions/operators.h"
+#include "expressions/order0_target.h"
 #include "expressions/vrl1_environnement.h"
 #include "expressions/vrl1_expression.h"
 #include "model/vrl1_equation.h"
@@ -14,7 +15,6 @@
 #include "model/vrl1_variable.h"
 #include "model/vrl_fiab_data.h"
 #include "model/vrl_typobj.h"
-#include "order0/compiled_model_builder.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 
@@ -48,7 +48,7 @@ std::uint32_t instance_name(VRL0_INST_ENVIRONNEMENT& env, std::uint32_t name) {
 }  // namespace
 
 void VRL1_VARIABLE::instantiate_to_order0(VRL0_INST_ENVIRONNEMENT& env, bool declaration) const {
-  COMPILED_MODEL_BUILDER* model = env.compiled_model;
+  ORDER0_TARGET* model = env.compiled_model;
   if (model == nullptr || model->current_object() == 0) return;
   const std::uint32_t object = model->current_object();
   const std::uint32_t instance = binding_context().instance_name(name, env.pool());
@@ -73,7 +73,7 @@ void VRL1_VARIABLE::instantiate_to_order0(VRL0_INST_ENVIRONNEMENT& env, bool dec
 }
 
 void VRL1_OBJECT::instantiate_to_order0(VRL0_INST_ENVIRONNEMENT& env, bool declaration) {
-  COMPILED_MODEL_BUILDER* model = env.compiled_model;
+  ORDER0_TARGET* model = env.compiled_model;
   if (model == nullptr) return;
   VRL1_OBJECT* saved = env.current_object();
   env.set_current_object(this);
@@ -101,11 +101,11 @@ void VRL1_STAGE::export_to_order0(VRL0_INST_ENVIRONNEMENT& env) const {
   for (unsigned int k = 1; k <= names.count(); ++k) stage.names.push_back(*names.at(k));
   stage.condition = condition.instantiated ? compiled(env, condition.instantiated) : 0;
   stage.label = label;
-  env.compiled_model->stages.push_back(stage);
+  env.compiled_model->add_stage(stage);
 }
 
 void VRL1_EQUATION::export_to_order0(VRL0_INST_ENVIRONNEMENT& env) const {
-  COMPILED_MODEL_BUILDER* model = env.compiled_model;
+  ORDER0_TARGET* model = env.compiled_model;
   if (model == nullptr) return;
   VRL1_EXPRESSION_TAB& table = env.expressions();
   RIR_EQUATION record;
@@ -135,13 +135,12 @@ void VRL1_EQUATION::export_to_order0(VRL0_INST_ENVIRONNEMENT& env) const {
     record.terms.push_back({object, attribute, compiled(env, term.coefficient)});
     model->mark_assigned(object, attribute);
   }
-  model->equations.push_back(record);
-  const std::uint32_t number = static_cast<std::uint32_t>(model->equations.size());
-  if (std::uint32_t found = model->system_number(system)) model->systems[found - 1].equations.push_back(number);
+  const std::uint32_t number = model->add_equation(record);
+  if (std::uint32_t found = model->system_number(system)) model->file_equation(found, number);
 }
 
 void VRL1_RULE::export_common(VRL0_INST_ENVIRONNEMENT& env, RIR_RULE_HEAD& head) const {
-  COMPILED_MODEL_BUILDER& model = *env.compiled_model;
+  ORDER0_TARGET& model = *env.compiled_model;
   head.name = instance_name(env, name);
   head.object = current_object_name(env);
   head.label = label;
@@ -154,25 +153,23 @@ void VRL1_RULE::export_common(VRL0_INST_ENVIRONNEMENT& env, RIR_RULE_HEAD& head)
 }
 
 void VRL1_INTER_RULE::export_to_order0(VRL0_INST_ENVIRONNEMENT& env) const {
-  COMPILED_MODEL_BUILDER* model = env.compiled_model;
+  ORDER0_TARGET* model = env.compiled_model;
   if (model == nullptr || !(then_action || (condition && else_action))) return;
   RIR_INTER_RULE rule;
   export_common(env, rule);
   rule.then_actions = compiled_actions(env, then_action);
   rule.else_actions = compiled_actions(env, else_action);
-  model->inter_rules.push_back(rule);
-  const std::uint32_t number = static_cast<std::uint32_t>(model->inter_rules.size());
+  const std::uint32_t number = model->add_inter_rule(rule);
   if (stages.count() == 0) {
-    if (order0_default_stage_number != 0 && order0_default_stage_number <= model->stages.size())
-      model->stages[order0_default_stage_number - 1].rules.push_back(number);
+    model->file_inter_rule(model->default_stage(), number);
     return;
   }
   for (std::uint32_t stage : stages)
-    if (std::uint32_t found = model->find_list_containing(stage)) model->stages[found - 1].rules.push_back(number);
+    if (std::uint32_t found = model->find_list_containing(stage)) model->file_inter_rule(found, number);
 }
 
 void VRL1_OCCUR_RULE::export_to_order0(VRL0_INST_ENVIRONNEMENT& env) const {
-  COMPILED_MODEL_BUILDER* model = env.compiled_model;
+  ORDER0_TARGET* model = env.compiled_model;
   if (model == nullptr) return;
   RIR_OCC_RULE rule;
   export_common(env, rule);
@@ -182,7 +179,7 @@ void VRL1_OCCUR_RULE::export_to_order0(VRL0_INST_ENVIRONNEMENT& env) const {
       const VRL1_TRANSITION& transition = *transitions.at(k);
       if ((transition.kind == VRL1_TRANSITION::FAILURE) == (pass == 1)) transition.export_to_order0(env, rule);
     }
-  model->occ_rules.push_back(rule);
+  model->add_occ_rule(rule);
 }
 
 void VRL1_TRANSITION::export_to_order0(VRL0_INST_ENVIRONNEMENT& env, RIR_OCC_RULE& rule) const {

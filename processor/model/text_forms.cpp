@@ -20,7 +20,7 @@ struct WORD_ROW {
 };
 constexpr WORD_ROW WORDS[] = {
 #define WORD(token, french, english, group, fixes) {#token, french, english},
-#include "readers/scanner_words.def"
+#include "utils/scanner_words.def"
 #undef WORD
 };
 

@@ -13,7 +13,6 @@
 #include "expressions/vrl1_expression.h"
 #include "model/domain_tab.h"
 #include "model/text_forms.h"
-#include "order0/vrl_simulation.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
@@ -395,26 +394,30 @@ bool current_value(const VRL1_VARIABLE& variable, VRL1_ENVIRONNEMENT& env, EVALU
 }
 // Address of a variable bound to the running simulation.
 std::uint32_t slot(const VRL1_VARIABLE& variable) { return static_cast<std::uint32_t>(variable.sim_index); }
+
+const SIMULATION_VALUES* simulation_values = nullptr;  ///< Installed by the simulation.
 }  // namespace
+
+void install_simulation_values(const SIMULATION_VALUES* values) { simulation_values = values; }
 
 // A variable bound to the running simulation reads the simulation's current state.
 bool VRL1_VARIABLE::get_boolean_value(VRL1_ENVIRONNEMENT& env, bool& value) const {
   if (sim_index >= 0) {
-    value = simulation_boolean_value(slot(*this));
+    value = simulation_values ? simulation_values->boolean_value(slot(*this)) : false;
     return true;
   }
   return current_value(*this, env, [&](const VRL1_EXPRESSION& e, NODE_NUMBER& r) { return e.evaluate_boolean(env, value, r); });
 }
 bool VRL1_VARIABLE::get_integer_value(VRL1_ENVIRONNEMENT& env, std::int32_t& value) const {
   if (sim_index >= 0) {
-    value = simulation_integer_value(slot(*this));
+    value = simulation_values ? simulation_values->integer_value(slot(*this)) : 0;
     return true;
   }
   return current_value(*this, env, [&](const VRL1_EXPRESSION& e, NODE_NUMBER& r) { return e.evaluate_integer(env, value, r); });
 }
 bool VRL1_VARIABLE::get_real_value(VRL1_ENVIRONNEMENT& env, double& value) const {
   if (sim_index >= 0) {
-    value = simulation_real_value(slot(*this));
+    value = simulation_values ? simulation_values->real_value(slot(*this)) : 0.0;
     return true;
   }
   return current_value(*this, env, [&](const VRL1_EXPRESSION& e, NODE_NUMBER& r) { return e.evaluate_real(env, value, r); });
@@ -422,7 +425,7 @@ bool VRL1_VARIABLE::get_real_value(VRL1_ENVIRONNEMENT& env, double& value) const
 bool VRL1_VARIABLE::get_symbol_value(VRL1_ENVIRONNEMENT& env, std::uint32_t& value) const {
   if (sim_index >= 0) {
     // The symbol's text in the simulation, as a name of the model.
-    const char* text = simulation_symbol_value(slot(*this));
+    const char* text = simulation_values ? simulation_values->symbol_value(slot(*this)) : nullptr;
     value = text ? env.pool().find(text) : 0;
     return value != 0;
   }

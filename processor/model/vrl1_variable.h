@@ -10,8 +10,8 @@
 
 #include "model/characteristic.h"
 #include "model/file_read_elt.h"
-#include "model/vrl_fiab_data.h"
 #include "model/shared_tab.h"
+#include "model/vrl_fiab_data.h"
 #include "utils/htable.h"
 
 class SYMBOL_POOL;
@@ -183,5 +183,20 @@ struct BY_NAME {
 /// Variables keyed by name (53 buckets). A type shares the variables it inherits with the
 /// type it inherits them from (see `SHARED_TAB`); objects hold copies of their own.
 class VRL1_VARIABLE_TAB : public SHARED_TAB<VRL1_VARIABLE, 53> {};
+
+/// The state that variables bound to an attribute address (`sim_index`) read: the running
+/// simulation's, which the order-0 library installs. Every value is 0 (a null symbol text)
+/// while there is no state, and while none is installed.
+class SIMULATION_VALUES {
+ public:
+  virtual ~SIMULATION_VALUES() = default;
+  virtual std::int32_t integer_value(std::uint32_t address) const = 0;
+  virtual double real_value(std::uint32_t address) const = 0;
+  virtual bool boolean_value(std::uint32_t address) const = 0;
+  virtual const char* symbol_value(std::uint32_t address) const = 0;
+};
+
+/// Makes `values` (not owned, living until exit; null for none) what bound variables read.
+void install_simulation_values(const SIMULATION_VALUES* values);
 
 #endif

@@ -125,12 +125,6 @@ void RIR_SECTION_TABLE::write() {
   }
 }
 
-std::uint8_t RIR_ATTRIBUTE::make_flags(bool reinitialised, bool variable, int domain, int kind, bool mutable_flag) {
-  unsigned int sum = (reinitialised ? 1u : 0u) + (variable ? 2u : 0u) + 4u * static_cast<unsigned int>(domain + 1) +
-                     32u * static_cast<unsigned int>(kind + (mutable_flag ? 2 : 0));
-  return static_cast<std::uint8_t>(sum & 0xFFu);
-}
-
 const std::vector<int> COMPILED_MODEL::READER_ORDER = {0, 2, 5, 6, 7, 8, 9, 3, 10, 11, 1, 13};
 const std::vector<int> COMPILED_MODEL::INSTANTIATION_ORDER = {0, 2, 4, 5, 6, 7, 8, 9, 3, 10, 11, 1, 13, 12};
 

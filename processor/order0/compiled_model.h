@@ -37,9 +37,6 @@ enum RIR_SECTION_NUMBER : int {
 };
 
 constexpr std::uint32_t RIR_HEADER_SIZE = 128;  ///< Bytes of the header.
-/// Deepest expression a compiled model may hold: the order-0 reader's 10,000 levels with a
-/// conversion at each level, and the top one. Walks over loaded expressions rely on it.
-constexpr std::uint32_t MAX_COMPILED_DEPTH = 20001;
 
 /// Where one section began in the stream being written, and its length.
 struct RIR_SECTION {
@@ -67,8 +64,7 @@ class RIR_SECTION_TABLE {
   RIR_SECTION sections_[RS_COUNT];
 };
 
-// Records of the sections.
-using RIR_LIST = std::vector<std::uint32_t>;
+// Records of the sections; those the order-1 compilation fills are in expressions/order0_target.h.
 
 struct RIR_SYSTEM {  ///< Section 2: an equation system.
   std::uint32_t name = 0;
@@ -76,43 +72,10 @@ struct RIR_SYSTEM {  ///< Section 2: an equation system.
   RIR_LIST equations;  ///< Equation numbers.
   bool operator==(const RIR_SYSTEM&) const = default;
 };
-struct RIR_TERM {  ///< Coefficient × attribute of an equation.
-  std::uint32_t object = 0;
-  std::uint32_t attribute = 0;
-  std::uint32_t coefficient = 0;  ///< Expression number.
-  bool operator==(const RIR_TERM&) const = default;
-};
-struct RIR_EQUATION {  ///< Section 2: the sum of the terms equals the constant term.
-  std::uint32_t name = 0;
-  std::uint32_t object = 0;      ///< Name of the object that declared it.
-  std::uint32_t label = 0;
-  std::int32_t kind = 1;         ///< 1 linear.
-  std::uint32_t condition = 0;   ///< Expression number, 0 none.
-  std::uint32_t constant = 0;    ///< Expression number, 0 meaning 0.
-  std::vector<RIR_TERM> terms;
-  bool operator==(const RIR_EQUATION&) const = default;
-};
 struct RIR_NAMED_LIST {  ///< Section 5: an id and a list (a type and its parents, for the reader).
   std::uint32_t id = 0;
   RIR_LIST values;
   bool operator==(const RIR_NAMED_LIST&) const = default;
-};
-struct RIR_ATTRIBUTE {  ///< Section 6: an attribute of an object.
-  std::uint32_t name = 0;
-  std::uint32_t label = 0;
-  std::uint32_t value = 0;      ///< Expression number of the initial value, 0 none.
-  std::uint8_t flags = 0;       ///< See `make_flags`.
-  RIR_LIST symbols;             ///< Values of a symbol domain (domain 5 only).
-
-  /// reinitialised + 2 variable + 4 (domain + 1) + 32 (kind + 2 mutable), modulo 256.
-  static std::uint8_t make_flags(bool reinitialised, bool variable, int domain, int kind, bool mutable_flag);
-  bool reinitialised() const { return (flags & 1) != 0; }
-  bool variable() const { return (flags & 2) != 0; }
-  int domain() const { return ((flags >> 2) & 7) - 1; }
-  /// 1 constant, 2 law parameter, 4 attribute (6 is read as 4 with the mutable mark).
-  int kind() const { return (flags >> 5) == 6 ? 4 : flags >> 5; }
-  bool is_mutable() const { return (flags >> 5) == 6; }
-  bool operator==(const RIR_ATTRIBUTE&) const = default;
 };
 struct RIR_INTERFACE {  ///< Section 6: the objects connected through an interface.
   std::uint32_t name = 0;
@@ -126,40 +89,6 @@ struct RIR_OBJECT {  ///< Section 6.
   std::vector<RIR_ATTRIBUTE> attributes;
   std::vector<RIR_INTERFACE> interfaces;
   bool operator==(const RIR_OBJECT&) const = default;
-};
-struct RIR_STAGE {  ///< Section 7, in application order.
-  std::uint32_t condition = 0;   ///< Expression number, 0 none.
-  std::int32_t turn_limit = 0;   ///< 0 none.
-  std::uint32_t label = 0;
-  RIR_LIST names;                ///< The first is the stage's name.
-  RIR_LIST rules;                ///< Interaction rule numbers in application order.
-  bool operator==(const RIR_STAGE&) const = default;
-};
-struct RIR_RULE_HEAD {  ///< Common part of sections 8 and 9.
-  std::uint32_t name = 0;
-  std::uint32_t object = 0;      ///< Name of the rule's object.
-  std::uint32_t label = 0;
-  std::uint32_t group_set = 0;   ///< 0 none.
-  std::uint32_t condition = 0;   ///< Expression number, 0 none.
-  bool operator==(const RIR_RULE_HEAD&) const = default;
-};
-struct RIR_INTER_RULE : RIR_RULE_HEAD {  ///< Section 8.
-  RIR_LIST then_actions;
-  RIR_LIST else_actions;
-  bool operator==(const RIR_INTER_RULE&) const = default;
-};
-struct RIR_ALTERNATIVE {  ///< A transition of an occurrence rule.
-  std::uint32_t name = 0;
-  std::uint32_t second_id = 0;   ///< The label.
-  std::int32_t kind = 1;         ///< 1 transition, 2 failure, 3 repair, 4 unavailability.
-  RIR_LIST parameters;           ///< Expression numbers of the law parameters.
-  RIR_LIST actions;              ///< Induced action numbers.
-  bool operator==(const RIR_ALTERNATIVE&) const = default;
-};
-struct RIR_OCC_RULE : RIR_RULE_HEAD {  ///< Section 9.
-  std::int32_t law = 0;
-  std::vector<RIR_ALTERNATIVE> alternatives;
-  bool operator==(const RIR_OCC_RULE&) const = default;
 };
 struct RIR_GROUP {  ///< Section 10.
   std::uint32_t name = 0;

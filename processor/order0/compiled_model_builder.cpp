@@ -129,3 +129,21 @@ bool COMPILED_MODEL_BUILDER::write(BINFILE& file) {
   bool written = COMPILED_MODEL::write(file, INSTANTIATION_ORDER);
   return written && main_reporter().error_count() == errors;
 }
+
+std::uint32_t COMPILED_MODEL_BUILDER::add_equation(const RIR_EQUATION& equation) {
+  equations.push_back(equation);
+  return static_cast<std::uint32_t>(equations.size());
+}
+
+void COMPILED_MODEL_BUILDER::file_equation(std::uint32_t system, std::uint32_t equation) {
+  if (system != 0 && system <= systems.size()) systems[system - 1].equations.push_back(equation);
+}
+
+std::uint32_t COMPILED_MODEL_BUILDER::add_inter_rule(const RIR_INTER_RULE& rule) {
+  inter_rules.push_back(rule);
+  return static_cast<std::uint32_t>(inter_rules.size());
+}
+
+void COMPILED_MODEL_BUILDER::file_inter_rule(std::uint32_t stage, std::uint32_t rule) {
+  if (stage != 0 && stage <= stages.size()) stages[stage - 1].rules.push_back(rule);
+}

@@ -18,7 +18,7 @@ namespace {
 
 enum AREA { AREA_BOOLEAN = 0, AREA_INTEGER = 1, AREA_REAL = 2, AREA_SYMBOL = 3 };
 
-void check(unsigned line, const char* name) { order0_internal_check("eval_expr", line, name); }
+void check(unsigned line, const char* name) { internal_check("eval_expr", line, name); }
 
 bool is_list_code(int code) {
   return code == OC_BOOLEAN_LIST || code == OC_INTEGER_LIST || code == OC_REAL_LIST || code == OC_SYMBOL_LIST ||
@@ -234,7 +234,7 @@ void ATTR_VALUES::set_value(EVAL_ATTRIBUTE& attribute, const VRL_OPERAND& value)
     attribute.init_state = AI_INITIALISED;
     return;
   }
-  if (attribute.change_mark && !changed_) changed_ = stored_value(attribute).differs(value, attribute.domain);
+  if (attribute.change_mark && !changed_) changed_ = values_differ(stored_value(attribute), value, attribute.domain);
   switch (area) {
     case AREA_BOOLEAN: set_boolean_at(attribute.address, value.boolean()); break;
     case AREA_INTEGER: set_integer_at(attribute.address, value.integer()); break;
@@ -489,7 +489,7 @@ void ATTR_VALUES::modified_attributes(std::vector<ATTRIBUTE_KEY>& list, bool wat
       if (watched_only && !attribute.watch) continue;
       const VRL_OPERAND mine = attribute_value(attribute);
       const VRL_OPERAND theirs = other.attribute_value(attribute);
-      if (mine.differs(theirs, attribute.domain)) list.push_back({o, a});
+      if (values_differ(mine, theirs, attribute.domain)) list.push_back({o, a});
     }
   }
 }
@@ -502,9 +502,9 @@ void ATTR_VALUES::report_changes(ATTR_VALUES& other) {
     EVAL_ATTRIBUTE& attribute = *objects_->attribute(key.first, key.second);
     std::ostringstream line;
     line << '\t' << text(attribute.name) << '(' << text(objects_->object(key.first)->name) << ")\t";
-    other.attribute_value(attribute).print_constant(line, attribute.domain, pool);
+    print_constant(line, other.attribute_value(attribute), attribute.domain, pool);
     line << " -> ";
-    attribute_value(attribute).print_constant(line, attribute.domain, pool);
+    print_constant(line, attribute_value(attribute), attribute.domain, pool);
     order0_reporter().report_plain("VRL_free_info", line.str().c_str());
   }
   if (changes.empty()) order0_reporter().report_plain("VRL_no_modified_attr");

@@ -5,9 +5,9 @@
 
 #include "order0/compiled_model.h"
 #include "order0/eval_expr.h"
-#include "order0/linear_system.h"
 #include "order0/order0_globals.h"
 #include "utils/error_manager.h"
+#include "utils/linear_system.h"
 #include "utils/symbol_pool.h"
 
 namespace {
@@ -43,7 +43,7 @@ bool EVAL_SYSTEM::solve(ATTR_VALUES& state, EVAL_EQUATIONS& data) {
   for (const std::uint32_t number : equations) {
     EVAL_EQUATION* equation = data.equation(number);
     if (equation == nullptr) {
-      order0_internal_check("eval_system", __LINE__, "equation_not_found");
+      internal_check("eval_system", __LINE__, "equation_not_found");
       failed = true;
       continue;
     }
@@ -84,7 +84,7 @@ bool EVAL_SYSTEM::solve(ATTR_VALUES& state, EVAL_EQUATIONS& data) {
                                          static_cast<std::uint32_t>(unknowns[i] & 0xFFFFFFFFu))
             : nullptr;
     if (attribute == nullptr) {
-      order0_internal_check("eval_system", __LINE__, "attribute_not_found");
+      internal_check("eval_system", __LINE__, "attribute_not_found");
       continue;
     }
     state.set_value(*attribute, VRL_OPERAND::real_constant(system.solution(i)));

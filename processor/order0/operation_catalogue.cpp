@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "order0/order0_globals.h"
+#include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
@@ -162,7 +163,7 @@ const char* domain_text(int domain) {
   static const SYMBOL_ID BOOLEAN("VRL0_d_boolean"), INTEGER("VRL0_d_integer"), REAL("VRL0_d_real"),
       SYMBOL("VRL0_d_symbol");
   if (domain <= 0) {
-    order0_internal_check("vrl_expr", __LINE__, "incorrect_domain");
+    internal_check("vrl_expr", __LINE__, "incorrect_domain");
     return "ERREUR";
   }
   const DISPLAY_CATALOGUE& keywords = order0_keyword_catalogue();
@@ -175,7 +176,3 @@ const char* domain_text(int domain) {
 }
 
 const char* order0_keyword_text(const char* key) { return order0_keyword_catalogue().text(SYMBOL_ID(key)); }
-
-void order0_internal_check(const char* source, unsigned line, const char* name) {
-  std::fprintf(stderr, "%s line %u: Assertion <%s> failed\n", source, line, name);
-}

@@ -5,38 +5,14 @@
 
 #include <cstdint>
 
+#include "expressions/order0_target.h"
+
 /// Domains of the catalogue: 0 none, 1 boolean, 2 integer, 3 real, 5 symbol.
 constexpr int OD_NONE = 0;
 constexpr int OD_BOOLEAN = 1;
 constexpr int OD_INTEGER = 2;
 constexpr int OD_REAL = 3;
 constexpr int OD_SYMBOL = 5;
-
-/// Codes the rest of the processor names.
-enum OPERATION_CODE : int {
-  OC_BOOLEAN_OPERAND = 0,
-  OC_BOOL_INTO_INTEGER = 1,
-  OC_BOOL_INTO_REAL = 2,
-  OC_AT_LEAST = 8,
-  OC_BOOLEAN_CHOICE = 9,
-  OC_BOOLEAN_LIST = 10,
-  OC_INTEGER_OPERAND = 11,
-  OC_INTEGER_INTO_REAL = 12,
-  OC_INTEGER_CHOICE = 24,
-  OC_INTEGER_LIST = 25,
-  OC_REAL_OPERAND = 31,
-  OC_REAL_CHOICE = 47,
-  OC_REAL_LIST = 48,
-  OC_SYMBOL_OPERAND = 60,
-  OC_SYMBOL_CHOICE = 63,
-  OC_SYMBOL_LIST = 64,
-  OC_RAND = 65,
-  OC_FIRST_RANDOM_LAW = 70,   ///< RAND_EXP; random function n has code 69 + n.
-  OC_LAST_TYPED = 83,
-  OC_FIRST_GENERIC = 84,      ///< The untyped plain operand.
-  OC_FIRST_GENERIC_RANDOM_LAW = 125,  ///< RAND_EXP; random function n has code 124 + n.
-  OC_LAST = 138,
-};
 
 constexpr int OPERATION_COUNT = 139;  ///< Rows of the operation table.
 constexpr int LAW_COUNT = 40;         ///< Rows of the law table.
@@ -94,9 +70,5 @@ const char* domain_text(int domain);
 
 /// Text of an order-0 keyword key in the order-0 keyword table's language.
 const char* order0_keyword_text(const char* key);
-
-/// Prints the internal-check line "<source> line <line>: Assertion <name> failed" on the
-/// standard error stream; the caller carries on.
-void order0_internal_check(const char* source, unsigned line, const char* name);
 
 #endif

@@ -6,6 +6,7 @@
 #include "order0/kiss_rng.h"
 #include "order0/operation_catalogue.h"
 #include "order0/order0_globals.h"
+#include "utils/error_manager.h"
 
 namespace {
 
@@ -23,7 +24,7 @@ void add_to_registry(RNG* generator) {
       return;
     }
   }
-  order0_internal_check("rng", __LINE__, "too_many_generators");
+  internal_check("rng", __LINE__, "too_many_generators");
 }
 
 /// Cheng's acceptance test for the gamma law in logarithms, for shapes whose powers leave

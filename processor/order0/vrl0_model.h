@@ -8,9 +8,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "model/vrl0_configuration.h"
 #include "model/vrl1_model.h"
 #include "model/vrl_hname_tab.h"
+#include "order0/vrl0_configuration.h"
 #include "utils/bloctab.h"
 
 class BINFILE;

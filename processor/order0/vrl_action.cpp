@@ -7,12 +7,13 @@
 #include "order0/eval_expr.h"
 #include "order0/eval_object.h"
 #include "order0/eval_system.h"
+#include "utils/error_manager.h"
 #include "utils/numeric_kernels.h"
 #include "utils/symbol_pool.h"
 
 namespace {
 
-void check(unsigned line, const char* name) { order0_internal_check("vrl_action", line, name); }
+void check(unsigned line, const char* name) { internal_check("vrl_action", line, name); }
 
 /// Node `number` evaluated in `state`, as a real whatever its result domain.
 double number_value(ATTR_VALUES& state, std::uint32_t number) {

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "utils/binfile.h"
+#include "utils/error_manager.h"
 #include "utils/symbol_pool.h"
 
 namespace {
@@ -22,7 +23,7 @@ void print_leaf(std::ostream& stream, const VRL_OPERAND& operand, int domain, co
                           const SYMBOL_POOL* pool) {
   switch (operand.kind) {
     case OK_CONSTANT:
-      operand.print_constant(stream, domain, pool);
+      print_constant(stream, operand, domain, pool);
       break;
     case OK_ATTRIBUTE:
     case OK_RESOLVED_ATTRIBUTE: {
@@ -110,58 +111,45 @@ void expand(const VRL_EXPR& node, bool top, std::vector<PRINT_STEP>& out) {
 
 }  // namespace
 
-VRL_OPERAND VRL_OPERAND::real_constant(double value) {
-  std::uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return {OK_CONSTANT, static_cast<std::uint32_t>(bits), static_cast<std::uint32_t>(bits >> 32)};
-}
-
-double VRL_OPERAND::real() const {
-  std::uint64_t bits = (static_cast<std::uint64_t>(word2) << 32) | word1;
-  double value;
-  std::memcpy(&value, &bits, sizeof value);
-  return value;
-}
-
-void VRL_OPERAND::print(std::ostream& stream, int domain, const BASE_EXPR_TAB& table,
-                        const SYMBOL_POOL* pool) const {
-  if (kind == OK_SUB_EXPRESSION || kind == OK_RESOLVED_NODE)
-    table.print_number(stream, word1, false);
+void print_operand(std::ostream& stream, const VRL_OPERAND& operand, int domain, const BASE_EXPR_TAB& table,
+                   const SYMBOL_POOL* pool) {
+  if (operand.kind == OK_SUB_EXPRESSION || operand.kind == OK_RESOLVED_NODE)
+    table.print_number(stream, operand.word1, false);
   else
-    print_leaf(stream, *this, domain, table, pool);
+    print_leaf(stream, operand, domain, table, pool);
 }
 
-void VRL_OPERAND::print_constant(std::ostream& stream, int domain, const SYMBOL_POOL* pool) const {
+void print_constant(std::ostream& stream, const VRL_OPERAND& operand, int domain, const SYMBOL_POOL* pool) {
   switch (domain) {
     case OD_BOOLEAN:
-      stream << order0_keyword_text(boolean() ? "VRL0_VRAI" : "VRL0_FAUX");
+      stream << order0_keyword_text(operand.boolean() ? "VRL0_VRAI" : "VRL0_FAUX");
       break;
     case OD_INTEGER:
-      stream << integer();
+      stream << operand.integer();
       break;
     case OD_REAL:
-      stream << real();
+      stream << operand.real();
       break;
     case OD_SYMBOL:
-      stream << '\'' << pool_text(pool, symbol()) << '\'';
+      stream << '\'' << pool_text(pool, operand.symbol()) << '\'';
       break;
     default:
-      order0_internal_check("vrl_expr", __LINE__, "incorrect_domain");
+      internal_check("vrl_expr", __LINE__, "incorrect_domain");
       break;
   }
 }
 
-bool VRL_OPERAND::differs(const VRL_OPERAND& other, int domain) const {
+bool values_differ(const VRL_OPERAND& one, const VRL_OPERAND& other, int domain) {
   switch (domain) {
     case OD_BOOLEAN:
-      return (word1 & 0xFFu) != (other.word1 & 0xFFu);
+      return (one.word1 & 0xFFu) != (other.word1 & 0xFFu);
     case OD_REAL:
-      return real() != other.real();
+      return one.real() != other.real();
     case OD_NONE:
-      order0_internal_check("vrl_expr", __LINE__, "incorrect_domain");
+      internal_check("vrl_expr", __LINE__, "incorrect_domain");
       return false;
     default:
-      return word1 != other.word1;
+      return one.word1 != other.word1;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "expressions/order0_target.h"
 #include "order0/operation_catalogue.h"
 #include "utils/dyntab.h"
 
@@ -14,52 +15,14 @@ class BASE_EXPR_TAB;
 class BINFILE;
 class SYMBOL_POOL;
 
-/// Operand kinds.
-enum OPERAND_KIND : std::uint8_t {
-  OK_CONSTANT = 1,
-  OK_ATTRIBUTE = 2,          ///< Word 1 object number, word 2 attribute number (1-based).
-  OK_SUB_EXPRESSION = 3,     ///< Word 1 node number.
-  OK_RESOLVED_NODE = 4,      ///< Word 1 node number, the reference checked once.
-  OK_RESOLVED_ATTRIBUTE = 5, ///< Word 1 value slot, word 2 attribute × 65536 + object.
-  OK_NAMED_ATTRIBUTE = 6,    ///< Word 1 object name id, word 2 attribute name id.
-  OK_NONE = 7,               ///< Absent operand (and the target of a compiled assignment).
-};
-
-/// One operand of a node, and the value the evaluator returns: a kind and 8 value bytes
-/// held as two 32-bit words. A boolean is the low byte of word 1, an integer or a symbol
-/// handle word 1, a real the IEEE double whose low half is word 1.
-struct VRL_OPERAND {
-  std::uint8_t kind = OK_NONE;
-  std::uint32_t word1 = 0;
-  std::uint32_t word2 = 0;
-
-  static VRL_OPERAND boolean_constant(bool value) { return {OK_CONSTANT, value ? 1u : 0u, 0}; }
-  static VRL_OPERAND integer_constant(std::int32_t value) {
-    return {OK_CONSTANT, static_cast<std::uint32_t>(value), 0};
-  }
-  static VRL_OPERAND real_constant(double value);
-  static VRL_OPERAND symbol_constant(std::uint32_t handle) { return {OK_CONSTANT, handle, 0}; }
-  static VRL_OPERAND attribute(std::uint32_t object, std::uint32_t attribute) {
-    return {OK_ATTRIBUTE, object, attribute};
-  }
-  static VRL_OPERAND sub_expression(std::uint32_t node) { return {OK_SUB_EXPRESSION, node, 0}; }
-  static VRL_OPERAND none() { return {}; }
-
-  bool boolean() const { return (word1 & 0xFFu) != 0; }
-  std::int32_t integer() const { return static_cast<std::int32_t>(word1); }
-  double real() const;
-  std::uint32_t symbol() const { return word1; }
-
-  bool operator==(const VRL_OPERAND& other) const = default;
-
-  /// Prints the operand in domain `domain`: names of references from `table`, texts from
-  /// `pool`, sub-expressions through `table`.
-  void print(std::ostream& stream, int domain, const BASE_EXPR_TAB& table, const SYMBOL_POOL* pool) const;
-  /// Prints a constant of domain `domain`; symbols are texts of `pool`.
-  void print_constant(std::ostream& stream, int domain, const SYMBOL_POOL* pool) const;
-  /// Whether this value and `other` differ as values of domain `domain`.
-  bool differs(const VRL_OPERAND& other, int domain) const;
-};
+/// Prints `operand` in domain `domain`: names of references from `table`, texts from
+/// `pool`, sub-expressions through `table`.
+void print_operand(std::ostream& stream, const VRL_OPERAND& operand, int domain, const BASE_EXPR_TAB& table,
+                   const SYMBOL_POOL* pool);
+/// Prints the constant `operand` of domain `domain`; symbols are texts of `pool`.
+void print_constant(std::ostream& stream, const VRL_OPERAND& operand, int domain, const SYMBOL_POOL* pool);
+/// Whether `one` and `other` differ as values of domain `domain`.
+bool values_differ(const VRL_OPERAND& one, const VRL_OPERAND& other, int domain);
 
 /// An order-0 node: an operation code and two operands (kind 7 beyond the code's arity).
 struct VRL_EXPR {
@@ -92,15 +55,6 @@ struct VRL_EXPR {
   bool read(BINFILE& file);
   /// Bytes `write` produces for a code: 2, 11 or 20.
   static std::uint32_t file_size(int code);
-};
-
-/// A 16-byte action record of the compiled model.
-struct VRL_ACTION {
-  std::uint8_t nature = 0;     ///< 1 assignment, 2 solving of an equation system.
-  std::int32_t object = 0;     ///< Object number (nature 1); the system's name id (nature 2, reader).
-  std::int32_t attribute = 0;  ///< Attribute number within the object (nature 1).
-  std::int32_t value = 0;      ///< Expression number (nature 1) or system number (nature 2).
-  bool operator==(const VRL_ACTION& other) const = default;
 };
 
 /// What every expression table offers: names of attribute references and printing.

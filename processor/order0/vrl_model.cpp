@@ -12,7 +12,7 @@
 
 namespace {
 
-void check(unsigned line, const char* name) { order0_internal_check("vrl_model", line, name); }
+void check(unsigned line, const char* name) { internal_check("vrl_model", line, name); }
 
 /// Whether condition `condition` (an expression number) holds in `state`.
 bool holds(ATTR_VALUES& state, std::uint32_t condition) {

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <thread>
 
+#include "model/vrl1_variable.h"
 #include "order0/operation_catalogue.h"
 #include "order0/order0_globals.h"
 #include "order0/vrl0_messages.h"
@@ -287,3 +288,16 @@ const char* simulation_symbol_value(std::uint32_t address) {
   const VRL_STATE* state = current_state();
   return state != nullptr ? state->model().pool().text_or_empty(state->symbol_at(address)) : nullptr;
 }
+
+namespace {
+// What the knowledge base's variables bound to the simulation read, installed at start-up.
+class STATE_VALUES final : public SIMULATION_VALUES {
+ public:
+  std::int32_t integer_value(std::uint32_t address) const override { return simulation_integer_value(address); }
+  double real_value(std::uint32_t address) const override { return simulation_real_value(address); }
+  bool boolean_value(std::uint32_t address) const override { return simulation_boolean_value(address); }
+  const char* symbol_value(std::uint32_t address) const override { return simulation_symbol_value(address); }
+};
+const STATE_VALUES state_values;
+[[maybe_unused]] const bool state_values_installed = (install_simulation_values(&state_values), true);
+}  // namespace

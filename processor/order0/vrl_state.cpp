@@ -13,7 +13,7 @@
 
 namespace {
 
-void check(unsigned line, const char* name) { order0_internal_check("vrl_state", line, name); }
+void check(unsigned line, const char* name) { internal_check("vrl_state", line, name); }
 
 bool constant_time(std::int32_t law) { return law == 3 || law == 17; }
 bool timed_law(std::int32_t law) { return law != 1 && !constant_time(law); }

@@ -33,7 +33,7 @@ const char* transition_type(std::int32_t kind) {
 /// The value text of an attribute in `state`: as a constant of its domain.
 std::string value_text(ATTR_VALUES& state, EVAL_ATTRIBUTE& attribute, const SYMBOL_POOL& pool) {
   std::ostringstream text;
-  state.attribute_value(attribute).print_constant(text, attribute.domain, &pool);
+  print_constant(text, state.attribute_value(attribute), attribute.domain, &pool);
   return text.str();
 }
 
@@ -189,7 +189,7 @@ void VRL_STATE::show_objects(const char* name) {
       if (attribute.kind == 1 || attribute.kind == 4) {
         add_variable(node, text(attribute.name), value_text(*this, attribute, model_->pool()));
       } else {
-        order0_internal_check("vrl_state", __LINE__, "attr_type_unknown");
+        internal_check("vrl_state", __LINE__, "attr_type_unknown");
         add_variable(node, text(attribute.name), "");
       }
     }

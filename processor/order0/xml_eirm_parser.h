@@ -7,8 +7,9 @@
 #include <cstdint>
 #include <string>
 
-#include "order0/xml_model_readers.h"
+#include "model/xml_model_parser.h"
 
+class VRL0_MODEL;
 class VRL1_OBJECT;
 
 /// Reads a fault-tree description (root TREE) into the model. The tree object is named by

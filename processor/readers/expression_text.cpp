@@ -15,7 +15,9 @@
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
 
-NODE_NUMBER VRL1_EXPRESSION_TAB::parse_text(const char* text, SYMBOL_POOL& names, int mode) {
+namespace {
+
+NODE_NUMBER read_expression_text(VRL1_EXPRESSION_TAB& table, const char* text, SYMBOL_POOL& names, int mode) {
   ERROR_MANAGER& reporter = main_reporter();
   if (text == nullptr || *text == '\0') {
     reporter.report("SCAN_no_string_to_parse");
@@ -25,15 +27,15 @@ NODE_NUMBER VRL1_EXPRESSION_TAB::parse_text(const char* text, SYMBOL_POOL& names
   grammar.result = 0;
   grammar.mode = mode;
   grammar.parser = nullptr;
-  grammar.table = this;
+  grammar.table = &table;
   grammar.names = &names;
   scan_set_reporter(&reporter);
   scan_set_name_pool(&names);
 
   // Nodes added by a failed parse are removed, and contexts it left pushed are popped, so
   // that a long-running server does not grow with every bad request.
-  NODE_NUMBER outer_mark = mark();
-  set_mark(count());
+  NODE_NUMBER outer_mark = table.mark();
+  table.set_mark(table.count());
   int depth = reporter.context_depth();
 
   if (mode == PARSE_FORMULA || mode == PARSE_ACTION || mode == PARSE_ALGORITHM_ACTION) {
@@ -51,7 +53,14 @@ NODE_NUMBER VRL1_EXPRESSION_TAB::parse_text(const char* text, SYMBOL_POOL& names
   scan_start_text(nullptr, nullptr);
 
   reporter.pop_contexts_to(depth);
-  if (grammar.result == 0) release_to_mark();
-  set_mark(outer_mark);
+  if (grammar.result == 0) table.release_to_mark();
+  table.set_mark(outer_mark);
   return grammar.result;
 }
+
+}  // namespace
+
+// Installed at start-up. Every program linked with the readers keeps this object (the
+// readers' link options name the flag), so that its expression texts are read.
+extern "C" const bool vrl_expression_text_reader_installed =
+    (install_expression_text_reader(read_expression_text), true);

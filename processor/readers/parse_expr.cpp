@@ -181,7 +181,7 @@ std::string PARSE_EXPR_TAB::text(std::uint32_t number) const {
 }
 
 PARSE_OPERAND PARSE_EXPR_TAB::duplicate_operand(const PARSE_OPERAND& source) {
-  order0_internal_check("parse_expr", 1244, "cannot_duplicate_operand");
+  internal_check("parse_expr", 1244, "cannot_duplicate_operand");
   return source;
 }
 
@@ -309,7 +309,7 @@ int PARSE_EXPR_TAB::type_unary(PARSE_EXPR& e, const TYPED_CODES& codes) {
   int domain = operand_domain_under(e.code, e.first);
   if (domain == PD_FAILED) return PD_FAILED;
   if (domain == PD_UNKNOWN) {
-    order0_internal_check("parse_expr", 502, "incorrect_domain");
+    internal_check("parse_expr", 502, "incorrect_domain");
     return PD_UNKNOWN;
   }
   const char* function = or_empty(operator_function_text(e.code));
@@ -348,7 +348,7 @@ int PARSE_EXPR_TAB::type_binary(PARSE_EXPR& e, const TYPED_CODES& codes) {
   if (is_symbol(first) && is_symbol(second) && codes.symbol >= 0) {
     code = codes.symbol;
   } else {
-    if (first == PD_UNKNOWN || second == PD_UNKNOWN) order0_internal_check("parse_expr", 569, "incorrect_domain");
+    if (first == PD_UNKNOWN || second == PD_UNKNOWN) internal_check("parse_expr", 569, "incorrect_domain");
     int common = first == PD_UNKNOWN || second == PD_UNKNOWN || is_symbol(first) || is_symbol(second)
                      ? 0
                      : std::max(first, second);
@@ -563,7 +563,7 @@ bool PARSE_EXPR_TAB::to_domain(std::uint32_t number, int target) {
     case OD_SYMBOL:
       return is_symbol(result);
     default:
-      order0_internal_check("parse_expr", 1201, "incorrect_domain");
+      internal_check("parse_expr", 1201, "incorrect_domain");
       return false;
   }
 }
@@ -646,6 +646,6 @@ std::uint32_t PARSE_EXPR_TAB::convert(std::uint32_t number) {
   VRL_OPERAND first = operands >= 1 ? convert_operand(order0_, e.first) : VRL_OPERAND::none();
   VRL_OPERAND second = operands >= 2 ? convert_operand(order0_, node(number).second) : VRL_OPERAND::none();
   const PARSE_EXPR& converted = node(number);
-  if (converted.code < 0 || converted.code > OC_LAST_TYPED) order0_internal_check("parse_expr", 1173, "cannot_resolve_code");
+  if (converted.code < 0 || converted.code > OC_LAST_TYPED) internal_check("parse_expr", 1173, "cannot_resolve_code");
   return order0_.add(VRL_EXPR(converted.code, first, second));
 }

@@ -45,7 +45,7 @@ int PARSE_EXPR_TAB::fold(std::uint32_t number) {
   if (operator_arity(e.code) == 2 && !fold_operand(e.second)) return PD_FAILED;
   VRL_OPERAND value;
   if (!compute(e, value)) {
-    order0_internal_check("parse_expr", 1173, "cannot_resolve_code");
+    internal_check("parse_expr", 1173, "cannot_resolve_code");
     value = result == OD_REAL ? VRL_OPERAND::real_constant(0.0) : VRL_OPERAND::integer_constant(0);
   }
   become_constant(e, result, value);
@@ -68,7 +68,7 @@ bool PARSE_EXPR_TAB::fold_operand(PARSE_OPERAND& operand) {
     case PK_REFERENCE:
       return resolve_constant(operand);
     default:
-      order0_internal_check("parse_expr", 858, "nature_cannot_be_solved");
+      internal_check("parse_expr", 858, "nature_cannot_be_solved");
       return false;
   }
 }

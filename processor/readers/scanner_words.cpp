@@ -24,7 +24,7 @@ struct WORD_ROW {
 using namespace VRL_TOKEN;
 constexpr WORD_ROW WORDS[] = {
 #define WORD(token, french, english, group, fixes) {token, french, english, group, fixes != 0},
-#include "readers/scanner_words.def"
+#include "utils/scanner_words.def"
 #undef WORD
 };
 

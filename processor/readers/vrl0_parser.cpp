@@ -2,8 +2,8 @@
 #include "readers/vrl0_parser.h"
 
 #include "expressions/keyword_tables.h"
-#include "model/vrl0_configuration.h"
 #include "model/vrl1_object.h"
+#include "order0/vrl0_configuration.h"
 #include "order0/vrl0_model.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
@@ -133,4 +133,19 @@ bool VRL0_PARSER::end_type() {
   if (!reading_object()) return release_type();
   if (succeeded()) return end_object();
   return release_object();
+}
+
+// Configuration files.
+
+bool load_text_configurations(VRL0_MODEL& model, const char* path) {
+  if (path == nullptr || *path == '\0') return true;
+  ERROR_MANAGER& reporter = main_reporter();
+  bool ok;
+  {
+    VRL0_CONFIG_PARSER parser(model);
+    ok = parser.parse_file(path, static_cast<const char*>(nullptr));
+  }
+  if (ok) reporter.report("XML_info_configuration_ok", path);
+  reporter.pop_contexts_to(0);
+  return ok;
 }

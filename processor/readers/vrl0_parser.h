@@ -63,3 +63,8 @@ class VRL0_PARSER : public VRL0_CONFIG_PARSER {
   bool begin_type(const SOURCE_POSITION& pos, std::uint32_t name) override;
   bool end_type() override;
 };
+
+/// Loads the configuration text `path` into `model` (nothing for an empty or null path),
+/// reports XML_info_configuration_ok on success and pops the main reporter's contexts;
+/// true on success.
+bool load_text_configurations(VRL0_MODEL& model, const char* path);

@@ -7,9 +7,9 @@
 
 #include "expressions/function_names.h"
 #include "model/vrl1_model.h"
-#include "order0/xml_model_readers.h"
-#include "server/api_state.h"
+#include "model/xml_model_parser.h"
 #include "readers/vrl1_kb_parser.h"
+#include "server/api_state.h"
 #include "utils/error_manager.h"
 #include "utils/precompiler.h"
 #include "utils/process_globals.h"

@@ -409,3 +409,7 @@ int threshold_for_level_option(char c) {
     default: return -1;
   }
 }
+
+void internal_check(const char* source, unsigned line, const char* name) {
+  std::fprintf(stderr, "%s line %u: Assertion <%s> failed\n", source, line, name);
+}

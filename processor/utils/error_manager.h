@@ -375,3 +375,7 @@ class ERROR_CONTEXT {
 /// (everything), '1' 2, '2' 3 (warnings and errors), '3' 6 (errors only);
 /// -1 for any other character.
 int threshold_for_level_option(char c);
+
+/// Prints the internal-check line "<source> line <line>: Assertion <name> failed" on the
+/// standard error stream; the caller carries on.
+void internal_check(const char* source, unsigned line, const char* name);

@@ -1,14 +1,12 @@
 // process_globals.h: the processor's process-wide objects. All of them are created in one
 // fixed order before main runs and destroyed in reverse order after it returns (see
 // process_globals.cpp); the accessors may be called from any code, also during start-up.
-// The order-0 library's objects (simulation, random generator, order-0 reporter) are made
-// by that library after these: they are declared in order0/order0_globals.h.
+// The order-0 library makes its own objects (simulation, random generator, order-0
+// reporter) after these, and declares them itself.
 #pragma once
 
 #include <cstdint>
 #include <fstream>
-
-#include "order0/order0_globals.h"
 
 class DISPLAY_CATALOGUE;
 class ERROR_MANAGER;

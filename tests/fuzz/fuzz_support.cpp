@@ -3,6 +3,8 @@
 
 #include <map>
 
+#include "order0/order0_globals.h"
+
 namespace fuzz {
 
 namespace {

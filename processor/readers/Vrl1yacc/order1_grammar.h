@@ -4,22 +4,12 @@
 
 #include <cstdint>
 
+#include "expressions/order1_mode.h"
 #include "expressions/vrl1_operator.h"
 #include "readers/vrl1_parser.h"
 
 class SYMBOL_POOL;
 class VRL1_EXPRESSION_TAB;
-
-/// What a parse reads: a knowledge-base text, or one expression text in a mode of
-/// VRL1_EXPRESSION_TAB::parse_text.
-enum ORDER1_MODE : int {
-  PARSE_KNOWLEDGE_BASE = 0,
-  PARSE_EXPRESSION = 1,  ///< A term, a GIVEN part, ALORS and an action, or a formula.
-  PARSE_FORMULA = 2,
-  PARSE_ACTION = 3,
-  PARSE_ALGORITHM_ACTION = 4,
-  PARSE_PRECOMPILATION = 5,  ///< As 1, bare names are precompilation constants.
-};
 
 /// The grammar's globals; callers set them before order1_parse and read the result after.
 struct ORDER1_STATE {

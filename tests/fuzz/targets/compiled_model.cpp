@@ -2,6 +2,7 @@
 // then the start of a simulation on it.
 #include "fuzz_support.h"
 #include "order0/kiss_rng.h"
+#include "order0/order0_globals.h"
 #include "order0/vrl_simulation.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -2,7 +2,7 @@
 // and verified. The first byte chooses: even a fact base (objects, the GLOBAL paragraph,
 // configurations), odd a configuration text as a study loads it.
 #include "fuzz_support.h"
-#include "order0/xml_model_readers.h"
+#include "readers/vrl0_parser.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > fuzz::INPUT_LIMIT) return -1;

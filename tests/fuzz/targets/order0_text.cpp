@@ -5,6 +5,7 @@
 
 #include "fuzz_support.h"
 #include "order0/compiled_model.h"
+#include "order0/order0_globals.h"
 #include "readers/parse_param.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

@@ -10,6 +10,7 @@
 
 #include "fuzz_support.h"
 #include "order0/kiss_rng.h"
+#include "order0/order0_globals.h"
 #include "order0/vrl_simulation.h"
 #include "server/api_state.h"
 #include "server/message_handler.h"

@@ -2,8 +2,8 @@
 // knowledge base and fact base. The first byte chooses: even a configuration file, odd a
 // fault-tree description.
 #include "fuzz_support.h"
+#include "order0/xml_config_parser.h"
 #include "order0/xml_eirm_parser.h"
-#include "order0/xml_model_readers.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1 || size > fuzz::INPUT_LIMIT) return -1;

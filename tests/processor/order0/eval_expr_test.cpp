@@ -12,6 +12,7 @@
 
 #include "order0/kiss_rng.h"
 #include "order0_text_model.h"
+#include "order0/order0_globals.h"
 #include "processor/report_capture.h"
 #include "processor/test_names.h"
 

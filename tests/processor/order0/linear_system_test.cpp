@@ -1,6 +1,6 @@
 // linear_system_test.cpp: the dense LU solver: solutions, pivoting, singular matrices and
 // the trace form.
-#include "order0/linear_system.h"
+#include "utils/linear_system.h"
 
 #include <gtest/gtest.h>
 

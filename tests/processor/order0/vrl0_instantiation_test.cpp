@@ -9,8 +9,8 @@
 
 #include "expressions/expression_printing.h"
 #include "expressions/vrl1_environnement.h"
-#include "model/vrl0_configuration.h"
 #include "model/vrl1_rule.h"
+#include "order0/vrl0_configuration.h"
 #include "order0/vrl0_model.h"
 #include "processor/readers/order1_test_support.h"
 #include "readers/vrl0_parser.h"

@@ -87,20 +87,20 @@ TEST_F(Order0Nodes, PrintFormsInEnglish) {
 TEST_F(Order0Nodes, ConstantsOfDomainNonePrintNothing) {
   testing::internal::CaptureStderr();
   std::ostringstream stream;
-  VRL_OPERAND::integer_constant(4).print_constant(stream, OD_NONE, &pool);
+  print_constant(stream, VRL_OPERAND::integer_constant(4), OD_NONE, &pool);
   EXPECT_EQ(stream.str(), "");
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Assertion <incorrect_domain> failed"), std::string::npos);
 }
 
 TEST(Order0Operands, Differs) {
-  EXPECT_FALSE(VRL_OPERAND::boolean_constant(true).differs({OK_CONSTANT, 0x101, 7}, OD_BOOLEAN));
-  EXPECT_TRUE(VRL_OPERAND::boolean_constant(true).differs(VRL_OPERAND::boolean_constant(false), OD_BOOLEAN));
-  EXPECT_TRUE(VRL_OPERAND::integer_constant(3).differs(VRL_OPERAND::integer_constant(4), OD_INTEGER));
-  EXPECT_FALSE(VRL_OPERAND::real_constant(0.0).differs(VRL_OPERAND::real_constant(-0.0), OD_REAL));
-  EXPECT_TRUE(VRL_OPERAND::real_constant(0.5).differs(VRL_OPERAND::real_constant(0.25), OD_REAL));
-  EXPECT_FALSE(VRL_OPERAND::symbol_constant(9).differs(VRL_OPERAND::symbol_constant(9), OD_SYMBOL));
+  EXPECT_FALSE(values_differ(VRL_OPERAND::boolean_constant(true), {OK_CONSTANT, 0x101, 7}, OD_BOOLEAN));
+  EXPECT_TRUE(values_differ(VRL_OPERAND::boolean_constant(true), VRL_OPERAND::boolean_constant(false), OD_BOOLEAN));
+  EXPECT_TRUE(values_differ(VRL_OPERAND::integer_constant(3), VRL_OPERAND::integer_constant(4), OD_INTEGER));
+  EXPECT_FALSE(values_differ(VRL_OPERAND::real_constant(0.0), VRL_OPERAND::real_constant(-0.0), OD_REAL));
+  EXPECT_TRUE(values_differ(VRL_OPERAND::real_constant(0.5), VRL_OPERAND::real_constant(0.25), OD_REAL));
+  EXPECT_FALSE(values_differ(VRL_OPERAND::symbol_constant(9), VRL_OPERAND::symbol_constant(9), OD_SYMBOL));
   testing::internal::CaptureStderr();
-  EXPECT_FALSE(VRL_OPERAND::integer_constant(1).differs(VRL_OPERAND::integer_constant(2), OD_NONE));
+  EXPECT_FALSE(values_differ(VRL_OPERAND::integer_constant(1), VRL_OPERAND::integer_constant(2), OD_NONE));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("incorrect_domain"), std::string::npos);
   EXPECT_EQ(VRL_OPERAND::real_constant(-512.0).real(), -512.0);
 }

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "compiled_text_model.h"
+#include "order0/order0_globals.h"
 #include "order0/vrl_state.h"
 #include "processor/report_capture.h"
 

@@ -11,6 +11,7 @@
 #include "model/vrl1_object.h"
 #include "model/vrl1_rule.h"
 #include "model/vrl1_variable.h"
+#include "order0/xml_config_parser.h"
 #include "order0/xml_eirm_parser.h"
 #include "study_fixture.h"
 #include "utils/xml_node.h"

@@ -7,10 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "model/vrl0_configuration.h"
-#include "order0/xml_model_readers.h"
+#include "model/xml_model_parser.h"
+#include "order0/vrl0_configuration.h"
+#include "order0/xml_config_parser.h"
 #include "study_fixture.h"
 #include "test_names.h"
+#include "readers/vrl0_parser.h"
 #include "utils/xml_node.h"
 
 namespace {

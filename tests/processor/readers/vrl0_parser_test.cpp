@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "model/vrl0_configuration.h"
+#include "order0/vrl0_configuration.h"
 #include "order0/vrl0_model.h"
 #include "order1_test_support.h"
 #include "readers/vrl0_parser.h"

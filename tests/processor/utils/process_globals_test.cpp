@@ -7,6 +7,7 @@
 #include <string>
 
 #include "order0/kiss_rng.h"
+#include "order0/order0_globals.h"
 #include "order0/vrl_simulation.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"

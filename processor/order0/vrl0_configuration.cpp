@@ -1,6 +1,6 @@
 // vrl0_configuration.cpp: building, checking, instantiating, applying and writing the
 // configurations of a study.
-#include "model/vrl0_configuration.h"
+#include "order0/vrl0_configuration.h"
 
 #include "expressions/expression_printing.h"
 #include "expressions/keyword_tables.h"

@@ -1,8 +1,8 @@
 // vrl0_configuration.h: configurations of a study: named sets of value assignments,
 // reliability-data overrides and manual rules, checked, instantiated and applied to the
 // objects of the model, and written as XML.
-#ifndef VRLP_MODEL_VRL0_CONFIGURATION_H
-#define VRLP_MODEL_VRL0_CONFIGURATION_H
+#ifndef VRLP_ORDER0_VRL0_CONFIGURATION_H
+#define VRLP_ORDER0_VRL0_CONFIGURATION_H
 
 #include <cstdint>
 #include <vector>

@@ -1,60 +1,20 @@
-// xml_model_readers.cpp: the XML description of a knowledge base and XML configuration
-// files read into the model; configuration files loaded, XML or text.
-#include "order0/xml_model_readers.h"
+// xml_config_parser.cpp: XML configuration files read into the model of a study.
+#include "order0/xml_config_parser.h"
 
 #include <string>
 
 #include "expressions/function_names.h"
 #include "expressions/keyword_tables.h"
 #include "expressions/operators.h"
-#include "model/vrl0_configuration.h"
+#include "expressions/order1_mode.h"
 #include "model/vrl1_object.h"
 #include "model/vrl1_variable.h"
+#include "order0/vrl0_configuration.h"
 #include "order0/vrl0_model.h"
-#include "readers/Vrl1yacc/order1_grammar.h"
-#include "readers/vrl0_parser.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
 #include "utils/xml_node.h"
-
-// Readers' base.
-
-XML_V0MODEL_PARSER::XML_V0MODEL_PARSER(ERROR_MANAGER* reporter, VRL1_MODEL& model)
-    : XML_PARSER(reporter),
-      default_stage_(model.default_stage(nullptr)),
-      names_(model.names),
-      source_text_(model.names.intern("Elément ajouté par un parser XML")),
-      model_(model) {}
-
-FILE_READ_ELT XML_V0MODEL_PARSER::position_of(const XML_NODE& node) {
-  FILE_READ_ELT where;
-  where.file = names_.intern(path_.c_str());
-  where.line = node.line;
-  return where;
-}
-
-const char* XML_V0MODEL_PARSER::child_value(const XML_NODE& node, const char* tag) {
-  const XML_NODE* child = node.child(tag);
-  return child ? child->value(true) : nullptr;
-}
-
-// Knowledge-base descriptions.
-
-bool XML_V1MODEL_PARSER::load_file(const char* path) {
-  if (path && !parse_file(path)) return false;
-  // The model refuses another root without a word: say which tag it was.
-  if (root_ && !root_->has_name("BDC") && !root_->has_name("KB"))
-    reporter_->report_at(path_.c_str(), root_->line, "XML_TAG_NOT_ALLOWED", root_->line, root_->name());
-  else if (root_ && model_.read_xml(*root_))
-    return true;
-  if (model_.state != VRL1_MODEL::STATE_VERIFIED) model_.state = VRL1_MODEL::STATE_FAILED;
-  if (model_.current_macro_file()) {
-    model_.remove_macro_file(model_.macro_files.count());
-    model_.set_current_macro_file(0);
-  }
-  return false;
-}
 
 // Configuration files.
 
@@ -210,17 +170,4 @@ bool load_xml_configurations(VRL0_MODEL& model, const char* path) {
   if (path == nullptr || *path == '\0') return true;
   XML_CONFIG_PARSER reader(&main_reporter(), model);
   return reader.load_file(path);
-}
-
-bool load_text_configurations(VRL0_MODEL& model, const char* path) {
-  if (path == nullptr || *path == '\0') return true;
-  ERROR_MANAGER& reporter = main_reporter();
-  bool ok;
-  {
-    VRL0_CONFIG_PARSER parser(model);
-    ok = parser.parse_file(path, static_cast<const char*>(nullptr));
-  }
-  if (ok) reporter.report("XML_info_configuration_ok", path);
-  reporter.pop_contexts_to(0);
-  return ok;
 }

@@ -1,7 +1,7 @@
 // linear_system.h: the dense LU solver of the linear equation systems (order-0 engine and
 // the knowledge base's algorithms).
-#ifndef VRLP_ORDER0_LINEAR_SYSTEM_H
-#define VRLP_ORDER0_LINEAR_SYSTEM_H
+#ifndef VRLP_UTILS_LINEAR_SYSTEM_H
+#define VRLP_UTILS_LINEAR_SYSTEM_H
 
 #include <cstdint>
 #include <iosfwd>

@@ -1,18 +1,18 @@
 // linear_system.cpp: LU decomposition (Crout, implicit scaling, last maximum on ties),
 // substitution and the trace form of a linear system.
-#include "order0/linear_system.h"
+#include "utils/linear_system.h"
 
 #include <cmath>
 #include <ostream>
 
-#include "order0/operation_catalogue.h"
+#include "utils/error_manager.h"
 
 LINEAR_SYSTEM::LINEAR_SYSTEM(std::uint32_t n)
     : n_(n), matrix_(std::size_t{n} * n, 0.0), rhs_(n, 0.0) {}
 
 double& LINEAR_SYSTEM::coefficient(std::uint32_t row, std::uint32_t column) {
   if (row >= n_ || column >= n_) {
-    order0_internal_check("linear_system", __LINE__, "index_out_of_system");
+    internal_check("linear_system", __LINE__, "index_out_of_system");
     spare_ = 0.0;
     return spare_;
   }
@@ -23,7 +23,7 @@ double& LINEAR_SYSTEM::rhs(std::uint32_t row) {
   solved_ = false;
   solution_.clear();
   if (row >= n_) {
-    order0_internal_check("linear_system", __LINE__, "index_out_of_system");
+    internal_check("linear_system", __LINE__, "index_out_of_system");
     spare_ = 0.0;
     return spare_;
   }
