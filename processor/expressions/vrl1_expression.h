@@ -171,9 +171,6 @@ class VRL1_EXPRESSION_TAB {
   std::uint32_t depth_refusals() const { return depth_refusals_; }
   /// The number of the stored node equal to `value`, 0 when absent.
   NODE_NUMBER find_number(const VRL1_EXPRESSION& value) const;
-  /// Starts fetching what a lookup of `value` reads first, for a lookup soon after: the
-  /// lookup then waits less, or not at all, on memory.
-  void prefetch(const VRL1_EXPRESSION& value) const { index_.prefetch(index_hash(value)); }
   /// The number of `node` when it is a node of this table, else 0.
   NODE_NUMBER number_of(const VRL1_EXPRESSION* node) const;
   /// The node with number `number` (1..count), asserted.

@@ -11,11 +11,8 @@
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
-#include "utils/system_utils.h"
 
 bool VRL1_MODEL::verify() {
-  // Inheritance frees the types' tables as read, verification the bodies it replaces.
-  const FREED_PAGES_RETURNED returned;
   VRL1_VERIF_ENVIRONNEMENT env(*this);
   // Inherited rules are verified once where the result holds for the inheriting types;
   // the sharing lasts for this run only.
@@ -89,8 +86,6 @@ bool VRL1_MODEL::resolve_type_inheritance(VRL1_VERIF_ENVIRONNEMENT& env) {
     if (types.at(k)->state == VRL1_TYPE::READ) errors += types.at(k)->resolve_inheritance(types, names);
   for (unsigned int k = 1; k <= types.count(); ++k)
     if (types.at(k)->state == VRL1_TYPE::RESOLVED) errors += types.at(k)->inherit_contents(types, names, domains);
-  // The types' tables as read are gone.
-  short_lived_objects_freed();
   if (errors) return false;
   return inherit_objects(env);
 }

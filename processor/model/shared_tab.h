@@ -11,7 +11,6 @@
 #include <utility>
 
 #include "utils/htable.h"
-#include "utils/system_utils.h"
 
 /// Elements keyed by name, in insertion order, as `HTABLE` keeps them (`BUCKETS` buckets;
 /// the latest of equal names is found). Each entry holds its element's body, which entries
@@ -273,9 +272,6 @@ class SHARED_TAB {
   /// One element of the table. Copies share the body. Its key (the element's name when it
   /// was added) is the hash its node is filed under.
   struct ENTRY {
-    // Stores and their node blocks are short-lived room (`short_lived_new`): inheritance
-    // replaces the stores of a type's tables as read.
-    static constexpr bool SHORT_LIVED = true;
     BODY* body = nullptr;
     std::uint32_t owner = 0;
     std::uint32_t origin = 0;
@@ -314,8 +310,6 @@ class SHARED_TAB {
     std::uint32_t distinct = 0;     ///< The first entries, those below too, filed under names none of them shares.
     STORE* below = nullptr;         ///< The store under this one, held; null when none.
 
-    static void* operator new(std::size_t bytes) { return short_lived_new(bytes); }
-    static void operator delete(void* store) { ::operator delete(store); }
     STORE() = default;
     STORE(const STORE&) = delete;
     STORE& operator=(const STORE&) = delete;

@@ -25,7 +25,6 @@
 #include "utils/precompiler.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
-#include "utils/system_utils.h"
 
 namespace {
 
@@ -134,17 +133,12 @@ bool VRL1_KB_PARSER::parse_file(const char* path, PREPROCESSED_TEXT& text) {
   };
   nodes.reserve(nodes_for(BYTES_PER_NODE));
   nodes.plan_growth(nodes_for(BYTES_PER_NODE_VERIFIED));
-  // Their model fills some three times the text's size of heap: the heap is told of the
-  // least, 2.5 bytes per byte of text.
-  expect_heap_bytes(text.size() / 2 * 5);
   const bool parsed = read(path, [&] { return parse_preprocessed(text, path); });
   nodes.plan_growth(0);
   return parsed;
 }
 
 bool VRL1_KB_PARSER::read(const char* path, const std::function<bool()>& parse) {
-  // The types' tables as read live until inheritance replaces them.
-  const SHORT_LIVED_ROOM tables_as_read;
   ERROR_MANAGER& reporter = main_reporter();
   const int depth = reporter.context_depth();
   const std::uint32_t errors = reporter.error_count();

@@ -11,6 +11,7 @@
 #include "readers/vrl1_kb_parser.h"
 #include "server/api_state.h"
 #include "utils/error_manager.h"
+#include "utils/heap_policy.h"
 #include "utils/precompiler.h"
 #include "utils/process_globals.h"
 #include "utils/xml_node.h"
@@ -57,6 +58,7 @@ bool read_text(VRL1_MODEL& model, const std::string& path, const char* root_type
     VRL1_KB_PARSER parser(model);
     // Positions in the file itself carry the parse name, whatever path the markers give.
     parser.set_source_path(preprocessor_source_name(path.c_str()).c_str());
+    heap_before_read(text.size());
     ok = parser.parse_file(parse_name.c_str(), text);
   }
   return ok;
@@ -101,9 +103,13 @@ bool api_load_knowledge_base(const char* description_path, const char* text_path
   }
   if (!ok) {
     reporter.report("XML_BDC_loading_error", path.c_str());
-  } else if (!model.verify()) {
-    reporter.report("XML_BDC_verification_error");
-    ok = false;
+  } else {
+    // Inheritance frees the types' tables as read, verification the bodies it replaces.
+    const HEAP_FREEING_PHASE freeing;
+    if (!model.verify()) {
+      reporter.report("XML_BDC_verification_error");
+      ok = false;
+    }
   }
   reporter.pop_contexts_to(0);
   ok = ok && reporter.error_count() == errors;

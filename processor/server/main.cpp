@@ -6,8 +6,8 @@
 #include <cstddef>
 
 #include "server/api_state.h"
-#include "server/heap_pages.h"
 #include "server/vrlp_main.h"
+#include "utils/heap_policy.h"
 
 namespace {
 
@@ -30,7 +30,7 @@ void* run(void* data) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  reserve_heap_pages();  // before the work thread, whose heap then starts in the range
+  heap_start();  // before the work thread, whose heap then starts in the range
   WORK work{argc, argv, 0};
   pthread_attr_t attributes;
   pthread_t worker;

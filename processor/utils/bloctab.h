@@ -11,11 +11,6 @@
 
 #include "utils/system_utils.h"
 
-/// Whether the blocks of a table of `T` are short-lived room (`short_lived_new`): false
-/// unless the element type says otherwise.
-template <class T>
-inline constexpr bool SHORT_LIVED_BLOCKS = false;
-
 /// A list of blocks of elements. Elements keep their address while they are in the table
 /// and are numbered from 1.
 ///
@@ -246,7 +241,7 @@ class BLOCTAB {
   static T* make_block(I count) {
     static_assert(alignof(T) <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "elements aligned as the allocator aligns");
     const std::size_t bytes = sizeof(T) * count;
-    T* block = static_cast<T*>(SHORT_LIVED_BLOCKS<T> ? short_lived_new(bytes) : ::operator new(bytes));
+    T* block = static_cast<T*>(::operator new(bytes));
     // A large block is written whole at once: its pages are brought in by one request.
     if (bytes >= POPULATED_BLOCK_BYTES) populate_pages(block, bytes);
     try {

@@ -21,10 +21,6 @@ struct HTABLE_NODE {
   HTABLE_NODE* next = nullptr;  ///< Next node of the bucket chain.
 };
 
-/// The node blocks of a table of short-lived elements (`T::SHORT_LIVED` true) are too.
-template <class T>
-inline constexpr bool SHORT_LIVED_BLOCKS<HTABLE_NODE<T>> = requires { requires T::SHORT_LIVED; };
-
 /// A chained hash table with a bucket count given at construction and caller-given
 /// hash and equality callbacks. Nodes are numbered densely from 1 in insertion order;
 /// a removal moves the last node into the freed number. Equal elements may be

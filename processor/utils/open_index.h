@@ -160,8 +160,6 @@ class NUMBER_INDEX {
   }
   /// The number at slot `s` of `probe`, 0 when the slot is empty.
   std::uint32_t number_at(std::uint32_t s) const { return slots_[s] & number_mask_; }
-  /// Starts fetching the home slot of key `hash`, for a probe soon after.
-  void prefetch(KEY hash) const { __builtin_prefetch(&slots_[home(hash)]); }
 
   /// Indexes the next element (number size() + 1), of key `hash`, at slot `s`: the empty
   /// slot that `probe` gave for it. Returns its number.

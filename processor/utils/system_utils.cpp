@@ -228,47 +228,6 @@ void populate_pages(void* start, std::size_t bytes) {
 #endif
 }
 
-namespace {
-HEAP_HANDLERS heap_handlers;
-// Whether the thread's short-lived objects are kept apart (a room open and the heap keeping them).
-thread_local bool short_lived_apart = false;
-// The `FREED_PAGES_RETURNED` alive.
-int freed_pages_returned = 0;
-}  // namespace
-
-void set_heap_handlers(const HEAP_HANDLERS& handlers) { heap_handlers = handlers; }
-
-void expect_heap_bytes(std::size_t bytes) {
-  if (heap_handlers.expect != nullptr) heap_handlers.expect(bytes);
-}
-
-void* short_lived_new(std::size_t bytes) {
-  if (short_lived_apart) return heap_handlers.short_lived_new(bytes);
-  return ::operator new(bytes);
-}
-
-void short_lived_objects_freed() {
-  if (heap_handlers.short_lived_freed != nullptr) heap_handlers.short_lived_freed();
-}
-
-SHORT_LIVED_ROOM::SHORT_LIVED_ROOM() : was_apart_(short_lived_apart) {
-  if (!was_apart_ && heap_handlers.open_short_lived != nullptr && heap_handlers.short_lived_new != nullptr)
-    short_lived_apart = heap_handlers.open_short_lived(true);
-}
-
-SHORT_LIVED_ROOM::~SHORT_LIVED_ROOM() {
-  if (short_lived_apart && !was_apart_) heap_handlers.open_short_lived(false);
-  short_lived_apart = was_apart_;
-}
-
-FREED_PAGES_RETURNED::FREED_PAGES_RETURNED() {
-  if (freed_pages_returned++ == 0 && heap_handlers.return_freed != nullptr) heap_handlers.return_freed(true);
-}
-
-FREED_PAGES_RETURNED::~FREED_PAGES_RETURNED() {
-  if (--freed_pages_returned == 0 && heap_handlers.return_freed != nullptr) heap_handlers.return_freed(false);
-}
-
 void* map_pages(std::size_t bytes) {
   void* map = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
   if (map == MAP_FAILED) throw std::bad_alloc();

@@ -87,53 +87,6 @@ constexpr std::size_t MAPPED_ARRAY_BYTES = 8 * 1024;
 /// the system refuses (the old pages then stay).
 void* remap_pages(void* start, std::size_t bytes, std::size_t new_bytes);
 
-/// What the program's heap does at the calls below, for the whole process (set by
-/// server/heap_pages.h); a null member does nothing, or takes room as `::operator new` does.
-struct HEAP_HANDLERS {
-  void (*expect)(std::size_t bytes) = nullptr;  ///< `expect_heap_bytes`.
-  /// Opens (true) or closes the calling thread's room for short-lived objects; true when
-  /// the heap keeps them apart.
-  bool (*open_short_lived)(bool open) = nullptr;
-  void* (*short_lived_new)(std::size_t bytes) = nullptr;  ///< Room in the open room.
-  void (*short_lived_freed)() = nullptr;                  ///< `short_lived_objects_freed`.
-  /// Gives freed pages back at once (true) or keeps them for reuse (false).
-  void (*return_freed)(bool returned) = nullptr;
-};
-void set_heap_handlers(const HEAP_HANDLERS& handlers);
-
-/// Tells the program's heap that it is about to fill `bytes` bytes: a heap that takes large
-/// pages for what it is sure to fill (server/heap_pages.h) advises them up to there.
-void expect_heap_bytes(std::size_t bytes);
-/// Room for an object that a knowledge base's read makes and its inheritance frees (the
-/// tables of a type as read), freed by `::operator delete`. While a `SHORT_LIVED_ROOM` is
-/// open on the thread, a heap that keeps them apart gives them pages of their own, which
-/// empty when inheritance frees them; otherwise as `::operator new`.
-void* short_lived_new(std::size_t bytes);
-/// Tells the heap that the calling thread's short-lived objects have been freed: the pages it
-/// still holds for them go back to the heap, or to the system while freed pages are returned.
-void short_lived_objects_freed();
-/// Keeps `short_lived_new` apart on the calling thread while it lives.
-class SHORT_LIVED_ROOM {
- public:
-  SHORT_LIVED_ROOM();
-  ~SHORT_LIVED_ROOM();
-  SHORT_LIVED_ROOM(const SHORT_LIVED_ROOM&) = delete;
-  SHORT_LIVED_ROOM& operator=(const SHORT_LIVED_ROOM&) = delete;
-
- private:
-  bool was_apart_;
-};
-/// While one lives, a heap that gives the pages it frees back to the system does so at once:
-/// for the time a read's model frees what it does not keep (see server/heap_pages.h).
-/// Otherwise freed pages are kept for reuse.
-class FREED_PAGES_RETURNED {
- public:
-  FREED_PAGES_RETURNED();
-  ~FREED_PAGES_RETURNED();
-  FREED_PAGES_RETURNED(const FREED_PAGES_RETURNED&) = delete;
-  FREED_PAGES_RETURNED& operator=(const FREED_PAGES_RETURNED&) = delete;
-};
-
 /// Waits until child process `pid` has ended, at most `ms` milliseconds
 /// (-1: no limit), without reaping it; true unless the wait timed out.
 bool wait_for_object(pid_t pid, int ms);

@@ -841,16 +841,6 @@ void report_new_depth_refusals() {
 int order1_lex(PARSE_VALUE* value) {
   report_depth_refusals();
   int code = scan_next_token(value);
-  // The access a name, a symbol or an integer most often becomes is fetched while the
-  // parser reads on to the token after it.
-  if (state.table) {
-    if (code == ID)
-      table().prefetch({access_operator().index(), value->value.handle, 0});
-    else if (code == QUOTID)
-      table().prefetch({OPI_SYMBOL_ACCESS, value->value.handle, 0});
-    else if (code == LITERAL_INTEGER)
-      table().prefetch({OPI_INTEGER_ACCESS, static_cast<std::uint32_t>(value->value.integer), 0});
-  }
   if (code == FIN) state.depth_reported = false;
   if (code == POINTINT && !state.formula) {
     order1_error("syntax error");

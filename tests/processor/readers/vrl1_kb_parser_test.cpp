@@ -221,35 +221,6 @@ TEST_F(Vrl1KbParserTest, RuleAndEquationAdders) {
   }
 }
 
-// What a read's tables take as short-lived room, all of it while the read keeps the room open.
-bool short_lived_room_open = false;
-std::size_t short_lived_bytes = 0;
-bool open_short_lived_room(bool open) {
-  short_lived_room_open = open;
-  return true;
-}
-void* count_short_lived(std::size_t bytes) {
-  EXPECT_TRUE(short_lived_room_open);
-  short_lived_bytes += bytes;
-  return ::operator new(bytes);
-}
-
-TEST_F(Vrl1KbParserTest, TypeTablesAsReadTakeShortLivedRoom) {
-  HEAP_HANDLERS counting;
-  counting.open_short_lived = &open_short_lived_room;
-  counting.short_lived_new = &count_short_lived;
-  set_heap_handlers(counting);
-  EXPECT_TRUE(read("TYPE t ;\nATTRIBUT\n  a DOMAINE ENTIER ;\n  b DOMAINE REEL ;\n")) << output.text();
-  EXPECT_FALSE(short_lived_room_open);
-  const std::size_t read_bytes = short_lived_bytes;
-  EXPECT_GT(read_bytes, 0u);
-  // A table made outside a read takes the heap's general room: a copy's own store.
-  VRL1_TYPE copy(*type("t"));
-  EXPECT_NE(copy.variables.at(1), nullptr);
-  EXPECT_EQ(short_lived_bytes, read_bytes);
-  set_heap_handlers(HEAP_HANDLERS());
-}
-
 // The expression index of a preprocessed text's read: room from the start for one node per 56
 // bytes, in a power of two of slots; a read that outgrows it grows once, to room for one node
 // per 20 bytes (what verification adds included) in no more slots than those need. Growth

@@ -2,15 +2,15 @@
 // verifying it, for scripts/kb_benchmark.sh, which times reading apart from verification.
 // Usage: kb_read_probe FILE.vl; exit code 0 when the text was read without error, else 2.
 #include "model/vrl1_model.h"
-#include "server/heap_pages.h"
 #include "server/kb_loading.h"
 #include "server/message_handler.h"
 #include "utils/error_manager.h"
+#include "utils/heap_policy.h"
 #include "utils/process_globals.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) return 1;
-  reserve_heap_pages();
+  heap_start();
   MESSAGE_HANDLER handler;  // registers the messages and keyword tables, as vrlp does
   main_reporter().set_threshold(6);
   // Left to the system at exit, as vrlp leaves its model: freeing it is no part of reading.

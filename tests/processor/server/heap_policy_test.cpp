@@ -1,6 +1,7 @@
-// heap_pages_test.cpp: the allocator's reserved range, the large pages it takes and the pages it
-// gives back.
-#include "server/heap_pages.h"
+// heap_policy_test.cpp: the heap's reserved range, the large pages it takes for a read and the
+// pages it gives back while a knowledge base's verification frees what it does not keep. Each
+// test runs in a process of its own.
+#include "utils/heap_policy.h"
 
 #include <gtest/gtest.h>
 
@@ -13,13 +14,11 @@
 #include <unistd.h>
 #include <vector>
 
-#include "utils/system_utils.h"
-
 namespace {
 
 constexpr std::size_t MiB = std::size_t(1) << 20;
 
-TEST(HeapPages, LargePagesSpanTheExpectedHeapPastItsSmallStart) {
+TEST(HeapPolicy, LargePagesSpanTheExpectedHeapPastItsSmallStart) {
   struct CASE {
     std::size_t advised, expected, start, end;
   };
@@ -39,6 +38,37 @@ TEST(HeapPages, LargePagesSpanTheExpectedHeapPastItsSmallStart) {
   }
 }
 
+// The phases of two loads, as the driver marks them, in every build: freed pages go back during
+// verification while the heap is small, and no longer once a large read has taken large pages.
+TEST(HeapPolicy, FreedPagesGoBackDuringVerificationOfASmallHeapOnly) {
+  {
+    const HEAP_FREEING_PHASE freeing;
+    EXPECT_FALSE(heap_state().returning) << "no heap set up";
+  }
+  heap_start();
+  ASSERT_TRUE(heap_state().reserved);
+  heap_before_read(1 * MiB);  // 2.5 MiB expected: within the small start
+  EXPECT_EQ(heap_state().advised, 0u);
+  {
+    const HEAP_FREEING_PHASE freeing;
+    EXPECT_TRUE(heap_state().returning);
+    {
+      const HEAP_FREEING_PHASE nested;
+      EXPECT_TRUE(heap_state().returning);
+    }
+    EXPECT_TRUE(heap_state().returning) << "the outer phase goes on";
+  }
+  EXPECT_FALSE(heap_state().returning);
+  heap_before_read(20 * MiB);  // 50 MiB expected
+  EXPECT_EQ(heap_state().advised, 50 * MiB / LARGE_PAGE_BYTES * LARGE_PAGE_BYTES);
+  {
+    const HEAP_FREEING_PHASE freeing;
+    EXPECT_FALSE(heap_state().returning);
+  }
+  heap_before_read(2 * MiB);
+  EXPECT_EQ(heap_state().advised, 50 * MiB / LARGE_PAGE_BYTES * LARGE_PAGE_BYTES) << "advice never goes back";
+}
+
 // Kilobytes of the process's resident memory.
 long resident_kb() {
   std::ifstream statm("/proc/self/statm");
@@ -47,36 +77,33 @@ long resident_kb() {
   return resident < 0 ? -1 : resident * (::sysconf(_SC_PAGESIZE) / 1024);
 }
 
-// Runs before any test advises large pages: a process's heap stays small until then.
-TEST(HeapPages, SmallHeapGivesBackThePagesOfFreedTablesAsRead) {
+TEST(HeapPolicy, SmallHeapGivesBackWhatVerificationFrees) {
 #ifndef VRL_MIMALLOC_HEAP
   GTEST_SKIP() << "the build keeps the system's or a sanitizer's allocator";
 #endif
-  reserve_heap_pages();
-  expect_heap_bytes(2 * MiB);
-  // Tables as read, each beside a block that stays, as a read interleaves them; then their
-  // inheritance frees them. Only pages of their own can empty and go back.
+  heap_start();
+  heap_before_read(1 * MiB);
+  // A read's objects, half of which its verification frees: those freed during verification
+  // go back at once; after it, what is freed is kept for reuse. The work runs on a thread of
+  // its own, as vrlp's does: its heap starts in the reserved range.
   long returned = 0, given_back_later = 0;
   std::thread work([&] {
     constexpr std::size_t BLOCK = 112;
-    std::vector<void*> as_read;
-    std::vector<std::unique_ptr<char[]>> kept;
-    {
-      SHORT_LIVED_ROOM room;
-      for (std::size_t made = 0; made < 16 * MiB; made += 2 * BLOCK) {
-        as_read.push_back(short_lived_new(BLOCK));
-        std::memset(as_read.back(), 1, BLOCK);
-        kept.emplace_back(new char[BLOCK]);
-        std::memset(kept.back().get(), 1, BLOCK);
-      }
+    std::vector<std::unique_ptr<char[]>> freed, kept;
+    for (std::size_t made = 0; made < 16 * MiB; made += 2 * BLOCK) {
+      freed.emplace_back(new char[BLOCK]);
+      std::memset(freed.back().get(), 1, BLOCK);
+    }
+    for (std::size_t made = 0; made < 16 * MiB; made += 2 * BLOCK) {
+      kept.emplace_back(new char[BLOCK]);
+      std::memset(kept.back().get(), 1, BLOCK);
     }
     const long before = resident_kb();
     {
-      const FREED_PAGES_RETURNED freeing;
-      for (void* table : as_read) ::operator delete(table);
+      const HEAP_FREEING_PHASE freeing;
+      freed.clear();
     }
     returned = before - resident_kb();
-    // Once the freeing is over, freed pages are kept for reuse.
     const long after = resident_kb();
     kept.clear();
     given_back_later = after - resident_kb();
@@ -105,16 +132,15 @@ bool large_pages_on_advice() {
   return text.find("[always]") != std::string::npos || text.find("[madvise]") != std::string::npos;
 }
 
-TEST(HeapPages, ExpectedHeapComesOnLargePages) {
+TEST(HeapPolicy, LargeReadComesOnLargePages) {
 #ifndef VRL_MIMALLOC_HEAP
   GTEST_SKIP() << "the build keeps the system's or a sanitizer's allocator";
 #endif
   if (!large_pages_on_advice() || large_page_kb() < 0) GTEST_SKIP() << "no large pages here";
-  reserve_heap_pages();
+  heap_start();
   const long before = large_page_kb();
-  expect_heap_bytes(48 * MiB);
-  // Small blocks, as a knowledge base's model allocates them, written as they come, on a
-  // thread of their own as vrlp's work is: its heap starts in the reserved range.
+  heap_before_read(20 * MiB);  // 50 MiB expected
+  // Small blocks, as a knowledge base's model allocates them, written as they come.
   long taken = 0, kept = 0;
   std::thread work([&] {
     std::vector<std::unique_ptr<char[]>> blocks;
@@ -124,7 +150,7 @@ TEST(HeapPages, ExpectedHeapComesOnLargePages) {
     }
     taken = large_page_kb() - before;
     // A heap on large pages keeps what it frees: giving it back would split them.
-    const FREED_PAGES_RETURNED freeing;
+    const HEAP_FREEING_PHASE freeing;
     blocks.clear();
     kept = large_page_kb() - before;
   });

@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# A profiled build tree (VRL_PROFILED) of a copy of the sources: built, left alone, then rebuilt
+# with a plain `cmake --build` after an edit that changes a function's control flow. The rebuild
+# succeeds, remakes the profile first, and a rebuild without an edit runs no profile again.
+# Usage: profiled_rebuild_test.sh SOURCE_DIR
+set -euo pipefail
+src=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+mkdir "$work/src"
+(cd "$src" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$work/src")
+launcher=()
+if command -v ccache > /dev/null; then
+  launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+fi
+cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRL_PROFILED=ON \
+  -DVRL_BUILD_WORKBENCH=OFF -DVRL_WERROR=ON "${launcher[@]}" > "$work/log" || { cat "$work/log"; fail "configure"; }
+build() { cmake --build "$work/build" --target vrlp > "$work/log" 2>&1 || { tail -40 "$work/log"; fail "$1"; }; }
+stamp=$work/build/profile-data.stamp
+kb=$work/src/resources/samples/en/power_supply.vl
+run_sample() {
+  (cd "$(dirname "$kb")" && "$work/build/bin/vrlp" -we3 "$(basename "$kb")" > /dev/null) || fail "vrlp on a sample $1"
+}
+
+build "first build"
+[ -f "$stamp" ] || fail "no profile after the first build"
+ls "$work/build/profile-data" | grep -q '\.gcda$' || fail "no profile data"
+run_sample "after the first build"
+first=$(stat -c %Y.%y "$stamp")
+
+build "rebuild without an edit"
+[ "$(stat -c %Y.%y "$stamp")" = "$first" ] || fail "a rebuild without an edit ran the profile again"
+
+# A branch more at the start of vrlp's main: its profile no longer matches the old one.
+main=$work/src/processor/server/main.cpp
+grep -q '^int main(int argc, char\*\* argv) {$' "$main" || fail "main() not found in $main"
+sed -i 's/^int main(int argc, char\*\* argv) {$/&\n  if (argc > 100000) return 3;/' "$main"
+build "rebuild after an edit"
+[ "$(stat -c %Y.%y "$stamp")" != "$first" ] || fail "the profile was not made again after the edit"
+[ "$stamp" -ot "$work/build/processor/server/CMakeFiles/vrlp.dir/main.cpp.o" ] ||
+  fail "the edited object was not compiled after the new profile"
+run_sample "after the edit"
+echo "profiled rebuild: passed"
