@@ -11,9 +11,12 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 mkdir "$work/src"
 (cd "$src" && git ls-files -z --cached --others --exclude-standard | xargs -0 cp --parents -t "$work/src")
+# With the compiler cache, paths inside the copy are hashed relative to it: a later run of the
+# test, in another folder, finds what this one compiled.
 launcher=()
 if command -v ccache > /dev/null; then
   launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR=$work
 fi
 cmake -S "$work/src" -B "$work/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVRL_PROFILED=ON \
   -DVRL_BUILD_WORKBENCH=OFF -DVRL_WERROR=ON "${launcher[@]}" > "$work/log" || { cat "$work/log"; fail "configure"; }
