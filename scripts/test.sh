@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# Runs every test: a normal build, then the same tests under AddressSanitizer and UBSan. The normal build
-# and its tests run watched by scripts/exec_audit.c, and scripts/check_deps.sh checks after each that
-# scripts/deps.sh installs every header, program and library they used from outside the tree. The tests
-# get a temporary folder of their own: a file they leave in it fails the run.
+# Runs every test: a normal build, then the tests again under AddressSanitizer and UBSan (all but
+# those labelled slow or gui), vrlp of both trees on the same knowledge bases (scripts/differential.sh),
+# and the fuzz targets (scripts/fuzz.sh). The normal build and its tests run watched by
+# scripts/exec_audit.c, and scripts/check_deps.sh checks after each that scripts/deps.sh installs every
+# header, program and library they used from outside the tree. The tests get a temporary folder of
+# their own: a file they leave in it fails the run.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
@@ -29,11 +31,20 @@ run_tests() {
   fi
 }
 
-watched bash "$root/scripts/build.sh" "$build" -DVRL_WERROR=ON
+# Both trees without a run profile, with line tables rather than full debug information: enough
+# for the sanitizers' reports and for backtraces, at a fraction of the compile and link time.
+watched bash "$root/scripts/build.sh" "$build" -DVRL_WERROR=ON "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 bash "$root/scripts/check_deps.sh" --record "$record" "$build"
-run_tests watched ctest --test-dir "$build" -j "$jobs" --output-on-failure
+run_tests watched ctest --test-dir "$build" -j "$jobs" --output-on-failure -LE release
 bash "$root/scripts/check_deps.sh" --record "$record" "$build"
-bash "$root/scripts/build.sh" "$root/build-asan" -DVRL_SANITIZE=ON -DVRL_WERROR=ON
-run_tests env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure
-bash "$root/scripts/fuzz.sh"
+
+# The sanitized tree builds what its tests need, no workbench windows (see tests/workbench), at -O1:
+# the sanitizers' instrumentation makes -O2 twice as long to compile.
+asan=$root/build-asan
+bash "$root/scripts/build.sh" "$asan" -DVRL_SANITIZE=ON -DVRL_WERROR=ON "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+sanitized() { env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 "$@"; }
+run_tests sanitized ctest --test-dir "$asan" -j "$jobs" --output-on-failure -LE "slow|gui"
+run_tests sanitized bash "$root/scripts/differential.sh" "$build" "$asan"
+bash "$root/scripts/fuzz.sh" -j "$jobs"

@@ -116,7 +116,7 @@ TEST(SystemUtils, FindProgramPrefersTheProgramDirectory) {
 TEST(SystemUtils, ProgramPathsAndVersion) {
   std::string directory = program_directory();
   EXPECT_EQ(directory, std::string(VRL_BIN_DIR) + "/");
-  EXPECT_EQ(std::string(program_file_path()), directory + "system_utils_test");
+  EXPECT_EQ(std::string(program_file_path()), directory + "processor_utils_tests");
   char expected[100];
   std::snprintf(expected, sizeof expected, "%d.%d.%d.%d", VRL_VERSION_MAJOR, VRL_VERSION_MINOR,
                 VRL_VERSION_PATCH, VRL_VERSION_BUILD);
