@@ -27,10 +27,7 @@ done
 shift $((OPTIND - 1))
 jobs=${VRL_JOBS:-$(nproc)}
 
-# -O1 and line tables, as fuzzing builds usually take: a fifth less compile time than -O2 -g, and
-# the reports still name files and lines.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -gline-tables-only -DNDEBUG" \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DVRL_FUZZ=ON > /dev/null
 cmake --build "$build" -j "$jobs" --target fuzz_targets

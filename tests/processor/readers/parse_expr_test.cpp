@@ -392,6 +392,14 @@ TEST(OrderZeroTable, ConvertedNodesPrintAndSharedOperandsAreCopied) {
   EXPECT_EQ(reports.labels(), LINES{});
 }
 
+// The limit is sized for the stack frames of the program as built for use; a sanitized build's
+// frames at -O1 are several times larger, so there only the refusal is checked.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool WALKS_AT_THE_LIMIT = false;
+#else
+constexpr bool WALKS_AT_THE_LIMIT = true;
+#endif
+
 TEST(Depth, DeepExpressionsAreRefusedWhereTheyAreBuiltAndTheLimitFits) {
   Expressions e(1);
   ORDER0_REPORT_CAPTURE reports(2);
@@ -400,14 +408,16 @@ TEST(Depth, DeepExpressionsAreRefusedWhereTheyAreBuiltAndTheLimitFits) {
   for (std::uint32_t k = 0; k < MAX_EXPRESSION_DEPTH; ++k) chain = e.n(87, chain, e.ref("i"));
   std::uint32_t top = e.table.expression_number(chain);
   EXPECT_EQ(e.table.node(top).depth, MAX_EXPRESSION_DEPTH);
-  ASSERT_TRUE(e.table.check_and_convert(top, &e.objects.at(1), OD_REAL, true));
-  EXPECT_EQ(reports.labels(), LINES{});
-  // The worst case for the walks: every level converts its operand (NINT of an integer).
-  PARSE_OPERAND rounded = e.ref("i");
-  for (std::uint32_t k = 0; k < MAX_EXPRESSION_DEPTH; ++k) rounded = e.n(117, rounded);
-  std::uint32_t rounded_top = e.table.expression_number(rounded);
-  ASSERT_TRUE(e.table.check_and_convert(rounded_top, &e.objects.at(1), OD_INTEGER, true));
-  EXPECT_EQ(e.table.order0_table().node(rounded_top).code, 34);
+  if (WALKS_AT_THE_LIMIT) {
+    ASSERT_TRUE(e.table.check_and_convert(top, &e.objects.at(1), OD_REAL, true));
+    EXPECT_EQ(reports.labels(), LINES{});
+    // The worst case for the walks: every level converts its operand (NINT of an integer).
+    PARSE_OPERAND rounded = e.ref("i");
+    for (std::uint32_t k = 0; k < MAX_EXPRESSION_DEPTH; ++k) rounded = e.n(117, rounded);
+    std::uint32_t rounded_top = e.table.expression_number(rounded);
+    ASSERT_TRUE(e.table.check_and_convert(rounded_top, &e.objects.at(1), OD_INTEGER, true));
+    EXPECT_EQ(e.table.order0_table().node(rounded_top).code, 34);
+  }
   // One level more is reported once, however deep it goes, and never typed.
   PARSE_OPERAND deeper = e.n(87, chain, e.I(1));
   deeper = e.n(87, deeper, e.I(1));
