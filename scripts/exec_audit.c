@@ -8,6 +8,7 @@
 #define _GNU_SOURCE
 #include <fcntl.h>
 #include <limits.h>
+#include <signal.h>
 #include <link.h>
 #include <stdint.h>
 #include <stdio.h>
@@ -37,8 +38,16 @@ static void record(const char* kind, const char* path) {
   if (length <= 0 || (size_t)length >= sizeof line) return;
   int fd = open(log, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
   if (fd < 0) return;
+  /* Past the process's file-size limit the write fails rather than ending the process (SIGXFSZ):
+   * watching must not change what the program does. */
+  struct sigaction ignore, saved;
+  memset(&ignore, 0, sizeof ignore);
+  ignore.sa_handler = SIG_IGN;
+  sigemptyset(&ignore.sa_mask);
+  int swapped = sigaction(SIGXFSZ, &ignore, &saved) == 0;
   ssize_t written = write(fd, line, (size_t)length);
   (void)written;
+  if (swapped) sigaction(SIGXFSZ, &saved, NULL);
   close(fd);
 }
 

@@ -63,7 +63,7 @@ library cycle: vrlp_model -> vrlp_order0 -> vrlp_model" ;;
 esac
 
 status=0
-python3 "$root/scripts/check_layers.py" --root "$tree" "${args[@]}" > "$work/out" 2>&1 || status=$?
+/usr/bin/python3 "$root/scripts/check_layers.py" --root "$tree" "${args[@]}" > "$work/out" 2>&1 || status=$?
 cat "$work/out"
 [ "$status" -eq "$want_exit" ] || { echo "FAIL: exit code $status, expected $want_exit" >&2; exit 1; }
 while IFS= read -r line; do
