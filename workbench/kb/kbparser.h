@@ -3,8 +3,8 @@
 // a grammar that fills a knowledge base with types, members, steps, groups and systems.
 #pragma once
 
-#include <set>
 #include <string>
+#include <unordered_set>
 
 #ifndef KB_SCANNER_GENERATED
 #undef yyFlexLexer
@@ -107,5 +107,5 @@ class CKBParser : public Vrl1FlexLexer {
   int commentReturn_ = 0;          ///< Language state to return to after the comment.
   int commentDepth_ = 0;           ///< Nesting depth of the open comment.
   bool restart_ = true;            ///< The next token starts in the state of both languages.
-  std::set<std::string> texts_;    ///< Every text handed to the grammar.
+  std::unordered_set<std::string> texts_;  ///< Every text handed to the grammar, once.
 };

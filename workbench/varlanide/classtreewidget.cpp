@@ -1,7 +1,11 @@
 // classtreewidget.cpp: the type tree of the classes panel and the palette.
 #include "varlanide/classtreewidget.h"
 
+#include <QHash>
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTreeWidgetItemIterator>
 #include <map>
 #include <utility>
 
@@ -25,10 +29,21 @@ int folderOfKind(int kind) {
 
 std::uintptr_t idOf(const CVrlClass* cls) { return reinterpret_cast<std::uintptr_t>(cls); }
 
+/// The icon of a type's picture. Pictures are decoded once: a tree shows many types, most of
+/// them with the default picture of their shape.
+QIcon classIcon(const std::vector<char>& bytes, int shape) {
+  static QHash<QPair<QByteArray, int>, QIcon> icons;
+  const QPair<QByteArray, int> key(QByteArray(bytes.data(), qsizetype(bytes.size())), shape < 0 ? -1 : shape > 0);
+  auto found = icons.constFind(key);
+  if (found != icons.constEnd()) return *found;
+  if (icons.size() >= 1000) icons.clear();  // pictures edited many times over
+  return icons.insert(key, QIcon(pixmapFromImageBytes(bytes, shape))).value();
+}
+
 /// Sets the text, icon and tool tip of a type item.
 void showClass(QTreeWidgetItem* item, const CVrlClass* cls) {
   item->setText(0, fromLatin1(cls->name));
-  item->setIcon(0, QIcon(pixmapFromImageBytes(cls->defaultVariant.iconData, cls->kind)));
+  item->setIcon(0, classIcon(cls->defaultVariant.iconData, cls->kind));
   const std::string& tip = cls->textDescription.empty() ? cls->description : cls->textDescription;
   item->setToolTip(0, fromLatin1(tip));
 }
@@ -44,6 +59,34 @@ std::vector<CVrlClass*> shownChildren(const CVrlClass* cls) {
   for (CVrlClass* child : cls->children)
     if (child && child->textLine >= 0) result.push_back(child);
   return result;
+}
+
+/// The place of an item among its siblings that a rebuild keeps: its type, its member line
+/// and text, or its row.
+QString stepOf(const QTreeWidgetItem* item) {
+  if (item->type() == CClassTreeWidgetItem::kType)
+    return u'c' + QString::number(qulonglong(static_cast<const CClassTreeWidgetItem*>(item)->classId()), 16);
+  if (item->type() == CMemberTreeWidgetItem::kType)
+    return u'm' + QString::number(static_cast<const CMemberTreeWidgetItem*>(item)->line()) + u':' + item->text(0);
+  auto* self = const_cast<QTreeWidgetItem*>(item);  // the lookups below take no const item
+  const QTreeWidgetItem* parent = item->parent();
+  return u'f' + QString::number(parent ? parent->indexOfChild(self) : item->treeWidget()->indexOfTopLevelItem(self));
+}
+
+/// The place of an item in its tree, from the top-level item down; every place on the way into
+/// `ancestors` when given.
+QString placeOf(const QTreeWidgetItem* item, QSet<QString>* ancestors = nullptr) {
+  QStringList steps;
+  for (const QTreeWidgetItem* at = item; at; at = at->parent()) steps.prepend(stepOf(at));
+  QString place;
+  for (const QString& step : steps) {
+    if (!place.isEmpty()) {
+      if (ancestors) ancestors->insert(place);
+      place += u'/';
+    }
+    place += step;
+  }
+  return place;
 }
 
 }  // namespace
@@ -102,7 +145,8 @@ void CClassTreeWidgetItem::fill(CVrlClass* cls, int mode) {
   for (int i = 0; i < childCount(); ++i) qDeleteAll(child(i)->takeChildren());
   while (childCount() < folders) {
     auto* folder = new QTreeWidgetItem(this);
-    folder->setIcon(0, QIcon(QStringLiteral(":/ZV/Images/folder.png")));
+    static const QIcon folderIcon(QStringLiteral(":/ZV/Images/folder.png"));
+    folder->setIcon(0, folderIcon);
   }
 
   if (mode == 1) {
@@ -140,12 +184,21 @@ void CClassTreeWidgetItem::fill(CVrlClass* cls, int mode) {
       for (const auto& [memberName, member] : lists[f]) {
         auto* item = new CMemberTreeWidgetItem(member->line);
         item->setText(0, memberName.empty() ? unnamed : fromLatin1(memberName));
-        item->setToolTip(0, fromLatin1(member->description));
+        if (!member->description.empty()) item->setToolTip(0, fromLatin1(member->description));
         child(f)->addChild(item);
       }
     }
   }
-  for (int i = 0; i < childCount(); ++i) child(i)->setHidden(child(i)->childCount() == 0);
+  hideEmptyFolders();
+}
+
+void CClassTreeWidgetItem::hideEmptyFolders() {
+  for (int i = 0; i < childCount(); ++i) {
+    QTreeWidgetItem* folder = child(i);
+    if (asClassItem(folder)) continue;
+    const bool empty = folder->childCount() == 0;
+    if (folder->isHidden() != empty) folder->setHidden(empty);
+  }
 }
 
 CClassTreeWidget::CClassTreeWidget(QWidget* parent) : QTreeWidget(parent) {
@@ -155,16 +208,25 @@ CClassTreeWidget::CClassTreeWidget(QWidget* parent) : QTreeWidget(parent) {
 }
 
 bool CClassTreeWidget::refresh() {
+  // The items are rebuilt out of the tree and put back at once: a tree of many thousand rows
+  // changed row by row costs the view time in proportion to its size at every row. What the
+  // user sees of the items (expanded, selected, current, scrolled) is put back after.
+  const CTreeViewState state = saveViewState();
+  const QSignalBlocker blocker(this);
+  QList<QTreeWidgetItem*> taken = invisibleRootItem()->takeChildren();
+
   std::map<std::uintptr_t, CClassTreeWidgetItem*> index;
   std::vector<QTreeWidgetItem*> others;
-  for (int i = 0; i < topLevelItemCount(); ++i) {
-    CClassTreeWidgetItem* item = asClassItem(topLevelItem(i));
+  for (QTreeWidgetItem* taken_item : taken) {
+    CClassTreeWidgetItem* item = asClassItem(taken_item);
     if (item && !index.count(item->classId()))
       index[item->classId()] = item;
     else
-      others.push_back(topLevelItem(i));
+      others.push_back(taken_item);
   }
   bool changed = false;
+  QList<QTreeWidgetItem*> kept;
+  std::vector<bool> hidden;
   if (kb_) {
     std::vector<CVrlClass*> shown;
     if (mode_ == 0)
@@ -173,27 +235,86 @@ bool CClassTreeWidget::refresh() {
       shown = kb_->declaredClasses();
     else if (mode_ == 4 || mode_ == 5)
       shown = kb_->xmlClasses;
+    // Items of the types still shown keep their places; new ones come at the end.
+    std::map<QTreeWidgetItem*, CVrlClass*> refill;
+    std::vector<std::pair<CClassTreeWidgetItem*, CVrlClass*>> added;
     for (CVrlClass* cls : shown) {
       if (!cls || cls->textLine < 0) continue;
-      CClassTreeWidgetItem* item = nullptr;
       auto found = index.find(idOf(cls));
       if (found != index.end()) {
-        item = found->second;
+        if (found->second->text(0) != fromLatin1(cls->name)) changed = true;
+        refill[found->second] = cls;
         index.erase(found);
-        if (item->text(0) != fromLatin1(cls->name)) changed = true;
       } else {
-        item = new CClassTreeWidgetItem;
-        addTopLevelItem(item);
+        added.emplace_back(new CClassTreeWidgetItem, cls);
         changed = true;
       }
+    }
+    for (QTreeWidgetItem* item : taken) {
+      auto found = refill.find(static_cast<CClassTreeWidgetItem*>(item));
+      if (found == refill.end()) continue;
+      auto* classItem = static_cast<CClassTreeWidgetItem*>(item);  // the index holds type items only
+      classItem->fill(found->second, mode_);
+      kept.append(classItem);
+      hidden.push_back(mode_ == 5 && !found->second->inPalette);
+    }
+    for (auto& [item, cls] : added) {
       item->fill(cls, mode_);
-      item->setHidden(mode_ == 5 && !cls->inPalette);
+      kept.append(item);
+      hidden.push_back(mode_ == 5 && !cls->inPalette);
     }
   }
   for (auto& [id, item] : index) others.push_back(item);
   if (!others.empty()) changed = true;
   qDeleteAll(others);
+
+  addTopLevelItems(kept);
+  // Hidden rows are the view's: they are set once the items are back in it.
+  for (int i = 0; i < kept.size(); ++i) {
+    QTreeWidgetItem* item = kept[i];
+    if (item->isHidden() != hidden[size_t(i)]) item->setHidden(hidden[size_t(i)]);
+    static_cast<CClassTreeWidgetItem*>(item)->hideEmptyFolders();
+  }
+  restoreViewState(state);
   return changed;
+}
+
+CClassTreeWidget::CTreeViewState CClassTreeWidget::saveViewState() const {
+  CTreeViewState state;
+  state.vertical = verticalScrollBar()->value();
+  state.horizontal = horizontalScrollBar()->value();
+  for (QTreeWidgetItemIterator it(const_cast<CClassTreeWidget*>(this)); *it; ++it)
+    if ((*it)->childCount() > 0 && (*it)->isExpanded()) state.expanded.insert(placeOf(*it, &state.ancestors));
+  for (const QTreeWidgetItem* item : selectedItems()) state.selected.insert(placeOf(item, &state.ancestors));
+  if (const QTreeWidgetItem* item = currentItem()) state.current = placeOf(item, &state.ancestors);
+  return state;
+}
+
+void CClassTreeWidget::restoreViewState(const CTreeViewState& state) {
+  QTreeWidgetItem* current = nullptr;
+  QItemSelection selection;
+  // Only the ways down to a remembered place are walked.
+  std::vector<std::pair<QTreeWidgetItem*, QString>> pending;
+  for (int i = topLevelItemCount() - 1; i >= 0; --i) pending.emplace_back(topLevelItem(i), QString());
+  const bool any = !state.expanded.isEmpty() || !state.selected.isEmpty() || !state.current.isEmpty();
+  while (any && !pending.empty()) {
+    auto [item, above] = pending.back();
+    pending.pop_back();
+    const QString place = above.isEmpty() ? stepOf(item) : above + u'/' + stepOf(item);
+    if (state.expanded.contains(place)) item->setExpanded(true);
+    if (state.selected.contains(place)) {
+      const QModelIndex index = indexFromItem(item);
+      selection.select(index, index);
+    }
+    if (place == state.current) current = item;
+    if (state.ancestors.contains(place))
+      for (int i = item->childCount() - 1; i >= 0; --i) pending.emplace_back(item->child(i), place);
+  }
+  if (current) setCurrentItem(current, 0, QItemSelectionModel::NoUpdate);
+  if (!selection.isEmpty()) selectionModel()->select(selection, QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  executeDelayedItemsLayout();
+  verticalScrollBar()->setValue(state.vertical);
+  horizontalScrollBar()->setValue(state.horizontal);
 }
 
 CVrlClass* CClassTreeWidget::classOfItem(const QTreeWidgetItem* item) const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QPixmap>
+#include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
 #include <cstdint>
@@ -26,6 +27,8 @@ class CClassTreeWidgetItem : public QTreeWidgetItem {
   void fill(CVrlClass* cls, int mode);
   /// The type shown, when `kb` still holds it under the name shown; null otherwise.
   CVrlClass* vrlClass(const CVrlKB* kb) const;
+  /// Hides the folders without children, shows the others.
+  void hideEmptyFolders();
   /// The identity of the type shown (its address as a number; 0 for none).
   std::uintptr_t classId() const { return classId_; }
 
@@ -71,6 +74,19 @@ class CClassTreeWidget : public QTreeWidget {
   CVrlClass* classOfItem(const QTreeWidgetItem* item) const;
 
  private:
+  /// What the user sees of the items, by their places (see placeOf).
+  struct CTreeViewState {
+    QSet<QString> expanded;   ///< Expanded items.
+    QSet<QString> selected;   ///< Selected items.
+    QString current;          ///< The current item; empty for none.
+    QSet<QString> ancestors;  ///< Every place above one of the places above.
+    int vertical = 0;         ///< Scroll positions.
+    int horizontal = 0;
+  };
+  CTreeViewState saveViewState() const;
+  /// Expands, selects and makes current the items at the places of `state`, and scrolls back.
+  void restoreViewState(const CTreeViewState& state);
+
   CVrlKB* kb_ = nullptr;  ///< Not owned.
   int mode_ = 0;          ///< Display mode.
 };

@@ -41,6 +41,8 @@ class HighlighterTest : public QObject {
   void highlight_data();
   void highlight();
   void modifiedOnlyOnChange();
+  void wordRuleMatchesWholeWords_data();
+  void wordRuleMatchesWholeWords();
 };
 
 void HighlighterTest::highlight_data() {
@@ -86,6 +88,9 @@ void HighlighterTest::highlight_data() {
       << QList<int>{-1, -1, 100};
   QTest::newRow("block start matching the empty text, no end")
       << RuleList{{"Open", 'o', "q*", "#"}} << "ab\ncd" << QStringList{"oo", "oo"} << QList<int>{300, 600};
+  QTest::newRow("escaped punctuation stands for itself, a dot and \\d keep their meaning")
+      << RuleList{{"P", 'p', "a\\.b", ""}, {"Q", 'q', "\\d", ""}, {"R", 'r', "x.z", ""}} << "a.b axb 7 xyz"
+      << QStringList{"ppp.....q.rrr"} << QList<int>{-1};
   QTest::newRow("invalid pattern is ignored")
       << RuleList{{"Bad", 'b', "(", ")"}, {"Word", 'w', "[", ""}} << "a ( b" << QStringList{"....."}
       << QList<int>{-1};
@@ -141,6 +146,48 @@ void HighlighterTest::modifiedOnlyOnChange() {
   red.setForeground(Qt::red);
   highlighter.setRuleFormat("R", red);
   QVERIFY(highlighter.modified);
+}
+
+void HighlighterTest::wordRuleMatchesWholeWords_data() {
+  QTest::addColumn<QStringList>("words");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<QString>("letters");
+
+  const QStringList keywords{"ET", "ETAPE", "SI", "_X1"};
+  QTest::newRow("whole words only, prefixes apart")
+      << keywords << "ETAPE ET ETA xET ET_ SI" << "kkkkk.kk.............kk";
+  QTest::newRow("digits and underscores are word characters")
+      << keywords << "_X1 _X12 1SI SI1 (SI)" << "kkk...............kk.";
+  QTest::newRow("letters beyond ASCII end a word")
+      << keywords << QString::fromUtf8("éET SIé ÉTAPE") << ".kk.kk.......";
+  QTest::newRow("at both ends of the line") << keywords << "SI ET" << "kk.kk";
+  QTest::newRow("no words colours nothing") << QStringList() << "ET SI" << ".....";
+  QTest::newRow("words with other characters: boundaries as the pattern's")
+      << QStringList{"<--", "ET", "a.b"} << "x <-- ET a.b axb" << "......kk.kkk....";
+}
+
+// The rule colours what the pattern of the same words would, and only that.
+void HighlighterTest::wordRuleMatchesWholeWords() {
+  QFETCH(QStringList, words);
+  QFETCH(QString, text);
+  QFETCH(QString, letters);
+  QTextCharFormat format;
+  format.setForeground(letterColor('k'));
+  QStringList escaped;
+  for (const QString& word : words) escaped << QRegularExpression::escape(word);
+  const QString pattern = "\\b" + escaped.join("\\b|\\b") + "\\b";
+  for (const bool byWords : {true, false}) {
+    QTextDocument doc;
+    CHighlighter highlighter(&doc);
+    highlighter.setBlockRule("ComVrl", QTextCharFormat(), "\\(\\*", "\\*\\)");
+    if (byWords)
+      highlighter.setWordRule("KWord", format, words);
+    else
+      highlighter.setRule("KWord", format, pattern);
+    doc.setPlainText(text);
+    highlighter.rehighlight();
+    QCOMPARE(formatLetters(doc.begin()), letters);
+  }
 }
 
 QTEST_MAIN(HighlighterTest)

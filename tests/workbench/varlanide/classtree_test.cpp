@@ -63,6 +63,7 @@ class ClassTreeTest : public QObject {
   void picturesAndTips();
   void itemNumbers();
   void refreshKeepsItems();
+  void refreshKeepsWhatTheUserSees();
   void pixmaps();
   void windowCommands();
 
@@ -199,6 +200,63 @@ void ClassTreeTest::refreshKeepsItems() {
   widget.setKB(nullptr);
   QVERIFY(widget.refresh());
   QCOMPARE(widget.topLevelItemCount(), 0);
+}
+
+// A refresh rebuilds the rows; the items that stay stay expanded, selected, current and hidden.
+void ClassTreeTest::refreshKeepsWhatTheUserSees() {
+  CClassTreeWidget widget;
+  widget.setSelectionMode(QAbstractItemView::ExtendedSelection);
+  widget.setKB(&kb_);
+  widget.show();
+  QString text = QString::fromLatin1(wbtest::fileBytes(kFixture));
+  auto edit = [&](const QString& from, const QString& to) {
+    text.replace(from, to);
+    QVERIFY(kb_.readText(toLatin1(text).c_str(), true));
+    QVERIFY2(widget.refresh(), qPrintable(to));
+  };
+  auto find = [&](const QString& name) { return findItem(&widget, name); };
+
+  widget.setMode(0);
+  widget.refresh();
+  find("Base")->setExpanded(true);
+  find("Noeud")->setExpanded(true);
+  widget.setCurrentItem(find("Lien"));
+  find("Feuille")->setSelected(true);
+  edit(QStringLiteral("TYPE Isole ;"), QStringLiteral("TYPE Seul ;\n\nTYPE Ajout ;"));
+  QVERIFY(find("Base")->isExpanded());
+  QVERIFY(find("Noeud")->isExpanded());
+  QVERIFY(!find("Ajout")->isExpanded());
+  QCOMPARE(widget.currentItem(), find("Lien"));
+  QCOMPARE(widget.selectedItems(), (QList<QTreeWidgetItem*>{find("Lien"), find("Feuille")}));
+
+  // Folders and members: the empty folders stay hidden, the member stays selected.
+  widget.setMode(3);
+  widget.refresh();
+  QTreeWidgetItem* noeud = widget.findItems(QStringLiteral("Noeud"), Qt::MatchExactly).first();
+  noeud->setExpanded(true);
+  noeud->child(1)->setExpanded(true);
+  widget.setCurrentItem(noeud->child(1)->child(1));
+  edit(QStringLiteral("TYPE Ajout ;"), QStringLiteral("TYPE Ajout2 ;"));
+  QCOMPARE(widget.findItems(QStringLiteral("Noeud"), Qt::MatchExactly).first(), noeud);
+  QVERIFY(noeud->isExpanded());
+  QVERIFY(noeud->child(1)->isExpanded());
+  QCOMPARE(widget.currentItem(), noeud->child(1)->child(1));
+  QCOMPARE(widget.currentItem()->toolTip(0), QStringLiteral("Etat propre"));
+  QCOMPARE(widget.selectedItems(), QList<QTreeWidgetItem*>{noeud->child(1)->child(1)});
+  QTreeWidgetItem* base = widget.findItems(QStringLiteral("Base"), Qt::MatchExactly).first();
+  QCOMPARE(base->child(4)->text(0), QStringLiteral("Equations"));
+  QVERIFY(base->child(4)->isHidden());
+  QVERIFY(!noeud->child(4)->isHidden());
+
+  // The palette's hidden types stay hidden.
+  widget.setMode(5);
+  widget.refresh();
+  QCOMPARE(describe(&widget), QStringLiteral("Noeud"));
+  text.replace(QStringLiteral("TYPE Lien SORTE_DE Base ;"), QStringLiteral("TYPE Lien SORTE_DE Noeud ;"));
+  QVERIFY(kb_.readText(toLatin1(text).c_str(), true));
+  QVERIFY(!widget.refresh());
+  QCOMPARE(describe(&widget), QStringLiteral("Noeud"));
+  QCOMPARE(widget.topLevelItemCount(), 2);
 }
 
 void ClassTreeTest::pixmaps() {

@@ -1,6 +1,7 @@
 // highlighter.cpp: rule-driven highlighting with nested block rules.
 #include "utils/varlaneditor/highlighter.h"
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -10,16 +11,55 @@ constexpr int kMaxBlockRules = 100;
 /// Nesting deeper than this is not counted (keeps depth * 100 + rule in range).
 constexpr int kMaxDepth = 1000000;
 
-QRegularExpression compile(const QString& pattern) { return QRegularExpression(pattern); }
+/// The pattern compiled, and the text it stands for when it is one: characters without a
+/// meaning in a pattern and escaped punctuation.
+CHighlighter::Pattern compile(const QString& pattern) {
+  CHighlighter::Pattern compiled;
+  compiled.re = QRegularExpression(pattern);
+  static const QString special = QStringLiteral("\\^$.|?*+()[]{}");
+  QString text;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    const QChar c = pattern[i];
+    if (c == u'\\' && i + 1 < pattern.size() && !pattern[i + 1].isLetterOrNumber() && pattern[i + 1].unicode() < 128) {
+      text += pattern[++i];
+    } else if (special.contains(c) || c.unicode() >= 128 || c.isSpace()) {
+      return compiled;  // the pattern means more than a text (spaces: the extended option)
+    } else {
+      text += c;
+    }
+  }
+  compiled.plain = !text.isEmpty() && compiled.re.isValid();
+  compiled.text = text;
+  return compiled;
+}
 
-/// Start of the first match of `re` in `text` at or after `from`, -1 for none; `length`
+/// Start of the first match of `pattern` in `text` at or after `from`, -1 for none; `length`
 /// receives the match's length.
-int matchFrom(const QRegularExpression& re, const QString& text, int from, int* length = nullptr) {
+int matchFrom(const CHighlighter::Pattern& pattern, const QString& text, int from, int* length = nullptr) {
+  if (pattern.plain) {
+    if (from > text.size()) return -1;
+    if (length) *length = int(pattern.text.size());
+    return int(text.indexOf(pattern.text, from));
+  }
+  const QRegularExpression& re = pattern.re;
   if (from > text.size() || !re.isValid() || re.pattern().isEmpty()) return -1;
   QRegularExpressionMatch m = re.match(text, from);
   if (!m.hasMatch()) return -1;
   if (length) *length = int(m.capturedLength());
   return int(m.capturedStart());
+}
+
+/// Whether a character is one of \w (without Unicode properties): an ASCII letter, digit or _.
+bool isWordChar(QChar c) {
+  const char16_t u = c.unicode();
+  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+bool isWord(const QString& text) {
+  if (text.isEmpty()) return false;
+  for (QChar c : text)
+    if (!isWordChar(c)) return false;
+  return true;
 }
 
 }  // namespace
@@ -28,15 +68,34 @@ CHighlighter::CHighlighter(QTextDocument* document) : QSyntaxHighlighter(documen
 
 void CHighlighter::setRule(const QString& name, const QTextCharFormat& format, const QString& pattern) {
   Rule& rule = rules_[name];
-  if (rule.pattern.pattern() != pattern || rule.format != format) modified = true;
+  if (rule.pattern.re.pattern() != pattern || !rule.wordList.isEmpty() || rule.format != format) modified = true;
   rule.pattern = compile(pattern);
   rule.format = format;
+  rule.words.clear();
+  rule.wordList.clear();
+}
+
+void CHighlighter::setWordRule(const QString& name, const QTextCharFormat& format, const QStringList& words) {
+  if (!std::all_of(words.begin(), words.end(), isWord)) {
+    QStringList escaped;
+    for (const QString& word : words) escaped << QRegularExpression::escape(word);
+    setRule(name, format, QStringLiteral("\\b") + escaped.join(QStringLiteral("\\b|\\b")) + QStringLiteral("\\b"));
+    return;
+  }
+  Rule& rule = rules_[name];
+  if (!rule.pattern.re.pattern().isEmpty() || rule.wordList != words || rule.format != format) modified = true;
+  rule.pattern = Pattern();
+  rule.format = format;
+  rule.words.clear();
+  rule.wordList = words;
+  for (const QString& word : std::as_const(rule.wordList))
+    rule.words.emplace(reinterpret_cast<const char16_t*>(word.utf16()), size_t(word.size()));
 }
 
 void CHighlighter::setBlockRule(const QString& name, const QTextCharFormat& format, const QString& start,
                                 const QString& end) {
   BlockRule& rule = blockRules_[name];
-  if (rule.start.pattern() != start || rule.end.pattern() != end || rule.format != format) modified = true;
+  if (rule.start.re.pattern() != start || rule.end.re.pattern() != end || rule.format != format) modified = true;
   rule.start = compile(start);
   rule.format = format;
   rule.end = compile(end);
@@ -54,6 +113,21 @@ void CHighlighter::highlightBlock(const QString& text) {
 
   // Single-line rules in name order; a later rule's format wins where they overlap.
   for (const auto& [name, rule] : rules_) {
+    if (!rule.words.empty()) {
+      // A maximal run of word characters is the only text a whole word can match.
+      const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
+      for (int i = 0; i < length;) {
+        if (!isWordChar(text[i])) {
+          ++i;
+          continue;
+        }
+        int end = i + 1;
+        while (end < length && isWordChar(text[end])) ++end;
+        if (rule.words.count(std::u16string_view(chars + i, size_t(end - i)))) setFormat(i, end - i, rule.format);
+        i = end;
+      }
+      continue;
+    }
     int matched = 0;
     int at = matchFrom(rule.pattern, text, 0, &matched);
     while (at >= 0 && matched > 0) {

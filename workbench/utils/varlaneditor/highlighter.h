@@ -6,7 +6,10 @@
 #include <QString>
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
+#include <QStringList>
 #include <map>
+#include <string_view>
+#include <unordered_set>
 
 /// Colours a document by the rules its users install; knows no language itself.
 /// Block state of a text block: -1 outside any block rule, else depth * 100 + rule number,
@@ -22,6 +25,10 @@ class CHighlighter : public QSyntaxHighlighter {
   /// Adds or replaces the block rule `name`, from a match of `start` to a match of `end`.
   void setBlockRule(const QString& name, const QTextCharFormat& format, const QString& start,
                     const QString& end);
+  /// Adds or replaces the single-line rule `name` that matches each of `words` as a whole word,
+  /// as the pattern "\\bW1\\b|\\bW2\\b|..." would. Words of letters, digits and underscores
+  /// are looked up word by word of the line rather than searched one by one.
+  void setWordRule(const QString& name, const QTextCharFormat& format, const QStringList& words);
   /// Changes the format of the single-line rule `name`; nothing when there is none.
   void setRuleFormat(const QString& name, const QTextCharFormat& format);
 
@@ -31,15 +38,26 @@ class CHighlighter : public QSyntaxHighlighter {
  protected:
   void highlightBlock(const QString& text) override;
 
+ public:
+  /// A compiled pattern; one that stands for a plain text is searched as that text.
+  struct Pattern {
+    QRegularExpression re;
+    QString text;        ///< The text a plain pattern stands for.
+    bool plain = false;  ///< Whether the pattern is a non-empty plain text.
+  };
+
  private:
   struct Rule {
-    QRegularExpression pattern;  ///< Searched repeatedly over the line.
+    Pattern pattern;             ///< Searched repeatedly over the line.
     QTextCharFormat format;      ///< Applied to each match.
+    QStringList wordList;        ///< The words of a word rule (then no pattern).
+    /// The same words, looked up; views of the texts of `wordList`.
+    std::unordered_set<std::u16string_view> words;
   };
   struct BlockRule {
-    QRegularExpression start;  ///< Opens the construct (and nests it).
-    QTextCharFormat format;    ///< Applied from the start to the closing end.
-    QRegularExpression end;    ///< Closes one level.
+    Pattern start;           ///< Opens the construct (and nests it).
+    QTextCharFormat format;  ///< Applied from the start to the closing end.
+    Pattern end;             ///< Closes one level.
   };
 
   std::map<QString, Rule> rules_;            ///< Single-line rules in name order.

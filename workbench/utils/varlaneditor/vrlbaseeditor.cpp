@@ -95,10 +95,7 @@ void CVrlBaseEditor::setKeywordLanguage(bool inEnglish) {
   keywords.sort(Qt::CaseSensitive);
   keywords.removeDuplicates();
 
-  QStringList escaped;
-  for (const QString& keyword : keywords) escaped << QRegularExpression::escape(keyword);
-  highlighter_->setRule(QStringLiteral("KWord"), colorFormat(kKeyword),
-                        QStringLiteral("\\b") + escaped.join(QStringLiteral("\\b|\\b")) + QStringLiteral("\\b"));
+  highlighter_->setWordRule(QStringLiteral("KWord"), colorFormat(kKeyword), keywords);
   rehighlightIfModified(highlighter_);
 
   QStringList entries = keywords + elementNames;

@@ -1,0 +1,286 @@
+// workbench_benchmark.cpp: the workbench on generated knowledge bases against vrlp on the same
+// files in the same run. For each size it generates a knowledge base (scripts/kb_benchmark.sh),
+// times vrlp reading and verifying it (-we3), then starts itself on the file, as a separate
+// process so that each peak of memory is its own, to time in the main window:
+//   open     opening the knowledge base;
+//   sync     a one-character edit of the text and Synchronise, the classes panel in "Arbre";
+//   switch   the classes panel switched to "Membres (tous)" and back to "Arbre" (the slower);
+//   sync3    the same edit and Synchronise with the panel in "Membres (tous)".
+// Times are processor times (user + system, with the preprocessor the program waits for), the
+// medians of the runs, printed as ratios to vrlp's; memory is the window's peak less what it
+// held before opening, to the size of the file. Every program runs on one processor, the same.
+//
+// Usage: vide_workbench_benchmark [-s "SIZES_IN_MB"] [-g flat|varied] [-r RUNS]
+//   defaults: "1 5 20", flat, 3 runs.
+#include <QApplication>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTimer>
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sched.h>
+#include <string>
+#include <sys/resource.h>
+#include <vector>
+
+#include "kb/vrlkb.h"
+#include "ui_mainwindow.h"
+#include "utils/configuration.h"
+#include "utils/keywordtable.h"
+#include "utils/varlaneditor/varlaneditor.h"
+#include "varlanide/classtreewidget.h"
+#include "varlanide/mainwindow.h"
+#include "varlanide/prompts.h"
+
+namespace {
+
+/// Answers every question with its first button and counts the questions.
+class CSilentPrompter : public IPrompter {
+ public:
+  int asked = 0;
+  QMessageBox::StandardButton message(QWidget*, EPromptKind, const QString& title, const QString& text,
+                                      QMessageBox::StandardButtons buttons, QMessageBox::StandardButton) override {
+    ++asked;
+    std::fprintf(stderr, "asked: %s: %s\n", qPrintable(title), qPrintable(text));
+    return buttons == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
+  }
+  QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  void beep() override {}
+};
+
+/// Processor seconds of this process and of the children it waited for.
+double cpuSeconds() {
+  double total = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage usage{};
+    getrusage(who, &usage);
+    total += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+             double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  }
+  return total;
+}
+
+/// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
+long statusKB(const char* field) {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  const std::string key = std::string(field) + ":";
+  while (std::getline(status, line))
+    if (line.compare(0, key.size(), key) == 0) return std::atol(line.c_str() + key.size());
+  return 0;
+}
+
+/// Lets the window do what it posted (layouts, paints, deferred highlighting).
+void settle() {
+  for (int i = 0; i < 3; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+/// Processor seconds that `run` and the events it posts take.
+template <class Run>
+double timed(Run run) {
+  const double start = cpuSeconds();
+  run();
+  settle();
+  return cpuSeconds() - start;
+}
+
+/// Inserts one space at the end of the middle line of the text editor.
+void editOneCharacter(CVarlanEditor* editor) {
+  QTextDocument* document = editor->document();
+  QTextCursor cursor(document->findBlockByNumber(document->blockCount() / 2));
+  cursor.movePosition(QTextCursor::EndOfBlock);
+  cursor.insertText(QStringLiteral(" "));
+}
+
+/// The measures of the window on one file: "open sync switch sync3 peak_kb", on standard output.
+int measureWindow(const QString& file) {
+  QTemporaryDir home;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/home")));
+  qputenv("XDG_CONFIG_DIRS", QFile::encodeName(home.path() + QStringLiteral("/etc")));
+  loadConfiguration();
+  configuration().language = QStringLiteral("fr");
+  configuration().treeShape = 0;
+  setProgramDirectory(QStringLiteral(VRL_BIN_DIR "/"));
+  if (!loadKeywordTables(QStringLiteral(VRL_BIN_DIR "/MotsClesBdCTravikV3.xml"))) return 1;
+  CSilentPrompter silent;
+  setPrompter(&silent);
+
+  CMainWindow window;
+  window.show();
+  settle();
+  Ui::MainWindow* ui = window.form();
+  const long before = statusKB("VmRSS");
+
+  bool opened = false;
+  const double open = timed([&] { opened = window.openKB(file); });
+  const size_t types = window.knowledgeBase()->classes.size();
+
+  CVarlanEditor* editor = static_cast<CVarlanEditor*>(window.findChild<CVarlanEditor*>());
+  auto editAndSynchronise = [&] {
+    editOneCharacter(editor);
+    return timed([&] { ui->actionSynchronize->trigger(); });
+  };
+  const double sync = editAndSynchronise();
+  auto switchTo = [&](int mode) {
+    return timed([&] {
+      ui->shapeComboBox->setCurrentIndex(mode);
+      emit ui->shapeComboBox->activated(mode);
+    });
+  };
+  const double toAll = switchTo(3);
+  const int rows = ui->classesTreeView->topLevelItemCount();
+  const double sync3 = editAndSynchronise();
+  const double toTree = switchTo(0);
+  const long peak = statusKB("VmHWM") - before;
+
+  if (!opened || silent.asked != 0 || types < 2 || rows < 2 || window.isTextModified()) {
+    std::fprintf(stderr, "the window did not open and show %s (types %zu, rows %d)\n", qPrintable(file), types, rows);
+    return 1;
+  }
+  std::printf("%.4f %.4f %.4f %.4f %ld\n", open, sync, std::max(toAll, toTree), sync3, peak);
+  return 0;
+}
+
+/// The median of some values.
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[(values.size() - 1) / 2];
+}
+
+/// Runs a program to its end in `folder`; its processor seconds (and its children's), or -1 when
+/// it failed. The output goes to `output` when given.
+double runProgram(const QString& program, const QStringList& arguments, const QString& folder,
+                  QByteArray* output = nullptr) {
+  QProcess process;
+  process.setWorkingDirectory(folder);
+  process.setProcessChannelMode(output ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
+  const double start = cpuSeconds();
+  process.start(program, arguments);
+  if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+    std::fprintf(stderr, "failed: %s %s\n%s", qPrintable(program), qPrintable(arguments.join(u' ')),
+                 process.readAllStandardOutput().left(2000).constData());
+    return -1;
+  }
+  const double spent = cpuSeconds() - start;
+  if (output) *output = process.readAllStandardOutput();
+  return spent;
+}
+
+/// Writes a knowledge base of about `bytes` bytes into `file` by the generator `kind`.
+bool generate(const QString& file, const QString& kind, double bytes, const QString& folder) {
+  const QString script = QStringLiteral(VRL_SOURCE_DIR "/scripts/kb_benchmark.sh");
+  const QString sample = QDir(folder).filePath(QStringLiteral("sample.vl"));
+  if (runProgram(QStringLiteral("bash"), {script, QStringLiteral("--generate"), sample, QStringLiteral("500"), kind},
+                 folder) < 0)
+    return false;
+  const double perType = double(QFileInfo(sample).size()) / 500.0;
+  QFile::remove(sample);
+  const long types = std::max(10L, long(bytes / perType));
+  return runProgram(QStringLiteral("bash"),
+                    {script, QStringLiteral("--generate"), file, QString::number(types), kind}, folder) >= 0;
+}
+
+/// Keeps this process and every program it starts to the last processor it may use.
+void keepToOneProcessor() {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return;
+  int last = -1;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) last = cpu;
+  if (last < 0) return;
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  CPU_SET(last, &one);
+  sched_setaffinity(0, sizeof one, &one);
+}
+
+int compare(const QStringList& arguments) {
+  QString sizes = QStringLiteral("1 5 20"), kind = QStringLiteral("flat");
+  int runs = 3;
+  for (int i = 1; i + 1 < arguments.size(); i += 2) {
+    if (arguments[i] == QLatin1String("-s"))
+      sizes = arguments[i + 1];
+    else if (arguments[i] == QLatin1String("-g"))
+      kind = arguments[i + 1];
+    else if (arguments[i] == QLatin1String("-r"))
+      runs = std::max(1, arguments[i + 1].toInt());
+  }
+  keepToOneProcessor();
+  QTemporaryDir work;
+  if (!work.isValid()) return 1;
+  const QString vrlp = QStringLiteral(VRL_BIN_DIR "/vrlp");
+
+  std::printf("Generator %s, medians of %d runs on one processor. Ratios of processor times to vrlp's reading\n"
+              "and verifying (-we3) the same file; mem/in: the window's peak memory to the size of the file.\n",
+              qPrintable(kind), runs);
+  std::printf("%6s %7s | %6s %6s %6s %6s | %6s\n", "MB", "types", "open/v", "sync/v", "swit/v", "sync3/v",
+              "mem/in");
+  struct SRow {
+    double megabytes, verify, open, sync, switching, sync3, memory;
+  };
+  std::vector<SRow> rows;
+  for (const QString& size : sizes.split(u' ', Qt::SkipEmptyParts)) {
+    const QString file = work.filePath(QStringLiteral("Bench.vl"));
+    if (!generate(file, kind, size.toDouble() * 1e6, work.path())) return 1;
+    const double bytes = double(QFileInfo(file).size());
+    std::vector<double> verify, open, sync, switching, sync3, memory;
+    long types = 0;
+    for (int run = 0; run < runs; ++run) {
+      const double v = runProgram(vrlp, {QStringLiteral("-we3"), QStringLiteral("Bench.vl")}, work.path());
+      QByteArray out;
+      const double w = runProgram(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), file},
+                                  work.path(), &out);
+      double o = 0, s = 0, sw = 0, s3 = 0;
+      long peak = 0;
+      if (v < 0 || w < 0 || std::sscanf(out.constData(), "%lf %lf %lf %lf %ld", &o, &s, &sw, &s3, &peak) != 5)
+        return 1;
+      verify.push_back(v);
+      open.push_back(o);
+      sync.push_back(s);
+      switching.push_back(sw);
+      sync3.push_back(s3);
+      memory.push_back(double(peak) * 1024.0 / bytes);
+    }
+    std::ifstream text(file.toStdString());
+    for (std::string line; std::getline(text, line);)
+      if (line.compare(0, 5, "TYPE ") == 0) ++types;
+    const double v = std::max(median(verify), 1e-3);
+    const SRow row{bytes / 1e6, v, median(open) / v, median(sync) / v, median(switching) / v, median(sync3) / v,
+                   median(memory)};
+    rows.push_back(row);
+    std::printf("%6.1f %7ld | %6.2f %6.2f %6.2f %6.2f | %6.1f\n", row.megabytes, types, row.open, row.sync,
+                row.switching, row.sync3, row.memory);
+    std::fflush(stdout);
+  }
+  if (rows.size() > 1) {
+    const SRow& a = rows.front();
+    const SRow& b = rows.back();
+    auto growth = [](double last, double first) { return first > 0 ? last / first : 0.0; };
+    std::printf("From %.1f to %.1f MB the size grows x%.1f and vrlp's time x%.1f; the ratios grow (1.00: the\n"
+                "window's times grow as vrlp's):\n"
+                "  open x%.2f  sync x%.2f  switch x%.2f  sync3 x%.2f  mem/in x%.2f\n",
+                a.megabytes, b.megabytes, growth(b.megabytes, a.megabytes), growth(b.verify, a.verify),
+                growth(b.open, a.open), growth(b.sync, a.sync),
+                growth(b.switching, a.switching), growth(b.sync3, a.sync3), growth(b.memory, a.memory));
+  }
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  const QStringList arguments = QCoreApplication::arguments();
+  if (arguments.size() == 3 && arguments[1] == QLatin1String("--one")) return measureWindow(arguments[2]);
+  return compare(arguments);
+}
