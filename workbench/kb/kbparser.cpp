@@ -73,7 +73,7 @@ int CKBParser::word(int& language) {
     }
     if (language < 0 || (language == 0 ? keyword.french : keyword.english)) return keyword.token;
   }
-  value_->text = keep(std::string(YYText(), size_t(YYLeng())));
+  value_->text = keep(std::string_view(YYText(), size_t(YYLeng())));
   return ID;
 }
 
@@ -122,7 +122,10 @@ void CKBParser::lineMarker(const char* text, size_t length) {
     fileName_ = name;  // "<built-in>" and "<command-line>" name no file
 }
 
-const char* CKBParser::keep(std::string text) { return texts_.insert(std::move(text)).first->c_str(); }
+const char* CKBParser::keep(std::string_view text) {
+  const auto found = texts_.find(text);
+  return (found != texts_.end() ? found : texts_.emplace(text).first)->c_str();
+}
 
 void CKBParser::reportCharacter(unsigned char c) {
   CLogManager::instance()->error(QStringLiteral("Pas de règle de lecture en %1(%2) pour %3")

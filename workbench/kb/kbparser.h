@@ -3,7 +3,9 @@
 // a grammar that fills a knowledge base with types, members, steps, groups and systems.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 #ifndef KB_SCANNER_GENERATED
@@ -86,7 +88,7 @@ class CKBParser : public Vrl1FlexLexer {
   /// Counts the line ends of a matched text (CR LF, LF or CR alone).
   void countLines(const char* text, size_t length);
   /// Keeps `text` for as long as the reader lives and answers its stable copy.
-  const char* keep(std::string text);
+  const char* keep(std::string_view text);
   /// Reports a character without a rule.
   void reportCharacter(unsigned char c);
   /// Reports the end of the input inside a comment.
@@ -107,5 +109,10 @@ class CKBParser : public Vrl1FlexLexer {
   int commentReturn_ = 0;          ///< Language state to return to after the comment.
   int commentDepth_ = 0;           ///< Nesting depth of the open comment.
   bool restart_ = true;            ///< The next token starts in the state of both languages.
-  std::unordered_set<std::string> texts_;  ///< Every text handed to the grammar, once.
+  /// Hashes texts and their views alike, so that a text kept already is found without a copy.
+  struct TextHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
+  };
+  std::unordered_set<std::string, TextHash, std::equal_to<>> texts_;  ///< Every text handed to the grammar, once.
 };

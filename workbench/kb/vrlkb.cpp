@@ -326,26 +326,29 @@ void CVrlKB::updateXmlClassOrder(CVrlClass* cls) {
 }
 
 std::vector<std::string> CVrlKB::completionNames() const {
-  std::set<std::string> names;
+  // Gathered, then sorted once and made unique: the names of a large base repeat often.
+  std::vector<std::string> names;
   bool anyClass = false;
   for (const auto& [className, cls] : classes) {
     if (cls->line < 0) continue;
     anyClass = true;
-    names.insert(className);
+    names.push_back(className);
     for (const auto& [memberKind, list] : cls->members) {
       for (const CVrlCharact& member : list) {
-        names.insert(member.name);
-        names.insert(member.values.begin(), member.values.end());
+        names.push_back(member.name);
+        names.insert(names.end(), member.values.begin(), member.values.end());
       }
     }
   }
   if (anyClass) {
-    names.insert(stepNames.begin(), stepNames.end());
-    names.insert(groupNames.begin(), groupNames.end());
+    names.insert(names.end(), stepNames.begin(), stepNames.end());
+    names.insert(names.end(), groupNames.begin(), groupNames.end());
   }
-  for (const auto& [typeName, object] : systemObjects) names.insert(object.name);
-  names.erase(std::string());
-  return std::vector<std::string>(names.begin(), names.end());
+  for (const auto& [typeName, object] : systemObjects) names.push_back(object.name);
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  if (!names.empty() && names.front().empty()) names.erase(names.begin());
+  return names;
 }
 
 void CVrlKB::collectTranslatableTexts(CWordParser* parser, std::set<std::string>& out) const {

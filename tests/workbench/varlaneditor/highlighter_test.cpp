@@ -91,6 +91,12 @@ void HighlighterTest::highlight_data() {
   QTest::newRow("escaped punctuation stands for itself, a dot and \\d keep their meaning")
       << RuleList{{"P", 'p', "a\\.b", ""}, {"Q", 'q', "\\d", ""}, {"R", 'r', "x.z", ""}} << "a.b axb 7 xyz"
       << QStringList{"ppp.....q.rrr"} << QList<int>{-1};
+  QTest::newRow("patterns with a character every match needs")
+      << RuleList{{"E", 'e', "'[^'\\n]+'", ""}, {"P", 'p', "^\\s*#\\s*\\w*", ""}, {"X", 'x', "\\x41b?c+", ""}}
+      << "  # define 'a' Ac Acc 'b" << QStringList{"pppppppppp.eee.xx.xxx..."} << QList<int>{-1};
+  QTest::newRow("a character made optional or inside a class is not needed")
+      << RuleList{{"O", 'o', "q?z", ""}, {"C", 'c', "[#]y|w", ""}, {"N", 'n', "[[:digit:]]]", ""}} << "z #y w 5]"
+      << QStringList{"o.cc.c.nn"} << QList<int>{-1};
   QTest::newRow("invalid pattern is ignored")
       << RuleList{{"Bad", 'b', "(", ")"}, {"Word", 'w', "[", ""}} << "a ( b" << QStringList{"....."}
       << QList<int>{-1};

@@ -7,7 +7,7 @@
 //   switch   the classes panel switched to "Membres (tous)" and back to "Arbre" (the slower);
 //   sync3    the same edit and Synchronise with the panel in "Membres (tous)".
 // Times are processor times (user + system, with the preprocessor the program waits for), the
-// medians of the runs, printed as ratios to vrlp's; memory is the window's peak less what it
+// medians of the runs, printed as ratios to vrlp's; memory is what the window holds beyond what it
 // held before opening, to the size of the file. Every program runs on one processor, the same.
 //
 // Usage: vide_workbench_benchmark [-s "SIZES_IN_MB"] [-g flat|varied] [-r RUNS]
@@ -100,7 +100,8 @@ void editOneCharacter(CVarlanEditor* editor) {
   cursor.insertText(QStringLiteral(" "));
 }
 
-/// The measures of the window on one file: "open sync switch sync3 peak_kb", on standard output.
+/// The measures of the window on one file, on standard output: "open sync switch sync3 open_kb
+/// peak_kb", the memory the window holds once the base is open and its peak over the whole run.
 int measureWindow(const QString& file) {
   QTemporaryDir home;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/home")));
@@ -122,6 +123,7 @@ int measureWindow(const QString& file) {
   bool opened = false;
   const double open = timed([&] { opened = window.openKB(file); });
   const size_t types = window.knowledgeBase()->classes.size();
+  const long openedKB = statusKB("VmRSS") - before;
 
   CVarlanEditor* editor = static_cast<CVarlanEditor*>(window.findChild<CVarlanEditor*>());
   auto editAndSynchronise = [&] {
@@ -145,7 +147,7 @@ int measureWindow(const QString& file) {
     std::fprintf(stderr, "the window did not open and show %s (types %zu, rows %d)\n", qPrintable(file), types, rows);
     return 1;
   }
-  std::printf("%.4f %.4f %.4f %.4f %ld\n", open, sync, std::max(toAll, toTree), sync3, peak);
+  std::printf("%.4f %.4f %.4f %.4f %ld %ld\n", open, sync, std::max(toAll, toTree), sync3, openedKB, peak);
   return 0;
 }
 
@@ -220,19 +222,20 @@ int compare(const QStringList& arguments) {
   const QString vrlp = QStringLiteral(VRL_BIN_DIR "/vrlp");
 
   std::printf("Generator %s, medians of %d runs on one processor. Ratios of processor times to vrlp's reading\n"
-              "and verifying (-we3) the same file; mem/in: the window's peak memory to the size of the file.\n",
+              "and verifying (-we3) the same file. Memory to the size of the file: open/in, what the window holds\n"
+              "once the base is open; peak/in, its peak over the run (with the panel in \"Membres (tous)\").\n",
               qPrintable(kind), runs);
-  std::printf("%6s %7s | %6s %6s %6s %6s | %6s\n", "MB", "types", "open/v", "sync/v", "swit/v", "sync3/v",
-              "mem/in");
+  std::printf("%6s %7s | %6s %6s %6s %7s | %6s %6s\n", "MB", "types", "open/v", "sync/v", "swit/v", "sync3/v",
+              "open/in", "peak/in");
   struct SRow {
-    double megabytes, verify, open, sync, switching, sync3, memory;
+    double megabytes, verify, open, sync, switching, sync3, openMemory, memory;
   };
   std::vector<SRow> rows;
   for (const QString& size : sizes.split(u' ', Qt::SkipEmptyParts)) {
     const QString file = work.filePath(QStringLiteral("Bench.vl"));
     if (!generate(file, kind, size.toDouble() * 1e6, work.path())) return 1;
     const double bytes = double(QFileInfo(file).size());
-    std::vector<double> verify, open, sync, switching, sync3, memory;
+    std::vector<double> verify, open, sync, switching, sync3, memory, openMemory;
     long types = 0;
     for (int run = 0; run < runs; ++run) {
       const double v = runProgram(vrlp, {QStringLiteral("-we3"), QStringLiteral("Bench.vl")}, work.path());
@@ -240,8 +243,9 @@ int compare(const QStringList& arguments) {
       const double w = runProgram(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), file},
                                   work.path(), &out);
       double o = 0, s = 0, sw = 0, s3 = 0;
-      long peak = 0;
-      if (v < 0 || w < 0 || std::sscanf(out.constData(), "%lf %lf %lf %lf %ld", &o, &s, &sw, &s3, &peak) != 5)
+      long held = 0, peak = 0;
+      if (v < 0 || w < 0 ||
+          std::sscanf(out.constData(), "%lf %lf %lf %lf %ld %ld", &o, &s, &sw, &s3, &held, &peak) != 6)
         return 1;
       verify.push_back(v);
       open.push_back(o);
@@ -249,16 +253,17 @@ int compare(const QStringList& arguments) {
       switching.push_back(sw);
       sync3.push_back(s3);
       memory.push_back(double(peak) * 1024.0 / bytes);
+      openMemory.push_back(double(held) * 1024.0 / bytes);
     }
     std::ifstream text(file.toStdString());
     for (std::string line; std::getline(text, line);)
       if (line.compare(0, 5, "TYPE ") == 0) ++types;
     const double v = std::max(median(verify), 1e-3);
     const SRow row{bytes / 1e6, v, median(open) / v, median(sync) / v, median(switching) / v, median(sync3) / v,
-                   median(memory)};
+                   median(openMemory), median(memory)};
     rows.push_back(row);
-    std::printf("%6.1f %7ld | %6.2f %6.2f %6.2f %6.2f | %6.1f\n", row.megabytes, types, row.open, row.sync,
-                row.switching, row.sync3, row.memory);
+    std::printf("%6.1f %7ld | %6.2f %6.2f %6.2f %7.2f | %6.1f %6.1f\n", row.megabytes, types, row.open, row.sync,
+                row.switching, row.sync3, row.openMemory, row.memory);
     std::fflush(stdout);
   }
   if (rows.size() > 1) {
@@ -267,10 +272,11 @@ int compare(const QStringList& arguments) {
     auto growth = [](double last, double first) { return first > 0 ? last / first : 0.0; };
     std::printf("From %.1f to %.1f MB the size grows x%.1f and vrlp's time x%.1f; the ratios grow (1.00: the\n"
                 "window's times grow as vrlp's):\n"
-                "  open x%.2f  sync x%.2f  switch x%.2f  sync3 x%.2f  mem/in x%.2f\n",
+                "  open x%.2f  sync x%.2f  switch x%.2f  sync3 x%.2f  open/in x%.2f  peak/in x%.2f\n",
                 a.megabytes, b.megabytes, growth(b.megabytes, a.megabytes), growth(b.verify, a.verify),
                 growth(b.open, a.open), growth(b.sync, a.sync),
-                growth(b.switching, a.switching), growth(b.sync3, a.sync3), growth(b.memory, a.memory));
+                growth(b.switching, a.switching), growth(b.sync3, a.sync3), growth(b.openMemory, a.openMemory),
+                growth(b.memory, a.memory));
   }
   return 0;
 }

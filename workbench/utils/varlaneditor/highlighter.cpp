@@ -11,11 +11,48 @@ constexpr int kMaxBlockRules = 100;
 /// Nesting deeper than this is not counted (keeps depth * 100 + rule in range).
 constexpr int kMaxDepth = 1000000;
 
+/// A character that every match of a pattern holds: a character standing for itself, at the
+/// pattern's top level and not made optional. Null for patterns with alternatives or groups.
+QChar requiredCharacter(const QString& pattern) {
+  static const QString special = QStringLiteral("\\^$.|?*+()[]{}");
+  QChar found;
+  for (qsizetype i = 0; i < pattern.size(); ++i) {
+    QChar literal;
+    const QChar c = pattern[i];
+    if (c == u'|' || c == u'(' || c == u')') return QChar();
+    if (c == u'\\') {
+      if (++i >= pattern.size() || pattern[i].unicode() >= 128) return QChar();
+      if (!pattern[i].isLetterOrNumber())
+        literal = pattern[i];
+      else if (!QStringLiteral("sSwWdDbBhHvVntrfeAzZGRXK").contains(pattern[i]))
+        return QChar();  // escapes with arguments, references, quoting
+    } else if (c == u'[') {
+      // A class: up to its closing bracket, which may come first or be escaped.
+      qsizetype end = i + 1;
+      if (end < pattern.size() && pattern[end] == u'^') ++end;
+      if (end < pattern.size() && pattern[end] == u']') ++end;
+      while (end < pattern.size() && pattern[end] != u']') {
+        if (pattern[end] == u'[') return QChar();  // named classes
+        end += pattern[end] == u'\\' ? 2 : 1;
+      }
+      if (end >= pattern.size()) return QChar();
+      i = end;
+    } else if (!special.contains(c) && c.unicode() < 128 && !c.isSpace()) {
+      literal = c;
+    }
+    const QChar next = i + 1 < pattern.size() ? pattern[i + 1] : QChar();
+    const bool optional = next == u'?' || next == u'*' || next == u'{';
+    if (!literal.isNull() && !optional && found.isNull()) found = literal;
+  }
+  return found;
+}
+
 /// The pattern compiled, and the text it stands for when it is one: characters without a
 /// meaning in a pattern and escaped punctuation.
 CHighlighter::Pattern compile(const QString& pattern) {
   CHighlighter::Pattern compiled;
   compiled.re = QRegularExpression(pattern);
+  compiled.required = requiredCharacter(pattern);
   static const QString special = QStringLiteral("\\^$.|?*+()[]{}");
   QString text;
   for (qsizetype i = 0; i < pattern.size(); ++i) {
@@ -43,6 +80,7 @@ int matchFrom(const CHighlighter::Pattern& pattern, const QString& text, int fro
   }
   const QRegularExpression& re = pattern.re;
   if (from > text.size() || !re.isValid() || re.pattern().isEmpty()) return -1;
+  if (!pattern.required.isNull() && text.indexOf(pattern.required, from) < 0) return -1;
   QRegularExpressionMatch m = re.match(text, from);
   if (!m.hasMatch()) return -1;
   if (length) *length = int(m.capturedLength());

@@ -43,6 +43,7 @@ class CHighlighter : public QSyntaxHighlighter {
   struct Pattern {
     QRegularExpression re;
     QString text;        ///< The text a plain pattern stands for.
+    QChar required;      ///< A character every match holds (null when not known).
     bool plain = false;  ///< Whether the pattern is a non-empty plain text.
   };
 

@@ -80,6 +80,7 @@ CVrlBaseEditor::CVrlBaseEditor(QWidget* parent) : CPlainTextEdit(parent) {
 void CVrlBaseEditor::setKeywordLanguage(bool inEnglish) {
   if (inEnglish == english && !keywords.isEmpty()) return;
   english = inEnglish;
+  givenNames_.clear();
   setColoredBlockRules(highlighter_, false);
   highlighter_->setRule(QStringLiteral("Enum"), colorFormat(kEnum), QStringLiteral("'[^'\n]+'"));
 
@@ -104,6 +105,9 @@ void CVrlBaseEditor::setKeywordLanguage(bool inEnglish) {
 }
 
 void CVrlBaseEditor::setElementNames(const std::vector<std::string>& names) {
+  // Synchronising a large text mostly gives the same names again: the sorted list stays.
+  if (names == givenNames_ && !names.empty()) return;
+  givenNames_ = names;
   elementNames.clear();
   for (const std::string& name : names) elementNames << QString::fromLatin1(name);
   rebuildCompletion();

@@ -66,6 +66,8 @@ class CVrlBaseEditor : public CPlainTextEdit {
   bool algoKeywords = false;  ///< Adds the algorithm keywords.
 
  private:
+  /// The names last given, when the completion list was built from them and `keywords` since.
+  std::vector<std::string> givenNames_;
   CHighlighter* highlighter_;    ///< Child of the document.
   CVrlNamesModel* namesModel_;   ///< Owned by the completer.
 };
