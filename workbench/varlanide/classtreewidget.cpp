@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTreeWidgetItemIterator>
+#include <algorithm>
 #include <map>
 #include <utility>
 
@@ -142,7 +143,9 @@ void CClassTreeWidgetItem::fill(CVrlClass* cls, int mode) {
 
   const int folders = mode == 1 ? 2 : mode == 2 || mode == 3 ? kMemberFolders : 0;
   while (childCount() > folders) delete takeChild(0);
-  for (int i = 0; i < childCount(); ++i) qDeleteAll(child(i)->takeChildren());
+  // The member folders are compared below and refilled only when they changed.
+  if (mode != 2 && mode != 3)
+    for (int i = 0; i < childCount(); ++i) qDeleteAll(child(i)->takeChildren());
   while (childCount() < folders) {
     auto* folder = new QTreeWidgetItem(this);
     static const QIcon folderIcon(QStringLiteral(":/ZV/Images/folder.png"));
@@ -169,24 +172,42 @@ void CClassTreeWidgetItem::fill(CVrlClass* cls, int mode) {
     if (mode == 3) types = cls->ancestors();
     types.push_back(cls);
     // Per folder, the members by name; equal names keep the order they came in.
-    std::multimap<std::string, const CVrlCharact*> lists[kMemberFolders];
+    using Entry = std::pair<const std::string*, const CVrlCharact*>;
+    std::vector<Entry> lists[kMemberFolders];
     for (const CVrlClass* type : types) {
       for (int kind = 1; kind <= CVrlKB::MEMBER_EQUATION; kind <<= 1) {
         auto members = type->members.find(kind);
         if (members == type->members.end()) continue;
-        for (const CVrlCharact& member : members->second)
-          lists[folderOfKind(kind)].emplace(member.name, &member);
+        for (const CVrlCharact& member : members->second) lists[folderOfKind(kind)].emplace_back(&member.name, &member);
       }
     }
     const QString unnamed = CClassTreeWidget::tr("Sans nom");
     for (int f = 0; f < kMemberFolders; ++f) {
-      child(f)->setText(0, CClassTreeWidget::tr(kFolderNames[f]));
-      for (const auto& [memberName, member] : lists[f]) {
-        auto* item = new CMemberTreeWidgetItem(member->line);
-        item->setText(0, memberName.empty() ? unnamed : fromLatin1(memberName));
-        if (!member->description.empty()) item->setToolTip(0, fromLatin1(member->description));
-        child(f)->addChild(item);
+      std::vector<Entry>& list = lists[f];
+      std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return *a.first < *b.first; });
+      QTreeWidgetItem* folder = child(f);
+      folder->setText(0, CClassTreeWidget::tr(kFolderNames[f]));
+      // A folder that shows these members already stays as it is.
+      bool same = folder->childCount() == int(list.size());
+      for (int i = 0; same && i < int(list.size()); ++i) {
+        const QTreeWidgetItem* shown = folder->child(i);
+        const CVrlCharact* member = list[size_t(i)].second;
+        same = shown->type() == CMemberTreeWidgetItem::kType &&
+               static_cast<const CMemberTreeWidgetItem*>(shown)->line() == member->line &&
+               shown->text(0) == (member->name.empty() ? unnamed : fromLatin1(member->name)) &&
+               shown->toolTip(0) == fromLatin1(member->description);
       }
+      if (same) continue;
+      qDeleteAll(folder->takeChildren());
+      QList<QTreeWidgetItem*> items;
+      items.reserve(qsizetype(list.size()));
+      for (const auto& [memberName, member] : list) {
+        auto* item = new CMemberTreeWidgetItem(member->line);
+        item->setText(0, memberName->empty() ? unnamed : fromLatin1(*memberName));
+        if (!member->description.empty()) item->setToolTip(0, fromLatin1(member->description));
+        items.append(item);
+      }
+      folder->addChildren(items);
     }
   }
   hideEmptyFolders();

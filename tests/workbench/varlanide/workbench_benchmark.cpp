@@ -262,7 +262,7 @@ int compare(const QStringList& arguments) {
     const SRow row{bytes / 1e6, v, median(open) / v, median(sync) / v, median(switching) / v, median(sync3) / v,
                    median(openMemory), median(memory)};
     rows.push_back(row);
-    std::printf("%6.1f %7ld | %6.2f %6.2f %6.2f %7.2f | %6.1f %6.1f\n", row.megabytes, types, row.open, row.sync,
+    std::printf("%6.2f %7ld | %6.2f %6.2f %6.2f %7.2f | %6.1f %6.1f\n", row.megabytes, types, row.open, row.sync,
                 row.switching, row.sync3, row.openMemory, row.memory);
     std::fflush(stdout);
   }
@@ -270,7 +270,7 @@ int compare(const QStringList& arguments) {
     const SRow& a = rows.front();
     const SRow& b = rows.back();
     auto growth = [](double last, double first) { return first > 0 ? last / first : 0.0; };
-    std::printf("From %.1f to %.1f MB the size grows x%.1f and vrlp's time x%.1f; the ratios grow (1.00: the\n"
+    std::printf("From %.2f to %.2f MB the size grows x%.1f and vrlp's time x%.1f; the ratios grow (1.00: the\n"
                 "window's times grow as vrlp's):\n"
                 "  open x%.2f  sync x%.2f  switch x%.2f  sync3 x%.2f  open/in x%.2f  peak/in x%.2f\n",
                 a.megabytes, b.megabytes, growth(b.megabytes, a.megabytes), growth(b.verify, a.verify),
