@@ -36,8 +36,10 @@
 #include "utils/keywordtable.h"
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/classtreewidget.h"
+#include "varlanide/kbcontroller.h"
+#include "varlanide/kbdocument.h"
 #include "varlanide/mainwindow.h"
-#include "varlanide/prompts.h"
+#include "utils/prompts.h"
 
 namespace {
 
@@ -121,8 +123,8 @@ int measureWindow(const QString& file) {
   const long before = statusKB("VmRSS");
 
   bool opened = false;
-  const double open = timed([&] { opened = window.openKB(file); });
-  const size_t types = window.knowledgeBase()->classes.size();
+  const double open = timed([&] { opened = window.kbCommands().openKB(file); });
+  const size_t types = window.document().knowledgeBase()->classes.size();
   const long openedKB = statusKB("VmRSS") - before;
 
   CVarlanEditor* editor = static_cast<CVarlanEditor*>(window.findChild<CVarlanEditor*>());
@@ -143,7 +145,7 @@ int measureWindow(const QString& file) {
   const double toTree = switchTo(0);
   const long peak = statusKB("VmHWM") - before;
 
-  if (!opened || silent.asked != 0 || types < 2 || rows < 2 || window.isTextModified()) {
+  if (!opened || silent.asked != 0 || types < 2 || rows < 2 || window.document().isTextModified()) {
     std::fprintf(stderr, "the window did not open and show %s (types %zu, rows %d)\n", qPrintable(file), types, rows);
     return 1;
   }
