@@ -91,9 +91,11 @@ bool CKBController::openKB(const QString& path) {
                 tr("Le fichier %1 est inaccesible").arg(QFileInfo(CKBDocument::textFilePath(path)).fileName()));
     return false;
   }
+  CLongWork work(&window, tr("Ouverture de la BdC..."), bytes.size(), 3);
   newKB();
   CLogManager* log = CLogManager::instance();
-  if (document.load(path, bytes) == CKBDocument::Refused) {
+  if (document.load(path, bytes, [&work] { work.step(); }) == CKBDocument::Refused) {
+    work.done();
     showMessage(&window, EPromptKind::Critical, tr("Erreur"), log->text());
   } else {
     window.applyKeywordLanguage(vrlKeywordTable().english);

@@ -65,7 +65,7 @@ bool CKBDocument::readTextFile(const QString& path, QByteArray* bytes) {
   return true;
 }
 
-CKBDocument::ELoad CKBDocument::load(const QString& path, QByteArray bytes) {
+CKBDocument::ELoad CKBDocument::load(const QString& path, QByteArray bytes, const std::function<void()>& progress) {
   const QFileInfo target(withKBExtension(path));
   const QString folder = target.absolutePath(), name = target.completeBaseName();
   // The text is decoded once; the reader and the editor get the same text.
@@ -82,10 +82,12 @@ CKBDocument::ELoad CKBDocument::load(const QString& path, QByteArray bytes) {
     kb->texts[CVrlKB::TEXT_FILE_NAME].clear();
     return Refused;
   }
+  if (progress) progress();
   kb->textEncoding = encoding;
   lastReadText = latin1;
   text->setKeywordLanguage(vrlKeywordTable().english);
   text->setPlainText(decoded);
+  if (progress) progress();
   textModified = false;
   text->document()->setModified(false);
   description.setupHighlighter(xmlTagTable().english);

@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -48,8 +49,9 @@ class CKBDocument {
   static bool readTextFile(const QString& path, QByteArray* bytes);
   /// Takes `bytes` of the .vl file of `path` (Latin-1, UTF-8, or UTF-8 after a byte-order
   /// mark) and the .bdc beside it; `Refused` when the knowledge base refused the text (the log
-  /// says why; the document has no file then).
-  ELoad load(const QString& path, QByteArray bytes);
+  /// says why; the document has no file then). `progress` is called after each of its two
+  /// long steps.
+  ELoad load(const QString& path, QByteArray bytes, const std::function<void()>& progress = {});
   /// Reads the edited text into the knowledge base; when the reader refuses it, the text read
   /// last gives the knowledge base back its state and `report` says why.
   bool readEditedText(QString* report);

@@ -15,12 +15,37 @@ class CMainWindow;
 class CVrlKB;
 class QComboBox;
 class QListWidget;
+class QProgressDialog;
 class QTreeWidget;
 class QWidget;
 
 namespace Ui {
 class MainWindow;
 }
+
+/// Progress of long work on a knowledge-base text of `textSize` characters, in `steps` steps.
+/// From kLongWorkSize characters on, a busy cursor shows at once and a progress dialog past a
+/// short delay, and the window paints between steps (user input waits); a shorter text shows
+/// nothing. The cursor and the dialog go with the object.
+class CLongWork {
+  Q_DECLARE_TR_FUNCTIONS(CMainWindow)
+
+ public:
+  static constexpr qsizetype kLongWorkSize = 1 << 20;
+
+  CLongWork(QWidget* window, const QString& label, qsizetype textSize, int steps);
+  ~CLongWork();
+  CLongWork(const CLongWork&) = delete;
+  CLongWork& operator=(const CLongWork&) = delete;
+
+  /// Marks a step done and lets the window paint.
+  void step();
+  /// Ends the work early: the cursor and the dialog go (before a message, say).
+  void done();
+
+ private:
+  std::unique_ptr<QProgressDialog> dialog;  ///< Null for a short text.
+};
 
 /// Moves data between the text, the panels and the knowledge base, one function a direction:
 /// `refresh` fills every panel from the knowledge base; `apply` reads the changed text and

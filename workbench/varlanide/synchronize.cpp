@@ -4,7 +4,10 @@
 
 #include <QComboBox>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMdiArea>
+#include <QProgressDialog>
+#include <QTextDocument>
 #include <algorithm>
 #include <map>
 
@@ -40,6 +43,31 @@ std::vector<QListWidgetItem*> listItems(const QListWidget* list) {
 constexpr Qt::ItemFlags kEditableFlags = Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsEnabled;
 
 }  // namespace
+
+CLongWork::CLongWork(QWidget* window, const QString& label, qsizetype textSize, int steps) {
+  if (textSize < kLongWorkSize) return;
+  QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+  dialog = std::make_unique<QProgressDialog>(label, QString(), 0, steps, window);
+  dialog->setWindowModality(Qt::WindowModal);
+  dialog->setMinimumDuration(400);
+  dialog->setAutoClose(false);
+  dialog->setValue(0);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+CLongWork::~CLongWork() { done(); }
+
+void CLongWork::done() {
+  if (!dialog) return;
+  dialog.reset();
+  QGuiApplication::restoreOverrideCursor();
+}
+
+void CLongWork::step() {
+  if (!dialog) return;
+  dialog->setValue(dialog->value() + 1);
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
 
 CPanelsController::CPanelsController(CMainWindow& window, CKBDocument& document, CFBController& factBases)
     : window(window),
@@ -181,16 +209,21 @@ void CPanelsController::refreshDescriptionTrees() {
 
 void CPanelsController::apply() {
   const bool textChanged = document.isTextModified();
+  if (!textChanged && !document.isXmlModified()) return;
+  CLongWork work(&window, tr("Synchronisation..."), document.textEditor()->document()->characterCount(), 3);
   if (textChanged) {
     document.setTextModified(false);
     QString report;
-    if (!document.readEditedText(&report)) {
+    const bool read = document.readEditedText(&report);
+    work.step();
+    if (!read) {
+      work.done();
       showMessage(&window, EPromptKind::Critical, tr("Lecture du Varlan"), report);
       return;
     }
     refreshInformationPanel(true);
+    work.step();
   }
-  if (!textChanged && !document.isXmlModified()) return;
   if (document.isXmlModified()) {
     applyInformation();
     applyDescriptionLists();

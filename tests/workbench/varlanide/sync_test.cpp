@@ -1,13 +1,18 @@
 // Tests of the synchronisation of the Varlan text, the description panels, the knowledge
 // base and the XML description text, on the water-circuit fixture.
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPlainTextEdit>
+#include <QProgressDialog>
 #include <QRadioButton>
+#include <QTextCursor>
+#include <QTimer>
 #include <QTreeWidget>
+#include <functional>
 #include <sstream>
 
 #include "kb/vrlkb.h"
@@ -60,6 +65,7 @@ class SyncTest : public wbtest::CWindowTest {
   void focusOutWithoutEditsDoesNothing();
   void unknownStepStaysAsTyped();
   void newBaseGetsTheProgramsQzmFiles();
+  void largeBaseShowsProgressAndPaints();
 
  private:
 
@@ -300,3 +306,60 @@ void SyncTest::newBaseGetsTheProgramsQzmFiles() {
 
 QTEST_MAIN(SyncTest)
 #include "sync_test.moc"
+
+void SyncTest::largeBaseShowsProgressAndPaints() {
+  // What a timer sees while the window opens or synchronises: it fires only when the window
+  // processes events during the work.
+  struct Seen {
+    int ticks = 0;
+    bool busy = false;
+    bool dialog = false;
+  };
+  const auto watch = [this](Seen& seen, const std::function<void()>& work) {
+    seen = Seen();
+    QTimer timer;
+    timer.setInterval(0);
+    connect(&timer, &QTimer::timeout, [&] {
+      ++seen.ticks;
+      seen.busy |= QGuiApplication::overrideCursor() != nullptr;
+      seen.dialog |= window_->findChild<QProgressDialog*>() != nullptr;
+    });
+    timer.start();
+    work();
+    timer.stop();
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(!window_->findChild<QProgressDialog*>());
+  };
+  const QByteArray circuit = wbtest::fileBytes(QStringLiteral(VRL_TEST_DATA "/workbench/varlanide/circuit/Circuit.vl"));
+  QByteArray large = circuit;
+  while (large.size() < CLongWork::kLongWorkSize + 1000) large += "(* ligne de remplissage du texte des types *)\n";
+  const struct {
+    const char* name;
+    QByteArray text;
+    bool progress;
+  } cases[] = {{"Petite", circuit, false}, {"Grande", large, true}};
+  for (const auto& c : cases) {
+    dropWindow();
+    newWindow();
+    const QString path = folder_->filePath(QString::fromLatin1(c.name) + QStringLiteral(".vl"));
+    QVERIFY(wbtest::writeFile(path, c.text));
+    Seen seen;
+    watch(seen, [&] { QVERIFY(window_->kbCommands().openKB(path)); });
+    QCOMPARE(seen.busy, c.progress);
+    QCOMPARE(seen.dialog, c.progress);
+    if (c.progress) QVERIFY(seen.ticks > 0);
+    QCOMPARE(window_->document().textEditor()->document()->characterCount(), int(c.text.size()) + 1);
+    QVERIFY(ui_->classesTreeView->topLevelItemCount() > 0);
+
+    // An edit of the text, synchronised.
+    QTextCursor cursor(window_->document().textEditor()->document());
+    cursor.movePosition(QTextCursor::End);
+    cursor.insertText(QStringLiteral("TYPE Pompe ;\n"));
+    window_->document().setTextModified(true);
+    watch(seen, [&] { window_->panels().apply(); });
+    QCOMPARE(seen.busy, c.progress);
+    QCOMPARE(seen.dialog, c.progress);
+    QVERIFY(kb_->declaredClass("Pompe"));
+  }
+  QCOMPARE(wbtest::user().texts(), QStringList());
+}
