@@ -3,6 +3,7 @@
 
 #include <QTest>
 #include <QTextBlock>
+#include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
 
@@ -43,6 +44,7 @@ class HighlighterTest : public QObject {
   void modifiedOnlyOnChange();
   void wordRuleMatchesWholeWords_data();
   void wordRuleMatchesWholeWords();
+  void lazyFormatsWhatIsShown();
 };
 
 void HighlighterTest::highlight_data() {
@@ -194,6 +196,75 @@ void HighlighterTest::wordRuleMatchesWholeWords() {
     highlighter.rehighlight();
     QCOMPARE(formatLetters(doc.begin()), letters);
   }
+}
+
+void HighlighterTest::lazyFormatsWhatIsShown() {
+  // A long text in two documents: one highlighted whole, one lazily; where the lazy one is
+  // shown, and its block states everywhere, must be those of the whole one.
+  QString text;
+  for (int i = 0; i < 3 * CHighlighter::kLazyBlocks; ++i) {
+    if (i == 2500) text += QStringLiteral("TYPE a (* comment opened\n");
+    else if (i == 4200) text += QStringLiteral("closed *) TYPE b\n");
+    else text += QStringLiteral("TYPE t%1 ; 'x'\n").arg(i);
+  }
+  QTextDocument wholeDoc, lazyDoc;
+  CHighlighter whole(&wholeDoc), lazy(&lazyDoc);
+  lazy.setLazy(true);
+  for (CHighlighter* h : {&whole, &lazy}) {
+    QTextCharFormat format;
+    format.setForeground(letterColor('c'));
+    h->setBlockRule(QStringLiteral("ComVrl"), format, QStringLiteral("\\(\\*"), QStringLiteral("\\*\\)"));
+    format.setForeground(letterColor('k'));
+    h->setWordRule(QStringLiteral("KWord"), format, {QStringLiteral("TYPE")});
+    format.setForeground(letterColor('e'));
+    h->setRule(QStringLiteral("Enum"), format, QStringLiteral("'[^']+'"));
+  }
+  wholeDoc.setPlainText(text);
+  lazyDoc.setPlainText(text);
+  whole.rehighlight();
+  lazy.rehighlight();
+
+  const auto check = [&](int first, int last) {
+    for (QTextBlock w = wholeDoc.begin(), l = lazyDoc.begin(); w.isValid(); w = w.next(), l = l.next()) {
+      QCOMPARE(l.userState(), w.userState());
+      const int n = l.blockNumber();
+      if (n >= first && n <= last) {
+        QVERIFY(lazy.isFormatted(l));
+        QCOMPARE(formatLetters(l), formatLetters(w));
+      } else if (n > last + CHighlighter::kLazyMargin) {  // never shown yet
+        QVERIFY(!lazy.isFormatted(l));
+        QVERIFY(l.layout()->formats().isEmpty());
+      }
+    }
+  };
+  // Shown at the top when read, then scrolled inside the comment and over its end.
+  check(0, 40);
+  lazy.showBlocks(4180, 4220);
+  check(4180, 4220);
+  QCOMPARE(formatLetters(lazyDoc.findBlockByNumber(4190)), QString(formatLetters(lazyDoc.findBlockByNumber(4190)).size(), u'c'));
+
+  // An edit far above the shown blocks opens a comment down to the one already there.
+  for (QTextDocument* doc : {&wholeDoc, &lazyDoc}) {
+    QTextCursor cursor(doc->findBlockByNumber(100));
+    cursor.insertText(QStringLiteral("(* "));
+  }
+  check(4180, 4220);
+  QVERIFY(formatLetters(lazyDoc.findBlockByNumber(4180)).startsWith(u'c'));
+  // The edit closed again, the blocks shown are formatted as before.
+  for (QTextDocument* doc : {&wholeDoc, &lazyDoc}) {
+    QTextCursor cursor(doc->findBlockByNumber(100));
+    cursor.deleteChar();
+  }
+  check(4180, 4220);
+  // Rule changes re-highlight what is shown.
+  QTextCharFormat format;
+  format.setForeground(letterColor('z'));
+  for (CHighlighter* h : {&whole, &lazy}) {
+    h->setRuleFormat(QStringLiteral("Enum"), format);
+    h->rehighlight();
+  }
+  check(4180, 4220);
+  QVERIFY(formatLetters(lazyDoc.findBlockByNumber(4210)).contains(u'z'));
 }
 
 QTEST_MAIN(HighlighterTest)

@@ -7,6 +7,7 @@
 #include "utils/varlaneditor/highlighter.h"
 
 #include <QAbstractItemView>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QVBoxLayout>
@@ -62,6 +63,7 @@ class VrlBaseEditorTest : public QObject {
   void applySettings();
   void renderedEditor();
   void emptyKeywordList();
+  void longTextHighlightedWhereShown();
 
  private:
   QTemporaryDir dir_;
@@ -280,6 +282,31 @@ void VrlBaseEditorTest::emptyKeywordList() {
   editor.highlighter()->rehighlight();
   QVERIFY(!highlightColorAt(editor, 0).isValid());
   QVERIFY(loadKeywordTables(QStringLiteral(VRL_TEST_DATA "/workbench/varlaneditor/keywords.xml")));
+}
+
+void VrlBaseEditorTest::longTextHighlightedWhereShown() {
+  CVrlBaseEditor editor;
+  editor.setKeywordLanguage(false);
+  QString text;
+  for (int i = 0; i < 2 * CHighlighter::kLazyBlocks; ++i) text += QStringLiteral("TYPE t%1 ;\n").arg(i);
+  editor.setPlainText(text);
+  editor.resize(400, 200);
+  editor.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&editor));
+  const auto keywordShown = [&editor](int blockNumber) {
+    return highlightColorAt(editor, editor.document()->findBlockByNumber(blockNumber).position()).isValid();
+  };
+  QTRY_VERIFY(keywordShown(0));
+  const int last = editor.document()->blockCount() - 2;
+  QVERIFY(!keywordShown(last));
+  // Scrolled to the end, the lines shown get their colours; those at the top keep theirs.
+  editor.verticalScrollBar()->setValue(editor.verticalScrollBar()->maximum());
+  QTRY_VERIFY(keywordShown(last));
+  QVERIFY(keywordShown(0));
+  // A line typed where the text is shown is coloured too.
+  QTextCursor cursor(editor.document()->findBlockByNumber(last));
+  cursor.insertText(QStringLiteral("TYPE u ;\n"));
+  QTRY_VERIFY(keywordShown(last));
 }
 
 QTEST_MAIN(VrlBaseEditorTest)

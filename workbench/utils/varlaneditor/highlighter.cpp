@@ -1,6 +1,9 @@
 // highlighter.cpp: rule-driven highlighting with nested block rules.
 #include "utils/varlaneditor/highlighter.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+
 #include <algorithm>
 #include <vector>
 
@@ -87,6 +90,9 @@ int matchFrom(const CHighlighter::Pattern& pattern, const QString& text, int fro
   return int(m.capturedStart());
 }
 
+/// Marks a block that holds its formats in a lazy highlighter.
+class CFormattedMark : public QTextBlockUserData {};
+
 /// Whether a character is one of \w (without Unicode properties): an ASCII letter, digit or _.
 bool isWordChar(QChar c) {
   const char16_t u = c.unicode();
@@ -146,11 +152,43 @@ void CHighlighter::setRuleFormat(const QString& name, const QTextCharFormat& for
   it->second.format = format;
 }
 
+void CHighlighter::setLazy(bool lazy) {
+  if (lazy == lazy_) return;
+  lazy_ = lazy;
+  if (!lazy) rehighlight();
+}
+
+bool CHighlighter::isFormatted(const QTextBlock& block) const {
+  return !lazy_ || dynamic_cast<CFormattedMark*>(block.userData()) != nullptr;
+}
+
+bool CHighlighter::formatsCurrentBlock() const {
+  if (!lazy_ || document()->blockCount() <= kLazyBlocks) return true;
+  const int n = currentBlock().blockNumber();
+  return n >= shownFirst_ - kLazyMargin && n <= shownLast_ + kLazyMargin;
+}
+
+void CHighlighter::showBlocks(int first, int last) {
+  shownFirst_ = first;
+  shownLast_ = std::max(first, last);
+  if (!lazy_ || !document()) return;
+  QTextBlock block = document()->findBlockByNumber(std::max(0, first - kLazyMargin));
+  for (; block.isValid() && block.blockNumber() <= shownLast_ + kLazyMargin; block = block.next())
+    if (!isFormatted(block)) rehighlightBlock(block);
+}
+
+void CHighlighter::applyFormat(int start, int count, const QTextCharFormat& format) {
+  if (formatting_) setFormat(start, count, format);
+}
+
 void CHighlighter::highlightBlock(const QString& text) {
   const int length = int(text.size());
+  formatting_ = formatsCurrentBlock();
+  if (lazy_) setCurrentBlockUserData(formatting_ ? new CFormattedMark : nullptr);
 
   // Single-line rules in name order; a later rule's format wins where they overlap.
   for (const auto& [name, rule] : rules_) {
+    if (!formatting_) break;
     if (!rule.words.empty()) {
       // A maximal run of word characters is the only text a whole word can match.
       const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
@@ -161,7 +199,7 @@ void CHighlighter::highlightBlock(const QString& text) {
         }
         int end = i + 1;
         while (end < length && isWordChar(text[end])) ++end;
-        if (rule.words.count(std::u16string_view(chars + i, size_t(end - i)))) setFormat(i, end - i, rule.format);
+        if (rule.words.count(std::u16string_view(chars + i, size_t(end - i)))) applyFormat(i, end - i, rule.format);
         i = end;
       }
       continue;
@@ -169,7 +207,7 @@ void CHighlighter::highlightBlock(const QString& text) {
     int matched = 0;
     int at = matchFrom(rule.pattern, text, 0, &matched);
     while (at >= 0 && matched > 0) {
-      setFormat(at, matched, rule.format);
+      applyFormat(at, matched, rule.format);
       at = matchFrom(rule.pattern, text, at + matched, &matched);
     }
   }
@@ -232,7 +270,7 @@ void CHighlighter::highlightBlock(const QString& text) {
     } else {
       next = e + endLength;
     }
-    if (next > p) setFormat(p, next - p, rule.format);
+    if (next > p) applyFormat(p, next - p, rule.format);
     p = next;
     if (d == 0) r = -1;
     // Rules that match the empty text make no progress in some rounds: bound the rounds.

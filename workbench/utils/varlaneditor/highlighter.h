@@ -35,6 +35,19 @@ class CHighlighter : public QSyntaxHighlighter {
   /// Whether a rule setter changed a rule; the caller re-highlights and clears it.
   bool modified = false;
 
+  /// Lazy highlighting of long documents (more than kLazyBlocks blocks): only the blocks near
+  /// those shown get formats; the others only carry their block state, so that constructs
+  /// spanning lines stay right. Off by default: every block gets its formats.
+  void setLazy(bool lazy);
+  /// Blocks `first` to `last` (numbers) are shown: they and their neighbours get formats.
+  void showBlocks(int first, int last);
+  /// Whether the block holds its formats (always true when not lazy).
+  bool isFormatted(const QTextBlock& block) const;
+
+  static constexpr int kLazyBlocks = 2000;
+  /// Blocks formatted on either side of those shown.
+  static constexpr int kLazyMargin = 150;
+
  protected:
   void highlightBlock(const QString& text) override;
 
@@ -61,6 +74,15 @@ class CHighlighter : public QSyntaxHighlighter {
     Pattern end;             ///< Closes one level.
   };
 
+  /// Whether the current block gets formats: not lazy, or near the blocks shown.
+  bool formatsCurrentBlock() const;
+  /// setFormat when the current block gets formats.
+  void applyFormat(int start, int count, const QTextCharFormat& format);
+
   std::map<QString, Rule> rules_;            ///< Single-line rules in name order.
   std::map<QString, BlockRule> blockRules_;  ///< Block rules in name order.
+  bool lazy_ = false;                        ///< See setLazy.
+  int shownFirst_ = 0;                       ///< First block shown.
+  int shownLast_ = 0;                        ///< Last block shown.
+  bool formatting_ = true;                   ///< The current block gets formats.
 };

@@ -6,6 +6,8 @@
 #include "utils/varlaneditor/highlighter.h"
 
 #include <QColor>
+#include <QTextBlock>
+#include <algorithm>
 #include <QRegularExpression>
 
 namespace {
@@ -69,6 +71,12 @@ QStringList CVrlBaseEditor::CVrlCompleter::splitPath(const QString& path) const 
 CVrlBaseEditor::CVrlBaseEditor(QWidget* parent) : CPlainTextEdit(parent) {
   highlighter_ = new CHighlighter(document());
   setColoredBlockRules(highlighter_, true);
+  // A long text gets formats where it is shown, as it is scrolled or edited.
+  highlighter_->setLazy(true);
+  connect(this, &QPlainTextEdit::updateRequest, this, [this] {
+    const int first = firstVisibleBlock().blockNumber();
+    highlighter_->showBlocks(first, first + viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 1);
+  });
   auto* completer = new CVrlCompleter(this);
   completer->setCompletionRole(Qt::UserRole);
   namesModel_ = new CVrlNamesModel(completer);
