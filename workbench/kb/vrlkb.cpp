@@ -1,29 +1,20 @@
-// vrlkb.cpp: the knowledge-base object: its classes, the linking after a text import with
-// the adoption of renamed types and the inheritance loop check, and its collections.
+// vrlkb.cpp: the knowledge-base object: its classes, the start of a text import and its
+// collections.
 #include "kb/vrlkb.h"
 
 #include <algorithm>
 #include <cstdlib>
 
+#include "kb/vrlkblink.h"
 #include "kb/wordparser.h"
-#include "utils/configuration.h"
-#include "utils/logmanager.h"
 
 namespace {
-
-/// Two declarations this many lines apart or more are different types.
-constexpr int kAdoptionDistance = 5;
 
 /// Sort key of a class whose place in the described list is not known yet.
 constexpr int kUnplacedOrder = 10000;
 
 int orderKey(const CVrlClass* cls) {
   return cls == nullptr || cls->xmlOrder < 0 ? kUnplacedOrder : cls->xmlOrder;
-}
-
-void removeFirst(std::vector<CVrlClass*>& list, const CVrlClass* cls) {
-  auto found = std::find(list.begin(), list.end(), cls);
-  if (found != list.end()) list.erase(found);
 }
 
 void removeAll(std::vector<CVrlClass*>& list, const CVrlClass* cls) {
@@ -131,139 +122,7 @@ CVrlClass* CVrlKB::findOrCreateClass(const char* name, const char* sourceFile, i
   return cls;
 }
 
-bool CVrlKB::linkInheritance() {
-  // 1. A new declaration close to where a vanished class was declared renames it: the
-  // class keeps its identity and its description, and takes what the text now says. The
-  // vanished classes are found by their former line: the scan costs no more than the
-  // classes within the distance.
-  std::map<int, std::set<std::string>> vanished;  // former line -> names
-  for (const auto& [className, cls] : classes)
-    if (cls->textLine < 0 && cls->textLine != kUndeclaredLine) vanished[-cls->textLine].insert(className);
-  std::set<const CVrlClass*> dropped;
-  for (auto& [newName, fresh] : newClasses) {
-    const int freshLine = fresh->textLine;
-    // The last candidate in name order among the vanished classes within the distance.
-    const std::string* candidateName = nullptr;
-    int candidateLine = 0;
-    for (auto at = vanished.upper_bound(freshLine - kAdoptionDistance);
-         at != vanished.end() && at->first < freshLine + kAdoptionDistance; ++at) {
-      if (!candidateName || *at->second.rbegin() > *candidateName) {
-        candidateName = &*at->second.rbegin();
-        candidateLine = at->first;
-      }
-    }
-    if (!candidateName) {
-      auto& slot = classes[newName];
-      if (slot) forgetClass(slot.get());
-      slot = std::move(fresh);
-      continue;
-    }
-    const ClassMap::iterator candidate = classes.find(*candidateName);
-    std::set<std::string>& names = vanished[candidateLine];
-    names.erase(*candidateName);
-    if (names.empty()) vanished.erase(candidateLine);
-    std::unique_ptr<CVrlClass> adopted = std::move(candidate->second);
-    classes.erase(candidate);
-    adopted->name = fresh->name;
-    adopted->textLine = fresh->textLine;
-    adopted->members = std::move(fresh->members);
-    adopted->parentNames = std::move(fresh->parentNames);
-    adopted->sourceFile = fresh->sourceFile;
-    if (!fresh->textDescription.empty()) adopted->textDescription = fresh->textDescription;
-    adopted->children.clear();
-    dropped.insert(fresh.get());
-    auto& slot = classes[newName];
-    if (slot) forgetClass(slot.get());
-    slot = std::move(adopted);
-  }
-
-  // 2. The declarations that adopted a class are dropped; links are rebuilt below, so only
-  // the lists that outlive the linking forget them.
-  auto isDropped = [&](const CVrlClass* cls) { return dropped.count(cls) != 0; };
-  std::erase_if(xmlClasses, isDropped);
-  std::erase_if(rootClass.children, isDropped);
-  newClasses.clear();
-
-  // 3-4. Links from the parent names; a class without a declared parent hangs under the root.
-  rootClass.children.clear();
-  rootClass.parents.clear();
-  for (auto& [className, cls] : classes) {
-    cls->children.clear();
-    cls->parents.clear();
-  }
-  for (auto& [className, cls] : classes) {
-    bool linked = false;
-    for (const std::string& parentName : cls->parentNames) {
-      auto parent = classes.find(parentName);
-      if (parent == classes.end() || parent->second->textLine < 0) continue;
-      parent->second->children.push_back(cls.get());
-      cls->parents.push_back(parent->second.get());
-      linked = true;
-    }
-    if (!linked) rootClass.children.push_back(cls.get());
-  }
-
-  // 5. The described classes, in their former order (unplaced ones first), then by name.
-  std::vector<CVrlClass*> described;
-  for (auto& [className, cls] : classes)
-    if (cls->inPalette || cls->kind != 0) described.push_back(cls.get());
-  std::stable_sort(described.begin(), described.end(),
-                   [](const CVrlClass* a, const CVrlClass* b) { return a->xmlOrder < b->xmlOrder; });
-  setXmlClassOrder(described);
-
-  // 6. Loops: from the root, then from every class out of its reach, in name order.
-  std::set<CVrlClass*> unvisited;
-  for (auto& [className, cls] : classes) unvisited.insert(cls.get());
-  bool loop = checkInheritanceLoops(&rootClass, unvisited);
-  for (auto& [className, cls] : classes) {
-    if (unvisited.count(cls.get()) == 0) continue;
-    if (checkInheritanceLoops(cls.get(), unvisited)) loop = true;
-    if (cls->parents.empty()) rootClass.children.push_back(cls.get());
-  }
-  return !loop;
-}
-
-bool CVrlKB::checkInheritanceLoops(CVrlClass* start, std::set<CVrlClass*>& unvisited) {
-  // Depth first with a stack of its own: an inheritance thousands of levels deep is walked
-  // like a shallow one. A class is walked once; a link back to a class on the path is cut.
-  struct Frame {
-    CVrlClass* cls;
-    size_t next;  ///< The next child to look at.
-  };
-  std::set<CVrlClass*> path{start};
-  std::vector<Frame> stack{{start, 0}};
-  unvisited.erase(start);
-  bool loop = false;
-  while (!stack.empty()) {
-    Frame& top = stack.back();
-    CVrlClass* cls = top.cls;
-    if (top.next >= cls->children.size()) {
-      path.erase(cls);
-      stack.pop_back();
-      continue;
-    }
-    CVrlClass* child = cls->children[top.next];
-    if (path.count(child) != 0) {
-      const QString childName = fromLatin1(child->name);
-      const QString parentName = fromLatin1(cls->name);
-      CLogManager::instance()->error(messageText(
-          QString::fromUtf8("Boucle d'h\u00e9ritage : la classe '%1' est fille et parente de la "
-                            "classe '%2'").arg(childName, parentName),
-          QString("Inheritance loop: class '%1' is a child and parent of class '%2'")
-              .arg(childName, parentName)));
-      removeFirst(child->parents, cls);
-      cls->children.erase(cls->children.begin() + std::ptrdiff_t(top.next));
-      loop = true;
-      continue;  // the child that moved into its place comes next
-    }
-    ++top.next;
-    if (unvisited.erase(child) != 0) {
-      path.insert(child);
-      stack.push_back({child, 0});
-    }
-  }
-  return loop;
-}
+bool CVrlKB::linkInheritance() { return CVrlKBLinker(*this).link(); }
 
 void CVrlKB::forgetClass(const CVrlClass* cls) {
   removeAll(xmlClasses, cls);

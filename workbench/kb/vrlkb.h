@@ -184,17 +184,8 @@ class CVrlKB : public CFileEltXML {
   CVrlClass rootClass;   ///< "VARLAN": its children are the classes without a linked parent.
 
  private:
-  /// Walks the children of `start` depth first, cutting every link back to a class on the
-  /// path, each cut reported; classes walked leave `unvisited` and are not walked again.
-  /// True when a link was cut.
-  bool checkInheritanceLoops(CVrlClass* start, std::set<CVrlClass*>& unvisited);
+  friend class CVrlKBLinker;
+
   /// Removes every pointer to `cls` held by the knowledge base and its classes.
   void forgetClass(const CVrlClass* cls);
-  /// Lets the elements written last take the lines of their nodes.
-  void takeLinesFromNodes();
-  /// `readXml` without the catching of a missing required value.
-  bool readXmlElements(CXMLNode* root);
-  /// Reads a TYPE element into its class, created when the text does not declare it;
-  /// `described` holds the classes read so far.
-  bool readTypeElement(CXMLNode* element, std::set<const CVrlClass*>& described);
 };

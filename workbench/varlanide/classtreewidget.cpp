@@ -98,119 +98,152 @@ CVrlClass* CClassTreeWidgetItem::vrlClass(const CVrlKB* kb) const {
   return found != kb->classes.end() && idOf(found->second.get()) == classId_ ? found->second.get() : nullptr;
 }
 
-void CClassTreeWidgetItem::fill(CVrlClass* cls, int mode) {
+void CClassTreeWidgetItem::show(const CVrlClass* cls) {
   classId_ = idOf(cls);
   className_ = cls->name;
   showClass(this, cls);
+}
 
+void CClassTreeWidgetItem::fill(CVrlClass* cls, int mode) {
+  show(cls);
   if (mode == 0) {
-    // The whole inheritance tree below this type, walked without recursion.
-    std::vector<std::pair<CClassTreeWidgetItem*, CVrlClass*>> pending{{this, cls}};
-    while (!pending.empty()) {
-      auto [item, type] = pending.back();
-      pending.pop_back();
-      std::map<std::uintptr_t, CClassTreeWidgetItem*> kept;
-      for (int i = item->childCount() - 1; i >= 0; --i) {
-        CClassTreeWidgetItem* child = asClassItem(item->child(i));
-        if (child && !kept.count(child->classId_))
-          kept[child->classId_] = child;
-        else
-          delete item->takeChild(i);
-      }
-      for (CVrlClass* childType : shownChildren(type)) {
-        CClassTreeWidgetItem* childItem = nullptr;
-        auto found = kept.find(idOf(childType));
-        if (found != kept.end()) {
-          childItem = found->second;
-          kept.erase(found);
-        } else {
-          childItem = new CClassTreeWidgetItem;
-          item->addChild(childItem);
-        }
-        childItem->classId_ = idOf(childType);
-        childItem->className_ = childType->name;
-        showClass(childItem, childType);
-        pending.emplace_back(childItem, childType);
-      }
-      for (auto& [id, stale] : kept) delete stale;
-    }
+    fillDescendants(cls);
     return;
   }
-
   for (int i = childCount() - 1; i >= 0; --i)
     if (asClassItem(child(i))) delete takeChild(i);
   if (parent()) return;
 
-  const int folders = mode == 1 ? 2 : mode == 2 || mode == 3 ? kMemberFolders : 0;
-  while (childCount() > folders) delete takeChild(0);
-  // The member folders are compared below and refilled only when they changed.
-  if (mode != 2 && mode != 3)
-    for (int i = 0; i < childCount(); ++i) qDeleteAll(child(i)->takeChildren());
-  while (childCount() < folders) {
+  if (mode == 1) {
+    fillRelatives(cls);
+  } else if (mode == 2 || mode == 3) {
+    fillMembers(cls, mode == 3);
+  } else {
+    setFolderCount(0);
+  }
+  hideEmptyFolders();
+}
+
+void CClassTreeWidgetItem::fillDescendants(CVrlClass* cls) {
+  // Walked without recursion.
+  std::vector<std::pair<CClassTreeWidgetItem*, CVrlClass*>> pending{{this, cls}};
+  while (!pending.empty()) {
+    auto [item, type] = pending.back();
+    pending.pop_back();
+    std::map<std::uintptr_t, CClassTreeWidgetItem*> kept;
+    for (int i = item->childCount() - 1; i >= 0; --i) {
+      CClassTreeWidgetItem* child = asClassItem(item->child(i));
+      if (child && !kept.count(child->classId_))
+        kept[child->classId_] = child;
+      else
+        delete item->takeChild(i);
+    }
+    for (CVrlClass* childType : shownChildren(type)) {
+      CClassTreeWidgetItem* childItem = nullptr;
+      auto found = kept.find(idOf(childType));
+      if (found != kept.end()) {
+        childItem = found->second;
+        kept.erase(found);
+      } else {
+        childItem = new CClassTreeWidgetItem;
+        item->addChild(childItem);
+      }
+      childItem->show(childType);
+      pending.emplace_back(childItem, childType);
+    }
+    for (auto& [id, stale] : kept) delete stale;
+  }
+}
+
+void CClassTreeWidgetItem::setFolderCount(int count) {
+  while (childCount() > count) delete takeChild(0);
+  while (childCount() < count) {
     auto* folder = new QTreeWidgetItem(this);
     static const QIcon folderIcon(QStringLiteral(":/ZV/Images/folder.png"));
     folder->setIcon(0, folderIcon);
   }
+}
 
-  if (mode == 1) {
-    child(0)->setText(0, CClassTreeWidget::tr("Parents"));
-    child(1)->setText(0, CClassTreeWidget::tr("Enfants"));
-    for (int f = 0; f < 2; ++f) {
-      for (CVrlClass* other : f == 0 ? cls->parents : cls->children) {
-        if (!other) continue;
-        auto* item = new CClassTreeWidgetItem;
-        child(f)->addChild(item);
-        item->fill(other, mode);
-      }
-    }
-  } else if (mode == 2 || mode == 3) {
-    static const char* const kFolderNames[kMemberFolders] = {
-        QT_TRANSLATE_NOOP("CClassTreeWidget", "Interfaces"), QT_TRANSLATE_NOOP("CClassTreeWidget", "Variables"),
-        QT_TRANSLATE_NOOP("CClassTreeWidget", "Interactions"), QT_TRANSLATE_NOOP("CClassTreeWidget", "Occurrences"),
-        QT_TRANSLATE_NOOP("CClassTreeWidget", "Equations")};
-    std::vector<CVrlClass*> types;
-    if (mode == 3) types = cls->ancestors();
-    types.push_back(cls);
-    // Per folder, the members by name; equal names keep the order they came in.
-    using Entry = std::pair<const std::string*, const CVrlCharact*>;
-    std::vector<Entry> lists[kMemberFolders];
-    for (const CVrlClass* type : types) {
-      for (int kind = 1; kind <= CVrlKB::MEMBER_EQUATION; kind <<= 1) {
-        auto members = type->members.find(kind);
-        if (members == type->members.end()) continue;
-        for (const CVrlCharact& member : members->second) lists[folderOfKind(kind)].emplace_back(&member.name, &member);
-      }
-    }
-    const QString unnamed = CClassTreeWidget::tr("Sans nom");
-    for (int f = 0; f < kMemberFolders; ++f) {
-      std::vector<Entry>& list = lists[f];
-      std::stable_sort(list.begin(), list.end(), [](const Entry& a, const Entry& b) { return *a.first < *b.first; });
-      QTreeWidgetItem* folder = child(f);
-      folder->setText(0, CClassTreeWidget::tr(kFolderNames[f]));
-      // A folder that shows these members already stays as it is.
-      bool same = folder->childCount() == int(list.size());
-      for (int i = 0; same && i < int(list.size()); ++i) {
-        const QTreeWidgetItem* shown = folder->child(i);
-        const CVrlCharact* member = list[size_t(i)].second;
-        same = shown->type() == CMemberTreeWidgetItem::kType &&
-               static_cast<const CMemberTreeWidgetItem*>(shown)->line() == member->line &&
-               shown->text(0) == (member->name.empty() ? unnamed : fromLatin1(member->name)) &&
-               shown->toolTip(0) == fromLatin1(member->description);
-      }
-      if (same) continue;
-      qDeleteAll(folder->takeChildren());
-      QList<QTreeWidgetItem*> items;
-      items.reserve(qsizetype(list.size()));
-      for (const auto& [memberName, member] : list) {
-        auto* item = new CMemberTreeWidgetItem(member->line);
-        item->setText(0, memberName->empty() ? unnamed : fromLatin1(*memberName));
-        if (!member->description.empty()) item->setToolTip(0, fromLatin1(member->description));
-        items.append(item);
-      }
-      folder->addChildren(items);
+void CClassTreeWidgetItem::fillRelatives(CVrlClass* cls) {
+  setFolderCount(2);
+  for (int f = 0; f < 2; ++f) qDeleteAll(child(f)->takeChildren());
+  child(0)->setText(0, CClassTreeWidget::tr("Parents"));
+  child(1)->setText(0, CClassTreeWidget::tr("Enfants"));
+  for (int f = 0; f < 2; ++f) {
+    for (CVrlClass* other : f == 0 ? cls->parents : cls->children) {
+      if (!other) continue;
+      auto* item = new CClassTreeWidgetItem;
+      child(f)->addChild(item);
+      item->fill(other, 1);
     }
   }
-  hideEmptyFolders();
+}
+
+namespace {
+
+/// A member shown in a folder, with the name it is sorted by.
+using MemberEntry = std::pair<const std::string*, const CVrlCharact*>;
+
+/// True when `folder` already shows the members of `list`, in that order.
+bool showsMembers(const QTreeWidgetItem* folder, const std::vector<MemberEntry>& list, const QString& unnamed) {
+  if (folder->childCount() != int(list.size())) return false;
+  for (int i = 0; i < int(list.size()); ++i) {
+    const QTreeWidgetItem* shown = folder->child(i);
+    const CVrlCharact* member = list[size_t(i)].second;
+    if (shown->type() != CMemberTreeWidgetItem::kType ||
+        static_cast<const CMemberTreeWidgetItem*>(shown)->line() != member->line ||
+        shown->text(0) != (member->name.empty() ? unnamed : fromLatin1(member->name)) ||
+        shown->toolTip(0) != fromLatin1(member->description))
+      return false;
+  }
+  return true;
+}
+
+/// Replaces the children of `folder` by items of the members of `list`.
+void showMembers(QTreeWidgetItem* folder, const std::vector<MemberEntry>& list, const QString& unnamed) {
+  qDeleteAll(folder->takeChildren());
+  QList<QTreeWidgetItem*> items;
+  items.reserve(qsizetype(list.size()));
+  for (const auto& [memberName, member] : list) {
+    auto* item = new CMemberTreeWidgetItem(member->line);
+    item->setText(0, memberName->empty() ? unnamed : fromLatin1(*memberName));
+    if (!member->description.empty()) item->setToolTip(0, fromLatin1(member->description));
+    items.append(item);
+  }
+  folder->addChildren(items);
+}
+
+}  // namespace
+
+void CClassTreeWidgetItem::fillMembers(CVrlClass* cls, bool withAncestors) {
+  static const char* const kFolderNames[kMemberFolders] = {
+      QT_TRANSLATE_NOOP("CClassTreeWidget", "Interfaces"), QT_TRANSLATE_NOOP("CClassTreeWidget", "Variables"),
+      QT_TRANSLATE_NOOP("CClassTreeWidget", "Interactions"), QT_TRANSLATE_NOOP("CClassTreeWidget", "Occurrences"),
+      QT_TRANSLATE_NOOP("CClassTreeWidget", "Equations")};
+  // The member folders are compared below and refilled only when they changed.
+  setFolderCount(kMemberFolders);
+  std::vector<CVrlClass*> types;
+  if (withAncestors) types = cls->ancestors();
+  types.push_back(cls);
+  // Per folder, the members by name; equal names keep the order they came in.
+  std::vector<MemberEntry> lists[kMemberFolders];
+  for (const CVrlClass* type : types) {
+    for (int kind = 1; kind <= CVrlKB::MEMBER_EQUATION; kind <<= 1) {
+      auto members = type->members.find(kind);
+      if (members == type->members.end()) continue;
+      for (const CVrlCharact& member : members->second) lists[folderOfKind(kind)].emplace_back(&member.name, &member);
+    }
+  }
+  const QString unnamed = CClassTreeWidget::tr("Sans nom");
+  for (int f = 0; f < kMemberFolders; ++f) {
+    std::vector<MemberEntry>& list = lists[f];
+    std::stable_sort(list.begin(), list.end(),
+                     [](const MemberEntry& a, const MemberEntry& b) { return *a.first < *b.first; });
+    QTreeWidgetItem* folder = child(f);
+    folder->setText(0, CClassTreeWidget::tr(kFolderNames[f]));
+    // A folder that shows these members already stays as it is.
+    if (!showsMembers(folder, list, unnamed)) showMembers(folder, list, unnamed);
+  }
 }
 
 void CClassTreeWidgetItem::hideEmptyFolders() {

@@ -33,6 +33,17 @@ class CClassTreeWidgetItem : public QTreeWidgetItem {
   std::uintptr_t classId() const { return classId_; }
 
  private:
+  /// Shows `cls` as this item: its identity, text, icon and tool tip.
+  void show(const CVrlClass* cls);
+  /// Mode 0: the inheritance tree below the type, keeping the items of types still shown.
+  void fillDescendants(CVrlClass* cls);
+  /// Gives this item `count` folders: removes the extra ones, adds the missing ones.
+  void setFolderCount(int count);
+  /// Mode 1: the folders of the parents and of the children.
+  void fillRelatives(CVrlClass* cls);
+  /// Modes 2 and 3: the member folders, of the type alone or with its ancestors.
+  void fillMembers(CVrlClass* cls, bool withAncestors);
+
   std::uintptr_t classId_ = 0;  ///< Address of the type shown, compared only.
   std::string className_;       ///< Name of the type shown.
 };

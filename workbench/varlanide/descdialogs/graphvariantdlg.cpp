@@ -65,65 +65,10 @@ CGraphVariantDlg::CGraphVariantDlg(CVrlClass* owner, CGraphVariant* variant, boo
   setTitle();
   ui->fileNameLineEdit->setText(fromLatin1(variant->iconFile));
 
-  const QString ownerName = owner ? fromLatin1(owner->name) : QString();
-  auto showSymbolPage = [&] {
-    ui->stackedWidget->setCurrentWidget(ui->symbolPage);
-    symbolBytes = variant->symbolData;
-    updateSymbolPreview(QString());
-    setWidgetColor(variant->foregroundColor, ui->foregroundLabel);
-    setWidgetColor(variant->backgroundColor, ui->backgroundLabel);
-    ui->lineWidthSpinBox->setValue(variant->lineWidth);
-  };
-  auto showLinkPage = [&] {
-    ui->stackedWidget->setCurrentWidget(ui->linkPage);
-    ui->linkWidthSpinBox->setValue(variant->linkWidth);
-    setWidgetColor(variant->linkColor, ui->linkColorLabel);
-    ui->linkStyleComboBox->setCurrentIndex(variant->linkStyle + 1);
-    ui->arrowStyleComboBox->setCurrentIndex(variant->arrowStyle + 1);
-  };
-
-  if (defaultVariant) {
-    ui->controlGroupBox->hide();
-    ui->textGroupBox->hide();
-    iconBytes = variant->iconData;
-    updateIconPreview();
-    if (variant->iconFile.empty()) {
-      ui->fileNameLineEdit->setText(ownerName);
-    } else if (ownerName.isEmpty()) {  // the knowledge base's own QZM icon and symbol
-      ui->fileNameLineEdit->setEnabled(false);
-      ui->symModifWidget->hide();
-      ui->blinkPeriodGroupBox->hide();
-    }
-    if (nodeShape) {
-      showSymbolPage();
-      ui->linkGroupBox->hide();
-      resize(ui->symModifWidget->isHidden() ? 150 : width(), 130);
-    } else {
-      showLinkPage();
-      resize(width(), 130);
-    }
-  } else {
-    ui->conditionPlainTextEdit->setPlainText(fromLatin1(variant->condition));
-    if (kb) {
-      for (const std::string& name : kb->visualisations) {
-        QListWidgetItem* item = addItem(ui->visualizationListWidget, fromLatin1(name),
-                                        Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
-        const bool checked = std::find(variant->visualisations.begin(), variant->visualisations.end(), name) !=
-                             variant->visualisations.end();
-        item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
-      }
-    }
-    ui->iconGroupBox->hide();
-    if (nodeShape) {
-      showSymbolPage();
-      resize(width(), 380);
-    } else {
-      ui->fileNameLineEdit->hide();
-      ui->fileNameLabel->hide();
-      showLinkPage();
-      resize(width(), 190);
-    }
-  }
+  if (defaultVariant)
+    showDefaultVariant(owner ? fromLatin1(owner->name) : QString());
+  else
+    showConditionalVariant(kb);
 
   setWidgetColor(variant->textColor, ui->textColorLabel);
   ui->positionComboBox->setCurrentIndex(variant->textPosition + 1);
@@ -141,6 +86,68 @@ CGraphVariantDlg::CGraphVariantDlg(CVrlClass* owner, CGraphVariant* variant, boo
 }
 
 CGraphVariantDlg::~CGraphVariantDlg() = default;
+
+void CGraphVariantDlg::showSymbolPage() {
+  ui->stackedWidget->setCurrentWidget(ui->symbolPage);
+  symbolBytes = variant->symbolData;
+  updateSymbolPreview(QString());
+  setWidgetColor(variant->foregroundColor, ui->foregroundLabel);
+  setWidgetColor(variant->backgroundColor, ui->backgroundLabel);
+  ui->lineWidthSpinBox->setValue(variant->lineWidth);
+}
+
+void CGraphVariantDlg::showLinkPage() {
+  ui->stackedWidget->setCurrentWidget(ui->linkPage);
+  ui->linkWidthSpinBox->setValue(variant->linkWidth);
+  setWidgetColor(variant->linkColor, ui->linkColorLabel);
+  ui->linkStyleComboBox->setCurrentIndex(variant->linkStyle + 1);
+  ui->arrowStyleComboBox->setCurrentIndex(variant->arrowStyle + 1);
+}
+
+void CGraphVariantDlg::showDefaultVariant(const QString& ownerName) {
+  ui->controlGroupBox->hide();
+  ui->textGroupBox->hide();
+  iconBytes = variant->iconData;
+  updateIconPreview();
+  if (variant->iconFile.empty()) {
+    ui->fileNameLineEdit->setText(ownerName);
+  } else if (ownerName.isEmpty()) {  // the knowledge base's own QZM icon and symbol
+    ui->fileNameLineEdit->setEnabled(false);
+    ui->symModifWidget->hide();
+    ui->blinkPeriodGroupBox->hide();
+  }
+  if (nodeShape) {
+    showSymbolPage();
+    ui->linkGroupBox->hide();
+    resize(ui->symModifWidget->isHidden() ? 150 : width(), 130);
+  } else {
+    showLinkPage();
+    resize(width(), 130);
+  }
+}
+
+void CGraphVariantDlg::showConditionalVariant(const CVrlKB* kb) {
+  ui->conditionPlainTextEdit->setPlainText(fromLatin1(variant->condition));
+  if (kb) {
+    for (const std::string& name : kb->visualisations) {
+      QListWidgetItem* item = addItem(ui->visualizationListWidget, fromLatin1(name),
+                                      Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
+      const bool checked = std::find(variant->visualisations.begin(), variant->visualisations.end(), name) !=
+                           variant->visualisations.end();
+      item->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
+    }
+  }
+  ui->iconGroupBox->hide();
+  if (nodeShape) {
+    showSymbolPage();
+    resize(width(), 380);
+  } else {
+    ui->fileNameLineEdit->hide();
+    ui->fileNameLabel->hide();
+    showLinkPage();
+    resize(width(), 190);
+  }
+}
 
 QString CGraphVariantDlg::titleText() const {
   return tr("Variante graphique %1").arg(defaultVariant ? tr("par défaut") : fromLatin1(variant->name));

@@ -10,6 +10,7 @@
 
 class CGraphVariant;
 class CVrlClass;
+class CVrlKB;
 class QAction;
 
 namespace Ui {
@@ -49,6 +50,15 @@ class CGraphVariantDlg : public CDescDialog {
   void on_iconsToolButton_triggered(QAction* action);
 
  private:
+  /// Shows the symbol page of a node's variant.
+  void showSymbolPage();
+  /// Shows the link page of a link's variant.
+  void showLinkPage();
+  /// Shows the type's default representation; `ownerName` is empty for the knowledge
+  /// base's own icon and symbol.
+  void showDefaultVariant(const QString& ownerName);
+  /// Shows a conditional variant with the visualisations of `kb` (may be null).
+  void showConditionalVariant(const CVrlKB* kb);
   /// Shows `iconBytes` (the default node or link picture when there are none).
   void updateIconPreview();
   /// Shows the symbol: "Aucun" without one; otherwise the picture the symbol editor exports
