@@ -141,9 +141,11 @@ TEST_F(Exchange, DebugCopiesNumberedPerExchange) {
 }
 
 // A request document that cannot be answered request by request, and the one ANSWER it gets.
+// The document is made by the case that runs it: static ones would be built and copied by
+// every process of the test program.
 struct MALFORMED_CASE {
   const char* name;
-  std::string document;
+  std::string (*document)();
   const char* label_start;
 };
 void PrintTo(const MALFORMED_CASE& c, std::ostream* out) { *out << c.name; }
@@ -151,7 +153,7 @@ void PrintTo(const MALFORMED_CASE& c, std::ostream* out) { *out << c.name; }
 class MalformedDocument : public Exchange, public ::testing::WithParamInterface<MALFORMED_CASE> {};
 
 TEST_P(MalformedDocument, OneAnswerWithTheErrorAndTheServerGoesOn) {
-  EXPECT_FALSE(answer_request_file(GetParam().document));
+  EXPECT_FALSE(answer_request_file(GetParam().document()));
   const std::vector<ANSWER> answers = answers_of(read("result.xml"));
   ASSERT_EQ(answers.size(), 1u);
   ASSERT_FALSE(answers[0].empty());
@@ -175,11 +177,11 @@ std::string twenty_megabytes() {
 }
 
 const MALFORMED_CASE MALFORMED_CASES[] = {
-    {"NotXml", "just words", "Error   : Error during the loading of the file 'request.xml'."},
-    {"WrongRoot", "<ANSWERS><ANSWER/></ANSWERS>", "Error   : The xml start tag is unknown : ANSWERS."},
-    {"HundredThousandNestedElements", nested(100000), "Error   : Error during the loading of the file 'request.xml'."},
-    {"TwentyMegabytes", twenty_megabytes(), "Error   : Error during the loading of the file 'request.xml'."},
-    {"Empty", "", "Error   : Error during the loading of the file 'request.xml'."},
+    {"NotXml", [] { return std::string("just words"); }, "Error   : Error during the loading of the file 'request.xml'."},
+    {"WrongRoot", [] { return std::string("<ANSWERS><ANSWER/></ANSWERS>"); }, "Error   : The xml start tag is unknown : ANSWERS."},
+    {"HundredThousandNestedElements", [] { return nested(100000); }, "Error   : Error during the loading of the file 'request.xml'."},
+    {"TwentyMegabytes", twenty_megabytes, "Error   : Error during the loading of the file 'request.xml'."},
+    {"Empty", [] { return std::string(); }, "Error   : Error during the loading of the file 'request.xml'."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Documents, MalformedDocument, ::testing::ValuesIn(MALFORMED_CASES),

@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(Bdc, VrlpDescriptionMessages, ::testing::ValuesIn(MESSA
 
 struct HOSTILE_CASE {
   const char* name;       ///< Test name.
-  std::string bytes;      ///< The description.
+  std::string (*bytes)(); ///< Makes the description (when run: not in every process of the program).
   int exit_code;          ///< 2 when refused.
   const char* message;    ///< Part of the standard error.
 };
@@ -204,7 +204,7 @@ TEST_P(VrlpHostileDescription, AMessageNeverACrash) {
   const HOSTILE_CASE& c = GetParam();
   SCRATCH_DIR scratch("vrlp_xml");
   write_whole(scratch.file("kb.vl"), "TYPE Pompe ;\n");
-  write_whole(scratch.file("kb.bdc"), c.bytes);
+  write_whole(scratch.file("kb.bdc"), c.bytes());
   VRLP_RUN run = run_vrlp(scratch.path(), {"kb.vl"});
   EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
   EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
@@ -218,21 +218,26 @@ std::string repeated(const std::string& piece, std::size_t count) {
 }
 
 const HOSTILE_CASE HOSTILE_CASES[] = {
-    {"NestedHundredThousandDeep", "<BDC>" + repeated("<a>", 100000) + repeated("</a>", 100000) + "</BDC>", 2,
+    {"NestedHundredThousandDeep", [] { return "<BDC>" + repeated("<a>", 100000) + repeated("</a>", 100000) + "</BDC>"; }, 2,
      "Le tag </a> est manquant dans le fichier XML."},
     {"TwentyMegabytes",
-     "<BDC><AUTEUR>" + std::string(20u << 20, 'x') + "</AUTEUR>" + repeated("<VISUALISATION>v</VISUALISATION>", 2) +
-         "</BDC>",
+     [] {
+       return "<BDC><AUTEUR>" + std::string(20u << 20, 'x') + "</AUTEUR>" +
+              repeated("<VISUALISATION>v</VISUALISATION>", 2) + "</BDC>";
+     },
      0, "Ce nom 'v' a deja ete cite dans l'enumeration."},
-    {"InvalidUtf8InATag", "<BDC><VISUAL\xff" "ISATION>b</VISUAL\xff" "ISATION></BDC>", 2, "Erreur a la lecture de la BDC"},
-    {"InvalidUtf8InAText", "<BDC><VISUALISATION>a\xc3\x28\xff\xfe</VISUALISATION></BDC>", 0,
+    {"InvalidUtf8InATag", [] { return std::string("<BDC><VISUAL\xff" "ISATION>b</VISUAL\xff" "ISATION></BDC>"); }, 2, "Erreur a la lecture de la BDC"},
+    {"InvalidUtf8InAText", [] { return std::string("<BDC><VISUALISATION>a\xc3\x28\xff\xfe</VISUALISATION></BDC>"); }, 0,
      "chargee et verifiee avec succes"},
     {"EntityDeclarations",
-     "<!DOCTYPE BDC [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n"
-     "<BDC><VISUALISATION>&b;&b;&amp;</VISUALISATION></BDC>",
+     [] {
+       return std::string(
+           "<!DOCTYPE BDC [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">]>\n"
+           "<BDC><VISUALISATION>&b;&b;&amp;</VISUALISATION></BDC>");
+     },
      0, "chargee et verifiee avec succes"},
-    {"NotXml", "TYPE Pompe ;", 2, "Erreur a la lecture de la BDC"},
-    {"Empty", "", 2, "Erreur a la lecture de la BDC"},
+    {"NotXml", [] { return std::string("TYPE Pompe ;"); }, 2, "Erreur a la lecture de la BDC"},
+    {"Empty", [] { return std::string(); }, 2, "Erreur a la lecture de la BDC"},
 };
 INSTANTIATE_TEST_SUITE_P(Bdc, VrlpHostileDescription, ::testing::ValuesIn(HOSTILE_CASES),
                          [](const ::testing::TestParamInfo<HOSTILE_CASE>& info) { return info.param.name; });

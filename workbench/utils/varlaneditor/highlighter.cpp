@@ -182,13 +182,16 @@ void CHighlighter::applyFormat(int start, int count, const QTextCharFormat& form
 }
 
 void CHighlighter::highlightBlock(const QString& text) {
-  const int length = int(text.size());
   formatting_ = formatsCurrentBlock();
   if (lazy_) setCurrentBlockUserData(formatting_ ? new CFormattedMark : nullptr);
+  if (formatting_) applyLineRules(text);
+  applyBlockRules(text);
+}
 
+void CHighlighter::applyLineRules(const QString& text) {
   // Single-line rules in name order; a later rule's format wins where they overlap.
+  const int length = int(text.size());
   for (const auto& [name, rule] : rules_) {
-    if (!formatting_) break;
     if (!rule.words.empty()) {
       // A maximal run of word characters is the only text a whole word can match.
       const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
@@ -211,7 +214,55 @@ void CHighlighter::highlightBlock(const QString& text) {
       at = matchFrom(rule.pattern, text, at + matched, &matched);
     }
   }
+}
 
+namespace {
+
+/// The block rule whose start matches first at or after `from` (equal positions go to the
+/// earlier rule) and where it matches; false when none does.
+bool firstOpening(const std::vector<const CHighlighter::BlockRule*>& blocks, const QString& text, int from,
+                  int* rule, int* at) {
+  int best = -1;
+  int bestAt = -1;
+  for (int i = 0; i < int(blocks.size()); ++i) {
+    const int c = matchFrom(blocks[i]->start, text, from);
+    if (c >= 0 && (best < 0 || c < bestAt)) {
+      best = i;
+      bestAt = c;
+    }
+  }
+  *rule = best;
+  *at = bestAt;
+  return best >= 0;
+}
+
+/// Follows the starts and ends of `rule` from `origin` while `*depth` levels are open; returns
+/// where the end that closes the last level matches (its length in `endLength`), or -1 when the
+/// line ends with `*depth` levels still open.
+int closingEnd(const CHighlighter::BlockRule& rule, const QString& text, int origin, int* depth, int* endLength) {
+  int d = *depth;
+  int c = matchFrom(rule.start, text, origin);
+  int e = matchFrom(rule.end, text, origin, endLength);
+  while (d > 0) {
+    if (c < 0 && e < 0) break;
+    if (c >= 0 && (e < 0 || c < e)) {
+      if (d < kMaxDepth) ++d;
+      c = matchFrom(rule.start, text, c + 1);
+    } else if (c == e) {
+      c = matchFrom(rule.start, text, c + 1);
+    } else {
+      --d;
+      if (d > 0) e = matchFrom(rule.end, text, e + 1, endLength);
+    }
+  }
+  *depth = d;
+  return d > 0 ? -1 : e;
+}
+
+}  // namespace
+
+void CHighlighter::applyBlockRules(const QString& text) {
+  const int length = int(text.size());
   setCurrentBlockState(-1);
   std::vector<const BlockRule*> blocks;
   for (const auto& [name, rule] : blockRules_) {
@@ -229,40 +280,14 @@ void CHighlighter::highlightBlock(const QString& text) {
 
   for (;;) {
     if (r < 0) {
-      // The rule whose start matches first opens; equal positions go to name order.
-      const int from = p < 0 ? 0 : p;
-      int best = -1;
-      int bestAt = -1;
-      for (int i = 0; i < int(blocks.size()); ++i) {
-        const int c = matchFrom(blocks[i]->start, text, from);
-        if (c >= 0 && (best < 0 || c < bestAt)) {
-          best = i;
-          bestAt = c;
-        }
-      }
-      if (best < 0) break;
-      r = best;
-      p = bestAt;
+      if (!firstOpening(blocks, text, p < 0 ? 0 : p, &r, &p)) break;
       d = 1;
     }
     const BlockRule& rule = *blocks[r];
     const int origin = continuing ? 0 : p + 1;
     continuing = false;
-    int c = matchFrom(rule.start, text, origin);
     int endLength = 0;
-    int e = matchFrom(rule.end, text, origin, &endLength);
-    while (d > 0) {
-      if (c < 0 && e < 0) break;
-      if (c >= 0 && (e < 0 || c < e)) {
-        if (d < kMaxDepth) ++d;
-        c = matchFrom(rule.start, text, c + 1);
-      } else if (c == e) {
-        c = matchFrom(rule.start, text, c + 1);
-      } else {
-        --d;
-        if (d > 0) e = matchFrom(rule.end, text, e + 1, &endLength);
-      }
-    }
+    const int e = closingEnd(rule, text, origin, &d, &endLength);
     int next;
     if (e < 0) {
       setCurrentBlockState(d * 100 + r);

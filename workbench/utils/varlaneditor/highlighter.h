@@ -59,6 +59,11 @@ class CHighlighter : public QSyntaxHighlighter {
     QChar required;      ///< A character every match holds (null when not known).
     bool plain = false;  ///< Whether the pattern is a non-empty plain text.
   };
+  struct BlockRule {
+    Pattern start;           ///< Opens the construct (and nests it).
+    QTextCharFormat format;  ///< Applied from the start to the closing end.
+    Pattern end;             ///< Closes one level.
+  };
 
  private:
   struct Rule {
@@ -68,16 +73,15 @@ class CHighlighter : public QSyntaxHighlighter {
     /// The same words, looked up; views of the texts of `wordList`.
     std::unordered_set<std::u16string_view> words;
   };
-  struct BlockRule {
-    Pattern start;           ///< Opens the construct (and nests it).
-    QTextCharFormat format;  ///< Applied from the start to the closing end.
-    Pattern end;             ///< Closes one level.
-  };
 
   /// Whether the current block gets formats: not lazy, or near the blocks shown.
   bool formatsCurrentBlock() const;
   /// setFormat when the current block gets formats.
   void applyFormat(int start, int count, const QTextCharFormat& format);
+  /// Formats the matches of the single-line rules in `text`.
+  void applyLineRules(const QString& text);
+  /// Formats the block rules' constructs in `text` and sets the block state they leave open.
+  void applyBlockRules(const QString& text);
 
   std::map<QString, Rule> rules_;            ///< Single-line rules in name order.
   std::map<QString, BlockRule> blockRules_;  ///< Block rules in name order.
