@@ -109,27 +109,31 @@ void HighlighterTest::highlight() {
   QFETCH(QString, text);
   QFETCH(QStringList, letters);
   QFETCH(QList<int>, states);
-  QTextDocument doc;
-  CHighlighter highlighter(&doc);
-  for (const RuleDef& rule : rules) {
-    QTextCharFormat format;
-    format.setForeground(letterColor(rule.letter));
-    if (rule.end.isEmpty())
-      highlighter.setRule(rule.name, format, rule.start);
-    else
-      highlighter.setBlockRule(rule.name, format, rule.start, rule.end);
+  // Lazy, the highlighter does the work of Qt's itself: the same formats and states.
+  for (const bool lazy : {false, true}) {
+    QTextDocument doc;
+    CHighlighter highlighter(&doc);
+    highlighter.setLazy(lazy);
+    for (const RuleDef& rule : rules) {
+      QTextCharFormat format;
+      format.setForeground(letterColor(rule.letter));
+      if (rule.end.isEmpty())
+        highlighter.setRule(rule.name, format, rule.start);
+      else
+        highlighter.setBlockRule(rule.name, format, rule.start, rule.end);
+    }
+    doc.setPlainText(text);
+    highlighter.rehighlight();
+    QCOMPARE(doc.blockCount(), letters.size());
+    QStringList gotLetters;
+    QList<int> gotStates;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+      gotLetters << formatLetters(block);
+      gotStates << block.userState();
+    }
+    QCOMPARE(gotLetters, letters);
+    QCOMPARE(gotStates, states);
   }
-  doc.setPlainText(text);
-  highlighter.rehighlight();
-  QCOMPARE(doc.blockCount(), letters.size());
-  QStringList gotLetters;
-  QList<int> gotStates;
-  for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
-    gotLetters << formatLetters(block);
-    gotStates << block.userState();
-  }
-  QCOMPARE(gotLetters, letters);
-  QCOMPARE(gotStates, states);
 }
 
 void HighlighterTest::modifiedOnlyOnChange() {

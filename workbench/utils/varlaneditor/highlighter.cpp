@@ -3,6 +3,7 @@
 
 #include <QTextBlock>
 #include <QTextDocument>
+#include <QTextLayout>
 
 #include <algorithm>
 #include <vector>
@@ -108,7 +109,9 @@ bool isWord(const QString& text) {
 
 }  // namespace
 
-CHighlighter::CHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {}
+CHighlighter::CHighlighter(QTextDocument* document) : QSyntaxHighlighter(document), document_(document) {
+  if (document_) connect(document_, &QTextDocument::contentsChange, this, &CHighlighter::reformat);
+}
 
 void CHighlighter::setRule(const QString& name, const QTextCharFormat& format, const QString& pattern) {
   Rule& rule = rules_[name];
@@ -155,36 +158,127 @@ void CHighlighter::setRuleFormat(const QString& name, const QTextCharFormat& for
 void CHighlighter::setLazy(bool lazy) {
   if (lazy == lazy_) return;
   lazy_ = lazy;
-  if (!lazy) rehighlight();
+  // Lazy, the highlighter works on the document itself: Qt's would give every block it passes a
+  // layout of its own, some hundred bytes a line of a long text.
+  QSyntaxHighlighter::setDocument(lazy ? nullptr : document_.data());
+  if (lazy) rehighlight();
+}
+
+void CHighlighter::rehighlight() {
+  if (!lazy_) {
+    QSyntaxHighlighter::rehighlight();
+    return;
+  }
+  if (document_) reformatFrom(document_->begin(), document_->characterCount());
 }
 
 bool CHighlighter::isFormatted(const QTextBlock& block) const {
   return !lazy_ || dynamic_cast<CFormattedMark*>(block.userData()) != nullptr;
 }
 
-bool CHighlighter::formatsCurrentBlock() const {
-  if (!lazy_ || document()->blockCount() <= kLazyBlocks) return true;
-  const int n = currentBlock().blockNumber();
+bool CHighlighter::formatsBlock(const QTextBlock& block) const {
+  if (!lazy_ || document_->blockCount() <= kLazyBlocks) return true;
+  const int n = block.blockNumber();
   return n >= shownFirst_ - kLazyMargin && n <= shownLast_ + kLazyMargin;
 }
 
 void CHighlighter::showBlocks(int first, int last) {
   shownFirst_ = first;
   shownLast_ = std::max(first, last);
-  if (!lazy_ || !document()) return;
-  QTextBlock block = document()->findBlockByNumber(std::max(0, first - kLazyMargin));
-  for (; block.isValid() && block.blockNumber() <= shownLast_ + kLazyMargin; block = block.next())
-    if (!isFormatted(block)) rehighlightBlock(block);
+  if (!lazy_ || !document_) return;
+  QTextBlock block = document_->findBlockByNumber(std::max(0, first - kLazyMargin));
+  while (block.isValid() && block.blockNumber() <= shownLast_ + kLazyMargin) {
+    if (isFormatted(block)) {
+      block = block.next();
+      continue;
+    }
+    block = reformatFrom(block, block.position() + block.length());
+  }
+}
+
+void CHighlighter::reformat(int from, int removed, int added) {
+  if (!lazy_ || reformatting_) return;
+  const QTextBlock block = document_->findBlock(from);
+  if (!block.isValid()) return;
+  const QTextBlock last = document_->findBlock(from + added + (removed > 0 ? 1 : 0));
+  reformatFrom(block, last.isValid() ? last.position() + last.length() : document_->characterCount());
+}
+
+QTextBlock CHighlighter::reformatFrom(QTextBlock block, int end) {
+  reformatting_ = true;
+  bool stateChanged = false;
+  while (block.isValid() && (block.position() < end || stateChanged)) {
+    const int before = block.userState();
+    reformatBlock(block);
+    stateChanged = block.userState() != before;
+    block = block.next();
+  }
+  reformatting_ = false;
+  return block;
+}
+
+void CHighlighter::reformatBlock(QTextBlock block) {
+  formatting_ = formatsBlock(block);
+  const QTextBlock previous = block.previous();
+  previousState_ = previous.isValid() ? previous.userState() : -1;
+  state_ = -1;
+  const QString text = block.text();
+  if (formatting_) {
+    formats_.assign(size_t(text.size()), QTextCharFormat());
+    applyLineRules(text);
+  }
+  applyBlockRules(text);
+  block.setUserState(state_);
+  if (formatting_) {
+    applyFormats(block);
+    if (!isFormatted(block)) block.setUserData(new CFormattedMark);
+  } else if (isFormatted(block)) {
+    // Formats of a block far from those shown go: they would be stale after this change.
+    block.layout()->clearFormats();
+    block.setUserData(nullptr);
+    document_->markContentsDirty(block.position(), block.length());
+  }
+}
+
+void CHighlighter::applyFormats(QTextBlock block) {
+  QTextLayout* layout = block.layout();
+  if (!layout->preeditAreaText().isEmpty()) return;  // formats again when the input is committed
+  QList<QTextLayout::FormatRange> ranges;
+  const int length = int(formats_.size());
+  for (int i = 0; i < length;) {
+    int end = i + 1;
+    while (end < length && formats_[size_t(end)] == formats_[size_t(i)]) ++end;
+    if (formats_[size_t(i)] != QTextCharFormat()) ranges.append({i, end - i, formats_[size_t(i)]});
+    i = end;
+  }
+  if (ranges == layout->formats()) return;
+  layout->setFormats(ranges);
+  document_->markContentsDirty(block.position(), block.length());
 }
 
 void CHighlighter::applyFormat(int start, int count, const QTextCharFormat& format) {
-  if (formatting_) setFormat(start, count, format);
+  if (!formatting_) return;
+  if (!lazy_) {
+    setFormat(start, count, format);
+    return;
+  }
+  if (start < 0 || start >= int(formats_.size())) return;
+  const int end = std::min(start + count, int(formats_.size()));
+  std::fill(formats_.begin() + start, formats_.begin() + end, format);
+}
+
+int CHighlighter::previousState() const { return lazy_ ? previousState_ : previousBlockState(); }
+
+void CHighlighter::setState(int state) {
+  if (lazy_)
+    state_ = state;
+  else
+    setCurrentBlockState(state);
 }
 
 void CHighlighter::highlightBlock(const QString& text) {
-  formatting_ = formatsCurrentBlock();
-  if (lazy_) setCurrentBlockUserData(formatting_ ? new CFormattedMark : nullptr);
-  if (formatting_) applyLineRules(text);
+  formatting_ = true;
+  applyLineRules(text);
   applyBlockRules(text);
 }
 
@@ -263,14 +357,14 @@ int closingEnd(const CHighlighter::BlockRule& rule, const QString& text, int ori
 
 void CHighlighter::applyBlockRules(const QString& text) {
   const int length = int(text.size());
-  setCurrentBlockState(-1);
+  setState(-1);
   std::vector<const BlockRule*> blocks;
   for (const auto& [name, rule] : blockRules_) {
     if (int(blocks.size()) == kMaxBlockRules) break;
     blocks.push_back(&rule);
   }
 
-  const int previous = previousBlockState();
+  const int previous = previousState();
   int r = previous < 0 ? -1 : previous % 100;
   int d = previous < 0 ? 0 : previous / 100;
   if (r >= int(blocks.size())) r = -1;  // the rules changed since that state was stored
@@ -290,7 +384,7 @@ void CHighlighter::applyBlockRules(const QString& text) {
     const int e = closingEnd(rule, text, origin, &d, &endLength);
     int next;
     if (e < 0) {
-      setCurrentBlockState(d * 100 + r);
+      setState(d * 100 + r);
       next = length;
     } else {
       next = e + endLength;

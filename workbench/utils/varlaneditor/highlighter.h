@@ -7,8 +7,12 @@
 #include <QSyntaxHighlighter>
 #include <QTextCharFormat>
 #include <QStringList>
+#include <QPointer>
+#include <QTextBlock>
+#include <QTextDocument>
 #include <map>
 #include <string_view>
+#include <vector>
 #include <unordered_set>
 
 /// Colours a document by the rules its users install; knows no language itself.
@@ -36,9 +40,12 @@ class CHighlighter : public QSyntaxHighlighter {
   bool modified = false;
 
   /// Lazy highlighting of long documents (more than kLazyBlocks blocks): only the blocks near
-  /// those shown get formats; the others only carry their block state, so that constructs
-  /// spanning lines stay right. Off by default: every block gets its formats.
+  /// those shown get formats (and a layout); the others only carry their block state, so that
+  /// constructs spanning lines stay right. Off by default: every block gets its formats.
   void setLazy(bool lazy);
+  /// Highlights the whole document again (lazily: the states of all blocks, the formats of
+  /// those near the blocks shown).
+  void rehighlight();
   /// Blocks `first` to `last` (numbers) are shown: they and their neighbours get formats.
   void showBlocks(int first, int last);
   /// Whether the block holds its formats (always true when not lazy).
@@ -74,10 +81,22 @@ class CHighlighter : public QSyntaxHighlighter {
     std::unordered_set<std::u16string_view> words;
   };
 
-  /// Whether the current block gets formats: not lazy, or near the blocks shown.
-  bool formatsCurrentBlock() const;
-  /// setFormat when the current block gets formats.
+  /// Whether a block gets formats: not lazy, a short document, or near the blocks shown.
+  bool formatsBlock(const QTextBlock& block) const;
+  /// Lazy: highlights again the blocks a change of the document touched.
+  void reformat(int from, int removed, int added);
+  /// Lazy: highlights `block` and those after it up to the position `end`, and on while a
+  /// block's state changes; returns the block after the last one highlighted.
+  QTextBlock reformatFrom(QTextBlock block, int end);
+  /// Lazy: the state of one block, and its formats when it gets them.
+  void reformatBlock(QTextBlock block);
+  /// Lazy: gives `block` the formats gathered in formats_.
+  void applyFormats(QTextBlock block);
+  /// The format of `count` characters from `start` of the current block, when it gets formats.
   void applyFormat(int start, int count, const QTextCharFormat& format);
+  /// The state of the block before the current one, and the current block's state.
+  int previousState() const;
+  void setState(int state);
   /// Formats the matches of the single-line rules in `text`.
   void applyLineRules(const QString& text);
   /// Formats the block rules' constructs in `text` and sets the block state they leave open.
@@ -89,4 +108,9 @@ class CHighlighter : public QSyntaxHighlighter {
   int shownFirst_ = 0;                       ///< First block shown.
   int shownLast_ = 0;                        ///< Last block shown.
   bool formatting_ = true;                   ///< The current block gets formats.
+  QPointer<QTextDocument> document_;         ///< The document highlighted (also when lazy).
+  bool reformatting_ = false;                ///< Lazy: a change is being highlighted.
+  int previousState_ = -1;                   ///< Lazy: state of the block before the current one.
+  int state_ = -1;                           ///< Lazy: state of the current block.
+  std::vector<QTextCharFormat> formats_;     ///< Lazy: formats of the current block, per character.
 };

@@ -83,11 +83,25 @@ void CPlainTextEdit::setLineNumbersVisible(bool visible) {
   highlightCurrentLine();
 }
 
-int CPlainTextEdit::lineNumberAreaWidth() const {
+int CPlainTextEdit::lineNumberAreaWidth() const { return lineNumberAreaWidth(blockCount()); }
+
+int CPlainTextEdit::lineNumberAreaWidth(int lines) const {
   if (!lineNumberArea_) return 0;
   int digits = 1;
-  for (int max = std::max(1, blockCount()); max >= 10; max /= 10) ++digits;
+  for (int max = std::max(1, lines); max >= 10; max /= 10) ++digits;
   return 3 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
+}
+
+void CPlainTextEdit::setPlainText(const QString& text) {
+  // The margin and the scroll bar the new text needs first: a change of the text's width once a
+  // long text is in would give every line a layout.
+  const int lines = int(text.count(u'\n')) + 1;
+  if (lineNumberArea_) setViewportMargins(lineNumberAreaWidth(lines), 0, 0, 0);
+  const bool scrolled = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                        lines > viewport()->height() / std::max(1, fontMetrics().lineSpacing());
+  if (scrolled) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  QPlainTextEdit::setPlainText(text);
+  if (scrolled) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 void CPlainTextEdit::updateLineNumberAreaWidth(int) { setViewportMargins(lineNumberAreaWidth(), 0, 0, 0); }

@@ -39,6 +39,8 @@ class CPlainTextEdit : public QPlainTextEdit {
   bool lineNumbersVisible() const { return lineNumberArea_ != nullptr; }
   /// Width of the margin in pixels: 0 when hidden, else 3 + digits * width of "9".
   int lineNumberAreaWidth() const;
+  /// Replaces the text, as QPlainTextEdit::setPlainText does, the margin sized for it first.
+  void setPlainText(const QString& text);
 
   /// Tab width in blanks, wrap mode, font family (empty: keep the current one), point size,
   /// centre-on-scroll.
@@ -78,6 +80,8 @@ class CPlainTextEdit : public QPlainTextEdit {
   static QString matchEndingAtCursor(const QTextCursor& cursor, const QRegularExpression& re);
 
  private:
+  /// Width of the margin for a text of `lines` lines.
+  int lineNumberAreaWidth(int lines) const;
   friend class CLineNumberArea;
   void lineNumberAreaPaintEvent(QPaintEvent* event);
   void lineNumberAreaMousePress(QMouseEvent* event);
