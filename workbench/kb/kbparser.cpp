@@ -9,8 +9,8 @@
 #include "utils/logmanager.h"
 
 #include <climits>
-#include <map>
 #include <string_view>
+#include <unordered_map>
 
 namespace {
 
@@ -22,9 +22,9 @@ struct SKeyword {
   bool fixesLanguage;  ///< Met in both languages, it fixes the language of the text.
 };
 
-const std::map<std::string_view, SKeyword>& keywords() {
-  static const std::map<std::string_view, SKeyword> table = [] {
-    std::map<std::string_view, SKeyword> words;
+const std::unordered_map<std::string_view, SKeyword>& keywords() {
+  static const std::unordered_map<std::string_view, SKeyword> table = [] {
+    std::unordered_map<std::string_view, SKeyword> words;
 #define KB_KEYWORD(token, french, english, fixes)                  \
   if (std::string_view(french) == english) {                       \
     words.emplace(french, SKeyword{token, true, true, false});     \
