@@ -1,6 +1,7 @@
 // Tests of the rule-driven highlighter: formats per character and block states.
 #include "utils/varlaneditor/highlighter.h"
 
+#include <QPlainTextDocumentLayout>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -204,7 +205,7 @@ void HighlighterTest::wordRuleMatchesWholeWords() {
 
 void HighlighterTest::lazyFormatsWhatIsShown() {
   // A long text in two documents: one highlighted whole, one lazily; where the lazy one is
-  // shown, and its block states everywhere, must be those of the whole one.
+  // shown, and its block states down to there, must be those of the whole one.
   QString text;
   for (int i = 0; i < 3 * CHighlighter::kLazyBlocks; ++i) {
     if (i == 2500) text += QStringLiteral("TYPE a (* comment opened\n");
@@ -212,6 +213,8 @@ void HighlighterTest::lazyFormatsWhatIsShown() {
     else text += QStringLiteral("TYPE t%1 ; 'x'\n").arg(i);
   }
   QTextDocument wholeDoc, lazyDoc;
+  // Documents with the layout of an editor's: only documents with a layout tell their changes.
+  for (QTextDocument* doc : {&wholeDoc, &lazyDoc}) doc->setDocumentLayout(new QPlainTextDocumentLayout(doc));
   CHighlighter whole(&wholeDoc), lazy(&lazyDoc);
   lazy.setLazy(true);
   for (CHighlighter* h : {&whole, &lazy}) {
@@ -228,14 +231,15 @@ void HighlighterTest::lazyFormatsWhatIsShown() {
   whole.rehighlight();
   lazy.rehighlight();
 
-  const auto check = [&](int first, int last) {
+  // `first` to `last` shown; below them (and their margin) nothing shown yet, when `unseenBelow`.
+  const auto check = [&](int first, int last, bool unseenBelow = true) {
     for (QTextBlock w = wholeDoc.begin(), l = lazyDoc.begin(); w.isValid(); w = w.next(), l = l.next()) {
-      QCOMPARE(l.userState(), w.userState());
       const int n = l.blockNumber();
+      if (n <= last + CHighlighter::kLazyMargin) QCOMPARE(l.userState(), w.userState());
       if (n >= first && n <= last) {
         QVERIFY(lazy.isFormatted(l));
         QCOMPARE(formatLetters(l), formatLetters(w));
-      } else if (n > last + CHighlighter::kLazyMargin) {  // never shown yet
+      } else if (unseenBelow && n > last + CHighlighter::kLazyMargin) {
         QVERIFY(!lazy.isFormatted(l));
         QVERIFY(l.layout()->formats().isEmpty());
       }
@@ -269,6 +273,18 @@ void HighlighterTest::lazyFormatsWhatIsShown() {
   }
   check(4180, 4220);
   QVERIFY(formatLetters(lazyDoc.findBlockByNumber(4210)).contains(u'z'));
+  // Scrolled to the end, every state is worked out on the way.
+  const int end = lazyDoc.blockCount() - 1;
+  lazy.showBlocks(end - 40, end);
+  check(end - 40, end);
+  // A long text put in at the top is worked out where it is shown, the same as the whole one.
+  for (QTextDocument* doc : {&wholeDoc, &lazyDoc}) {
+    QTextCursor cursor(doc);
+    cursor.insertText(text);
+  }
+  check(end - 40, end, false);
+  lazy.showBlocks(2490, 2510);
+  check(2490, 2510, false);
 }
 
 QTEST_MAIN(HighlighterTest)

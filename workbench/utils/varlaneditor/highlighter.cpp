@@ -169,11 +169,17 @@ void CHighlighter::rehighlight() {
     QSyntaxHighlighter::rehighlight();
     return;
   }
-  if (document_) reformatFrom(document_->begin(), document_->characterCount());
+  if (!document_) return;
+  statesEnd_ = 0;
+  keepStates();
+}
+
+bool CHighlighter::hasMark(const QTextBlock& block) {
+  return dynamic_cast<CFormattedMark*>(block.userData()) != nullptr;
 }
 
 bool CHighlighter::isFormatted(const QTextBlock& block) const {
-  return !lazy_ || dynamic_cast<CFormattedMark*>(block.userData()) != nullptr;
+  return !lazy_ || (hasMark(block) && block.position() + block.length() <= statesEnd_);
 }
 
 bool CHighlighter::formatsBlock(const QTextBlock& block) const {
@@ -182,12 +188,31 @@ bool CHighlighter::formatsBlock(const QTextBlock& block) const {
   return n >= shownFirst_ - kLazyMargin && n <= shownLast_ + kLazyMargin;
 }
 
+int CHighlighter::wantedStatesEnd() const {
+  // A short document has all its states; a long one, those down to the blocks shown and a margin.
+  QTextBlock last = document_->lastBlock();
+  if (document_->blockCount() > kLazyBlocks) {
+    const QTextBlock shown = document_->findBlockByNumber(shownLast_ + kLazyMargin);
+    if (shown.isValid()) last = shown;
+  }
+  return last.position() + last.length();
+}
+
+void CHighlighter::keepStates() {
+  const int wanted = wantedStatesEnd();
+  if (statesEnd_ >= wanted) return;
+  const QTextBlock from = document_->findBlock(statesEnd_);
+  statesEnd_ = wanted;
+  reformatFrom(from, wanted);
+}
+
 void CHighlighter::showBlocks(int first, int last) {
   shownFirst_ = first;
   shownLast_ = std::max(first, last);
   if (!lazy_ || !document_) return;
+  keepStates();
   QTextBlock block = document_->findBlockByNumber(std::max(0, first - kLazyMargin));
-  while (block.isValid() && block.blockNumber() <= shownLast_ + kLazyMargin) {
+  while (block.isValid() && block.blockNumber() <= shownLast_ + kLazyMargin && block.position() < statesEnd_) {
     if (isFormatted(block)) {
       block = block.next();
       continue;
@@ -201,13 +226,23 @@ void CHighlighter::reformat(int from, int removed, int added) {
   const QTextBlock block = document_->findBlock(from);
   if (!block.isValid()) return;
   const QTextBlock last = document_->findBlock(from + added + (removed > 0 ? 1 : 0));
-  reformatFrom(block, last.isValid() ? last.position() + last.length() : document_->characterCount());
+  const int changedEnd = last.isValid() ? last.position() + last.length() : document_->characterCount();
+  if (from + removed < statesEnd_ && changedEnd <= wantedStatesEnd()) {
+    // The known states move with the text after the change (the end of their last block stays).
+    statesEnd_ += added - removed;
+    reformatFrom(block, changedEnd);
+  } else {
+    // Known no further than the change's first block: a long text put in is worked out only
+    // where it is shown.
+    statesEnd_ = std::min(statesEnd_, block.position());
+  }
+  keepStates();
 }
 
 QTextBlock CHighlighter::reformatFrom(QTextBlock block, int end) {
   reformatting_ = true;
   bool stateChanged = false;
-  while (block.isValid() && (block.position() < end || stateChanged)) {
+  while (block.isValid() && block.position() < statesEnd_ && (block.position() < end || stateChanged)) {
     const int before = block.userState();
     reformatBlock(block);
     stateChanged = block.userState() != before;
@@ -231,8 +266,8 @@ void CHighlighter::reformatBlock(QTextBlock block) {
   block.setUserState(state_);
   if (formatting_) {
     applyFormats(block);
-    if (!isFormatted(block)) block.setUserData(new CFormattedMark);
-  } else if (isFormatted(block)) {
+    if (!hasMark(block)) block.setUserData(new CFormattedMark);
+  } else if (hasMark(block)) {
     // Formats of a block far from those shown go: they would be stale after this change.
     block.layout()->clearFormats();
     block.setUserData(nullptr);

@@ -40,11 +40,12 @@ class CHighlighter : public QSyntaxHighlighter {
   bool modified = false;
 
   /// Lazy highlighting of long documents (more than kLazyBlocks blocks): only the blocks near
-  /// those shown get formats (and a layout); the others only carry their block state, so that
-  /// constructs spanning lines stay right. Off by default: every block gets its formats.
+  /// those shown get formats (and a layout), and block states are worked out only down to them
+  /// (as the text is scrolled further, the states of the blocks passed), so that constructs
+  /// spanning lines stay right. Off by default: every block gets its formats.
   void setLazy(bool lazy);
-  /// Highlights the whole document again (lazily: the states of all blocks, the formats of
-  /// those near the blocks shown).
+  /// Highlights the whole document again (lazily: the states down to the blocks shown, the
+  /// formats of those near them).
   void rehighlight();
   /// Blocks `first` to `last` (numbers) are shown: they and their neighbours get formats.
   void showBlocks(int first, int last);
@@ -85,8 +86,15 @@ class CHighlighter : public QSyntaxHighlighter {
   bool formatsBlock(const QTextBlock& block) const;
   /// Lazy: highlights again the blocks a change of the document touched.
   void reformat(int from, int removed, int added);
+  /// Lazy: the states of the blocks down to the blocks shown (all of a short document) known.
+  void keepStates();
+  /// Lazy: the position down to which block states are wanted.
+  int wantedStatesEnd() const;
+  /// Whether the block carries the mark of formats given.
+  static bool hasMark(const QTextBlock& block);
   /// Lazy: highlights `block` and those after it up to the position `end`, and on while a
-  /// block's state changes; returns the block after the last one highlighted.
+  /// block's state changes, never past the known states; returns the block after the last one
+  /// highlighted.
   QTextBlock reformatFrom(QTextBlock block, int end);
   /// Lazy: the state of one block, and its formats when it gets them.
   void reformatBlock(QTextBlock block);
@@ -112,5 +120,6 @@ class CHighlighter : public QSyntaxHighlighter {
   bool reformatting_ = false;                ///< Lazy: a change is being highlighted.
   int previousState_ = -1;                   ///< Lazy: state of the block before the current one.
   int state_ = -1;                           ///< Lazy: state of the current block.
+  int statesEnd_ = 0;                        ///< Lazy: blocks ending before this position have their state.
   std::vector<QTextCharFormat> formats_;     ///< Lazy: formats of the current block, per character.
 };
