@@ -8,7 +8,9 @@
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstring>
 #include <string_view>
 #include <unordered_map>
 
@@ -123,8 +125,18 @@ void CKBParser::lineMarker(const char* text, size_t length) {
 }
 
 const char* CKBParser::keep(std::string_view text) {
-  const auto found = texts_.find(text);
-  return (found != texts_.end() ? found : texts_.emplace(text).first)->c_str();
+  constexpr size_t kTextBlock = 64 * 1024;
+  const size_t need = text.size() + 1;
+  if (textBlocks_.empty() || blockSize_ - blockUsed_ < need) {
+    blockSize_ = std::max(kTextBlock, need);
+    textBlocks_.push_back(std::make_unique_for_overwrite<char[]>(blockSize_));
+    blockUsed_ = 0;
+  }
+  char* kept = textBlocks_.back().get() + blockUsed_;
+  std::memcpy(kept, text.data(), text.size());
+  kept[text.size()] = '\0';
+  blockUsed_ += need;
+  return kept;
 }
 
 void CKBParser::reportCharacter(unsigned char c) {

@@ -3,10 +3,10 @@
 // a grammar that fills a knowledge base with types, members, steps, groups and systems.
 #pragma once
 
-#include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_set>
+#include <vector>
 
 #ifndef KB_SCANNER_GENERATED
 #undef yyFlexLexer
@@ -109,10 +109,8 @@ class CKBParser : public Vrl1FlexLexer {
   int commentReturn_ = 0;          ///< Language state to return to after the comment.
   int commentDepth_ = 0;           ///< Nesting depth of the open comment.
   bool restart_ = true;            ///< The next token starts in the state of both languages.
-  /// Hashes texts and their views alike, so that a text kept already is found without a copy.
-  struct TextHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view text) const { return std::hash<std::string_view>()(text); }
-  };
-  std::unordered_set<std::string, TextHash, std::equal_to<>> texts_;  ///< Every text handed to the grammar, once.
+  /// The texts handed to the grammar, kept to the end of the reading in blocks that never move.
+  std::vector<std::unique_ptr<char[]>> textBlocks_;
+  size_t blockSize_ = 0;  ///< Size of the last block.
+  size_t blockUsed_ = 0;  ///< Bytes of it used.
 };
