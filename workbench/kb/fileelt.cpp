@@ -8,6 +8,7 @@
 #include "utils/logmanager.h"
 #include "utils/xmldocument.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -44,16 +45,25 @@ int hexDigit(char c) {
 }  // namespace
 
 std::string toLatin1(const QString& text) {
+  const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
+  const qsizetype length = text.size();
+  const auto plain = [](char16_t c) { return c <= 0xFF && c != static_cast<unsigned char>(kWideOpen); };
   std::string out;
-  out.reserve(size_t(text.size()));
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    char32_t c = text[i].unicode();
-    if (c <= 0xFF && c != char32_t(static_cast<unsigned char>(kWideOpen))) {
-      out += char(c);
+  out.reserve(size_t(length));
+  for (qsizetype i = 0; i < length;) {
+    // A run of characters that stand for themselves, copied at once.
+    qsizetype end = i;
+    while (end < length && plain(chars[end])) ++end;
+    if (end > i) {
+      const size_t at = out.size();
+      out.resize(at + size_t(end - i));
+      std::transform(chars + i, chars + end, out.begin() + std::ptrdiff_t(at), [](char16_t c) { return char(c); });
+      i = end;
       continue;
     }
-    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && QChar::isLowSurrogate(text[i + 1].unicode()))
-      c = QChar::surrogateToUcs4(char16_t(c), text[++i].unicode());
+    char32_t c = chars[i++];
+    if (QChar::isHighSurrogate(c) && i < length && QChar::isLowSurrogate(chars[i]))
+      c = QChar::surrogateToUcs4(char16_t(c), chars[i++]);
     char digits[16];
     std::snprintf(digits, sizeof digits, "%X", unsigned(c));
     out += kWideOpen;

@@ -190,3 +190,20 @@ TEST_F(FileEltTest, ColorToHex) {
 }
 
 }  // namespace
+
+// Texts go to the processor's Latin-1 copy and back: characters beyond Latin-1, and the
+// character that opens their escape, come back as they were.
+TEST(Latin1Copy, EveryCharacterComesBack) {
+  const QString cases[] = {
+      QString(),
+      QStringLiteral("TYPE Pompe ;\n"),
+      QString::fromUtf8("Cœur 5 € et é"),
+      QString::fromUtf8("a 😀 b") + QChar(0x9B) + QChar(0x9C) + u'z',
+      QString(3000, u'x') + QString::fromUtf8("€") + QString(3000, u'y'),
+  };
+  for (const QString& text : cases) {
+    const std::string copy = toLatin1(text);
+    EXPECT_EQ(fromLatin1(copy), text) << text.toStdString();
+  }
+  EXPECT_EQ(toLatin1(QString::fromUtf8("é;x")), std::string("\xE9;x"));
+}
