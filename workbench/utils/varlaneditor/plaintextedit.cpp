@@ -97,12 +97,13 @@ void CPlainTextEdit::setPlainText(const QString& text) {
   // long text is in would give every line a layout.
   const int lines = int(text.count(u'\n')) + 1;
   if (lineNumberArea_) setViewportMargins(lineNumberAreaWidth(lines), 0, 0, 0);
-  const bool scrolled = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
-                        lines > viewport()->height() / std::max(1, fontMetrics().lineSpacing());
+  const bool scrolled = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && lines > shownLines();
   if (scrolled) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QPlainTextEdit::setPlainText(text);
   if (scrolled) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
+
+int CPlainTextEdit::shownLines() const { return viewport()->height() / std::max(1, fontMetrics().lineSpacing()); }
 
 void CPlainTextEdit::updateLineNumberAreaWidth(int) { setViewportMargins(lineNumberAreaWidth(), 0, 0, 0); }
 

@@ -41,6 +41,8 @@ class CPlainTextEdit : public QPlainTextEdit {
   int lineNumberAreaWidth() const;
   /// Replaces the text, as QPlainTextEdit::setPlainText does, the margin sized for it first.
   void setPlainText(const QString& text);
+  /// Lines of the text that the viewport's height holds.
+  int shownLines() const;
 
   /// Tab width in blanks, wrap mode, font family (empty: keep the current one), point size,
   /// centre-on-scroll.

@@ -75,7 +75,7 @@ CVrlBaseEditor::CVrlBaseEditor(QWidget* parent) : CPlainTextEdit(parent) {
   highlighter_->setLazy(true);
   connect(this, &QPlainTextEdit::updateRequest, this, [this] {
     const int first = firstVisibleBlock().blockNumber();
-    highlighter_->showBlocks(first, first + viewport()->height() / std::max(1, fontMetrics().lineSpacing()) + 1);
+    highlighter_->showBlocks(first, first + shownLines() + 1);
   });
   auto* completer = new CVrlCompleter(this);
   completer->setCompletionRole(Qt::UserRole);
