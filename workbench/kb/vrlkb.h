@@ -101,6 +101,10 @@ class CVrlKB : public CFileEltXML {
   /// that have a value. False after a logged error (precompilation, reading, inheritance
   /// loop); a text that cannot be precompiled changes nothing.
   bool readText(const char* text, bool precompile);
+  /// `readText` with precompilation, all or nothing: after a false answer the classes (the
+  /// same objects, with their members, names, links, kinds and places) and the text's
+  /// steps, groups, systems, system objects and description are as they were before.
+  bool readTextOrKeep(const char* text);
 
   /// Loads the knowledge-base folder `directory` (Latin-1) of the files `fileName`.vl and
   /// `fileName`.bdc: precompiles `text`, or the .vl file when `text` is null, reads its

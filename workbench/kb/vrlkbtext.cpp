@@ -84,3 +84,66 @@ bool CVrlKB::readText(const char* text, bool precompile) {
   const bool linked = linkInheritance();
   return result == 0 && linked;
 }
+
+bool CVrlKB::readTextOrKeep(const char* text) {
+  // What an import changes, taken aside. What it rebuilds whole is moved rather than copied
+  // (the members above all), so that keeping the old state costs no memory.
+  struct SClassState {
+    CVrlClass* cls;
+    std::string key, name, sourceFile, textDescription;
+    std::map<int, std::vector<CVrlCharact>> members;
+    std::vector<std::string> parentNames;
+    std::vector<CVrlClass*> children, parents;
+    int kind, textLine, xmlOrder;
+  };
+  std::vector<SClassState> saved;
+  saved.reserve(classes.size());
+  for (auto& [key, cls] : classes)
+    saved.push_back({cls.get(), key, cls->name, cls->sourceFile, cls->textDescription, std::move(cls->members),
+                     std::move(cls->parentNames), std::move(cls->children), std::move(cls->parents), cls->kind,
+                     cls->textLine, cls->xmlOrder});
+  std::vector<CVrlClass*> rootChildren = std::move(rootClass.children), rootParents = std::move(rootClass.parents),
+                          described = std::move(xmlClasses);
+  const bool kinds = kindsFromText;
+  std::vector<std::string> steps = std::move(stepNames), groups = std::move(groupNames),
+                           systems = std::move(systemNames);
+  const std::string description = texts[TEXT_DESCRIPTION];
+  std::vector<std::pair<std::string, CFileElt>> objects = std::move(systemObjects);
+
+  if (readText(text, true)) return true;
+
+  // An import never deletes a class it found: every saved one is among those now held.
+  std::map<const CVrlClass*, std::unique_ptr<CVrlClass>> held;
+  for (ClassMap* map : {&classes, &newClasses}) {
+    for (auto& [key, cls] : *map)
+      if (cls) held[cls.get()] = std::move(cls);
+    map->clear();
+  }
+  for (SClassState& state : saved) {
+    auto found = held.find(state.cls);
+    if (found == held.end() || !found->second) continue;
+    CVrlClass& cls = *found->second;
+    cls.name = std::move(state.name);
+    cls.sourceFile = std::move(state.sourceFile);
+    cls.textDescription = std::move(state.textDescription);
+    cls.members = std::move(state.members);
+    cls.parentNames = std::move(state.parentNames);
+    cls.children = std::move(state.children);
+    cls.parents = std::move(state.parents);
+    cls.kind = state.kind;
+    cls.textLine = state.textLine;
+    cls.xmlOrder = state.xmlOrder;
+    classes[state.key] = std::move(found->second);
+  }
+  // What remains in `held` are the classes of the refused text: they go.
+  rootClass.children = std::move(rootChildren);
+  rootClass.parents = std::move(rootParents);
+  xmlClasses = std::move(described);
+  kindsFromText = kinds;
+  stepNames = std::move(steps);
+  groupNames = std::move(groups);
+  systemNames = std::move(systems);
+  texts[TEXT_DESCRIPTION] = description;
+  systemObjects = std::move(objects);
+  return false;
+}

@@ -44,7 +44,6 @@ QString CKBDocument::basePath() const {
 void CKBDocument::clear(bool forgetName) {
   kb->reset();
   if (forgetName) kb->texts[CVrlKB::TEXT_FILE_NAME].clear();
-  lastReadText.clear();
   text->clear();
   textModified = false;
   text->document()->setModified(false);
@@ -84,7 +83,6 @@ CKBDocument::ELoad CKBDocument::load(const QString& path, QByteArray bytes, cons
   }
   if (progress) progress();
   kb->textEncoding = encoding;
-  lastReadText = latin1;
   text->setKeywordLanguage(vrlKeywordTable().english);
   text->setPlainText(decoded);
   if (progress) progress();
@@ -99,17 +97,11 @@ CKBDocument::ELoad CKBDocument::load(const QString& path, QByteArray bytes, cons
 bool CKBDocument::readEditedText(QString* report) {
   const std::string edited = toLatin1(text->toPlainText());
   CLogManager* log = CLogManager::instance();
-  if (!kb->readText(edited.c_str(), true)) {
-    *report = log->text();
-    log->clear();
-    // The text read last without error gives the types back their state, so that the
-    // description and the panels stay as they were.
-    kb->readText(lastReadText.c_str(), true);
-    log->clear();
-    return false;
-  }
-  lastReadText = edited;
-  return true;
+  // A refused text leaves the types as they were, so that the description and the panels stay.
+  if (kb->readTextOrKeep(edited.c_str())) return true;
+  *report = log->text();
+  log->clear();
+  return false;
 }
 
 bool CKBDocument::save(const QString& path, bool withDescription, bool fullSave) {

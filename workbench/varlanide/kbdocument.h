@@ -52,8 +52,8 @@ class CKBDocument {
   /// says why; the document has no file then). `progress` is called after each of its two
   /// long steps.
   ELoad load(const QString& path, QByteArray bytes, const std::function<void()>& progress = {});
-  /// Reads the edited text into the knowledge base; when the reader refuses it, the text read
-  /// last gives the knowledge base back its state and `report` says why.
+  /// Reads the edited text into the knowledge base; when the reader refuses it, the knowledge
+  /// base keeps its state and `report` says why.
   bool readEditedText(QString* report);
   /// Writes the folder of `path`: a real save (`fullSave`) in the document's encoding, which
   /// names the document after it and unmarks its texts; else a copy in Latin-1 that leaves
@@ -66,7 +66,6 @@ class CKBDocument {
   CKBXmlDocument description;  ///< The XML description.
   bool textModified = false;   ///< The Varlan text changed.
   bool xmlModified = false;    ///< The description changed through the panels.
-  std::string lastReadText;    ///< Latin-1 text last read without error.
 };
 
 /// Up to 16 different characters of `text` that ISO 8859-1 cannot represent, in order.

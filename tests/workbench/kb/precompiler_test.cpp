@@ -166,4 +166,67 @@ TEST_F(PrecompilerRunTest, PreprocessorThatCannotRunOrStopsEarly) {
   }
 }
 
+/// Everything a text import can change, with the classes' identities.
+std::string importState(const CVrlKB& kb) {
+  std::ostringstream out;
+  auto names = [&out](const std::vector<CVrlClass*>& list) {
+    for (const CVrlClass* cls : list) out << ' ' << cls->name;
+    out << '\n';
+  };
+  for (const auto& [key, cls] : kb.classes) {
+    out << key << ' ' << cls.get() << ' ' << cls->name << " line " << cls->textLine << " kind " << cls->kind
+        << " xml " << cls->xmlOrder << ' ' << cls->sourceFile << " [" << cls->textDescription << "] parents";
+    for (const std::string& parent : cls->parentNames) out << ' ' << parent;
+    out << "\n children";
+    names(cls->children);
+    out << " linked to";
+    names(cls->parents);
+    for (const auto& [kind, members] : cls->members)
+      for (const CVrlCharact& member : members) {
+        out << "  " << kind << ' ' << &member << ' ' << member.name << ' ' << member.line << " [" << member.description << ']';
+        for (const std::string& value : member.values) out << ' ' << value;
+        out << '\n';
+      }
+  }
+  out << "root";
+  names(kb.rootClass.children);
+  out << "described";
+  names(kb.xmlClasses);
+  out << kb.kindsFromText << " [" << kb.texts[CVrlKB::TEXT_DESCRIPTION] << "] " << kb.newClasses.size() << '\n';
+  for (const auto* list : {&kb.stepNames, &kb.groupNames, &kb.systemNames})
+    for (const std::string& name : *list) out << name << ' ';
+  for (const auto& [type, object] : kb.systemObjects) out << type << ':' << object.name << ' ';
+  return out.str();
+}
+
+// An edited text the reader refuses leaves the same classes with the same members, links and
+// places, whatever it renamed, added, re-kinded or looped on the way.
+TEST_F(PrecompilerRunTest, RefusedEditedTextLeavesTheKnowledgeBaseAsItWas) {
+  const char* base =
+      "TYPE Base ;\n  ATTRIBUT etat DOMAINE 'marche' 'arret' ;\n\nTYPE Pump GR_NOEUD SORTE_DE Base ;\n"
+      "  PANNE leak ;\nTYPE Pipe GR_LIEN ;\n  CONSTANTE length ;\n";
+  ASSERT_TRUE(kb.readTextOrKeep(base)) << kbtest::logText();
+  const std::string before = importState(kb);
+  const CVrlClass* pump = kb.classes.at("Pump").get();
+  const char* refused[] = {
+      // renamed in place (adopted), re-kinded, a new type, then a comment left open
+      "TYPE Base ;\n\n\nTYPE Pompe GR_NOEUD SORTE_DE Base ;\n  PANNE fuite ;\nTYPE Pipe GR_NOEUD ;\n"
+      "TYPE New SORTE_DE Pompe ;\nCONSTANTE c (* open",
+      // the preprocessor stops
+      "TYPE Base ;\n#error stop here\nTYPE Other ;\n",
+      // an inheritance loop
+      "TYPE Base SORTE_DE Pump ;\n  ATTRIBUT x ;\n\nTYPE Pump GR_NOEUD SORTE_DE Base ;\n",
+  };
+  for (const char* text : refused) {
+    kbtest::init();
+    EXPECT_FALSE(kb.readTextOrKeep(text)) << text;
+    EXPECT_NE(kbtest::logText(), "") << text;
+    EXPECT_EQ(importState(kb), before) << text;
+  }
+  // A text read afterwards starts from the kept state: the renamed type is the same object.
+  ASSERT_TRUE(kb.readTextOrKeep("TYPE Base ;\n\n\nTYPE Pompe GR_NOEUD SORTE_DE Base ;\n")) << kbtest::logText();
+  EXPECT_EQ(kb.classes.at("Pompe").get(), pump);
+  EXPECT_EQ(declared(), (std::vector<std::string>{"Base", "Pompe"}));
+}
+
 }  // namespace
