@@ -94,6 +94,11 @@ QString fromLatin1(const std::string& text) {
   return out;
 }
 
+bool equalsLatin1(const QString& text, const std::string& latin1) {
+  if (latin1.find(kWideOpen) != std::string::npos) return text == fromLatin1(latin1);
+  return text == QLatin1StringView(latin1.data(), qsizetype(latin1.size()));
+}
+
 // A '-' followed by '-', '~' or the end of the text gets a '~' after it, so that the
 // comment holds no "--" and does not end with '-'; reading drops the '~' after a '-'.
 std::string descriptionToComment(const std::string& description) {

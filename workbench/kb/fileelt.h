@@ -89,6 +89,8 @@ QString xmlValue(const char* frenchValue);
 /// hexadecimal, and ST (bytes 9B and 9C), so the two conversions give every character back.
 std::string toLatin1(const QString& text);
 QString fromLatin1(const std::string& text);
+/// True when `fromLatin1(latin1)` equals `text`; built only when `latin1` holds an escape.
+bool equalsLatin1(const QString& text, const std::string& latin1);
 
 /// A description as carried inside an XML comment: "--" and a final "-" cannot
 /// close or break the comment. `commentToDescription` gives the text back.

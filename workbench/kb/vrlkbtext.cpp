@@ -57,7 +57,7 @@ bool CVrlKB::readText(const char* text, bool precompile) {
       log->error(messageText(QStringLiteral("Erreur à la précompilation"), QStringLiteral("Precompilation error")));
       return false;
     }
-    buffer = out.str();
+    buffer = std::move(out).str();
   } else if (text) {
     buffer = text;
   }
@@ -68,10 +68,12 @@ bool CVrlKB::readText(const char* text, bool precompile) {
   {
     CKBParser reader(this);
     reader.setFileName(kTextName);
-    std::istringstream in(buffer);
+    // The stream holds the text while the reader runs, then gives it back.
+    std::istringstream in(std::move(buffer));
     reader.yyrestart(&in);
     result = reader.parse();
     lastLine = reader.lineNumber();
+    buffer = std::move(in).str();
   }
   if (result != 0)
     log->error(messageText(QStringLiteral("Erreur à l'interprétation du Varlan en ligne %1"),

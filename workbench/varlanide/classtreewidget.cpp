@@ -5,7 +5,6 @@
 #include <QHeaderView>
 #include <QScrollBar>
 #include <QSignalBlocker>
-#include <QTreeWidgetItemIterator>
 #include <algorithm>
 #include <map>
 #include <utility>
@@ -41,12 +40,14 @@ QIcon classIcon(const std::vector<char>& bytes, int shape) {
   return icons.insert(key, QIcon(pixmapFromImageBytes(bytes, shape))).value();
 }
 
-/// Sets the text, icon and tool tip of a type item.
+/// Sets the text, icon and tool tip of a type item. What is already shown is left alone: an
+/// item in the view that is given data makes the view look for its row.
 void showClass(QTreeWidgetItem* item, const CVrlClass* cls) {
-  item->setText(0, fromLatin1(cls->name));
-  item->setIcon(0, classIcon(cls->defaultVariant.iconData, cls->kind));
+  if (!equalsLatin1(item->text(0), cls->name)) item->setText(0, fromLatin1(cls->name));
+  const QIcon icon = classIcon(cls->defaultVariant.iconData, cls->kind);
+  if (item->icon(0).cacheKey() != icon.cacheKey()) item->setIcon(0, icon);
   const std::string& tip = cls->textDescription.empty() ? cls->description : cls->textDescription;
-  item->setToolTip(0, fromLatin1(tip));
+  if (!equalsLatin1(item->toolTip(0), tip)) item->setToolTip(0, fromLatin1(tip));
 }
 
 /// Type items are the only ones of their item type.
@@ -192,8 +193,8 @@ bool showsMembers(const QTreeWidgetItem* folder, const std::vector<MemberEntry>&
     const CVrlCharact* member = list[size_t(i)].second;
     if (shown->type() != CMemberTreeWidgetItem::kType ||
         static_cast<const CMemberTreeWidgetItem*>(shown)->line() != member->line ||
-        shown->text(0) != (member->name.empty() ? unnamed : fromLatin1(member->name)) ||
-        shown->toolTip(0) != fromLatin1(member->description))
+        (member->name.empty() ? shown->text(0) != unnamed : !equalsLatin1(shown->text(0), member->name)) ||
+        !equalsLatin1(shown->toolTip(0), member->description))
       return false;
   }
   return true;
@@ -262,13 +263,53 @@ CClassTreeWidget::CClassTreeWidget(QWidget* parent) : QTreeWidget(parent) {
 }
 
 bool CClassTreeWidget::refresh() {
-  // The items are rebuilt out of the tree and put back at once: a tree of many thousand rows
-  // changed row by row costs the view time in proportion to its size at every row. What the
-  // user sees of the items (expanded, selected, current, scrolled) is put back after.
+  std::vector<CVrlClass*> shown;
+  if (kb_) {
+    if (mode_ == 0)
+      shown = kb_->rootClass.children;
+    else if (mode_ >= 1 && mode_ <= 3)
+      shown = kb_->declaredClasses();
+    else if (mode_ == 4 || mode_ == 5)
+      shown = kb_->xmlClasses;
+    std::erase_if(shown, [](const CVrlClass* cls) { return !cls || cls->textLine < 0; });
+  }
+  // What the user sees of the items (expanded, selected, current, scrolled) is put back after.
   const CTreeViewState state = saveViewState();
   const QSignalBlocker blocker(this);
-  QList<QTreeWidgetItem*> taken = invisibleRootItem()->takeChildren();
+  const bool changed = showsTypes(shown) ? refill(shown) : rebuild(shown);
+  restoreViewState(state);
+  return changed;
+}
 
+bool CClassTreeWidget::showsTypes(const std::vector<CVrlClass*>& shown) const {
+  if (topLevelItemCount() != int(shown.size())) return false;
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    const CClassTreeWidgetItem* item = asClassItem(topLevelItem(i));
+    if (!item || item->classId() != idOf(shown[size_t(i)])) return false;
+  }
+  return true;
+}
+
+bool CClassTreeWidget::refill(const std::vector<CVrlClass*>& shown) {
+  // The same types in the same places (a synchronisation that changed no type): the items are
+  // filled where they stand, and only what changed below them moves.
+  bool changed = false;
+  for (int i = 0; i < topLevelItemCount(); ++i) {
+    auto* item = static_cast<CClassTreeWidgetItem*>(topLevelItem(i));
+    const CVrlClass* cls = shown[size_t(i)];
+    if (!equalsLatin1(item->text(0), cls->name)) changed = true;
+    item->fill(shown[size_t(i)], mode_);
+    const bool hidden = mode_ == 5 && !cls->inPalette;
+    if (item->isHidden() != hidden) item->setHidden(hidden);
+    item->hideEmptyFolders();
+  }
+  return changed;
+}
+
+bool CClassTreeWidget::rebuild(const std::vector<CVrlClass*>& shown) {
+  // The items are rebuilt out of the tree and put back at once: a tree of many thousand rows
+  // changed row by row costs the view time in proportion to its size at every row.
+  QList<QTreeWidgetItem*> taken = invisibleRootItem()->takeChildren();
   std::map<std::uintptr_t, CClassTreeWidgetItem*> index;
   std::vector<QTreeWidgetItem*> others;
   for (QTreeWidgetItem* taken_item : taken) {
@@ -281,42 +322,32 @@ bool CClassTreeWidget::refresh() {
   bool changed = false;
   QList<QTreeWidgetItem*> kept;
   std::vector<bool> hidden;
-  if (kb_) {
-    std::vector<CVrlClass*> shown;
-    if (mode_ == 0)
-      shown = kb_->rootClass.children;
-    else if (mode_ >= 1 && mode_ <= 3)
-      shown = kb_->declaredClasses();
-    else if (mode_ == 4 || mode_ == 5)
-      shown = kb_->xmlClasses;
-    // Items of the types still shown keep their places; new ones come at the end.
-    std::map<QTreeWidgetItem*, CVrlClass*> refill;
-    std::vector<std::pair<CClassTreeWidgetItem*, CVrlClass*>> added;
-    for (CVrlClass* cls : shown) {
-      if (!cls || cls->textLine < 0) continue;
-      auto found = index.find(idOf(cls));
-      if (found != index.end()) {
-        if (found->second->text(0) != fromLatin1(cls->name)) changed = true;
-        refill[found->second] = cls;
-        index.erase(found);
-      } else {
-        added.emplace_back(new CClassTreeWidgetItem, cls);
-        changed = true;
-      }
+  // Items of the types still shown keep their places; new ones come at the end.
+  std::map<QTreeWidgetItem*, CVrlClass*> refilled;
+  std::vector<std::pair<CClassTreeWidgetItem*, CVrlClass*>> added;
+  for (CVrlClass* cls : shown) {
+    auto found = index.find(idOf(cls));
+    if (found != index.end()) {
+      if (!equalsLatin1(found->second->text(0), cls->name)) changed = true;
+      refilled[found->second] = cls;
+      index.erase(found);
+    } else {
+      added.emplace_back(new CClassTreeWidgetItem, cls);
+      changed = true;
     }
-    for (QTreeWidgetItem* item : taken) {
-      auto found = refill.find(static_cast<CClassTreeWidgetItem*>(item));
-      if (found == refill.end()) continue;
-      auto* classItem = static_cast<CClassTreeWidgetItem*>(item);  // the index holds type items only
-      classItem->fill(found->second, mode_);
-      kept.append(classItem);
-      hidden.push_back(mode_ == 5 && !found->second->inPalette);
-    }
-    for (auto& [item, cls] : added) {
-      item->fill(cls, mode_);
-      kept.append(item);
-      hidden.push_back(mode_ == 5 && !cls->inPalette);
-    }
+  }
+  for (QTreeWidgetItem* item : taken) {
+    auto found = refilled.find(item);
+    if (found == refilled.end()) continue;
+    auto* classItem = static_cast<CClassTreeWidgetItem*>(item);  // the index holds type items only
+    classItem->fill(found->second, mode_);
+    kept.append(classItem);
+    hidden.push_back(mode_ == 5 && !found->second->inPalette);
+  }
+  for (auto& [item, cls] : added) {
+    item->fill(cls, mode_);
+    kept.append(item);
+    hidden.push_back(mode_ == 5 && !cls->inPalette);
   }
   for (auto& [id, item] : index) others.push_back(item);
   if (!others.empty()) changed = true;
@@ -329,7 +360,6 @@ bool CClassTreeWidget::refresh() {
     if (item->isHidden() != hidden[size_t(i)]) item->setHidden(hidden[size_t(i)]);
     static_cast<CClassTreeWidgetItem*>(item)->hideEmptyFolders();
   }
-  restoreViewState(state);
   return changed;
 }
 
@@ -337,8 +367,18 @@ CClassTreeWidget::CTreeViewState CClassTreeWidget::saveViewState() const {
   CTreeViewState state;
   state.vertical = verticalScrollBar()->value();
   state.horizontal = horizontalScrollBar()->value();
-  for (QTreeWidgetItemIterator it(const_cast<CClassTreeWidget*>(this)); *it; ++it)
-    if ((*it)->childCount() > 0 && (*it)->isExpanded()) state.expanded.insert(placeOf(*it, &state.ancestors));
+  // Only items with children can be expanded: the many leaves (members) are not visited.
+  std::vector<const QTreeWidgetItem*> pending{invisibleRootItem()};
+  while (!pending.empty()) {
+    const QTreeWidgetItem* item = pending.back();
+    pending.pop_back();
+    for (int i = item->childCount() - 1; i >= 0; --i) {
+      const QTreeWidgetItem* child = item->child(i);
+      if (child->childCount() == 0) continue;
+      if (child->isExpanded()) state.expanded.insert(placeOf(child, &state.ancestors));
+      pending.push_back(child);
+    }
+  }
   for (const QTreeWidgetItem* item : selectedItems()) state.selected.insert(placeOf(item, &state.ancestors));
   if (const QTreeWidgetItem* item = currentItem()) state.current = placeOf(item, &state.ancestors);
   return state;

@@ -94,6 +94,13 @@ class CClassTreeWidget : public QTreeWidget {
     int vertical = 0;         ///< Scroll positions.
     int horizontal = 0;
   };
+  /// True when the top-level items show exactly the types of `shown`, in that order.
+  bool showsTypes(const std::vector<CVrlClass*>& shown) const;
+  /// Fills the top-level items in place with the types they show; true when a text changed.
+  bool refill(const std::vector<CVrlClass*>& shown);
+  /// Replaces the top-level items by items of `shown`, keeping those of types still shown;
+  /// true when an item was added or removed or its text changed.
+  bool rebuild(const std::vector<CVrlClass*>& shown);
   CTreeViewState saveViewState() const;
   /// Expands, selects and makes current the items at the places of `state`, and scrolls back.
   void restoreViewState(const CTreeViewState& state);

@@ -243,6 +243,16 @@ void ClassTreeTest::refreshKeepsWhatTheUserSees() {
   QCOMPARE(widget.currentItem(), noeud->child(1)->child(1));
   QCOMPARE(widget.currentItem()->toolTip(0), QStringLiteral("Etat propre"));
   QCOMPARE(widget.selectedItems(), QList<QTreeWidgetItem*>{noeud->child(1)->child(1)});
+  // A member added in front of the selected one, the types unchanged: the folder is refilled
+  // in place and the selected member stays current and selected.
+  text.replace(QStringLiteral("    etat DOMAINE 'haut'"), QStringLiteral("    alpha DOMAINE REEL ; etat DOMAINE 'haut'"));
+  QVERIFY(kb_.readText(toLatin1(text).c_str(), true));
+  QVERIFY(!widget.refresh());
+  QCOMPARE(widget.findItems(QStringLiteral("Noeud"), Qt::MatchExactly).first(), noeud);
+  QCOMPARE(noeud->child(1)->child(0)->text(0), QStringLiteral("alpha"));
+  QVERIFY(noeud->child(1)->isExpanded());
+  QCOMPARE(widget.currentItem(), noeud->child(1)->child(2));
+  QCOMPARE(widget.selectedItems(), QList<QTreeWidgetItem*>{noeud->child(1)->child(2)});
   QTreeWidgetItem* base = widget.findItems(QStringLiteral("Base"), Qt::MatchExactly).first();
   QCOMPARE(base->child(4)->text(0), QStringLiteral("Equations"));
   QVERIFY(base->child(4)->isHidden());
