@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <string_view>
 
 #include "kb/vrlkblink.h"
 #include "kb/wordparser.h"
@@ -185,8 +186,9 @@ void CVrlKB::updateXmlClassOrder(CVrlClass* cls) {
 }
 
 std::vector<std::string> CVrlKB::completionNames() const {
-  // Gathered, then sorted once and made unique: the names of a large base repeat often.
-  std::vector<std::string> names;
+  // Gathered as views, then sorted once and made unique: the names of a large base repeat
+  // often, and only the distinct ones are copied.
+  std::vector<std::string_view> names;
   bool anyClass = false;
   for (const auto& [className, cls] : classes) {
     if (cls->line < 0) continue;
@@ -207,7 +209,7 @@ std::vector<std::string> CVrlKB::completionNames() const {
   std::sort(names.begin(), names.end());
   names.erase(std::unique(names.begin(), names.end()), names.end());
   if (!names.empty() && names.front().empty()) names.erase(names.begin());
-  return names;
+  return {names.begin(), names.end()};
 }
 
 void CVrlKB::collectTranslatableTexts(CWordParser* parser, std::set<std::string>& out) const {

@@ -11,6 +11,9 @@
 #include <cstring>
 #include <ctime>
 #include <fstream>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sstream>
 #include <string>
 #include <sys/resource.h>
@@ -144,6 +147,12 @@ int pathKind(const QString& path) {
 }
 
 void toOem(QString&) {}
+
+void releaseFreedMemory() {
+#if defined(__GLIBC__)
+  malloc_trim(0);
+#endif
+}
 
 void sleepMs(int ms) {
   if (ms <= 0) return;

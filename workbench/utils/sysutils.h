@@ -49,3 +49,7 @@ void toOem(QString& text);
 
 /// Suspends the calling thread for `ms` milliseconds.
 void sleepMs(int ms);
+
+/// Gives the system back the free pages of the heap: large work (a text read or laid out)
+/// leaves freed blocks that the allocator would otherwise keep.
+void releaseFreedMemory();

@@ -26,7 +26,8 @@ class MainWindow;
 /// Progress of long work on a knowledge-base text of `textSize` characters, in `steps` steps.
 /// From kLongWorkSize characters on, a busy cursor shows at once and a progress dialog past a
 /// short delay, and the window paints between steps (user input waits); a shorter text shows
-/// nothing. The cursor and the dialog go with the object.
+/// nothing. The cursor and the dialog go with the object, which also gives the system back
+/// the memory the work freed.
 class CLongWork {
   Q_DECLARE_TR_FUNCTIONS(CMainWindow)
 

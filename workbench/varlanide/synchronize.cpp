@@ -55,7 +55,10 @@ CLongWork::CLongWork(QWidget* window, const QString& label, qsizetype textSize, 
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-CLongWork::~CLongWork() { done(); }
+CLongWork::~CLongWork() {
+  done();
+  releaseFreedMemory();
+}
 
 void CLongWork::done() {
   if (!dialog) return;
