@@ -9,6 +9,7 @@
 #include "utils/logmanager.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstring>
 #include <string_view>
@@ -24,9 +25,23 @@ struct SKeyword {
   bool fixesLanguage;  ///< Met in both languages, it fixes the language of the text.
 };
 
-const std::unordered_map<std::string_view, SKeyword>& keywords() {
-  static const std::unordered_map<std::string_view, SKeyword> table = [] {
-    std::unordered_map<std::string_view, SKeyword> words;
+/// The keywords by their words, with what most words are told apart by without a lookup.
+struct SKeywordTable {
+  std::unordered_map<std::string_view, SKeyword> words;
+  std::array<bool, 256> firstBytes{};  ///< Bytes a keyword starts with.
+  size_t longest = 0;                  ///< Length of the longest keyword.
+
+  const SKeyword* find(std::string_view word) const {
+    if (word.empty() || word.size() > longest || !firstBytes[static_cast<unsigned char>(word[0])]) return nullptr;
+    const auto found = words.find(word);
+    return found != words.end() ? &found->second : nullptr;
+  }
+};
+
+const SKeywordTable& keywords() {
+  static const SKeywordTable table = [] {
+    SKeywordTable built;
+    auto& words = built.words;
 #define KB_KEYWORD(token, french, english, fixes)                  \
   if (std::string_view(french) == english) {                       \
     words.emplace(french, SKeyword{token, true, true, false});     \
@@ -36,7 +51,11 @@ const std::unordered_map<std::string_view, SKeyword>& keywords() {
   }
 #include "kb/kbkeywords.def"
 #undef KB_KEYWORD
-    return words;
+    for (const auto& [word, keyword] : words) {
+      built.firstBytes[static_cast<unsigned char>(word[0])] = true;
+      built.longest = std::max(built.longest, word.size());
+    }
+    return built;
   }();
   return table;
 }
@@ -66,9 +85,8 @@ void CKBParser::setLanguage(int language) {
 }
 
 int CKBParser::word(int& language) {
-  const auto found = keywords().find(std::string_view(YYText(), size_t(YYLeng())));
-  if (found != keywords().end()) {
-    const SKeyword& keyword = found->second;
+  if (const SKeyword* found = keywords().find(std::string_view(YYText(), size_t(YYLeng())))) {
+    const SKeyword& keyword = *found;
     if (language < 0 && keyword.fixesLanguage) {
       language = keyword.french ? 0 : 1;
       setLanguage(language);
