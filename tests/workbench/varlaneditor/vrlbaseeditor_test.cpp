@@ -45,7 +45,8 @@ bool hasColor(const QImage& image, const QRect& area, const QColor& color, int t
   return false;
 }
 
-const std::vector<std::string> kNames{"pump", "pump 2", "TYPE", "_x1", "'on'", "2nd"};
+// Latin-1 names: "d\xe9bit" sorts after "debit", its accent being byte 0xE9.
+const std::vector<std::string> kNames{"pump", "pump 2", "TYPE", "_x1", "'on'", "2nd", "debit", "d\xe9" "bit"};
 
 }  // namespace
 
@@ -79,6 +80,7 @@ void VrlBaseEditorTest::nameQuoting_data() {
   QTest::newRow("underscore and digit") << "_x1" << "_x1" << "|_x1#";
   QTest::newRow("enumerated value") << "'on'" << "'on'" << "|'on'#";
   QTest::newRow("leading digit") << "2nd" << "|2nd|" << "2nd#";
+  QTest::newRow("accented letter") << "débit" << "|débit|" << "débit#";
 }
 
 void VrlBaseEditorTest::nameQuoting() {
@@ -126,6 +128,13 @@ void VrlBaseEditorTest::choosingNames() {
   QCOMPARE(popupRows(completer), QStringList{"ATTRIBUT"});
   QTest::keyClick(completer->popup(), Qt::Key_Return);
   QCOMPARE(editor.toPlainText(), QString("x pump |pump 2| ATTRIBUT"));
+
+  QTest::keyClicks(&editor, " d");
+  QTest::sendKeyEvent(QTest::Click, &editor, Qt::Key_Eacute, QStringLiteral("é"), Qt::NoModifier);
+  QTest::keyClicks(&editor, "b");
+  QCOMPARE(popupRows(completer), QStringList{"|débit|"});
+  QTest::keyClick(completer->popup(), Qt::Key_Return);
+  QCOMPARE(editor.toPlainText(), QString("x pump |pump 2| ATTRIBUT |débit|"));
 }
 
 void VrlBaseEditorTest::keywordLanguage() {
@@ -134,7 +143,7 @@ void VrlBaseEditorTest::keywordLanguage() {
   editor.setKeywordLanguage(true);
   QCOMPARE(editor.keywordList(),
            (QStringList{"ATTRIBUTE", "CLASS", "EXP", "IF", "INTERACTION", "OBJECT", "TRUE"}));
-  editor.setElementNames({"pump"});
+  editor.setElementNames({"pump", "TYPE"});
   const QStringList withNames = editor.completionEntries();
   QVERIFY(withNames.contains("|pump#"));
   editor.setKeywordLanguage(true);  // already English: nothing rebuilt
@@ -143,6 +152,10 @@ void VrlBaseEditorTest::keywordLanguage() {
   QCOMPARE(editor.keywordList(),
            (QStringList{"ATTRIBUT", "EXP", "INTERACTION", "OBJET", "SI", "TYPE", "VRAI"}));
   QVERIFY(!editor.isEnglish());
+  // The names are quoted anew for the French keywords, with their alternative forms.
+  QCOMPARE(editor.elementNameList(), (QStringList{"pump", "|TYPE|"}));
+  const QStringList inFrench = editor.completionEntries();
+  QVERIFY(inFrench.contains("|pump#") && inFrench.contains("TYPE#") && !inFrench.contains("|TYPE#"));
 }
 
 void VrlBaseEditorTest::factBaseKeywords() {

@@ -4,10 +4,13 @@
 
 #include "utils/varlaneditor/plaintextedit.h"
 
+#include <QAbstractListModel>
 #include <QCompleter>
 #include <QStringList>
-#include <QStringListModel>
+#include <array>
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CHighlighter;
@@ -18,12 +21,52 @@ class CVrlBaseEditor : public CPlainTextEdit {
   Q_OBJECT
 
  public:
-  /// Completion entries: keywords, element names and alternative forms of names, which
-  /// end with "#" and are shown (and inserted) as the other form of the name.
-  class CVrlNamesModel : public QStringListModel {
+  /// Completion entries, in the case-sensitive order of their texts: the keywords, the
+  /// element names in their presentable form (with bars where a name needs them) and an
+  /// alternative form of each name, which ends with "#" and is shown (and inserted) as the
+  /// other form of the name. Names are held once, as Latin-1 bytes; texts are made when asked.
+  class CVrlNamesModel : public QAbstractListModel {
    public:
-    using QStringListModel::QStringListModel;
+    using QAbstractListModel::QAbstractListModel;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    /// Qt::UserRole and Qt::EditRole: the entry; Qt::DisplayRole: the form shown and inserted.
     QVariant data(const QModelIndex& index, int role) const override;
+
+    /// Whether the names held are `names`, in the same order.
+    bool holdsNames(const std::vector<std::string>& names) const;
+    /// Holds `names` (Latin-1) and rebuilds the entries.
+    void setNames(const std::vector<std::string>& names);
+    /// Holds `keywords` (sorted, unique), quotes the names anew and rebuilds the entries.
+    void setKeywords(const QStringList& keywords);
+    /// The names in their presentable form, in the order given.
+    QStringList presentableNames() const;
+    /// The entries' texts, sorted.
+    QStringList entryTexts() const;
+
+   private:
+    /// Latin-1 texts one after the other in one buffer.
+    struct SPackedTexts {
+      std::string bytes;                ///< The texts, no separator.
+      std::vector<std::uint32_t> ends;  ///< Where each text ends in `bytes`.
+      std::size_t size() const { return ends.size(); }
+      std::string_view at(std::size_t i) const;
+    };
+    /// The text of an entry: three pieces end to end.
+    std::array<std::string_view, 3> entryPieces(std::uint32_t entry) const;
+    QString entryText(std::uint32_t entry) const;
+    /// Whether entry `a`'s text comes before `b`'s in QString's case-sensitive order.
+    bool entryLess(std::uint32_t a, std::uint32_t b) const;
+    /// Works out the bars of the names and sorts the entries.
+    void rebuild();
+    /// Sorts entries by their texts; one pass when they are in order already.
+    void sortEntries(std::vector<std::uint32_t>::iterator first, std::vector<std::uint32_t>::iterator last) const;
+
+    SPackedTexts keywords_;           ///< Sorted: the editor's keywords.
+    SPackedTexts names_;              ///< The names as given.
+    std::vector<std::uint8_t> bars_;  ///< Per name: bar put before it (1), after it (2).
+    /// Sorted: a keyword's index, else the keywords' count + 2 * a name's index, + 1 for its
+    /// alternative form.
+    std::vector<std::uint32_t> entries_;
   };
 
   /// Completer that inserts the display form of the chosen entry.
@@ -46,28 +89,21 @@ class CVrlBaseEditor : public CPlainTextEdit {
   void setKeywordSets(bool kbKeywords, bool algoKeywords);
 
   const QStringList& keywordList() const { return keywords; }
-  const QStringList& elementNameList() const { return elementNames; }
+  /// The names in their presentable form.
+  QStringList elementNameList() const { return namesModel_->presentableNames(); }
   bool isEnglish() const { return english; }
   /// The highlighter on the editor's document.
   CHighlighter* highlighter() const { return highlighter_; }
-  /// The completion entries as stored (sorted).
-  QStringList completionEntries() const { return namesModel_->stringList(); }
+  /// The completion entries' texts, sorted.
+  QStringList completionEntries() const { return namesModel_->entryTexts(); }
 
  protected:
-  /// Puts bars around names that are not plain identifiers or that are keywords.
-  void quoteElementNames();
-  /// Keywords, names and the names' alternative forms, sorted, into the completion model.
-  void rebuildCompletion();
-
   QStringList keywords;       ///< Sorted, unique: the keywords in the editor's language.
-  QStringList elementNames;   ///< The knowledge base's names in their presentable form.
   bool english = true;        ///< Language of `keywords`.
   bool kbKeywords = true;     ///< Order-1 keywords; false: order-0 (fact-base) keywords only.
   bool algoKeywords = false;  ///< Adds the algorithm keywords.
 
  private:
-  /// The names last given, when the completion list was built from them and `keywords` since.
-  std::vector<std::string> givenNames_;
   CHighlighter* highlighter_;    ///< Child of the document.
   CVrlNamesModel* namesModel_;   ///< Owned by the completer.
 };
