@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 
@@ -47,6 +48,17 @@ int hexDigit(char c) {
 std::string toLatin1(const QString& text) {
   const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
   const qsizetype length = text.size();
+  // Qt's conversion is vectorised and gives one byte a character, '?' for one that Latin-1
+  // cannot hold. When no '?' stands for such a character and no CSI needs its form, its bytes
+  // are the answer; otherwise the conversion below, run by run.
+  const QByteArray quick = text.toLatin1();
+  const char* bytes = quick.constData();
+  bool same = quick.size() == length && std::memchr(bytes, kWideOpen, size_t(length)) == nullptr;
+  for (const char* at = bytes; same && (at = static_cast<const char*>(std::memchr(at, '?', size_t(bytes + length - at))));
+       ++at)
+    same = chars[at - bytes] == u'?';
+  if (same) return std::string(bytes, size_t(length));
+
   const auto plain = [](char16_t c) { return c <= 0xFF && c != static_cast<unsigned char>(kWideOpen); };
   std::string out;
   out.reserve(size_t(length));

@@ -200,10 +200,14 @@ TEST(Latin1Copy, EveryCharacterComesBack) {
       QString::fromUtf8("Cœur 5 € et é"),
       QString::fromUtf8("a 😀 b") + QChar(0x9B) + QChar(0x9C) + u'z',
       QString(3000, u'x') + QString::fromUtf8("€") + QString(3000, u'y'),
+      QStringLiteral("quoi ? oui ?"),
+      QString::fromUtf8("? € ? 😀?"),
+      QString(u'?') + QChar(0x9B),
   };
   for (const QString& text : cases) {
     const std::string copy = toLatin1(text);
     EXPECT_EQ(fromLatin1(copy), text) << text.toStdString();
   }
   EXPECT_EQ(toLatin1(QString::fromUtf8("é;x")), std::string("\xE9;x"));
+  EXPECT_EQ(toLatin1(QStringLiteral("a?b")), std::string("a?b"));
 }
