@@ -69,7 +69,8 @@ QString stepOf(const QTreeWidgetItem* item) {
   if (item->type() == CClassTreeWidgetItem::kType)
     return u'c' + QString::number(qulonglong(static_cast<const CClassTreeWidgetItem*>(item)->classId()), 16);
   if (item->type() == CMemberTreeWidgetItem::kType)
-    return u'm' + QString::number(static_cast<const CMemberTreeWidgetItem*>(item)->line()) + u':' + item->text(0);
+    return u'm' + QString::number(static_cast<const CMemberTreeWidgetItem*>(item)->line()) + u':' +
+           static_cast<const CMemberTreeWidgetItem*>(item)->name();
   auto* self = const_cast<QTreeWidgetItem*>(item);  // the lookups below take no const item
   const QTreeWidgetItem* parent = item->parent();
   return u'f' + QString::number(parent ? parent->indexOfChild(self) : item->treeWidget()->indexOfTopLevelItem(self));
@@ -92,6 +93,12 @@ QString placeOf(const QTreeWidgetItem* item, QSet<QString>* ancestors = nullptr)
 }
 
 }  // namespace
+
+QVariant CMemberTreeWidgetItem::data(int column, int role) const {
+  if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) return name_;
+  if (column == 0 && role == Qt::ToolTipRole) return tip_.isEmpty() ? QVariant() : QVariant(tip_);
+  return QTreeWidgetItem::data(column, role);
+}
 
 CVrlClass* CClassTreeWidgetItem::vrlClass(const CVrlKB* kb) const {
   if (!kb || classId_ == 0) return nullptr;
@@ -191,10 +198,11 @@ bool showsMembers(const QTreeWidgetItem* folder, const std::vector<MemberEntry>&
   for (int i = 0; i < int(list.size()); ++i) {
     const QTreeWidgetItem* shown = folder->child(i);
     const CVrlCharact* member = list[size_t(i)].second;
-    if (shown->type() != CMemberTreeWidgetItem::kType ||
-        static_cast<const CMemberTreeWidgetItem*>(shown)->line() != member->line ||
-        (member->name.empty() ? shown->text(0) != unnamed : !equalsLatin1(shown->text(0), member->name)) ||
-        !equalsLatin1(shown->toolTip(0), member->description))
+    if (shown->type() != CMemberTreeWidgetItem::kType) return false;
+    const auto* item = static_cast<const CMemberTreeWidgetItem*>(shown);
+    if (item->line() != member->line ||
+        (member->name.empty() ? item->name() != unnamed : !equalsLatin1(item->name(), member->name)) ||
+        !equalsLatin1(item->tip(), member->description))
       return false;
   }
   return true;
@@ -205,12 +213,9 @@ void showMembers(QTreeWidgetItem* folder, const std::vector<MemberEntry>& list, 
   qDeleteAll(folder->takeChildren());
   QList<QTreeWidgetItem*> items;
   items.reserve(qsizetype(list.size()));
-  for (const auto& [memberName, member] : list) {
-    auto* item = new CMemberTreeWidgetItem(member->line);
-    item->setText(0, memberName->empty() ? unnamed : fromLatin1(*memberName));
-    if (!member->description.empty()) item->setToolTip(0, fromLatin1(member->description));
-    items.append(item);
-  }
+  for (const auto& [memberName, member] : list)
+    items.append(new CMemberTreeWidgetItem(member->line, memberName->empty() ? unnamed : fromLatin1(*memberName),
+                                           fromLatin1(member->description)));
   folder->addChildren(items);
 }
 

@@ -8,6 +8,7 @@
 #include <QTreeWidgetItem>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "varlanide/descdialogs/pixmaps.h"
@@ -48,15 +49,24 @@ class CClassTreeWidgetItem : public QTreeWidgetItem {
   std::string className_;       ///< Name of the type shown.
 };
 
-/// An item showing a member of a type: the member's line in the Varlan text.
+/// An item showing a member of a type: its name, the member's line in the Varlan text and its
+/// description as tool tip. The texts are the item's own, read without going through
+/// variants: a refresh compares every member row of a large base.
 class CMemberTreeWidgetItem : public QTreeWidgetItem {
  public:
   static constexpr int kType = QTreeWidgetItem::UserType + 2;
-  explicit CMemberTreeWidgetItem(int line) : QTreeWidgetItem(kType), line_(line) {}
+  CMemberTreeWidgetItem(int line, QString name, QString tip)
+      : QTreeWidgetItem(kType), line_(line), name_(std::move(name)), tip_(std::move(tip)) {}
   int line() const { return line_; }
+  const QString& name() const { return name_; }
+  const QString& tip() const { return tip_; }
+  /// The name in the first column, the description as its tool tip; otherwise as any item.
+  QVariant data(int column, int role) const override;
 
  private:
-  int line_;  ///< Line of the member's declaration.
+  int line_;      ///< Line of the member's declaration.
+  QString name_;  ///< Shown in the first column.
+  QString tip_;   ///< Tool tip of the first column.
 };
 
 /// Tree of the types of a knowledge base. Modes: 0 inheritance tree, 1 parents and
