@@ -2,6 +2,7 @@
 #include "kb/vrlclass.h"
 
 #include <algorithm>
+#include <atomic>
 #include <set>
 #include <utility>
 
@@ -13,6 +14,11 @@ CVrlClass::CVrlClass(const char* name) : CFileEltXML(name) {}
 
 CVrlClass::~CVrlClass() = default;
 
+std::uint64_t CVrlClass::newRevision() {
+  static std::atomic<std::uint64_t> last{0};
+  return ++last;
+}
+
 void CVrlClass::clear() {
   fileName.clear();
   description.clear();
@@ -22,6 +28,7 @@ void CVrlClass::clear() {
   parents.clear();
   children.clear();
   members.clear();
+  membersRevision = newRevision();
 }
 
 void CVrlClass::clearXmlData() {

@@ -2,6 +2,7 @@
 // Varlan text, its graphic and editorial description from the .bdc (TYPE element).
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,6 +21,8 @@ class CWordParser;
 class CVrlClass : public CFileEltXML {
  public:
   explicit CVrlClass(const char* name = nullptr);
+  /// A value of `membersRevision` never given before.
+  static std::uint64_t newRevision();
   ~CVrlClass() override;
   CVrlClass(const CVrlClass&) = delete;
   CVrlClass& operator=(const CVrlClass&) = delete;
@@ -57,6 +60,9 @@ class CVrlClass : public CFileEltXML {
   int kind = 0;                      ///< 1 node, -1 link, 0 not described in the .bdc.
   int textLine = 0;                  ///< Declaration line in the text; above 0 when declared.
   int xmlOrder = -1;                 ///< Index in the knowledge base's described types, or -1.
+  /// Takes a value no type held before whenever `members` may have changed; kept while an
+  /// import gives the type the same members again.
+  std::uint64_t membersRevision = newRevision();
   bool inPalette = false;            ///< PRESENCE_PALETTE
   unsigned char reportExclusion = 255;  ///< RAPPORT: 0 "VRAI", 1 "FAUX", 255 not set.
   char graphicInstance = 2;          ///< INSTANCE_GRAPHIQUE: 0 forbidden, 1 optional, 2 mandatory.

@@ -89,6 +89,7 @@ void CVrlKB::beginTextImport() {
     // A class that vanished at an earlier import stays negative.
     cls->textLine = -std::abs(cls->textLine);
     cls->members.clear();
+    cls->membersRevision = CVrlClass::newRevision();
     cls->children.clear();
     cls->parents.clear();
     cls->parentNames.clear();

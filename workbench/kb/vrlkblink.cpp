@@ -34,6 +34,7 @@ void takeDeclaration(CVrlClass& adopted, CVrlClass& fresh) {
   adopted.name = fresh.name;
   adopted.textLine = fresh.textLine;
   adopted.members = std::move(fresh.members);
+  adopted.membersRevision = CVrlClass::newRevision();
   adopted.parentNames = std::move(fresh.parentNames);
   adopted.sourceFile = fresh.sourceFile;
   if (!fresh.textDescription.empty()) adopted.textDescription = fresh.textDescription;

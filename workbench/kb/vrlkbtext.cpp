@@ -8,6 +8,8 @@
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <sstream>
@@ -40,6 +42,17 @@ void markNamedClasses(CVrlKB::ClassMap& classes, const std::string& text, const 
     if (found != classes.end()) found->second->textLine = std::abs(found->second->textLine);
     at = start;  // the next search starts one character after the name's first
   }
+}
+
+/// True when two member tables hold the same members, field by field.
+bool sameMembers(const std::map<int, std::vector<CVrlCharact>>& a, const std::map<int, std::vector<CVrlCharact>>& b) {
+  const auto same = [](const CVrlCharact& x, const CVrlCharact& y) {
+    return x.line == y.line && x.name == y.name && x.description == y.description && x.fileName == y.fileName &&
+           x.values == y.values;
+  };
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [&](const auto& x, const auto& y) {
+    return x.first == y.first && std::equal(x.second.begin(), x.second.end(), y.second.begin(), y.second.end(), same);
+  });
 }
 
 }  // namespace
@@ -97,13 +110,14 @@ bool CVrlKB::readTextOrKeep(const char* text) {
     std::vector<std::string> parentNames;
     std::vector<CVrlClass*> children, parents;
     int kind, textLine, xmlOrder;
+    std::uint64_t membersRevision;
   };
   std::vector<SClassState> saved;
   saved.reserve(classes.size());
   for (auto& [key, cls] : classes)
     saved.push_back({cls.get(), key, cls->name, cls->sourceFile, cls->textDescription, std::move(cls->members),
                      std::move(cls->parentNames), std::move(cls->children), std::move(cls->parents), cls->kind,
-                     cls->textLine, cls->xmlOrder});
+                     cls->textLine, cls->xmlOrder, cls->membersRevision});
   std::vector<CVrlClass*> rootChildren = std::move(rootClass.children), rootParents = std::move(rootClass.parents),
                           described = std::move(xmlClasses);
   const bool kinds = kindsFromText;
@@ -112,7 +126,15 @@ bool CVrlKB::readTextOrKeep(const char* text) {
   const std::string description = texts[TEXT_DESCRIPTION];
   std::vector<std::pair<std::string, CFileElt>> objects = std::move(systemObjects);
 
-  if (readText(text, true)) return true;
+  if (readText(text, true)) {
+    // A type given the same members again keeps its revision: what shows them stays valid.
+    for (const SClassState& state : saved) {
+      const auto found = classes.find(state.key);
+      if (found != classes.end() && found->second.get() == state.cls && sameMembers(state.cls->members, state.members))
+        state.cls->membersRevision = state.membersRevision;
+    }
+    return true;
+  }
 
   // An import never deletes a class it found: every saved one is among those now held.
   std::map<const CVrlClass*, std::unique_ptr<CVrlClass>> held;
@@ -135,6 +157,7 @@ bool CVrlKB::readTextOrKeep(const char* text) {
     cls.kind = state.kind;
     cls.textLine = state.textLine;
     cls.xmlOrder = state.xmlOrder;
+    cls.membersRevision = state.membersRevision;
     classes[state.key] = std::move(found->second);
   }
   // What remains in `held` are the classes of the refused text: they go.

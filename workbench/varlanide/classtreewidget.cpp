@@ -112,8 +112,9 @@ void CClassTreeWidgetItem::show(const CVrlClass* cls) {
   showClass(this, cls);
 }
 
-void CClassTreeWidgetItem::fill(CVrlClass* cls, int mode) {
+void CClassTreeWidgetItem::fill(CVrlClass* cls, int mode, const CMemberTexts& texts) {
   show(cls);
+  if (mode != 2 && mode != 3) shownMembers_.reset();
   if (mode == 0) {
     fillDescendants(cls);
     return;
@@ -123,9 +124,9 @@ void CClassTreeWidgetItem::fill(CVrlClass* cls, int mode) {
   if (parent()) return;
 
   if (mode == 1) {
-    fillRelatives(cls);
+    fillRelatives(cls, texts);
   } else if (mode == 2 || mode == 3) {
-    fillMembers(cls, mode == 3);
+    fillMembers(cls, mode == 3, texts);
   } else {
     setFolderCount(0);
   }
@@ -172,7 +173,7 @@ void CClassTreeWidgetItem::setFolderCount(int count) {
   }
 }
 
-void CClassTreeWidgetItem::fillRelatives(CVrlClass* cls) {
+void CClassTreeWidgetItem::fillRelatives(CVrlClass* cls, const CMemberTexts& texts) {
   setFolderCount(2);
   for (int f = 0; f < 2; ++f) qDeleteAll(child(f)->takeChildren());
   child(0)->setText(0, CClassTreeWidget::tr("Parents"));
@@ -182,7 +183,7 @@ void CClassTreeWidgetItem::fillRelatives(CVrlClass* cls) {
       if (!other) continue;
       auto* item = new CClassTreeWidgetItem;
       child(f)->addChild(item);
-      item->fill(other, 1);
+      item->fill(other, 1, texts);
     }
   }
 }
@@ -221,16 +222,33 @@ void showMembers(QTreeWidgetItem* folder, const std::vector<MemberEntry>& list, 
 
 }  // namespace
 
-void CClassTreeWidgetItem::fillMembers(CVrlClass* cls, bool withAncestors) {
+CMemberTexts CMemberTexts::translated() {
   static const char* const kFolderNames[kMemberFolders] = {
       QT_TRANSLATE_NOOP("CClassTreeWidget", "Interfaces"), QT_TRANSLATE_NOOP("CClassTreeWidget", "Variables"),
       QT_TRANSLATE_NOOP("CClassTreeWidget", "Interactions"), QT_TRANSLATE_NOOP("CClassTreeWidget", "Occurrences"),
       QT_TRANSLATE_NOOP("CClassTreeWidget", "Equations")};
-  // The member folders are compared below and refilled only when they changed.
-  setFolderCount(kMemberFolders);
+  CMemberTexts texts;
+  for (int f = 0; f < kMemberFolders; ++f) texts.folders[size_t(f)] = CClassTreeWidget::tr(kFolderNames[f]);
+  texts.unnamed = CClassTreeWidget::tr("Sans nom");
+  return texts;
+}
+
+void CClassTreeWidgetItem::fillMembers(CVrlClass* cls, bool withAncestors, const CMemberTexts& texts) {
   std::vector<CVrlClass*> types;
   if (withAncestors) types = cls->ancestors();
   types.push_back(cls);
+  // The folders stay as they are when the same types, with the same members, are shown with
+  // the same texts; a synchronisation that left a type alone costs nothing more.
+  std::vector<std::pair<std::uintptr_t, std::uint64_t>> shown;
+  shown.reserve(types.size() + 1);
+  shown.emplace_back(withAncestors ? 3 : 2, 0);
+  for (const CVrlClass* type : types) shown.emplace_back(idOf(type), type->membersRevision);
+  if (shownMembers_ && shown == shownMembers_->types && texts == shownMembers_->texts &&
+      childCount() == kMemberFolders)
+    return;
+
+  // The member folders are compared below and refilled only when they changed.
+  setFolderCount(kMemberFolders);
   // Per folder, the members by name; equal names keep the order they came in.
   std::vector<MemberEntry> lists[kMemberFolders];
   for (const CVrlClass* type : types) {
@@ -240,16 +258,18 @@ void CClassTreeWidgetItem::fillMembers(CVrlClass* cls, bool withAncestors) {
       for (const CVrlCharact& member : members->second) lists[folderOfKind(kind)].emplace_back(&member.name, &member);
     }
   }
-  const QString unnamed = CClassTreeWidget::tr("Sans nom");
   for (int f = 0; f < kMemberFolders; ++f) {
     std::vector<MemberEntry>& list = lists[f];
     std::stable_sort(list.begin(), list.end(),
                      [](const MemberEntry& a, const MemberEntry& b) { return *a.first < *b.first; });
     QTreeWidgetItem* folder = child(f);
-    folder->setText(0, CClassTreeWidget::tr(kFolderNames[f]));
+    folder->setText(0, texts.folders[size_t(f)]);
     // A folder that shows these members already stays as it is.
-    if (!showsMembers(folder, list, unnamed)) showMembers(folder, list, unnamed);
+    if (!showsMembers(folder, list, texts.unnamed)) showMembers(folder, list, texts.unnamed);
   }
+  if (!shownMembers_) shownMembers_ = std::make_unique<SShownMembers>();
+  shownMembers_->types = std::move(shown);
+  shownMembers_->texts = texts;
 }
 
 void CClassTreeWidgetItem::hideEmptyFolders() {
@@ -281,7 +301,8 @@ bool CClassTreeWidget::refresh() {
   // What the user sees of the items (expanded, selected, current, scrolled) is put back after.
   const CTreeViewState state = saveViewState();
   const QSignalBlocker blocker(this);
-  const bool changed = showsTypes(shown) ? refill(shown) : rebuild(shown);
+  const CMemberTexts texts = CMemberTexts::translated();
+  const bool changed = showsTypes(shown) ? refill(shown, texts) : rebuild(shown, texts);
   restoreViewState(state);
   return changed;
 }
@@ -295,7 +316,7 @@ bool CClassTreeWidget::showsTypes(const std::vector<CVrlClass*>& shown) const {
   return true;
 }
 
-bool CClassTreeWidget::refill(const std::vector<CVrlClass*>& shown) {
+bool CClassTreeWidget::refill(const std::vector<CVrlClass*>& shown, const CMemberTexts& texts) {
   // The same types in the same places (a synchronisation that changed no type): the items are
   // filled where they stand, and only what changed below them moves.
   bool changed = false;
@@ -303,7 +324,7 @@ bool CClassTreeWidget::refill(const std::vector<CVrlClass*>& shown) {
     auto* item = static_cast<CClassTreeWidgetItem*>(topLevelItem(i));
     const CVrlClass* cls = shown[size_t(i)];
     if (!equalsLatin1(item->text(0), cls->name)) changed = true;
-    item->fill(shown[size_t(i)], mode_);
+    item->fill(shown[size_t(i)], mode_, texts);
     const bool hidden = mode_ == 5 && !cls->inPalette;
     if (item->isHidden() != hidden) item->setHidden(hidden);
     item->hideEmptyFolders();
@@ -311,7 +332,7 @@ bool CClassTreeWidget::refill(const std::vector<CVrlClass*>& shown) {
   return changed;
 }
 
-bool CClassTreeWidget::rebuild(const std::vector<CVrlClass*>& shown) {
+bool CClassTreeWidget::rebuild(const std::vector<CVrlClass*>& shown, const CMemberTexts& texts) {
   // The items are rebuilt out of the tree and put back at once: a tree of many thousand rows
   // changed row by row costs the view time in proportion to its size at every row.
   QList<QTreeWidgetItem*> taken = invisibleRootItem()->takeChildren();
@@ -345,12 +366,12 @@ bool CClassTreeWidget::rebuild(const std::vector<CVrlClass*>& shown) {
     auto found = refilled.find(item);
     if (found == refilled.end()) continue;
     auto* classItem = static_cast<CClassTreeWidgetItem*>(item);  // the index holds type items only
-    classItem->fill(found->second, mode_);
+    classItem->fill(found->second, mode_, texts);
     kept.append(classItem);
     hidden.push_back(mode_ == 5 && !found->second->inPalette);
   }
   for (auto& [item, cls] : added) {
-    item->fill(cls, mode_);
+    item->fill(cls, mode_, texts);
     kept.append(item);
     hidden.push_back(mode_ == 5 && !cls->inPalette);
   }

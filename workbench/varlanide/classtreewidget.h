@@ -6,7 +6,9 @@
 #include <QSet>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
+#include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -15,6 +17,15 @@
 
 class CVrlClass;
 class CVrlKB;
+
+/// The titles of the member folders and the text of an unnamed member, in the language of
+/// the interface.
+struct CMemberTexts {
+  std::array<QString, 5> folders;
+  QString unnamed;
+  bool operator==(const CMemberTexts&) const = default;
+  static CMemberTexts translated();
+};
 
 /// An item showing a type. It keeps the type's identity (its address and name), never
 /// dereferenced until the knowledge base confirms the type still exists under that name.
@@ -25,7 +36,7 @@ class CClassTreeWidgetItem : public QTreeWidgetItem {
   CClassTreeWidgetItem() : QTreeWidgetItem(kType) {}
 
   /// Shows `cls` with the given display mode: text, icon, tool tip and children.
-  void fill(CVrlClass* cls, int mode);
+  void fill(CVrlClass* cls, int mode, const CMemberTexts& texts);
   /// The type shown, when `kb` still holds it under the name shown; null otherwise.
   CVrlClass* vrlClass(const CVrlKB* kb) const;
   /// Hides the folders without children, shows the others.
@@ -41,12 +52,19 @@ class CClassTreeWidgetItem : public QTreeWidgetItem {
   /// Gives this item `count` folders: removes the extra ones, adds the missing ones.
   void setFolderCount(int count);
   /// Mode 1: the folders of the parents and of the children.
-  void fillRelatives(CVrlClass* cls);
+  void fillRelatives(CVrlClass* cls, const CMemberTexts& texts);
   /// Modes 2 and 3: the member folders, of the type alone or with its ancestors.
-  void fillMembers(CVrlClass* cls, bool withAncestors);
+  void fillMembers(CVrlClass* cls, bool withAncestors, const CMemberTexts& texts);
 
   std::uintptr_t classId_ = 0;  ///< Address of the type shown, compared only.
   std::string className_;       ///< Name of the type shown.
+  /// What the member folders show: the mode, then the types (identity and members revision) in
+  /// order, with the texts they were shown with.
+  struct SShownMembers {
+    std::vector<std::pair<std::uintptr_t, std::uint64_t>> types;
+    CMemberTexts texts;
+  };
+  std::unique_ptr<SShownMembers> shownMembers_;  ///< Null when the item shows no member folders.
 };
 
 /// An item showing a member of a type: its name, the member's line in the Varlan text and its
@@ -107,10 +125,10 @@ class CClassTreeWidget : public QTreeWidget {
   /// True when the top-level items show exactly the types of `shown`, in that order.
   bool showsTypes(const std::vector<CVrlClass*>& shown) const;
   /// Fills the top-level items in place with the types they show; true when a text changed.
-  bool refill(const std::vector<CVrlClass*>& shown);
+  bool refill(const std::vector<CVrlClass*>& shown, const CMemberTexts& texts);
   /// Replaces the top-level items by items of `shown`, keeping those of types still shown;
   /// true when an item was added or removed or its text changed.
-  bool rebuild(const std::vector<CVrlClass*>& shown);
+  bool rebuild(const std::vector<CVrlClass*>& shown, const CMemberTexts& texts);
   CTreeViewState saveViewState() const;
   /// Expands, selects and makes current the items at the places of `state`, and scrolls back.
   void restoreViewState(const CTreeViewState& state);

@@ -11,6 +11,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -174,7 +175,8 @@ std::string importState(const CVrlKB& kb) {
     out << '\n';
   };
   for (const auto& [key, cls] : kb.classes) {
-    out << key << ' ' << cls.get() << ' ' << cls->name << " line " << cls->textLine << " kind " << cls->kind
+    out << key << ' ' << cls.get() << ' ' << cls->name << " rev " << cls->membersRevision << " line " << cls->textLine
+        << " kind " << cls->kind
         << " xml " << cls->xmlOrder << ' ' << cls->sourceFile << " [" << cls->textDescription << "] parents";
     for (const std::string& parent : cls->parentNames) out << ' ' << parent;
     out << "\n children";
@@ -223,6 +225,18 @@ TEST_F(PrecompilerRunTest, RefusedEditedTextLeavesTheKnowledgeBaseAsItWas) {
     EXPECT_NE(kbtest::logText(), "") << text;
     EXPECT_EQ(importState(kb), before) << text;
   }
+  // Read again, a type keeps its members revision unless its members changed; a plain import
+  // cannot tell, and gives every type a new one.
+  const std::string changed = std::string(base).replace(std::string(base).find("leak"), 4, "fuite");
+  const auto revision = [&](const char* name) { return kb.classes.at(name)->membersRevision; };
+  const auto before2 = std::make_tuple(revision("Base"), revision("Pump"), revision("Pipe"));
+  ASSERT_TRUE(kb.readTextOrKeep(changed.c_str())) << kbtest::logText();
+  EXPECT_EQ(revision("Base"), std::get<0>(before2));
+  EXPECT_NE(revision("Pump"), std::get<1>(before2));
+  EXPECT_EQ(revision("Pipe"), std::get<2>(before2));
+  const std::uint64_t pipe = revision("Pipe");
+  ASSERT_TRUE(kb.readText(changed.c_str(), true)) << kbtest::logText();
+  EXPECT_NE(revision("Pipe"), pipe);
   // A text read afterwards starts from the kept state: the renamed type is the same object.
   ASSERT_TRUE(kb.readTextOrKeep("TYPE Base ;\n\n\nTYPE Pompe GR_NOEUD SORTE_DE Base ;\n")) << kbtest::logText();
   EXPECT_EQ(kb.classes.at("Pompe").get(), pump);

@@ -253,6 +253,13 @@ void ClassTreeTest::refreshKeepsWhatTheUserSees() {
   QVERIFY(noeud->child(1)->isExpanded());
   QCOMPARE(widget.currentItem(), noeud->child(1)->child(2));
   QCOMPARE(widget.selectedItems(), QList<QTreeWidgetItem*>{noeud->child(1)->child(2)});
+  // An edit of the text (as the window reads it) that changes only an ancestor's members: the
+  // inheriting type shows them too.
+  text.replace(QStringLiteral("    etat DOMAINE 'marche'"), QStringLiteral("    beta DOMAINE REEL ; etat DOMAINE 'marche'"));
+  QVERIFY(kb_.readTextOrKeep(toLatin1(text).c_str()));
+  QVERIFY(!widget.refresh());
+  QCOMPARE(noeud->child(1)->child(1)->text(0), QStringLiteral("beta"));
+  QCOMPARE(widget.currentItem(), noeud->child(1)->child(3));
   QTreeWidgetItem* base = widget.findItems(QStringLiteral("Base"), Qt::MatchExactly).first();
   QCOMPARE(base->child(4)->text(0), QStringLiteral("Equations"));
   QVERIFY(base->child(4)->isHidden());
