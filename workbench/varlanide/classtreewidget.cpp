@@ -7,6 +7,7 @@
 #include <QSignalBlocker>
 #include <algorithm>
 #include <map>
+#include <tuple>
 #include <utility>
 
 #include "kb/vrlkb.h"
@@ -14,7 +15,7 @@
 namespace {
 
 /// Folders of the member modes, by member kind bit.
-constexpr int kMemberFolders = 5;
+constexpr int kMemberFolders = int(std::tuple_size_v<decltype(CMemberTexts::folders)>);
 
 /// The folder of a member kind: interfaces, variables, interactions, occurrences, equations.
 int folderOfKind(int kind) {
@@ -240,11 +241,10 @@ void CClassTreeWidgetItem::fillMembers(CVrlClass* cls, bool withAncestors, const
   // The folders stay as they are when the same types, with the same members, are shown with
   // the same texts; a synchronisation that left a type alone costs nothing more.
   std::vector<std::pair<std::uintptr_t, std::uint64_t>> shown;
-  shown.reserve(types.size() + 1);
-  shown.emplace_back(withAncestors ? 3 : 2, 0);
+  shown.reserve(types.size());
   for (const CVrlClass* type : types) shown.emplace_back(idOf(type), type->membersRevision);
-  if (shownMembers_ && shown == shownMembers_->types && texts == shownMembers_->texts &&
-      childCount() == kMemberFolders)
+  if (shownMembers_ && shownMembers_->withAncestors == withAncestors && shownMembers_->types == shown &&
+      shownMembers_->texts == texts && childCount() == kMemberFolders)
     return;
 
   // The member folders are compared below and refilled only when they changed.
@@ -268,6 +268,7 @@ void CClassTreeWidgetItem::fillMembers(CVrlClass* cls, bool withAncestors, const
     if (!showsMembers(folder, list, texts.unnamed)) showMembers(folder, list, texts.unnamed);
   }
   if (!shownMembers_) shownMembers_ = std::make_unique<SShownMembers>();
+  shownMembers_->withAncestors = withAncestors;
   shownMembers_->types = std::move(shown);
   shownMembers_->texts = texts;
 }
@@ -322,9 +323,9 @@ bool CClassTreeWidget::refill(const std::vector<CVrlClass*>& shown, const CMembe
   bool changed = false;
   for (int i = 0; i < topLevelItemCount(); ++i) {
     auto* item = static_cast<CClassTreeWidgetItem*>(topLevelItem(i));
-    const CVrlClass* cls = shown[size_t(i)];
+    CVrlClass* cls = shown[size_t(i)];
     if (!equalsLatin1(item->text(0), cls->name)) changed = true;
-    item->fill(shown[size_t(i)], mode_, texts);
+    item->fill(cls, mode_, texts);
     const bool hidden = mode_ == 5 && !cls->inPalette;
     if (item->isHidden() != hidden) item->setHidden(hidden);
     item->hideEmptyFolders();

@@ -58,10 +58,11 @@ class CClassTreeWidgetItem : public QTreeWidgetItem {
 
   std::uintptr_t classId_ = 0;  ///< Address of the type shown, compared only.
   std::string className_;       ///< Name of the type shown.
-  /// What the member folders show: the mode, then the types (identity and members revision) in
-  /// order, with the texts they were shown with.
+  /// What the member folders show: the types (identity and members revision) in order, with
+  /// or without the ancestors' members, and the texts they were shown with.
   struct SShownMembers {
     std::vector<std::pair<std::uintptr_t, std::uint64_t>> types;
+    bool withAncestors = false;
     CMemberTexts texts;
   };
   std::unique_ptr<SShownMembers> shownMembers_;  ///< Null when the item shows no member folders.
