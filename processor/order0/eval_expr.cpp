@@ -64,6 +64,8 @@ void ATTR_VALUES::copy_values(const ATTR_VALUES& other) {
 void ATTR_VALUES::assign(const ATTR_VALUES& other) {
   if (own_data() != nullptr && own_length_ == other.own_length_ && other.own_data() != nullptr) {
     std::memcpy(own_data(), other.own_data(), own_length_);
+    // The constants too, which a configuration may have given `other` alone.
+    if (!owns_base_) base_ = other.base_;
     return;
   }
   copy_values(other);
@@ -175,6 +177,14 @@ const std::uint8_t* ATTR_VALUES::bytes(std::uint32_t address, std::uint32_t size
 }
 
 std::uint8_t* ATTR_VALUES::bytes(std::uint32_t address, std::uint32_t size) {
+  // A value written below the start (a configured constant) belongs to this state alone:
+  // the shared vector is copied first, so that the states it came from, and the model's
+  // initial values, keep theirs.
+  if (address < start_ && base_ && base_.use_count() > 1) {
+    const std::uint32_t shared = owns_base_ ? total_ : start_;
+    if (std::uint64_t{address} + size <= start_ && shared <= base_->size())
+      base_ = std::make_shared<std::vector<std::uint8_t>>(base_->begin(), base_->begin() + shared);
+  }
   return const_cast<std::uint8_t*>(static_cast<const ATTR_VALUES*>(this)->bytes(address, size));
 }
 

@@ -19,7 +19,9 @@ using ATTRIBUTE_KEY = std::pair<std::uint32_t, std::uint32_t>;
 /// The values of every attribute of a model in one byte vector of four partitions
 /// (constants, mutable, reinitialised, plain), each holding reals, packed booleans,
 /// integers and symbols in that order. The model's own values allocate the whole vector; a
-/// copy shares the constants partition with it and owns the rest. Evaluation reads operands
+/// copy shares the constants partition with it and owns the rest. A value written below the
+/// start (a configuration applied to one state) first gives the writer a copy of the shared
+/// part, so that no write through one vector is seen through another. Evaluation reads operands
 /// by kind, initialises attributes on first use and reports its errors through the order-0
 /// reporter, the faulty operation giving a stated value.
 class ATTR_VALUES {
@@ -35,7 +37,8 @@ class ATTR_VALUES {
 
   /// Takes `other`'s layout, model and equations, shares its constants and copies its own part.
   void copy_values(const ATTR_VALUES& other);
-  /// Copies `other`'s own part when this one has a buffer of the same length, else `copy_values`.
+  /// Copies `other`'s own part (and shares its constants) when this one has a buffer of the
+  /// same length, else `copy_values`.
   void assign(const ATTR_VALUES& other);
   /// Counts the attributes of `objects` per partition and domain, places them, allocates a
   /// zeroed vector and gives every attribute its value address. False (nothing laid out)
@@ -152,7 +155,8 @@ class ATTR_VALUES {
   std::uint32_t own_length_ = 0;  ///< Bytes from the start on.
   std::uint32_t start_ = 0;       ///< Size of the constants partition.
   std::uint32_t partition_sizes_[4] = {};
-  std::shared_ptr<std::vector<std::uint8_t>> base_;  ///< The model's whole vector.
+  /// The model's whole vector, or this state's copy of its constants.
+  std::shared_ptr<std::vector<std::uint8_t>> base_;
   std::vector<std::uint8_t> own_;  ///< A copy's own part (the model's is in the base).
   bool owns_base_ = false;         ///< The model's own values: the own part is in the base.
   EVAL_EXPR_TAB* table_ = nullptr;

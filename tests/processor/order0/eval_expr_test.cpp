@@ -242,9 +242,26 @@ TEST(Values, CopiesShareTheConstantsAndOwnTheRest) {
   for (const char* name : {"k", "m", "r", "v"}) model.value("o", name);
   ATTR_VALUES state(model.values);
   EXPECT_TRUE(state.equals(model.values));
-  state.set_integer_at(model.attribute("o", "k").address, 9);  // a constant: shared
-  EXPECT_EQ(model.value("o", "k").integer(), 9);
-  EXPECT_TRUE(state.equals(model.values));
+  // A constant written in a copy (a configuration) is that copy's alone, and its copies'.
+  const std::uint32_t k = model.attribute("o", "k").address;
+  ATTR_VALUES before(state);
+  state.set_integer_at(k, 9);
+  EXPECT_EQ(state.integer_at(k), 9);
+  EXPECT_EQ(model.value("o", "k").integer(), 2);
+  EXPECT_EQ(before.integer_at(k), 2);
+  EXPECT_TRUE(state.equals(model.values));  // constants are not compared
+  ATTR_VALUES after(state);
+  EXPECT_EQ(after.integer_at(k), 9);
+  after.set_integer_at(k, 4);
+  EXPECT_EQ(state.integer_at(k), 9);
+  state.assign(before);
+  EXPECT_EQ(state.integer_at(k), 2);
+  EXPECT_EQ(after.integer_at(k), 4);
+  // The model's own values change in place while nothing shares them.
+  ORDER0_TEXT_MODEL alone(PARTITIONS);
+  alone.value("o", "k");
+  alone.values.set_integer_at(k, 6);
+  EXPECT_EQ(alone.value("o", "k").integer(), 6);
   state.set_value(model.attribute("o", "m"), VRL_OPERAND::integer_constant(2));
   state.set_value(model.attribute("o", "r"), VRL_OPERAND::integer_constant(3));
   EXPECT_FALSE(state.equals(model.values));
