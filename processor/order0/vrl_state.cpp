@@ -51,15 +51,6 @@ void VRL_STATE::take_occurrences(const VRL_STATE& state) {
   instantaneous_run_ = 0;
 }
 
-void VRL_STATE::clear_occurrences() {
-  records_.assign(model_->selected_occurrence_rules().size(), OCCURRENCE_RECORD());
-  candidates_.clear();
-  date_ = entry_date_ = 0.0;
-  next_date_ = constant_time_date_ = -1.0;
-  state_kind_ = constant_time_count_ = timed_count_ = multiple_instantaneous_ = 0;
-  instantaneous_run_ = 0;
-}
-
 EVAL_OCCURRENCE_RULE& VRL_STATE::rule(std::uint32_t number) const {
   return *model_->selected_occurrence_rules()[number - 1];
 }

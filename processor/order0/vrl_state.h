@@ -64,7 +64,8 @@ class VRL_STATE : public ATTR_VALUES {
   void list_transitions();
   void show_modified_attributes();
   void show_objects(const char* object);
-  /// Assigns the values of a configuration read from an XML file and recomputes the candidates.
+  /// Assigns the values of a configuration read from an XML file to this state (its dates
+  /// kept) and recomputes the candidates.
   bool load_configuration(const char* path, const char* name);
 
   VRL_STATE* previous() const { return previous_; }
@@ -102,8 +103,6 @@ class VRL_STATE : public ATTR_VALUES {
   bool check_simultaneous();
   /// Sets the dates and the occurrence data of a successor of `state`.
   void take_occurrences(const VRL_STATE& state);
-  /// Empty records, no date, no candidate.
-  void clear_occurrences();
   /// Keeps the candidates for which `keep` holds.
   template <class F>
   void filter_candidates(F keep);

@@ -242,11 +242,8 @@ bool VRL_STATE::load_configuration(const char* path, const char* name) {
     assign(before);
     return false;
   }
-  if (previous_ != nullptr) {
-    take_occurrences(*previous_);
-  } else {
-    clear_occurrences();
-  }
+  // The state keeps its date, its entry date and the schedule of its events: its candidates
+  // are computed again from them with the values it now holds.
   instantaneous_run_ = 0;
   return compute_transitions();
 }
