@@ -4,6 +4,7 @@
 #ifndef VRLP_EXPRESSIONS_EVALUATION_SUPPORT_H
 #define VRLP_EXPRESSIONS_EVALUATION_SUPPORT_H
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -13,6 +14,7 @@
 
 class VRL1_OBJECT;
 class VRL1_VARIABLE;
+class VOP_WITH_ONE_EXPR;
 class VOP_WITH_TWO_EXPRS;
 
 namespace evaluation_support {
@@ -40,9 +42,45 @@ NODE_NUMBER entry_node(VRL1_EXPRESSION_TAB& table, const VRL1_LIST_ENTRY& entry)
 
 /// The elements of a separated list, in order.
 std::vector<NODE_NUMBER> elements_of(const VRL1_EXPRESSION_TAB& table, NODE_NUMBER list);
-/// {op, {op, e1, e2}, e3}...: the nodes joined to the left; a single node alone, 0 for none.
+
+/// Most operands one chain of a joining operator holds. Longer runs (a quantifier over a wide
+/// interface) are cut into chains of this length, joined pairwise in order, so that an
+/// expression of n operands is at most this plus log2(n) levels deep and every reader of
+/// expressions takes it. The operands keep their order, so that lists, conjunctions,
+/// disjunctions, integer sums and extremes keep their values; a real sum or product of more
+/// operands is rounded chain by chain.
+constexpr std::size_t MAX_CHAIN_LENGTH = 256;
+
+/// Joins nodes with a two-operand operator as they come: {op, {op, e1, e2}, e3}... up to
+/// MAX_CHAIN_LENGTH nodes, then the chains pairwise. With `wrap` (MIN or MAX over a list),
+/// each chain and each pair of chains is wrapped, so that the text of the result holds no
+/// list longer than a chain.
+class BOUNDED_JOIN {
+ public:
+  BOUNDED_JOIN(VRL1_EXPRESSION_TAB& table, const VOP_WITH_TWO_EXPRS& op, const VOP_WITH_ONE_EXPR* wrap = nullptr)
+      : table_(table), op_(op), wrap_(wrap) {}
+  void add(NODE_NUMBER node);
+  /// A chain that is already made (joined to the right by `join_right`).
+  void add_chain(NODE_NUMBER chain);
+  /// The joined nodes: a single node alone, 0 for none.
+  NODE_NUMBER result();
+
+ private:
+  NODE_NUMBER wrapped(NODE_NUMBER node) const;
+
+  VRL1_EXPRESSION_TAB& table_;
+  const VOP_WITH_TWO_EXPRS& op_;
+  const VOP_WITH_ONE_EXPR* wrap_;
+  NODE_NUMBER chain_ = 0;           ///< The chain being made.
+  std::size_t length_ = 0;          ///< Its number of operands.
+  std::vector<NODE_NUMBER> chains_; ///< The chains made, in order.
+};
+
+/// {op, {op, e1, e2}, e3}...: the nodes joined to the left (in bounded chains); a single node
+/// alone, 0 for none.
 NODE_NUMBER join_left(VRL1_EXPRESSION_TAB& table, const VOP_WITH_TWO_EXPRS& op, const std::vector<NODE_NUMBER>& nodes);
-/// {op, e1, {op, e2, e3}}...: the nodes joined to the right; a single node alone, 0 for none.
+/// {op, e1, {op, e2, e3}}...: the nodes joined to the right (in bounded chains); a single node
+/// alone, 0 for none.
 NODE_NUMBER join_right(VRL1_EXPRESSION_TAB& table, const VOP_WITH_TWO_EXPRS& op,
                        const std::vector<NODE_NUMBER>& nodes);
 

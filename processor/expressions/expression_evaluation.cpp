@@ -1,6 +1,7 @@
 // expression_evaluation.cpp: partial evaluation of order-1 expressions (known values and
 // residual expressions), the linear coefficients of equation formulas, and the helpers
 // the evaluation shares with the instantiation.
+#include <algorithm>
 #include <bit>
 #include <cmath>
 #include <string>
@@ -78,17 +79,59 @@ std::vector<NODE_NUMBER> elements_of(const VRL1_EXPRESSION_TAB& table, NODE_NUMB
   return elements;
 }
 
+void BOUNDED_JOIN::add(NODE_NUMBER node) {
+  chain_ = chain_ ? op_.make_node(table_, chain_, node) : node;
+  if (++length_ < MAX_CHAIN_LENGTH) return;
+  chains_.push_back(chain_);
+  chain_ = 0;
+  length_ = 0;
+}
+
+void BOUNDED_JOIN::add_chain(NODE_NUMBER chain) {
+  if (chain_) chains_.push_back(chain_);
+  chains_.push_back(chain);
+  chain_ = 0;
+  length_ = 0;
+}
+
+NODE_NUMBER BOUNDED_JOIN::wrapped(NODE_NUMBER node) const { return wrap_ ? wrap_->make_node(table_, node) : node; }
+
+NODE_NUMBER BOUNDED_JOIN::result() {
+  if (chains_.empty()) return chain_;
+  if (chain_) chains_.push_back(chain_);
+  chain_ = 0;
+  length_ = 0;
+  // Chains wrapped one by one, then pairs of neighbours until one is left.
+  std::vector<NODE_NUMBER> level;
+  for (NODE_NUMBER chain : chains_) level.push_back(wrapped(chain));
+  chains_.clear();
+  while (level.size() > 1) {
+    std::vector<NODE_NUMBER> next;
+    for (std::size_t k = 0; k + 1 < level.size(); k += 2)
+      next.push_back(wrapped(op_.make_node(table_, level[k], level[k + 1])));
+    if (level.size() % 2 != 0) next.push_back(level.back());
+    level.swap(next);
+  }
+  return level.front();
+}
+
 NODE_NUMBER join_left(VRL1_EXPRESSION_TAB& table, const VOP_WITH_TWO_EXPRS& op, const std::vector<NODE_NUMBER>& nodes) {
-  NODE_NUMBER result = 0;
-  for (NODE_NUMBER n : nodes) result = result ? op.make_node(table, result, n) : n;
-  return result;
+  BOUNDED_JOIN join(table, op);
+  for (NODE_NUMBER n : nodes) join.add(n);
+  return join.result();
 }
 
 NODE_NUMBER join_right(VRL1_EXPRESSION_TAB& table, const VOP_WITH_TWO_EXPRS& op,
                        const std::vector<NODE_NUMBER>& nodes) {
-  NODE_NUMBER result = 0;
-  for (auto it = nodes.rbegin(); it != nodes.rend(); ++it) result = result ? op.make_node(table, *it, result) : *it;
-  return result;
+  BOUNDED_JOIN join(table, op);
+  for (std::size_t from = 0; from < nodes.size(); from += MAX_CHAIN_LENGTH) {
+    const std::size_t to = std::min(nodes.size(), from + MAX_CHAIN_LENGTH);
+    NODE_NUMBER chain = 0;
+    for (std::size_t k = to; k-- > from;) chain = chain ? op.make_node(table, nodes[k], chain) : nodes[k];
+    if (from == 0 && to == nodes.size()) return chain;
+    join.add_chain(chain);
+  }
+  return join.result();
 }
 
 std::uint32_t designated_object(VRL1_ENVIRONNEMENT& env, NODE_NUMBER number, int& errors) {

@@ -495,22 +495,9 @@ int VOP_ALIAS_AND_EXPR::instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIR
   NODE_NUMBER k = 0;
   if (node.first) table.node(node.first).declare_aliases(env, k);
   const VOP_WITH_TWO_EXPRS* join = k ? &OP_BOOL_SEPARATION : expansion_operator();
-  NODE_NUMBER result = 0;
-  // Only the aliases just declared are iterated, never those of an outer level.
-  if (join && env.alias_count() > declared) {
-    while (env.next_alias_values()) {
-      NODE_NUMBER term = 0;
-      if (instantiate_sub(env, node.second, term) == 0 && term) result = result ? join->make_node(table, result, term) : term;
-    }
-  }
-  if (!result) result = empty_value(table);
-  env.return_to_level(level);
-  if (k) {
-    NODE_NUMBER count = 0;
-    instantiate_sub(env, k, count);
-    out = OP_WITHIN.make_node(table, count ? count : NODE_NUMBER(CN_INT0), result);
-  } else if (result && table.node(result).op == OPI_FREE_SEPARATION) {
-    const VOP_WITH_ONE_EXPR* function = nullptr;
+  // The list of an extreme becomes the operand of its function.
+  const VOP_WITH_ONE_EXPR* function = nullptr;
+  if (!k && join == &OP_FREE_SEPARATION) {
     switch (index()) {
       case OPI_INTEGER_MAXIMUM: function = &OP_INTEGER_MAX; break;
       case OPI_REAL_MAXIMUM: function = &OP_REAL_MAX; break;
@@ -519,6 +506,24 @@ int VOP_ALIAS_AND_EXPR::instantiate(const VRL1_EXPRESSION& node, VRL0_INST_ENVIR
       case OPI_GEN_MAXIMUM: function = &OP_GEN_MAX; break;
       default: function = &OP_GEN_MIN; break;
     }
+  }
+  NODE_NUMBER result = 0;
+  // Only the aliases just declared are iterated, never those of an outer level.
+  if (join && env.alias_count() > declared) {
+    BOUNDED_JOIN terms(table, *join, function);
+    while (env.next_alias_values()) {
+      NODE_NUMBER term = 0;
+      if (instantiate_sub(env, node.second, term) == 0 && term) terms.add(term);
+    }
+    result = terms.result();
+  }
+  if (!result) result = empty_value(table);
+  env.return_to_level(level);
+  if (k) {
+    NODE_NUMBER count = 0;
+    instantiate_sub(env, k, count);
+    out = OP_WITHIN.make_node(table, count ? count : NODE_NUMBER(CN_INT0), result);
+  } else if (function && result && table.node(result).op == OPI_FREE_SEPARATION) {
     out = function->make_node(table, result);
   } else {
     out = result;

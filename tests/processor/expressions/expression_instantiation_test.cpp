@@ -5,7 +5,10 @@
 // WORKING of objects without failures.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "expressions/evaluation_support.h"
@@ -220,6 +223,86 @@ TEST_F(Instantiation, UnknownAliasAndVariableAreReported) {
   EXPECT_EQ(capture.labels(), (LINES{"Impossible to valuate the expression : p1.",
                                      "The access to global variables in the expression 'debit' is not allowed.",
                                      "The expression debit is not a variable access."}));
+}
+
+// A post fed by more pumps than one chain of operands holds: quantifiers over its interface
+// are cut into chains joined pairwise, the terms in interface order.
+class WideInterface : public testing::Test {
+ protected:
+  static constexpr int PUMPS = 700;
+  static void SetUpTestSuite() {
+    std::string text =
+        "TYPE Pompe ;\n  ATTRIBUT\n    debit DOMAINE REEL PAR_DEFAUT 1.0 ;\n"
+        "TYPE Poste ;\n  INTERFACE\n    pompes CARDINAL 0 JUSQUA INFINI GENRE Pompe ;\n";
+    std::string names;
+    for (int k = 1; k <= PUMPS; ++k) {
+      text += "OBJET_SYSTEME p" + std::to_string(k) + " EST_UNE Pompe ;\n";
+      names += " p" + std::to_string(k);
+    }
+    text += "OBJET_SYSTEME s1 EST_UN Poste ;\n  INTERFACE\n    pompes =" + names + " ;\n";
+    kb = new LOADED_MODEL(text.c_str());
+  }
+  static void TearDownTestSuite() {
+    delete kb;
+    kb = nullptr;
+  }
+  void SetUp() override { ASSERT_TRUE(kb->verified); }
+
+  // The deepest nesting of brackets of a text, and the longest list inside one bracket.
+  static std::pair<int, int> depth_and_list(const std::string& text) {
+    int depth = 0, deepest = 0, longest = 0;
+    std::vector<int> commas{0};
+    for (char c : text) {
+      if (c == '(') {
+        deepest = std::max(deepest, ++depth);
+        commas.push_back(0);
+      } else if (c == ')') {
+        --depth;
+        commas.pop_back();
+      } else if (c == ',') {
+        longest = std::max(longest, ++commas.back() + 1);
+      }
+    }
+    return {deepest, longest};
+  }
+  // Whether the pumps named in the text are p1 to pN, in that order.
+  static bool in_order(const std::string& text) {
+    int next = 1;
+    for (std::size_t at = text.find("DE p"); at != std::string::npos; at = text.find("DE p", at + 1)) {
+      std::size_t end = at + 4;
+      while (end < text.size() && std::isdigit(static_cast<unsigned char>(text[end]))) ++end;
+      if (text.substr(at + 4, end - at - 4) != std::to_string(next++)) return false;
+    }
+    return next == PUMPS + 1;
+  }
+
+  static LOADED_MODEL* kb;
+};
+LOADED_MODEL* WideInterface::kb = nullptr;
+
+TEST_F(WideInterface, QuantifiersAreChainsJoinedPairwise) {
+  using evaluation_support::MAX_CHAIN_LENGTH;
+  VRL1_OBJECT& post = *kb->object("s1");
+  // Three chains, joined in two levels.
+  const int bound = static_cast<int>(MAX_CHAIN_LENGTH) + 2;
+  for (const char* text : {"SOMME POUR_TOUT p UN pompes DES_TERMES debit DE p",
+                           "IL_EXISTE p UN pompes TEL_QUE debit DE p > 0.0",
+                           "QQSOIT p UN pompes ON_A debit DE p > 0.0"}) {
+    const std::string result = kb->evaluate(text, post);
+    EXPECT_TRUE(in_order(result)) << text;
+    EXPECT_LE(depth_and_list(result).first, bound + 1) << text;
+    EXPECT_GT(depth_and_list(result).first, static_cast<int>(MAX_CHAIN_LENGTH) / 2) << text;
+  }
+  // Extremes: a function over each chain, and over each pair; no list is longer than a chain.
+  const std::string maximum = kb->evaluate("MAXIMUM POUR_TOUT p UN pompes DES_TERMES debit DE p", post);
+  EXPECT_TRUE(in_order(maximum));
+  EXPECT_EQ(depth_and_list(maximum).second, static_cast<int>(MAX_CHAIN_LENGTH));
+  EXPECT_EQ(maximum.rfind("MAX(MAX(MAX(debit DE p1, debit DE p2, ", 0), 0u) << maximum.substr(0, 80);
+  // The values of what is known keep theirs.
+  EXPECT_EQ(kb->evaluate("SOMME POUR_TOUT p UN pompes DES_TERMES 1", post), std::to_string(PUMPS));
+  EXPECT_EQ(kb->evaluate("MINIMUM POUR_TOUT p UN pompes DES_TERMES 2", post), "2");
+  EXPECT_EQ(kb->evaluate("IL_EXISTE p UN pompes TEL_QUE p = p700", post), "VRAI");
+  EXPECT_EQ(kb->evaluate("QQSOIT p UN pompes ON_A p <> p513", post), "FAUX");
 }
 
 }  // namespace
