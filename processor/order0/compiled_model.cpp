@@ -283,9 +283,9 @@ void COMPILED_MODEL::clear() {
   simulation_records.clear();
 }
 
-bool COMPILED_MODEL::refuse(const std::string& reason) {
+bool COMPILED_MODEL::refuse(const char* id, std::uint32_t first, std::uint32_t second) {
   clear();
-  refusal_ = reason;
+  refusal_ = COMPILED_REFUSAL{id, first, second};
   return false;
 }
 
@@ -304,32 +304,32 @@ bool read_rir_header(const char* path, RIR_HEADER& header) {
 
 bool COMPILED_MODEL::read(const char* path) {
   clear();
-  refusal_.clear();
+  refusal_ = COMPILED_REFUSAL();
   BINFILE file;
   if (path == nullptr || file.open(path, std::ios::in | std::ios::binary) == nullptr)
-    return refuse("the file cannot be opened");
+    return refuse("VRL_rir_unreadable");
   std::streamoff end = file.pubseekoff(0, std::ios::end, std::ios::in);
-  if (end < 0) return refuse("the file cannot be measured");
+  if (end < 0) return refuse("VRL_rir_unreadable");
   const std::uint64_t size = static_cast<std::uint64_t>(end);
-  if (!file.seek_read(12) || !file.seek_read(0)) return refuse("the file is shorter than 12 bytes");
+  if (!file.seek_read(12) || !file.seek_read(0)) return refuse("VRL_rir_unreadable");
   RIR_HEADER header;
   if (size < RIR_HEADER_SIZE || !read_rir_header(path, header))
-    return refuse("the header is not that of a compiled model");
+    return refuse("VRL_rir_unreadable");
   for (int k = 0; k < RS_COUNT; ++k) {
     std::uint64_t last = static_cast<std::uint64_t>(header.offset[k]) + header.length[k];
     if (header.length[k] != 0 && (header.offset[k] < RIR_HEADER_SIZE || last > size))
-      return refuse("section " + std::to_string(k) + " lies outside the file");
+      return refuse("VRL_rir_section_damaged", k);
   }
 
   // Reads section k with `body`; a section of length 0 is empty.
   auto section = [&](int k, auto body) -> bool {
     if (header.length[k] == 0) return true;
     file.clear_failures();
-    if (!file.seek_read(header.offset[k])) return refuse("section " + std::to_string(k) + " cannot be reached");
+    if (!file.seek_read(header.offset[k])) return refuse("VRL_rir_section_damaged", k);
     SECTION_READER in(file, header.length[k]);
     body(in);
     if (in.failed() || in.left() != 0)
-      return refuse("section " + std::to_string(k) + " does not match its length");
+      return refuse("VRL_rir_section_damaged", k);
     return true;
   };
 
@@ -503,6 +503,15 @@ bool COMPILED_MODEL::check_references() {
     return within(object, objects.size()) && within(attribute, objects[object - 1].attributes.size());
   };
 
+  // Record n (from 1) of section `section` is damaged.
+  auto damaged = [&](int section, std::size_t n) {
+    return refuse("VRL_rir_record_damaged", static_cast<std::uint32_t>(n), static_cast<std::uint32_t>(section));
+  };
+  // The number (from 1) of a record of a vector section.
+  auto number = [](const auto& records, const auto& record) {
+    return static_cast<std::size_t>(&record - records.data()) + 1;
+  };
+
   std::vector<std::uint32_t> depth(nodes + 1, 0);
   for (std::uint32_t k = 1; k <= nodes; ++k) {
     const VRL_EXPR& node = expressions.node(k);
@@ -515,17 +524,19 @@ bool COMPILED_MODEL::check_references() {
       bool good = o.kind == OK_CONSTANT ? (domains[i] != OD_SYMBOL || handle(o.symbol()))
                   : o.kind == OK_ATTRIBUTE ? attribute_of(o.word1, o.word2)
                                            : within(o.word1, k - 1);
-      if (!good) return refuse("expression node " + std::to_string(k) + " refers to nothing");
+      if (!good) return refuse("VRL_rir_node_undefined", k);
       good = o.kind == OK_CONSTANT ? true
              : o.kind == OK_ATTRIBUTE ? objects[o.word1 - 1].attributes[o.word2 - 1].domain() == domains[i]
                                       : expression_of(o.word1, domains[i]);
-      if (!good) return refuse("expression node " + std::to_string(k) + " reads an operand of another domain");
+      if (!good) return refuse("VRL_rir_node_domain", k);
       if (o.kind == OK_SUB_EXPRESSION) depth[k] = std::max(depth[k], depth[o.word1]);
     }
-    if (++depth[k] > MAX_COMPILED_DEPTH) return refuse("expression node " + std::to_string(k) + " is nested too deeply");
+    if (++depth[k] > MAX_COMPILED_DEPTH) return refuse("VRL_rir_node_too_deep", k, MAX_COMPILED_DEPTH);
   }
   const std::size_t action_count = expressions.actions().count();
+  std::size_t action_number = 0;
   for (const VRL_ACTION& action : expressions.actions()) {
+    ++action_number;
     const auto object = static_cast<std::uint32_t>(action.object);
     const auto attribute = static_cast<std::uint32_t>(action.attribute);
     const auto value = static_cast<std::uint32_t>(action.value);
@@ -533,66 +544,66 @@ bool COMPILED_MODEL::check_references() {
                                          expression_of(value, objects[object - 1].attributes[attribute - 1].domain())
                 : action.nature == 2 ? within(value, systems.size())
                                      : false;
-    if (!good) return refuse("an action refers to nothing");
+    if (!good) return damaged(RS_ACTIONS, action_number);
   }
   auto action_list = [&](const RIR_LIST& list) {
     return all(list, [&](std::uint32_t n) { return within(n, action_count); });
   };
   for (const RIR_OBJECT& object : objects) {
     if (!handle(object.name) || !handle(object.second_id) || !handle(object.description))
-      return refuse("an object holds a name outside the pool");
+      return damaged(RS_OBJECTS, number(objects, object));
     for (const RIR_ATTRIBUTE& attribute : object.attributes) {
       int domain = attribute.domain();
       if (!handle(attribute.name) || !handle(attribute.label) || !expression_of(attribute.value, domain) ||
           (domain != OD_BOOLEAN && domain != OD_INTEGER && domain != OD_REAL && domain != OD_SYMBOL) ||
           !all(attribute.symbols, handle))
-        return refuse("an attribute is damaged");
+        return damaged(RS_OBJECTS, number(objects, object));
     }
     for (const RIR_INTERFACE& interface : object.interfaces)
       if (!handle(interface.name) ||
           !all(interface.objects, [&](std::uint32_t n) { return optional(n, objects.size()); }))
-        return refuse("an interface refers to nothing");
+        return damaged(RS_OBJECTS, number(objects, object));
   }
   for (const RIR_LIST& set : group_sets)
     if (!all(set, [&](std::uint32_t n) { return within(n, groups.size()); }) || !std::is_sorted(set.begin(), set.end()))
-      return refuse("a group set is damaged");
+      return damaged(RS_GROUP_SETS, number(group_sets, set));
   for (const RIR_GROUP& group : groups)
     if (!handle(group.name) || !handle(group.label) ||
         !all(group.sets, [&](std::uint32_t n) { return within(n, group_sets.size()); }))
-      return refuse("a group is damaged");
+      return damaged(RS_GROUPS, number(groups, group));
   auto head = [&](const RIR_RULE_HEAD& rule) {
     return handle(rule.name) && handle(rule.object) && handle(rule.label) &&
            optional(rule.group_set, group_sets.size()) && expression_of(rule.condition, OD_BOOLEAN);
   };
   for (const RIR_INTER_RULE& rule : inter_rules)
     if (!head(rule) || !action_list(rule.then_actions) || !action_list(rule.else_actions))
-      return refuse("an interaction rule is damaged");
+      return damaged(RS_INTERACTION_RULES, number(inter_rules, rule));
   for (const RIR_OCC_RULE& rule : occ_rules) {
     if (!head(rule) || rule.law < 0 || rule.law >= LAW_COUNT || rule.alternatives.empty())
-      return refuse("an occurrence rule is damaged");
+      return damaged(RS_OCCURRENCE_RULES, number(occ_rules, rule));
     for (const RIR_ALTERNATIVE& alternative : rule.alternatives)
       if (!handle(alternative.name) || !handle(alternative.second_id) ||
           !all(alternative.parameters, [&](std::uint32_t n) { return within(n, nodes); }) ||
           !action_list(alternative.actions))
-        return refuse("a transition is damaged");
+        return damaged(RS_OCCURRENCE_RULES, number(occ_rules, rule));
   }
   for (const RIR_SYSTEM& system : systems)
     if (!handle(system.name) || !handle(system.label) ||
         !all(system.equations, [&](std::uint32_t n) { return within(n, equations.size()); }))
-      return refuse("an equation system is damaged");
+      return damaged(RS_EQUATIONS, number(systems, system));
   for (const RIR_EQUATION& equation : equations) {
     if (!handle(equation.name) || !handle(equation.object) || !handle(equation.label) ||
         !expression_of(equation.condition, OD_BOOLEAN) || !expression_of(equation.constant, OD_REAL))
-      return refuse("an equation is damaged");
+      return damaged(RS_EQUATIONS, systems.size() + number(equations, equation));
     for (const RIR_TERM& term : equation.terms)
       if (!attribute_of(term.object, term.attribute) || !within(term.coefficient, nodes) ||
           !expression_of(term.coefficient, OD_REAL))
-        return refuse("an equation term refers to nothing");
+        return damaged(RS_EQUATIONS, systems.size() + number(equations, equation));
   }
   for (const RIR_STAGE& stage : stages)
     if (!expression_of(stage.condition, OD_BOOLEAN) || !handle(stage.label) || !all(stage.names, handle) ||
         !all(stage.rules, [&](std::uint32_t n) { return within(n, inter_rules.size()); }))
-      return refuse("a stage is damaged");
+      return damaged(RS_STAGES, number(stages, stage));
   // The simulation's targets (section 12, 16-byte records after their count) it will read.
   if (simulation_records.size() >= 4) {
     std::int32_t count = 0;
@@ -603,7 +614,7 @@ bool COMPILED_MODEL::check_references() {
       std::int32_t condition = 0;
       std::memcpy(&condition, simulation_records.data() + 4 + 16 * k + 4, 4);
       if (condition < 0 || !expression_of(static_cast<std::uint32_t>(condition), OD_BOOLEAN))
-        return refuse("a target of the simulation is damaged");
+        return damaged(RS_SIMULATION_RECORDS, k + 1);
     }
   }
   // Section 5 is read by no one here: its lists are kept as they are.

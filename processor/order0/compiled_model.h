@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <ios>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,18 @@ class COMPILED_EXPR_TAB : public VRL_EXPR_TAB {
   const COMPILED_MODEL* model_;  ///< The model the table belongs to.
 };
 
+/// Why a compiled model file was refused: an order-0 message id whose arguments are the
+/// file's path and the numbers given here (a section, a record or node, a limit).
+struct COMPILED_REFUSAL {
+  const char* id = nullptr;  ///< Null when nothing was refused.
+  std::uint32_t first = 0;
+  std::uint32_t second = 0;
+  bool empty() const { return id == nullptr; }
+  friend std::ostream& operator<<(std::ostream& out, const COMPILED_REFUSAL& refusal) {
+    return out << (refusal.id ? refusal.id : "") << ' ' << refusal.first << ' ' << refusal.second;
+  }
+};
+
 /// The whole content of a compiled model file. Sections 4 and 12 belong to the simulation
 /// and are kept as their bytes.
 class COMPILED_MODEL {
@@ -134,7 +147,7 @@ class COMPILED_MODEL {
   void write_section(BINFILE& file, int k) const;
 
   /// Why `read` refused a file; empty after a success.
-  const std::string& refusal() const { return refusal_; }
+  const COMPILED_REFUSAL& refusal() const { return refusal_; }
   /// Replaces the content by the file at `path`. Every count, offset, length and number is
   /// checked against the file before it is used: a short, damaged or hostile file is
   /// refused (false, `refusal` says why) and the model is left empty. The header must
@@ -168,10 +181,10 @@ class COMPILED_MODEL {
   std::vector<std::uint8_t> simulation_records;  ///< Section 12, as its bytes.
 
  private:
-  bool refuse(const std::string& reason);
+  bool refuse(const char* id, std::uint32_t first = 0, std::uint32_t second = 0);
   bool check_references();
 
-  std::string refusal_;
+  COMPILED_REFUSAL refusal_;
 };
 
 /// Section table of a file, as the header gives it.

@@ -112,7 +112,7 @@ class EVAL_MODEL {
   /// Replaces the model by the compiled model file at `path`. False (model left empty,
   /// `refusal` says why) when the file is refused.
   bool load(const char* path);
-  const std::string& refusal() const { return file_.refusal(); }
+  const COMPILED_REFUSAL& refusal() const { return file_.refusal(); }
   /// Empties every table and resets every flag.
   void clear();
 

@@ -73,9 +73,12 @@ bool VRL_SIMULATION::load_model(const char* path) {
     model_ = new EVAL_MODEL();
     owns_model_ = true;
     result = model_->load(path);
-    if (!result)
+    if (!result) {
+      // Why the file was refused, then that the load failed.
+      const COMPILED_REFUSAL& why = model_->refusal();
+      if (!why.empty()) reporter.report(why.id, path, why.first, why.second);
       reporter.report("VRLSEQ_error_in_loading_rir");
-    else
+    } else
       read_targets(model_->file().simulation_records);
   }
   if (!result) unload();

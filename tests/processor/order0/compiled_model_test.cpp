@@ -281,6 +281,12 @@ TEST_F(DamagedFiles, ExpressionsDeeperThanTheLimitAreRefused) {
     file.close();
     COMPILED_MODEL read;
     EXPECT_EQ(read.read(dir.file("deep.rir").c_str()), depth == MAX_COMPILED_DEPTH) << depth;
+    // The refusal names the node and the limit.
+    if (depth > MAX_COMPILED_DEPTH) {
+      EXPECT_STREQ(read.refusal().id, "VRL_rir_node_too_deep");
+      EXPECT_EQ(read.refusal().first, depth);
+      EXPECT_EQ(read.refusal().second, MAX_COMPILED_DEPTH);
+    }
     // Printing the deepest expression fits the stack.
     if (depth == MAX_COMPILED_DEPTH) {
       EXPECT_EQ(read.expressions.text(depth).size(), 3 * (depth - 1) + 1);

@@ -24,7 +24,7 @@ TEST(Vrl0MessageTable, RowsLevelsAndBytes) {
         EXPECT_FALSE((p[0] & 0xE0) == 0xC0 && (p[1] & 0xC0) == 0x80) << "UTF-8 left in " << text;
     }
   }
-  EXPECT_EQ(rows, 43);
+  EXPECT_EQ(rows, 49);
   EXPECT_EQ(informations,
             (std::set<std::string>{"VRL_free_info", "VRL_no_modified_attr", "VRL_used_rule", "VRL_stage_stable"}));
   EXPECT_STREQ(VRL0_MESSAGE_TABLE[11].french, "Le param\xe8tre de fact doit \xeatre positif.");

@@ -116,10 +116,12 @@ TEST_P(RefusedLoadTest, LeavesNoModel) {
   ORDER0_REPORT_CAPTURE capture;
   EXPECT_FALSE(simulation_load_model(path.c_str()));
   EXPECT_FALSE(vrl_simulation().has_model());
-  ASSERT_FALSE(capture.labels().empty());
-  EXPECT_EQ(capture.labels().back(), GetParam().bytes != nullptr && *GetParam().bytes != '\0'
-                                         ? "Error during loading of the RIR file."
-                                         : "Error during the generation of the RIR file.");
+  // A file that is there is refused with the reason first.
+  if (GetParam().bytes != nullptr && *GetParam().bytes != '\0')
+    EXPECT_EQ(capture.labels(), (std::vector<std::string>{path + ": this file is not a readable compiled model.",
+                                                          "Error during loading of the RIR file."}));
+  else
+    EXPECT_EQ(capture.labels(), std::vector<std::string>{"Error during the generation of the RIR file."});
   vrl_simulation().set_load_wait(50, 100);
 }
 
