@@ -2,14 +2,17 @@
 // the folding of long clauses.
 #include "expressions/expression_printing.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
 #include <ostream>
 #include <sstream>
+#include <vector>
 
 #include "expressions/binding_context.h"
+#include "expressions/evaluation_support.h"
 #include "expressions/operators.h"
 #include "expressions/vrl1_expression.h"
 #include "utils/message_catalogue.h"
@@ -187,7 +190,10 @@ class PRINTER {
         out_ << '(' << word << ' ';
         print(node.first, 0);
         out_ << ' ' << second_word(op) << ' ';
-        print(node.second, 0);
+        if (op.index() == OPI_WITHIN)
+          print_conditions(node.second);
+        else
+          print(node.second, 0);
         out_ << ')';
         break;
       case FORM::K_OUT_OF_N:
@@ -292,6 +298,37 @@ class PRINTER {
         static_cast<const VOP_SYMBOL_AND_EXPR&>(op).print_with_keyword(node, out_, pool_, table_, top, op.keyword());
         break;
     }
+  }
+
+  // The conditions of AT_LEAST k AMONG: their list, or, when it is longer than a chain, their
+  // sum (a true condition counting 1) in bracketed chains, halves bracketed in turn: the same
+  // count, in a text of bounded depth, where no list can be nested in another.
+  void print_conditions(std::uint32_t number) {
+    const std::vector<NODE_NUMBER> conditions =
+        number != 0 && table_.is_valid(number) && table_.node(number).op == OPI_BOOL_SEPARATION
+            ? evaluation_support::elements_of(table_, number)
+            : std::vector<NODE_NUMBER>{};
+    if (conditions.size() <= evaluation_support::MAX_CHAIN_LENGTH) return print(number, 0);
+    const std::size_t chains = (conditions.size() + evaluation_support::MAX_CHAIN_LENGTH - 1) /
+                               evaluation_support::MAX_CHAIN_LENGTH;
+    print_sum(conditions, 0, chains);
+  }
+  void print_sum(const std::vector<NODE_NUMBER>& conditions, std::size_t first, std::size_t chains) {
+    const char* plus = keyword_text(OP_INTEGER_PLUS.keyword());
+    out_ << '(';
+    if (chains == 1) {
+      const std::size_t from = first * evaluation_support::MAX_CHAIN_LENGTH;
+      const std::size_t to = std::min(conditions.size(), from + evaluation_support::MAX_CHAIN_LENGTH);
+      for (std::size_t k = from; k < to; ++k) {
+        if (k != from) out_ << ' ' << plus << ' ';
+        print(conditions[k], 0);
+      }
+    } else {
+      print_sum(conditions, first, chains / 2);
+      out_ << ' ' << plus << ' ';
+      print_sum(conditions, first + chains / 2, chains - chains / 2);
+    }
+    out_ << ')';
   }
 
   // `print_with_keyword`: name word expression.

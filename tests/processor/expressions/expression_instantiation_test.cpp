@@ -298,6 +298,15 @@ TEST_F(WideInterface, QuantifiersAreChainsJoinedPairwise) {
   EXPECT_TRUE(in_order(maximum));
   EXPECT_EQ(depth_and_list(maximum).second, static_cast<int>(MAX_CHAIN_LENGTH));
   EXPECT_EQ(maximum.rfind("MAX(MAX(MAX(debit DE p1, debit DE p2, ", 0), 0u) << maximum.substr(0, 80);
+  // At least k among more conditions than a chain: their count as a sum of chains, for the
+  // order-0 text has no nested lists.
+  const std::string vote =
+      kb->evaluate("IL_EXISTE AU_MOINS 2 p INCLUS_DANS pompes TEL_QUE debit DE p > 0.0", post);
+  EXPECT_TRUE(in_order(vote));
+  EXPECT_EQ(vote.rfind("(AU_MOINS 2 PARMI (((debit DE p1 > 0) + (debit DE p2 > 0) + ", 0), 0u)
+      << vote.substr(0, 80);
+  EXPECT_EQ(vote.find(','), std::string::npos);
+  EXPECT_LE(depth_and_list(vote).first, 5);
   // The values of what is known keep theirs.
   EXPECT_EQ(kb->evaluate("SOMME POUR_TOUT p UN pompes DES_TERMES 1", post), std::to_string(PUMPS));
   EXPECT_EQ(kb->evaluate("MINIMUM POUR_TOUT p UN pompes DES_TERMES 2", post), "2");
