@@ -13,11 +13,14 @@
 //   facts     its fact base (none for a base whose system objects make the study);
 //   macro     a macro file that every instantiation of the chain loads (FILE_MACRO);
 //   requests  a request file, answered by vrlp in a copy of its folder: the study passes when
-//             no answer holds an error and a fault tree asked for is drawn.
+//             no answer holds an error and a fault tree asked for is drawn;
+//   answers   what the answers hold, worked out by hand: lines "N text" (answer N holds the
+//             text) or "N !text" (it does not), blanks between tags not counted.
 // A study gives a kb, a requests file, or both. Generated studies are added to the corpus: a
 // knowledge base of the benchmark's flat generator with a fact base of one object per type
-// (its varied one never settles: a rule counts up for ever), and studies in French and
-// English whose objects have quoted names of every length.
+// (its varied one never settles: a rule counts up for ever), studies in French and English
+// whose objects have quoted names of every length, and a collector whose interface lists
+// 50,000 sources, simulated from the order-0 text and from a macro file.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -44,7 +47,7 @@ const std::string STANDIN = std::string(VRL_BIN_DIR) + "/tree_generator_standin"
 // One study of the corpus. Generated studies have no files until their test writes them.
 struct STUDY {
   std::string name;
-  std::string kb, facts, macro, requests;  ///< Absolute paths, empty when not given.
+  std::string kb, facts, macro, requests, answers;  ///< Absolute paths, empty when not given.
   std::string generator;                    ///< For a generated study: how to make it.
 };
 void PrintTo(const STUDY& study, std::ostream* out) { *out << study.name; }
@@ -65,6 +68,7 @@ STUDY read_study(const fs::path& path) {
     else if (key == "facts") study.facts = file;
     else if (key == "macro") study.macro = file;
     else if (key == "requests") study.requests = file;
+    else if (key == "answers") study.answers = file;
     else study.generator = "unknown key " + key;  // Reported by the test.
   }
   return study;
@@ -77,7 +81,7 @@ std::vector<STUDY> corpus() {
     if (entry.is_regular_file() && entry.path().extension() == ".study") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) studies.push_back(read_study(file));
-  for (const char* generator : {"flat", "quoted_fr", "quoted_en"}) {
+  for (const char* generator : {"flat", "quoted_fr", "quoted_en", "wide_interface"}) {
     STUDY study;
     study.name = "Generated" + readable_test_name(generator);
     study.generator = generator;
@@ -191,6 +195,113 @@ void quoted_names_study(bool english, std::string& kb, std::string& facts) {
     previous = quoted;
   }
   facts = f.str();
+}
+
+// A collector fed by 50,000 sources: a quantified condition, a sum, a minimum and an "at least
+// 3 among" over its interface, simulated from the order-0 text and from a macro file, and a
+// fault tree drawn; in `folder`, with the answers worked out by hand.
+constexpr int WIDE_SOURCES = 50000;
+void wide_interface_study(const std::string& folder) {
+  write_whole(folder + "/kb.vl",
+              "(* Un collecteur alimente par toutes les sources. *)\n"
+              "ORDRE_DES_ETAPES propagation ; bilan ;\n"
+              "TYPE Source ;\n"
+              "  ATTRIBUT\n"
+              "    debit DOMAINE REEL PAR_DEFAUT 1.0 ;\n"
+              "    marche DOMAINE BOOLEEN PAR_DEFAUT VRAI ;\n"
+              "  PANNE\n    hs ;\n"
+              "  INTERACTION\n"
+              "    production ETAPE propagation\n"
+              "      SI NON hs ALORS marche, debit <-- 1.0 SINON NON marche, debit <-- 0.0 ;\n"
+              "  OCCURRENCE\n"
+              "    casse SI NON hs IL_PEUT_SE_PRODUIRE DEFAILLANCE rupture LOI EXP(1.0E-4) PROVOQUE hs ;\n"
+              "TYPE Collecteur ;\n"
+              "  ATTRIBUT\n"
+              "    alimente DOMAINE BOOLEEN PAR_DEFAUT FAUX ;\n"
+              "    quorum DOMAINE BOOLEEN PAR_DEFAUT FAUX ;\n"
+              "    total DOMAINE REEL PAR_DEFAUT 0.0 ;\n"
+              "    creux DOMAINE REEL PAR_DEFAUT 0.0 ;\n"
+              "  INTERFACE\n"
+              "    sources CARDINAL 1 JUSQUA INFINI GENRE Source ;\n"
+              "  INTERACTION\n"
+              "    collecte ETAPE bilan\n"
+              "      SI IL_EXISTE s UN sources TELLE_QUE marche DE s\n"
+              "      ALORS alimente, total <-- SOMME POUR_TOUT s UN sources DES_TERMES debit DE s\n"
+              "      SINON NON alimente, total <-- 0.0 ;\n"
+              "    extremes ETAPE bilan ALORS creux <-- MINIMUM POUR_TOUT s UN sources DES_TERMES debit DE s ;\n"
+              "    vote ETAPE bilan\n"
+              "      SI IL_EXISTE AU_MOINS 3 s INCLUS_DANS sources TEL_QUE NON marche DE s\n"
+              "      ALORS NON quorum SINON quorum ;\n");
+  write_whole(folder + "/macro.vl",
+              "MMODELE_FIABILISTE MODELE_GLM ;\n"
+              "  OCCURRENCE\n"
+              "    defaillance_NM SI condition ET NON NM\n"
+              "      IL_PEUT_SE_PRODUIRE DEFAILLANCE d_NM LOI EXP (LAMBDA) PROVOQUE NM <-- VRAI ;\n");
+  std::string facts, names;
+  for (int k = 1; k <= WIDE_SOURCES; ++k) {
+    facts += "OBJET s" + std::to_string(k) + " EST_UNE Source ;\n";
+    names += " s" + std::to_string(k);
+  }
+  write_whole(folder + "/facts.vl", facts + "OBJET_SYSTEME bus EST_UN Collecteur ;\n  INTERFACE\n    sources =" + names + " ;\n");
+  write_whole(folder + "/options.xml", "<OPTIONS><STANDIN_MODE>ok</STANDIN_MODE></OPTIONS>\n");
+  auto fire = [](const char* source) {
+    return std::string("<FIRE_TRANSITION><OBJECT>") + source + "</OBJECT><TRANSITION>rupture</TRANSITION></FIRE_TRANSITION>\n";
+  };
+  const std::string show = "<SHOW_STATE><OBJECT>bus</OBJECT></SHOW_STATE>\n";
+  write_whole(folder + "/requests.xml",
+              "<REQUESTS>\n<LOAD_BDC_VL FILE_VL=\"kb.vl\"/>\n<LOAD_BDF_VL FILE=\"facts.vl\"/>\n"
+              "<START_MODE><MODE>SIMU</MODE></START_MODE>\n" + show + fire("s1") + fire("s25000") + show +
+              fire("s50000") + show + "<BACKTRACK/>\n" + show + "<END_MODE><MODE>SIMU</MODE></END_MODE>\n"
+              "<START_MODE><MODE>SIMU</MODE><FILE_MACRO>./macro.vl</FILE_MACRO></START_MODE>\n" + show +
+              fire("s2") + fire("s3") + fire("s4") + show + "<END_MODE><MODE>SIMU</MODE></END_MODE>\n"
+              "<RUN_TREATMENT><TREATMENT>GENERER_ARBRE</TREATMENT><FILE>tree.txt</FILE>"
+              "<FILE_TREE_OPTIONS>options.xml</FILE_TREE_OPTIONS></RUN_TREATMENT>\n</REQUESTS>\n");
+  // Every source gives 1.0 until it breaks; the quorum is lost from 3 broken sources on.
+  auto bus = [](const char* fed, const char* quorum, int total, int lowest) {
+    return std::string("<VARIABLE><NAME>alimente</NAME><VALUE>") + fed + "</VALUE></VARIABLE><VARIABLE><NAME>quorum" +
+           "</NAME><VALUE>" + quorum + "</VALUE></VARIABLE><VARIABLE><NAME>total</NAME><VALUE>" + std::to_string(total) +
+           "</VALUE></VARIABLE><VARIABLE><NAME>creux</NAME><VALUE>" + std::to_string(lowest) + "</VALUE></VARIABLE>";
+  };
+  write_whole(folder + "/answers",
+              "3 SIMU mode successfully started\n"
+              "4 " + bus("VRAI", "VRAI", 50000, 1) + "\n"      // from the order-0 text
+              "7 " + bus("VRAI", "VRAI", 49998, 0) + "\n"      // s1 and s25000 broken
+              "9 " + bus("VRAI", "FAUX", 49997, 0) + "\n"      // and s50000
+              "11 " + bus("VRAI", "VRAI", 49998, 0) + "\n"     // back one step
+              "13 SIMU mode successfully started\n"
+              "14 " + bus("VRAI", "VRAI", 50000, 1) + "\n"     // from the macro file's compiled model
+              "18 " + bus("VRAI", "FAUX", 49997, 0) + "\n");   // s2, s3 and s4 broken
+}
+
+// Checks the answers of `result` against the lines of the study's file `path`.
+void expect_answers(const std::vector<std::string>& answers, const std::string& path) {
+  std::istringstream lines(read_whole(path));
+  for (std::string line; std::getline(lines, line);) {
+    if (line.empty() || line[0] == '#') continue;
+    std::istringstream words(line);
+    std::size_t number = 0;
+    ASSERT_TRUE(words >> number) << path << ": " << line;
+    std::string text;
+    std::getline(words >> std::ws, text);
+    const bool absent = !text.empty() && text[0] == '!';
+    if (absent) text.erase(0, 1);
+    ASSERT_TRUE(number >= 1 && number <= answers.size()) << path << ": " << line;
+    // Blanks between tags do not count.
+    std::string answer;
+    for (std::size_t at = 0; at < answers[number - 1].size(); ++at) {
+      const char c = answers[number - 1][at];
+      if (c == '>') {
+        std::size_t next = answers[number - 1].find_first_not_of(" \t\r\n", at + 1);
+        if (next != std::string::npos && answers[number - 1][next] == '<') {
+          answer += c;
+          at = next - 1;
+          continue;
+        }
+      }
+      answer += c;
+    }
+    EXPECT_EQ(answer.find(text) == std::string::npos, absent) << path << ", answer " << number << ":\n" << answer;
+  }
 }
 
 // Every ANSWER of a result document, in order.
@@ -314,6 +425,13 @@ class VrlpChain : public ::testing::TestWithParam<STUDY> {
       quoted_names_study(study.generator == "quoted_en", kb_text, facts_text);
       kb = file("quoted.vl");
       write_whole(kb, kb_text);
+    } else if (study.generator == "wide_interface") {
+      // A study of requests only, in a folder of its own.
+      fs::create_directory(file("wide"));
+      wide_interface_study(file("wide"));
+      requests = file("wide/requests.xml");
+      answers = file("wide/answers");
+      return;
     } else {
       FAIL() << study.generator;
     }
@@ -322,33 +440,36 @@ class VrlpChain : public ::testing::TestWithParam<STUDY> {
   }
 
   SCRATCH_DIR folder{"vrlp_chain"};
-  std::string kb, facts;  ///< Of the study being run.
+  std::string kb, facts, requests, answers;  ///< Of the study being run.
 };
 
 TEST_P(VrlpChain, KnowledgeBaseToSimulationAndFaultTree) {
   const STUDY& study = GetParam();
   kb = study.kb;
   facts = study.facts;
+  requests = study.requests;
+  answers = study.answers;
   if (!study.generator.empty()) generate(study);
   if (HasFatalFailure()) return;
-  ASSERT_FALSE(kb.empty() && study.requests.empty()) << "a study gives a kb or a requests file";
+  ASSERT_FALSE(kb.empty() && requests.empty()) << "a study gives a kb or a requests file";
 
-  if (!study.requests.empty()) {
+  if (!requests.empty()) {
     // The study's own requests, in a copy of its folder.
-    const fs::path source = study.requests;
+    const fs::path source = requests;
     const std::string copy = file("requests");
     fs::copy(source.parent_path(), copy, fs::copy_options::recursive);
     fs::remove(copy + "/result.xml");
     const VRLP_RUN run = answer(copy, source.filename().string());
     EXPECT_EQ(run.exit_code, 0) << run.err;
     const std::string result = read_whole(copy + "/result.xml");
-    const std::vector<std::string> answers = answers_of(result);
-    EXPECT_FALSE(answers.empty()) << run.err;
-    for (std::size_t k = 0; k < answers.size(); ++k) EXPECT_EQ(errors_of(answers[k]), "") << "answer " << k + 1;
-    const std::string requests = read_whole(study.requests);
-    if (requests.find("GENERER_ARBRE") != std::string::npos || requests.find("GENERATE_TREE") != std::string::npos) {
+    const std::vector<std::string> said = answers_of(result);
+    EXPECT_FALSE(said.empty()) << run.err;
+    for (std::size_t k = 0; k < said.size(); ++k) EXPECT_EQ(errors_of(said[k]), "") << "answer " << k + 1;
+    const std::string asked = read_whole(requests);
+    if (asked.find("GENERER_ARBRE") != std::string::npos || asked.find("GENERATE_TREE") != std::string::npos) {
       EXPECT_NE(result.find("Fault tree successfully generated"), std::string::npos) << result;
     }
+    if (!answers.empty()) expect_answers(said, answers);
   }
   if (kb.empty()) return;
 
