@@ -19,6 +19,7 @@
 
 class XML_NODE;
 class VRL1_VERIF_ENVIRONNEMENT;
+class SIMULATION_VALUES;
 
 /// A precomputed constant: handed to the preprocessor as a definition and found by
 /// name in expressions.
@@ -232,6 +233,9 @@ class VRL1_MODEL : public VRL_MODEL1 {
   BLOCTAB<VRL1_LAYER> layers{10};       ///< Layers, in reading order.
   BLOCTAB<VRL1_FILTER> filters{10};     ///< Filters, in reading order.
   BLOCTAB<VRL1_PROCESSING_MODEL> processing_models{10};  ///< Processing models, in reading order.
+  /// What the variables bound to a running simulation (`VRL1_VARIABLE::sim_index`) read;
+  /// not owned. Given by whoever binds them, null while none is bound.
+  const SIMULATION_VALUES* simulation_values = nullptr;
 
  private:
   unsigned int current_macro_ = 0;  ///< Position of the current macro file, 0 none.

@@ -13,6 +13,7 @@
 #include "expressions/vrl1_expression.h"
 #include "model/domain_tab.h"
 #include "model/text_forms.h"
+#include "model/vrl1_model.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
@@ -392,40 +393,47 @@ bool current_value(const VRL1_VARIABLE& variable, VRL1_ENVIRONNEMENT& env, EVALU
   NODE_NUMBER residual = variable.current;
   return evaluate(env.expressions().node(variable.current), residual);
 }
+// The values of the running simulation that a bound variable reads; null, after the
+// internal check, when the variables were bound without them.
+const SIMULATION_VALUES* simulation_values(const VRL1_ENVIRONNEMENT& env) {
+  const SIMULATION_VALUES* values = env.model().simulation_values;
+  if (values == nullptr) internal_check("vrl1_variable", __LINE__, "no_simulation_values");
+  return values;
+}
 // Address of a variable bound to the running simulation.
 std::uint32_t slot(const VRL1_VARIABLE& variable) { return static_cast<std::uint32_t>(variable.sim_index); }
-
-const SIMULATION_VALUES* simulation_values = nullptr;  ///< Installed by the simulation.
 }  // namespace
-
-void install_simulation_values(const SIMULATION_VALUES* values) { simulation_values = values; }
 
 // A variable bound to the running simulation reads the simulation's current state.
 bool VRL1_VARIABLE::get_boolean_value(VRL1_ENVIRONNEMENT& env, bool& value) const {
   if (sim_index >= 0) {
-    value = simulation_values ? simulation_values->boolean_value(slot(*this)) : false;
-    return true;
+    const SIMULATION_VALUES* values = simulation_values(env);
+    if (values) value = values->boolean_value(slot(*this));
+    return values != nullptr;
   }
   return current_value(*this, env, [&](const VRL1_EXPRESSION& e, NODE_NUMBER& r) { return e.evaluate_boolean(env, value, r); });
 }
 bool VRL1_VARIABLE::get_integer_value(VRL1_ENVIRONNEMENT& env, std::int32_t& value) const {
   if (sim_index >= 0) {
-    value = simulation_values ? simulation_values->integer_value(slot(*this)) : 0;
-    return true;
+    const SIMULATION_VALUES* values = simulation_values(env);
+    if (values) value = values->integer_value(slot(*this));
+    return values != nullptr;
   }
   return current_value(*this, env, [&](const VRL1_EXPRESSION& e, NODE_NUMBER& r) { return e.evaluate_integer(env, value, r); });
 }
 bool VRL1_VARIABLE::get_real_value(VRL1_ENVIRONNEMENT& env, double& value) const {
   if (sim_index >= 0) {
-    value = simulation_values ? simulation_values->real_value(slot(*this)) : 0.0;
-    return true;
+    const SIMULATION_VALUES* values = simulation_values(env);
+    if (values) value = values->real_value(slot(*this));
+    return values != nullptr;
   }
   return current_value(*this, env, [&](const VRL1_EXPRESSION& e, NODE_NUMBER& r) { return e.evaluate_real(env, value, r); });
 }
 bool VRL1_VARIABLE::get_symbol_value(VRL1_ENVIRONNEMENT& env, std::uint32_t& value) const {
   if (sim_index >= 0) {
     // The symbol's text in the simulation, as a name of the model.
-    const char* text = simulation_values ? simulation_values->symbol_value(slot(*this)) : nullptr;
+    const SIMULATION_VALUES* values = simulation_values(env);
+    const char* text = values ? values->symbol_value(slot(*this)) : nullptr;
     value = text ? env.pool().find(text) : 0;
     return value != 0;
   }

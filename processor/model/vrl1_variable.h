@@ -116,9 +116,11 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
   void reset_instantiation();
 
   /// Typed values for the evaluation of expressions: true with the value when known.
-  /// Bound to the running simulation (`sim_index`), the value of its current state;
-  /// otherwise without a current value or with VALUE_WITHHELD nothing is known, else the
-  /// current value is evaluated.
+  /// Bound to the running simulation (`sim_index`), the value of its current state, read
+  /// through the environment's model (`VRL1_MODEL::simulation_values`; without them nothing
+  /// is known, after the internal check "no_simulation_values"); otherwise without a
+  /// current value or with VALUE_WITHHELD nothing is known, else the current value is
+  /// evaluated.
   bool get_boolean_value(VRL1_ENVIRONNEMENT& env, bool& value) const;
   bool get_integer_value(VRL1_ENVIRONNEMENT& env, std::int32_t& value) const;
   bool get_real_value(VRL1_ENVIRONNEMENT& env, double& value) const;
@@ -185,18 +187,16 @@ struct BY_NAME {
 class VRL1_VARIABLE_TAB : public SHARED_TAB<VRL1_VARIABLE, 53> {};
 
 /// The state that variables bound to an attribute address (`sim_index`) read: the running
-/// simulation's, which the order-0 library installs. Every value is 0 (a null symbol text)
-/// while there is no state, and while none is installed.
+/// simulation's, which the order-0 library offers and whoever binds the variables gives the
+/// model (`VRL1_MODEL::simulation_values`).
 class SIMULATION_VALUES {
  public:
   virtual ~SIMULATION_VALUES() = default;
   virtual std::int32_t integer_value(std::uint32_t address) const = 0;
   virtual double real_value(std::uint32_t address) const = 0;
   virtual bool boolean_value(std::uint32_t address) const = 0;
+  /// The symbol's text, null when there is no state.
   virtual const char* symbol_value(std::uint32_t address) const = 0;
 };
-
-/// Makes `values` (not owned, living until exit; null for none) what bound variables read.
-void install_simulation_values(const SIMULATION_VALUES* values);
 
 #endif

@@ -43,6 +43,7 @@ void VRL0_MODEL::reset_instantiation(bool all) {
   VRL1_RULE::reset_unique_names();
   selected_groups.clear();
   mode_loaded = 0;
+  simulation_values = nullptr;
   instantiation_flags = 0;
   tree_object = 0;
   configurations.clear();

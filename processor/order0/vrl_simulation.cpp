@@ -293,7 +293,7 @@ const char* simulation_symbol_value(std::uint32_t address) {
 }
 
 namespace {
-// What the knowledge base's variables bound to the simulation read, installed at start-up.
+// The value readers above as the knowledge base's bound variables read them.
 class STATE_VALUES final : public SIMULATION_VALUES {
  public:
   std::int32_t integer_value(std::uint32_t address) const override { return simulation_integer_value(address); }
@@ -301,6 +301,9 @@ class STATE_VALUES final : public SIMULATION_VALUES {
   bool boolean_value(std::uint32_t address) const override { return simulation_boolean_value(address); }
   const char* symbol_value(std::uint32_t address) const override { return simulation_symbol_value(address); }
 };
-const STATE_VALUES state_values;
-[[maybe_unused]] const bool state_values_installed = (install_simulation_values(&state_values), true);
 }  // namespace
+
+const SIMULATION_VALUES& simulation_state_values() {
+  static const STATE_VALUES values;
+  return values;
+}

@@ -7,6 +7,7 @@
 
 struct EVAL_OBJECT;
 class EVAL_MODEL;
+class SIMULATION_VALUES;
 class VRL_SEQUENCE_INT;
 
 /// Holds the loaded order-0 model and the current simulated sequence; one instance lives
@@ -83,3 +84,6 @@ std::int32_t simulation_integer_value(std::uint32_t address);
 double simulation_real_value(std::uint32_t address);
 bool simulation_boolean_value(std::uint32_t address);
 const char* simulation_symbol_value(std::uint32_t address);
+/// The four readers above as one object, for the knowledge base's variables bound to the
+/// simulation (`VRL1_MODEL::simulation_values`).
+const SIMULATION_VALUES& simulation_state_values();

@@ -255,6 +255,7 @@ bool api_map_simulation_attributes() {
   VRL0_MODEL* model = api_state().model.get();
   if (model == nullptr) return false;
   const SYMBOL_POOL& names = model->names;
+  model->simulation_values = &simulation_state_values();
   for (unsigned int k = 1; k <= model->objects.count(); ++k) {
     VRL1_OBJECT* object = model->objects.at(k);
     const char* object_name = names.text_or_empty(object->name);

@@ -4,7 +4,9 @@
 #include "model/vrl1_variable.h"
 
 #include <sstream>
+#include <string>
 
+#include "expressions/vrl1_environnement.h"
 #include "typobj_fixture.h"
 #include "utils/xml_node.h"
 
@@ -251,6 +253,48 @@ TEST_F(VariableTest, InitialValuesOfConstants) {
   EXPECT_EQ(valued.current, integer(7));
   EXPECT_EQ(english.labels().size(), 1u);
   EXPECT_EQ(main_reporter().context_depth(), 0);
+}
+
+// A variable bound to a running simulation reads the values its model was given; without
+// them nothing is known, and the fault is said, rather than a 0 read.
+TEST_F(VariableTest, BoundVariablesReadTheValuesTheModelWasGiven) {
+  struct SLOT_VALUES final : SIMULATION_VALUES {
+    std::int32_t integer_value(std::uint32_t address) const override { return static_cast<std::int32_t>(address) * 2; }
+    double real_value(std::uint32_t address) const override { return address + 0.5; }
+    bool boolean_value(std::uint32_t address) const override { return address % 2 == 1; }
+    const char* symbol_value(std::uint32_t address) const override { return address == 3 ? "open" : nullptr; }
+  } values;
+  VRL1_ENVIRONNEMENT env(model);
+  V bound = variable("x", V::ATTRIBUT, D_INTEGER, 4);
+  bound.sim_index = 3;
+  bound.current = integer(9);  // The simulation's value, not the knowledge base's.
+  std::int32_t integer_value = -1;
+  double real = -1.0;
+  bool boolean = false;
+  std::uint32_t symbol = 0;
+
+  testing::internal::CaptureStderr();
+  EXPECT_FALSE(bound.get_integer_value(env, integer_value));
+  EXPECT_FALSE(bound.get_real_value(env, real));
+  EXPECT_FALSE(bound.get_boolean_value(env, boolean));
+  EXPECT_FALSE(bound.get_symbol_value(env, symbol));
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_NE(said.find("Assertion <no_simulation_values> failed"), std::string::npos) << said;
+  EXPECT_EQ(integer_value, -1);
+
+  model.simulation_values = &values;
+  EXPECT_TRUE(bound.get_integer_value(env, integer_value));
+  EXPECT_EQ(integer_value, 6);
+  EXPECT_TRUE(bound.get_real_value(env, real));
+  EXPECT_EQ(real, 3.5);
+  EXPECT_TRUE(bound.get_boolean_value(env, boolean));
+  EXPECT_TRUE(boolean);
+  name("open");
+  EXPECT_TRUE(bound.get_symbol_value(env, symbol));
+  EXPECT_EQ(text(symbol), "open");
+  bound.sim_index = 4;  // No symbol there.
+  EXPECT_FALSE(bound.get_symbol_value(env, symbol));
+  EXPECT_EQ(symbol, 0u);
 }
 
 // Text forms: the type form, an object's order-1 form (own facets only) and the full form.
