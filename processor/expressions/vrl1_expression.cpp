@@ -233,16 +233,12 @@ void VRL1_EXPRESSION_TAB::write_statistics(std::ostream& stream) const {
   stream << RULE << '\n' << std::flush;
 }
 
-namespace {
-EXPRESSION_TEXT_READER expression_text_reader = nullptr;  ///< Installed by the readers.
-}  // namespace
-
-void install_expression_text_reader(EXPRESSION_TEXT_READER reader) { expression_text_reader = reader; }
-
 NODE_NUMBER VRL1_EXPRESSION_TAB::parse_text(const char* text, SYMBOL_POOL& names, int mode) {
-  if (expression_text_reader == nullptr) {
+  // A program that reads expression texts gives its tables the reader; one that did not
+  // is faulty, and says so rather than read nothing quietly.
+  if (text_reader_ == nullptr) {
     internal_check("vrl1_expression", __LINE__, "no_expression_text_reader");
     return 0;
   }
-  return expression_text_reader(*this, text, names, mode);
+  return text_reader_->read(*this, text, names, mode);
 }

@@ -119,6 +119,17 @@ struct VRL1_EXPRESSION {
   bool evaluate_list(VRL1_LIST& list, VRL1_ENVIRONNEMENT& env, const VRL1_EXPRESSION_TAB& table) const;
 };
 
+/// Reads one expression held as text into an expression table, as
+/// `VRL1_EXPRESSION_TAB::parse_text` describes. The language readers, which hold the grammar,
+/// implement it; the program gives it to the tables that read texts (`set_text_reader`).
+class EXPRESSION_TEXT_READER {
+ public:
+  virtual ~EXPRESSION_TEXT_READER() = default;
+  /// The node of `text` read in `mode` into `table`, names interned in `names`; 0 after any
+  /// error.
+  virtual NODE_NUMBER read(VRL1_EXPRESSION_TAB& table, const char* text, SYMBOL_POOL& names, int mode) const = 0;
+};
+
 /// The hash-consed node table of a model: equal nodes are stored once, numbered from 1
 /// in creation order, and never move. Nodes 1 to 8 are the constant nodes.
 ///
@@ -202,8 +213,11 @@ class VRL1_EXPRESSION_TAB {
   /// expressions/order1_mode.h) into this table, names interned in `names`; the node, or 0
   /// after any error (the nodes the failed parse added are removed). In mode 1 the node may
   /// also be a GIVEN binding, an action or a formula: a caller that evaluates it checks its
-  /// operator first. Runs the installed expression-text reader.
+  /// operator first. Runs the table's text reader: without one, the internal check
+  /// "no_expression_text_reader" is printed and nothing is read.
   NODE_NUMBER parse_text(const char* text, SYMBOL_POOL& names, int mode);
+  /// Makes `reader` (not owned, outliving the table; null for none) the one parse_text runs.
+  void set_text_reader(const EXPRESSION_TEXT_READER* reader) { text_reader_ = reader; }
 
   /// Writes the statistics block (node and chain counts) to `stream`.
   void write_statistics(std::ostream& stream) const;
@@ -258,13 +272,7 @@ class VRL1_EXPRESSION_TAB {
   NODE_NUMBER mark_ = 0;  ///< Creation mark, a node number (0 none).
   std::uint32_t depth_limit_ = 0;         ///< Deepest node accepted, 0 for any.
   std::uint32_t depth_refusals_ = 0;      ///< Nodes refused for their depth.
+  const EXPRESSION_TEXT_READER* text_reader_ = nullptr;  ///< Reads texts for parse_text; not owned.
 };
-
-/// Reads the expression text `text` in `mode` into `table`, as `VRL1_EXPRESSION_TAB::parse_text`
-/// describes. The language readers, which hold the grammar, install theirs at start-up.
-using EXPRESSION_TEXT_READER = NODE_NUMBER (*)(VRL1_EXPRESSION_TAB& table, const char* text, SYMBOL_POOL& names,
-                                               int mode);
-/// Makes `reader` the one `VRL1_EXPRESSION_TAB::parse_text` runs.
-void install_expression_text_reader(EXPRESSION_TEXT_READER reader);
 
 #endif

@@ -4,10 +4,11 @@
 // action, or FORMULE term = term; 2 a formula, given without its keyword, where "?" marks an
 // unknown; 3 an action, given without ALORS; 4 as 3 with the actions of DO algorithms (ARRET,
 // CONSTRUIRE ...); 5 as 1, bare names being precompilation constants.
+#include "readers/expression_text.h"
+
 #include <cstring>
 #include <string>
 
-#include "expressions/vrl1_expression.h"
 #include "readers/Vrl1yacc/order1_grammar.h"
 #include "readers/scanner.h"
 #include "utils/error_manager.h"
@@ -17,7 +18,13 @@
 
 namespace {
 
-NODE_NUMBER read_expression_text(VRL1_EXPRESSION_TAB& table, const char* text, SYMBOL_POOL& names, int mode) {
+class ORDER1_TEXT_READER final : public EXPRESSION_TEXT_READER {
+ public:
+  NODE_NUMBER read(VRL1_EXPRESSION_TAB& table, const char* text, SYMBOL_POOL& names, int mode) const override;
+};
+
+NODE_NUMBER ORDER1_TEXT_READER::read(VRL1_EXPRESSION_TAB& table, const char* text, SYMBOL_POOL& names,
+                                     int mode) const {
   ERROR_MANAGER& reporter = main_reporter();
   if (text == nullptr || *text == '\0') {
     reporter.report("SCAN_no_string_to_parse");
@@ -60,7 +67,7 @@ NODE_NUMBER read_expression_text(VRL1_EXPRESSION_TAB& table, const char* text, S
 
 }  // namespace
 
-// Installed at start-up. Every program linked with the readers keeps this object (the
-// readers' link options name the flag), so that its expression texts are read.
-extern "C" const bool vrl_expression_text_reader_installed =
-    (install_expression_text_reader(read_expression_text), true);
+const EXPRESSION_TEXT_READER& expression_text_reader() {
+  static const ORDER1_TEXT_READER reader;
+  return reader;
+}

@@ -13,6 +13,7 @@
 
 #include "order0/order0_globals.h"
 #include "order0/vrl_simulation.h"
+#include "readers/expression_text.h"
 #include "server/model_edits.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
@@ -159,6 +160,7 @@ bool api_create_model() {
   api_drop_request_state();
   state.model.reset();
   state.model = std::make_unique<VRL0_MODEL>();
+  state.model->expressions.set_text_reader(&expression_text_reader());
   state.fact_base_loaded = false;
   // The text is a keyword of the language, shown in the language of the messages.
   const DISPLAY_MESSAGE* source = keyword_catalogue().lookup(SYMBOL_ID("INST_API_defined_element").id);

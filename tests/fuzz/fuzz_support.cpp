@@ -43,6 +43,7 @@ void reset_processor() {
 }
 
 bool load_knowledge_base(VRL1_MODEL& model, const std::string& text, const char* name) {
+  model.expressions.set_text_reader(&expression_text_reader());
   model.create_root_type("VARLAN");
   bool ok;
   {

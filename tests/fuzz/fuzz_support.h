@@ -22,6 +22,7 @@
 #include "model/vrl1_graphic.h"
 #include "order0/order0_globals.h"
 #include "order0/vrl0_model.h"
+#include "readers/expression_text.h"
 #include "readers/scanner.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
@@ -130,6 +131,7 @@ void reset_processor();
 
 /// Reads the knowledge-base text `text` (named `name`) into `model` under the root type
 /// "VARLAN" and verifies it, as a loading does after the preprocessor; true when both passed.
+/// The model's expression table is given the expression-text reader, as the server gives it.
 bool load_knowledge_base(VRL1_MODEL& model, const std::string& text, const char* name);
 
 /// Reads the fact-base text `text` (named `name`) into `model`, which holds a verified

@@ -17,6 +17,7 @@
 #include "model/vrl1_variable.h"
 #include "readers/scanner.h"
 #include "readers/vrl1_kb_parser.h"
+#include "reading_model.h"
 #include "utils/message_catalogue.h"
 #include "utils/process_globals.h"
 
@@ -83,7 +84,7 @@ class LOADED_MODEL {
     return expression_text(model.expressions, result, model.names, 1);
   }
 
-  VRL1_MODEL model;
+  READING_MODEL<VRL1_MODEL> model;
   bool read = false;      ///< The reader accepted the text.
   bool verified = false;  ///< The model verified.
   int language = 0;       ///< Keyword language the reader found (1 French, 2 English).

@@ -11,6 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     fuzz::QUIET_CONSOLE quiet;
     VRL0_MODEL model;
+    model.expressions.set_text_reader(&expression_text_reader());
     model.create_root_type("VARLAN");
     bool read;
     {

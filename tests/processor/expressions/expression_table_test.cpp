@@ -5,12 +5,14 @@
 #include <bit>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include <unistd.h>
 
 #include "expressions/operators.h"
 #include "expressions/vrl1_expression.h"
+#include "utils/symbol_pool.h"
 
 namespace {
 
@@ -293,6 +295,32 @@ std::string run_child(bool hinfo) {
   while (pipe && std::fgets(buffer, sizeof buffer, pipe)) err += buffer;
   if (pipe) pclose(pipe);
   return err;
+}
+
+// parse_text hands the text to the reader the table was given (the readers' own is tested
+// with them); a table given none reads nothing and says so.
+TEST(ExpressionTable, TextsAreReadByTheReaderTheTableWasGiven) {
+  struct LENGTH_READER final : EXPRESSION_TEXT_READER {
+    NODE_NUMBER read(VRL1_EXPRESSION_TAB& table, const char* text, SYMBOL_POOL&, int mode) const override {
+      ++calls;
+      NODE_NUMBER number = 0;
+      return table.set_integer_value(number, static_cast<std::int32_t>(std::strlen(text)) * 10 + mode);
+    }
+    mutable int calls = 0;
+  } reader;
+  VRL1_EXPRESSION_TAB table;
+  SYMBOL_POOL names;
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(table.parse_text("abc", names, 1), 0u);
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("Assertion <no_expression_text_reader> failed"),
+            std::string::npos);
+  EXPECT_EQ(table.count(), 8u);
+
+  table.set_text_reader(&reader);
+  const NODE_NUMBER read = table.parse_text("abc", names, 2);
+  ASSERT_NE(read, 0u);
+  EXPECT_EQ(table.node(read), integer_node(32));
+  EXPECT_EQ(reader.calls, 1);
 }
 
 TEST(ExpressionTable, StatisticsBlock) {

@@ -11,6 +11,7 @@
 #include "expressions/vrl1_environnement.h"
 #include "model/vrl1_model.h"
 #include "readers/order1_test_support.h"
+#include "reading_model.h"
 #include "report_capture.h"
 #include "../test_names.h"
 
@@ -72,7 +73,7 @@ class Verification : public testing::Test {
     return node;
   }
 
-  VRL1_MODEL model;
+  READING_MODEL<VRL1_MODEL> model;
   VRL1_VERIF_ENVIRONNEMENT env{model};
   int errors = 0;
 };

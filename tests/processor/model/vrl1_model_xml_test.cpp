@@ -4,6 +4,8 @@
 // summary and the class hierarchy.
 #include <memory>
 #include <sstream>
+#include <string>
+#include <vector>
 
 #include "element_fixture.h"
 #include "expressions/vrl1_environnement.h"
@@ -13,8 +15,24 @@
 
 namespace {
 
+/// Stands in for the readers' expression-text reader, which their tests cover: "VRAI" reads
+/// as true, `refused` as nothing, any other text as the access to a name spelled as the text.
+/// Every text is recorded with its mode.
+class TEXT_READER_STANDIN final : public EXPRESSION_TEXT_READER {
+ public:
+  NODE_NUMBER read(VRL1_EXPRESSION_TAB& table, const char* text, SYMBOL_POOL& names, int mode) const override {
+    texts.push_back(std::string(text) + " (" + std::to_string(mode) + ")");
+    if (refused == text) return 0;
+    if (std::string(text) == "VRAI") return OP_BOOLEAN_ACCESS.make_bool_node(table, true);
+    return OP_UNRESOLVED_ANY.make_node(table, names.intern(text), 0);
+  }
+  std::string refused;
+  mutable std::vector<std::string> texts;
+};
+
 class ModelXml : public ElementTest {
  public:
+  ModelXml() { model.expressions.set_text_reader(&text_reader); }
   /// Reads `xml` into a tree; the reader is kept with it.
   const XML_NODE& tree(const std::string& xml) {
     reader = std::make_unique<XML_PARSER>(&main_reporter());
@@ -36,6 +54,7 @@ class ModelXml : public ElementTest {
   bool verify() { return model.verify(); }
 
   std::unique_ptr<XML_PARSER> reader;
+  TEXT_READER_STANDIN text_reader;
 };
 
 TEST_F(ModelXml, RootDecidesTheTagLanguage) {
@@ -159,6 +178,8 @@ TEST_F(ModelXml, GraphicDescriptionOfATypeIsRead) {
   ASSERT_EQ(pipe.graphic_variants().count(), 1u);
   EXPECT_NE(pipe.graphic_variants().at(1)->condition, 0u);
   EXPECT_EQ(pipe.graphic_variants().at(1)->parameters.count(), 2u);
+  // The condition and the parameters are read as expressions of the model's table.
+  EXPECT_EQ(text_reader.texts, (LINES{"x > 1 (1)", "x (1)", "x + 1 (1)"}));
 }
 
 TEST_F(ModelXml, TypeElementsThatCannotBeTaken) {
@@ -180,15 +201,16 @@ TEST_F(ModelXml, TypeElementsThatCannotBeTaken) {
        false,
        {"La balise HERITE_DU_TYPE est interdite lorsque l'héritage est automatique.",
         "La balise HERITE_DU_TYPE est interdite lorsque l'héritage est automatique."}},
-      {"condition that does not parse",
+      {"condition that does not parse (its reader reports why)",
        "<BDC><TYPE><NOM>T</NOM><NOEUD><VARIANTE_GRAPHIQUE><NOM>v</NOM><CONDITION>x ET</CONDITION>"
        "</VARIANTE_GRAPHIQUE></NOEUD></TYPE></BDC>",
-       false, {"Erreur sur ''. parse error."}},
+       false, {}},
       {"two variants of one name",
        "<BDC><TYPE><NOM>T</NOM><NOEUD><VARIANTE_GRAPHIQUE><NOM>v</NOM></VARIANTE_GRAPHIQUE>"
        "<VARIANTE_GRAPHIQUE><NOM>v</NOM></VARIANTE_GRAPHIQUE></NOEUD></TYPE></BDC>",
        false, {"Le nom de cette variante graphique 'v' est deja defini en (1)"}},
   };
+  text_reader.refused = "x ET";
   for (const CASE& c : cases) {
     REPORT_CAPTURE capture(FRENCH);
     model.types.clear();

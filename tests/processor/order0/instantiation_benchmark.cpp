@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "order0/vrl0_model.h"
+#include "readers/expression_text.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
 #include "server/message_handler.h"
@@ -59,6 +60,7 @@ int main(int argc, char** argv) {
   double first = 0;
   for (int size : sizes) {
     VRL0_MODEL model;
+    model.expressions.set_text_reader(&expression_text_reader());
     model.create_root_type("VARLAN");
     VRL1_KB_PARSER reader(model);
     if (!reader.parse_file("kb.vl", kb.str().c_str()) || !model.verify()) {

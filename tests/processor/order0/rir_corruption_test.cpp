@@ -23,6 +23,7 @@
 #include "processor/report_capture.h"
 #include "readers/parse_param.h"
 #include "readers/scanner.h"
+#include "reading_model.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
 #include "scratch_dir.h"
@@ -74,7 +75,7 @@ bool compile_study(const std::string& knowledge_base, const std::string& facts, 
   const int keywords = keyword_catalogue().language;
   keyword_catalogue().language = 0;
   scan_set_language(0);
-  VRL0_MODEL model;
+  READING_MODEL<VRL0_MODEL> model;
   model.create_root_type("VARLAN");
   bool ok = VRL1_KB_PARSER(model).parse_file("kb.vl", ("# 1 \"kb.vl\"\n" + knowledge_base).c_str()) && model.verify();
   if (ok && !facts.empty())

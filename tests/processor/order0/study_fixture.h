@@ -12,6 +12,7 @@
 
 #include "expressions/expression_printing.h"
 #include "order0/vrl0_model.h"
+#include "reading_model.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
 #include "report_capture.h"
@@ -61,7 +62,7 @@ class STUDY_FIXTURE : public ::testing::Test {
 
   MESSAGE_HANDLER handler;
   REPORT_CAPTURE capture;
-  VRL0_MODEL model;
+  READING_MODEL<VRL0_MODEL> model;
   SCRATCH_DIR scratch{"vrl_study"};
 
  private:

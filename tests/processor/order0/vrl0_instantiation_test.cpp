@@ -13,6 +13,7 @@
 #include "order0/vrl0_configuration.h"
 #include "order0/vrl0_model.h"
 #include "processor/readers/order1_test_support.h"
+#include "reading_model.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
 #include "server/message_handler.h"
@@ -116,7 +117,7 @@ class Vrl0Instantiation : public ::testing::Test {
 
   MESSAGE_HANDLER handler;
   MAIN_REPORTER_CAPTURE output;
-  VRL0_MODEL model;
+  READING_MODEL<VRL0_MODEL> model;
 };
 
 TEST_F(Vrl0Instantiation, BaseThenOverloadSetValuesAndConstantsAreComputed) {
@@ -158,7 +159,7 @@ TEST_F(Vrl0Instantiation, SelectedGroupsChooseTheRulesInstantiated) {
 }
 
 TEST_F(Vrl0Instantiation, ModelWithoutObjectIsRefused) {
-  VRL0_MODEL empty;
+  READING_MODEL<VRL0_MODEL> empty;
   empty.instantiation_flags = VRL0_MODEL::INSTANTIATED;
   EXPECT_FALSE(empty.instantiate());
   EXPECT_TRUE(said("Erreur  : Aucun objet n'est defini dans le modele.")) << output.text();
@@ -354,7 +355,7 @@ class Vrl0InstantiationEnglish : public Vrl0Instantiation {
 };
 
 TEST_F(Vrl0InstantiationEnglish, MessagesInEnglish) {
-  VRL0_MODEL empty;
+  READING_MODEL<VRL0_MODEL> empty;
   EXPECT_FALSE(empty.instantiate());
   ASSERT_TRUE(load(FACT_BASE, "CONFIGURATION c VALEURS debit DE p9 = 1.0 ;\n")) << output.text();
   model.verify_configurations(nullptr);
@@ -405,7 +406,7 @@ class Vrl0AttributeChain : public ::testing::Test {
 
   MESSAGE_HANDLER handler;
   MAIN_REPORTER_CAPTURE output;
-  VRL0_MODEL model;
+  READING_MODEL<VRL0_MODEL> model;
 };
 
 // Each variable is computed through the whole rest of the chain: the membership test of

@@ -11,6 +11,7 @@
 #include "model/vrl1_object.h"
 #include "order0/vrl0_model.h"
 #include "processor/do_model.h"
+#include "reading_model.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
 #include "server/message_handler.h"
@@ -75,7 +76,7 @@ class DoRun : public ::testing::Test {
   }
 
   MESSAGE_HANDLER handler;
-  VRL0_MODEL model;
+  READING_MODEL<VRL0_MODEL> model;
 };
 
 TEST_F(DoRun, ARebuiltPendingObjectKeepsItsNameAndTheRebuiltOneGoes) {

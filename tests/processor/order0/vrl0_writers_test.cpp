@@ -22,6 +22,7 @@
 #include "processor/readers/order1_test_support.h"
 #include "processor/report_capture.h"
 #include "readers/parse_param.h"
+#include "reading_model.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
 #include "scratch_dir.h"
@@ -78,7 +79,7 @@ class Vrl0Writers : public ::testing::Test {
 
   MESSAGE_HANDLER handler;
   MAIN_REPORTER_CAPTURE output;
-  VRL0_MODEL model;
+  READING_MODEL<VRL0_MODEL> model;
   bool instantiated = false;
 };
 

@@ -5,13 +5,17 @@
 #include <string>
 
 #include "order1_test_support.h"
+#include "readers/expression_text.h"
 #include "../test_names.h"
 
 namespace {
 
 class ExpressionTextTest : public ::testing::Test {
  protected:
-  ExpressionTextTest() { scan_set_language(1); }
+  ExpressionTextTest() {
+    scan_set_language(1);
+    table.set_text_reader(&expression_text_reader());
+  }
 
   // The structure of `text` parsed in `mode`, "null" when the parse gave no node.
   std::string parse(const char* text, int mode = 1) {

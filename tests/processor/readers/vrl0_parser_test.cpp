@@ -8,6 +8,7 @@
 #include "order0/vrl0_configuration.h"
 #include "order0/vrl0_model.h"
 #include "order1_test_support.h"
+#include "reading_model.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
 #include "server/message_handler.h"
@@ -48,7 +49,7 @@ class Vrl0ParserTest : public ::testing::Test {
 
   MESSAGE_HANDLER handler;  // Registers the server's messages and the keyword tables.
   MAIN_REPORTER_CAPTURE output;
-  VRL0_MODEL model;
+  READING_MODEL<VRL0_MODEL> model;
 };
 
 TEST_F(Vrl0ParserTest, ConfigurationsKeepTheirAssignmentsUncheckedAndTakeTheirTypes) {

@@ -11,6 +11,7 @@
 #include "model/vrl1_rule.h"
 #include "model/vrl1_transition.h"
 #include "order1_test_support.h"
+#include "reading_model.h"
 #include "readers/vrl1_kb_parser.h"
 #include "server/message_handler.h"
 #include "utils/open_index.h"
@@ -37,7 +38,7 @@ class Vrl1KbParserTest : public ::testing::Test {
 
   MESSAGE_HANDLER handler;  // Registers the server's messages and the keyword tables.
   MAIN_REPORTER_CAPTURE output;
-  VRL1_MODEL model;
+  READING_MODEL<VRL1_MODEL> model;
 };
 
 TEST_F(Vrl1KbParserTest, SecondGlobalParagraphExtendsTheOneGlobalTypeAndObject) {
@@ -132,7 +133,7 @@ TEST_F(Vrl1KbParserTest, LevelSixReportInAnActionFailsTheRead) {
       {"TYPE t ;\nPANNE p DONNEES_FIABILISTES MODELE_G OMEGA 1.0 ;\n", "OMEGA"},
   };
   for (const CASE& c : cases) {
-    VRL1_MODEL fresh;
+    READING_MODEL<VRL1_MODEL> fresh;
     VRL1_KB_PARSER parser(fresh);
     output.clear();
     EXPECT_FALSE(parser.parse_file("kb.vl", preprocessed(c.text).c_str())) << c.text;
@@ -209,7 +210,7 @@ TEST_F(Vrl1KbParserTest, RuleAndEquationAdders) {
        "Le nom de cette equation 'e' est deja defini en kb.vl(2)", 0},
   };
   for (const CASE& c : cases) {
-    VRL1_MODEL fresh;
+    READING_MODEL<VRL1_MODEL> fresh;
     VRL1_KB_PARSER parser(fresh);
     output.clear();
     EXPECT_EQ(parser.parse_file("kb.vl", preprocessed(c.text).c_str()), c.read) << c.text << output.text();
@@ -236,7 +237,7 @@ TEST_F(Vrl1KbParserTest, ExpressionIndexRoomFollowsTheText) {
     char line[128];
     for (int k = 0; text.size() < 200000; ++k) text += (std::snprintf(line, sizeof line, c.line, k, k), line);
     const std::size_t size = text.size();
-    VRL1_MODEL fresh;
+    READING_MODEL<VRL1_MODEL> fresh;
     VRL1_EXPRESSION_TAB& nodes = fresh.expressions;
     const std::uint32_t before = nodes.count();
     PREPROCESSED_TEXT preprocessed_text;
