@@ -2,22 +2,34 @@
 // the "NM" substitution of instance names.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <string>
 
 #include "expressions/binding_context.h"
 #include "expressions/keyword_tables.h"
-#include "readers/scanner.h"
+#include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
 
 namespace {
+
+// Makes `words` the reserved words, standing in for the scanner, which fills them with those
+// of the language it takes.
+void reserve(std::initializer_list<const char*> words) {
+  SYMBOL_POOL& reserved = reserved_word_pool();
+  reserved.clear(false);
+  for (const char* word : words) reserved.add_new(word);
+}
 
 class Binding : public testing::Test {
  protected:
   void SetUp() override {
     init_keyword_key_tables();
-    scan_set_language(2);  // English reserved words.
+    reserve({"IF", "THEN", "CLASS"});
   }
-  void TearDown() override { binding_context().clear(); }
+  void TearDown() override {
+    binding_context().clear();
+    reserved_word_pool().clear(false);
+  }
 
   std::string instance(const char* name, bool quote) {
     return binding_context().instance_name_text(pool.intern(name), pool, quote);
@@ -62,7 +74,7 @@ TEST_F(Binding, PlainNamesAndQuoting) {
   for (const CASE& c : cases) EXPECT_EQ(BINDING_CONTEXT::quote_name(c.text), c.quoted) << c.text;
   EXPECT_TRUE(BINDING_CONTEXT::is_plain_name(pool.intern("PUMP"), pool));
   EXPECT_FALSE(BINDING_CONTEXT::is_plain_name(0, pool));
-  scan_set_language(1);
+  reserve({"SI", "ALORS", "TYPE"});
   EXPECT_EQ(BINDING_CONTEXT::quote_name("SI"), "|SI|");
   EXPECT_EQ(BINDING_CONTEXT::quote_name("IF"), "IF");
 }

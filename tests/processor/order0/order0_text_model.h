@@ -1,32 +1,36 @@
-// order0_text_model.h: an evaluation model built from order-0 text through the order-0
-// reader: objects, equations, a working expression table and the model's values.
+// order0_text_model.h: an evaluation model built from order-0 text through the compiled model
+// that the order-0 reader's harness (vrl0_compile) saves: objects, equations, a working
+// expression table and the model's values.
 #ifndef VRL_TESTS_PROCESSOR_ORDER0_ORDER0_TEXT_MODEL_H
 #define VRL_TESTS_PROCESSOR_ORDER0_ORDER0_TEXT_MODEL_H
 
-#include <cstdio>
+#include <gtest/gtest.h>
+
 #include <cstring>
 #include <string>
 
 #include "order0/compiled_model.h"
 #include "order0/eval_expr.h"
 #include "order0/eval_system.h"
-#include "order0/order0_globals.h"
-#include "readers/parse_param.h"
-#include "utils/error_manager.h"
+#include "processor/file_bytes.h"
+#include "processor/server/vrlp_run.h"
+#include "scratch_dir.h"
 
-/// Order-0 text read (folded when asked), checked and laid out for evaluation.
+/// Order-0 text read (folded when asked), checked, saved, read back and laid out for evaluation.
 class ORDER0_TEXT_MODEL {
  public:
-  explicit ORDER0_TEXT_MODEL(std::string text, int folding = 0)
-      : reading(folding), compiled(&reading.names) {
-    const std::uint32_t errors = order0_reporter().error_count();
-    if (std::FILE* file = fmemopen(text.data(), text.size(), "r")) {
-      reading.parse_stream(file, "test.vl");
-      std::fclose(file);
+  explicit ORDER0_TEXT_MODEL(const std::string& text, int folding = 0) {
+    {
+      const SCRATCH_DIR dir("vrl_order0_text");
+      write_bytes(dir.file("test.vl"), text);
+      std::vector<std::string> args{"test.vl", "test.rir"};
+      if (folding == 0) args.insert(args.begin(), "-nofold");
+      const VRLP_RUN run = run_built_program("vrl0_compile", dir.path(), args);
+      reports = run.err;
+      read = run.exit_code == 0 && compiled.read(dir.file("test.rir").c_str());
+      if (run.exit_code > 1) ADD_FAILURE() << "vrl0_compile: " << run.err;
     }
-    read = order0_reporter().error_count() == errors && reading.check_model();
     if (!read) return;
-    reading.fill_compiled_model(compiled);
     objects.load(compiled);
     equations.load(compiled);
     for (std::uint32_t k = 1; k <= compiled.expressions.count(); ++k) table.add(compiled.expressions.node(k));
@@ -52,15 +56,15 @@ class ORDER0_TEXT_MODEL {
   VRL_OPERAND value(const char* object, const char* name, ATTR_VALUES* state = nullptr) {
     return (state != nullptr ? *state : values).attribute_value(attribute(object, name));
   }
-  const char* name(std::uint32_t handle) const { return reading.names.text_or_empty(handle); }
+  const char* name(std::uint32_t handle) const { return compiled.pool().text_or_empty(handle); }
 
-  PARSE_PARAM reading;
   COMPILED_MODEL compiled;
   EVAL_OBJECTS objects;
   EVAL_EQUATIONS equations;
-  EVAL_EXPR_TAB table{&reading.names, &objects};
+  EVAL_EXPR_TAB table{&compiled.pool(), &objects};
   ATTR_VALUES values;
-  bool read = false;       ///< The text read and checked without error.
+  std::string reports;     ///< What the order-0 reporter printed while reading (French).
+  bool read = false;       ///< The text read, checked, saved and read back without error.
   bool laid_out = false;   ///< The values are laid out.
 };
 

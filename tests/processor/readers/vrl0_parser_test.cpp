@@ -8,10 +8,10 @@
 #include "order0/vrl0_configuration.h"
 #include "order0/vrl0_model.h"
 #include "order1_test_support.h"
-#include "reading_model.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
-#include "server/message_handler.h"
+#include "reading_model.h"
+#include "startup_standin.h"
 
 namespace {
 
@@ -47,7 +47,7 @@ class Vrl0ParserTest : public ::testing::Test {
   std::uint32_t name(const char* text) { return model.names.find(text); }
   bool said(const std::string& part) { return output.text().find(part) != std::string::npos; }
 
-  MESSAGE_HANDLER handler;  // Registers the server's messages and the keyword tables.
+  SERVER_STARTUP_STANDIN startup;
   MAIN_REPORTER_CAPTURE output;
   READING_MODEL<VRL0_MODEL> model;
 };

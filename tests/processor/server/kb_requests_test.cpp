@@ -112,6 +112,11 @@ const LOAD_CASE LOAD_CASES[] = {
      "ERROR: Error on 'DOMAIN'. parse error. | ERROR: Error during the loading of the knowledge base broken.vl."},
     {"MissingFile", nullptr, nullptr, "absent.vl", 1,
      "ERROR: The file 'absent.vl' doesn't exist. | ERROR: Error during the loading of the knowledge base absent.vl."},
+    // A reliability parameter the model does not take: a report of the server's table.
+    {"UnknownReliabilityParameter", "omega.vl", "CLASS t ;\nFAILURE p RELIABILITY_DATA MODEL_G OMEGA 1.0 ;\n",
+     "omega.vl", 1,
+     "ERROR: The reliability parameter OMEGA type is unknown. | ERROR: Error during the loading of the knowledge base "
+     "omega.vl."},
     {"VerificationFails", "loop.vl", "CLASS Left EXTENDS Right ;\nCLASS Right EXTENDS Left ;\n", "loop.vl", 1,
      "ERROR: The class Right is in an inheritance loop. | ERROR: The class Left is in an inheritance loop. | "
      "ERROR: Error during the control of the knowledge base."},

@@ -6,9 +6,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "order0/kiss_rng.h"
-#include "order0/order0_globals.h"
-#include "order0/vrl_simulation.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
 #include "utils/program_runner.h"
@@ -27,9 +24,6 @@ TEST(StartUp, ReportersAnswerInTheirOwnTexts) {
   const CASE cases[] = {
       {main_reporter(), "english", "ALL_error_in_open_file", "Error   : Can't open file x.vl\n"},
       {main_reporter(), "francais", "ALL_error_in_open_file", "Erreur  : Ouverture du fichier x.vl impossible.\n"},
-      {order0_reporter(), "english", "ALL_error_in_open_file", "Error   : The file x.vl can't be open.\n"},
-      {order0_reporter(), "francais", "ALL_error_in_open_file", "Erreur  : Ouverture du fichier x.vl impossible.\n"},
-      {order0_reporter(), "english", "VRL_zero_divide", "Error   : Zero divide.\n"},
       {main_reporter(), "english", "VRL_zero_divide", "Error   : Undefined message\n"},
       {main_reporter(), "english", "XML_node_not_found", "Error   : Node 'x.vl' not found.\n"},
   };
@@ -44,33 +38,20 @@ TEST(StartUp, ReportersAnswerInTheirOwnTexts) {
 }
 
 TEST(StartUp, CataloguesAndReportersStartInTheirDefaultState) {
-  for (DISPLAY_CATALOGUE* catalogue :
-       {&keyword_catalogue(), &main_catalogue(), &order0_keyword_catalogue(), &order0_catalogue()})
-    EXPECT_EQ(catalogue->language, 0);
+  for (DISPLAY_CATALOGUE* catalogue : {&keyword_catalogue(), &main_catalogue()}) EXPECT_EQ(catalogue->language, 0);
   EXPECT_EQ(main_reporter().catalogue(), &main_catalogue());
-  EXPECT_EQ(order0_reporter().catalogue(), &order0_catalogue());
   EXPECT_EQ(main_reporter().threshold(), 1);
-  EXPECT_EQ(order0_reporter().threshold(), 1);
   EXPECT_EQ(main_reporter().output(), &std::cerr);
 
-  // The keyword catalogue speaks French before any language is chosen; both order-0
-  // catalogues hold the order-0 keywords, the second one also the severity keywords.
+  // The keyword catalogue speaks French before any language is chosen.
   EXPECT_STREQ(keyword_catalogue().text(id_op_name_condition()), "SI");
   EXPECT_STREQ(keyword_catalogue().text(id_op_name_formula()), "FORMULE");
   EXPECT_EQ(id_op_name_given(), SYMBOL_ID("INST_op_name_given").id);
-  EXPECT_STREQ(order0_keyword_catalogue().text(SYMBOL_ID("VRL0_d_boolean")),
-               order0_catalogue().text(SYMBOL_ID("VRL0_d_boolean")));
-  EXPECT_STREQ(order0_catalogue().text(SYMBOL_ID("ERR_error_keyword")), "Erreur ");
-  EXPECT_STREQ(order0_keyword_catalogue().text(SYMBOL_ID("ERR_error_keyword")), "Undefined message");
   EXPECT_STREQ(main_catalogue().text(SYMBOL_ID("VRL0_d_boolean")), "Undefined message");
 }
 
-TEST(StartUp, Order0ObjectsStartEmpty) {
-  EXPECT_FALSE(vrl_simulation().has_model());
-  EXPECT_FALSE(vrl_simulation().has_sequence());
-  EXPECT_EQ(simulation_targets().count(), 0u);
+TEST(StartUp, PoolsAndStreamsStartEmpty) {
   EXPECT_FALSE(evaluation_print_stream().is_open());
-  EXPECT_EQ(random_generator().retry_limit(), 1000u);
   EXPECT_EQ(two_power_minus_32(), 0x1p-32);
   EXPECT_EQ(xml_pool().find(""), 1u);
   EXPECT_EQ(reserved_word_pool().find(""), 1u);

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "loaded_model.h"
-#include "order0_text_model.h"
+#include "processor/order0/order0_text_model.h"
 #include "processor/report_capture.h"
 #include "processor/test_names.h"
 
@@ -26,6 +26,16 @@ double number_of(const VRL_OPERAND& value, const std::string& domain) {
   if (domain == "BOOLEEN") return value.boolean() ? 1.0 : 0.0;
   if (domain == "ENTIER") return value.integer();
   return value.real();
+}
+
+/// How many errors `reports` (a reporter's console lines, French) holds.
+std::size_t error_lines(const std::string& reports) {
+  std::size_t count = 0;
+  for (std::size_t at = 0; at < reports.size(); at = reports.find('\n', at) + 1) {
+    if (reports.compare(at, 8, "Erreur  ") == 0) ++count;
+    if (reports.find('\n', at) == std::string::npos) break;
+  }
+  return count;
 }
 
 /// The order-1 result as a number; false for a residual expression.
@@ -55,9 +65,8 @@ TEST_P(EvaluationAgreement, FoldingEvaluatorAndOrder1) {
   const std::string text = std::string("OBJET o ;\nATTRIBUT\n a = (") + c.order0 + ") DOMAINE " + c.domain + " ;\n";
 
   // Folded by the reader: the value is a constant when the text is read.
-  ORDER0_REPORT_CAPTURE fold_reports(1);
   ORDER0_TEXT_MODEL folded(text, 1);
-  const std::size_t fold_messages = fold_reports.labels().size();
+  const std::size_t fold_messages = error_lines(folded.reports);
   ASSERT_TRUE(folded.laid_out) << text;
   const VRL_EXPR& node = folded.table.node(folded.attribute("o", "a").initial_value);
   ASSERT_TRUE(node.is_plain_operand() && node.first.kind == OK_CONSTANT) << c.order0 << " not folded";

@@ -13,10 +13,10 @@
 #include "order0/vrl0_configuration.h"
 #include "order0/vrl0_model.h"
 #include "processor/readers/order1_test_support.h"
-#include "reading_model.h"
+#include "processor/reading_model.h"
+#include "processor/startup_standin.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
-#include "server/message_handler.h"
 #include "utils/xml_node.h"
 
 namespace {
@@ -115,7 +115,7 @@ class Vrl0Instantiation : public ::testing::Test {
     return found;
   }
 
-  MESSAGE_HANDLER handler;
+  SERVER_STARTUP_STANDIN startup;
   MAIN_REPORTER_CAPTURE output;
   READING_MODEL<VRL0_MODEL> model;
 };
@@ -404,7 +404,7 @@ class Vrl0AttributeChain : public ::testing::Test {
     return found->value() ? expression_text(model.expressions, found->value(), model.names, 1) : "-";
   }
 
-  MESSAGE_HANDLER handler;
+  SERVER_STARTUP_STANDIN startup;
   MAIN_REPORTER_CAPTURE output;
   READING_MODEL<VRL0_MODEL> model;
 };

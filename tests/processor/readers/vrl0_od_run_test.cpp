@@ -11,10 +11,10 @@
 #include "model/vrl1_object.h"
 #include "order0/vrl0_model.h"
 #include "processor/do_model.h"
-#include "reading_model.h"
+#include "processor/reading_model.h"
+#include "processor/startup_standin.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
-#include "server/message_handler.h"
 
 namespace {
 
@@ -75,7 +75,7 @@ class DoRun : public ::testing::Test {
     return names;
   }
 
-  MESSAGE_HANDLER handler;
+  SERVER_STARTUP_STANDIN startup;
   READING_MODEL<VRL0_MODEL> model;
 };
 

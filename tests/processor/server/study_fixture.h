@@ -12,9 +12,9 @@
 
 #include "expressions/expression_printing.h"
 #include "order0/vrl0_model.h"
-#include "reading_model.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
+#include "reading_model.h"
 #include "report_capture.h"
 #include "scratch_dir.h"
 #include "server/message_handler.h"

@@ -10,23 +10,23 @@
 #include <utility>
 #include <vector>
 
-#include "processor/file_bytes.h"
-#include "processor/loaded_model.h"
 #include "model/vrl1_rule.h"
 #include "model/vrl1_transition.h"
 #include "order0/compiled_model.h"
 #include "order0/order0_globals.h"
 #include "order0/vrl0_model.h"
 #include "order0/vrl_model.h"
-#include "order0_text_model.h"
+#include "processor/file_bytes.h"
+#include "processor/loaded_model.h"
+#include "processor/order0/order0_text_model.h"
 #include "processor/readers/order1_test_support.h"
+#include "processor/reading_model.h"
 #include "processor/report_capture.h"
+#include "processor/startup_standin.h"
 #include "readers/parse_param.h"
-#include "reading_model.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
 #include "scratch_dir.h"
-#include "server/message_handler.h"
 #include "utils/binfile.h"
 
 namespace {
@@ -77,7 +77,7 @@ class Vrl0Writers : public ::testing::Test {
     return file.close() != nullptr && main_reporter().error_count() == errors;
   }
 
-  MESSAGE_HANDLER handler;
+  SERVER_STARTUP_STANDIN startup;
   MAIN_REPORTER_CAPTURE output;
   READING_MODEL<VRL0_MODEL> model;
   bool instantiated = false;

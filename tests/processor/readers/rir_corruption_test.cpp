@@ -20,14 +20,14 @@
 #include "order0/vrl_simulation.h"
 #include "processor/file_bytes.h"
 #include "processor/loaded_model.h"
+#include "processor/reading_model.h"
 #include "processor/report_capture.h"
+#include "processor/startup_standin.h"
 #include "readers/parse_param.h"
 #include "readers/scanner.h"
-#include "reading_model.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
 #include "scratch_dir.h"
-#include "server/message_handler.h"
 #include "utils/binfile.h"
 
 namespace {
@@ -173,7 +173,7 @@ class RirCorruption : public ::testing::TestWithParam<SOURCE> {
     return ran ? RAN : reports.answer().child_count() > 0 ? REFUSED : REFUSED_SILENTLY;
   }
 
-  MESSAGE_HANDLER handler;  // The messages of the whole processor.
+  SERVER_STARTUP_STANDIN startup;
 };
 
 TEST_P(RirCorruption, EveryDamagedWordIsRefusedOrRuns) {
