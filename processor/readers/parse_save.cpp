@@ -1,5 +1,4 @@
 // parse_save.cpp: saving a checked reading context as a compiled model file.
-#include <cerrno>
 #include <string>
 
 #include "order0/compiled_model.h"
@@ -123,8 +122,8 @@ bool PARSE_PARAM::write_compiled_model(const char* path, FILE_NAME name) {
   table.write();
   write_sections(table);
   table.write();
-  const bool written = !file.write_failed() && file.close() != nullptr;
+  const int write_error = file.close_written();
   // A model whose writing reported an error is never put at the path.
   if (reporter.error_count() != errors) return false;
-  return out.commit(written ? 0 : EIO);
+  return out.commit(write_error);
 }

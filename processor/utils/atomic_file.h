@@ -37,14 +37,15 @@ class CHECKED_FD_BUFFER : public std::streambuf {
 };
 
 /// A file written whole or not at all. `open` makes a new file in the target's folder (created
-/// exclusively, never through a link); `stream` or `descriptor` write it; `commit` flushes and
+/// exclusively, never through a link), named after the target and marked with the process that
+/// makes it (see `remove_leftovers`); `stream` or `descriptor` write it; `commit` flushes and
 /// closes it, every step checked (a file the user named synced to the disk first), and renames
 /// it over the target. A failure removes
 /// the new file, leaves the target as it was and is reported: ALL_error_in_create_file when
 /// the new file cannot be made, ALL_file_is_link for a link at a chosen name,
 /// ALL_error_in_write_file with the system's reason when a write, the close or the rename
 /// fails. A given target that exists and is neither a regular file nor a folder (a device
-/// such as /dev/null) is written in place, every write and the close checked.
+/// such as /dev/null, a FIFO) is written in place, every write and the close checked.
 class ATOMIC_FILE {
  public:
   /// Reports go to `reporter` (none when null).
@@ -72,6 +73,9 @@ class ATOMIC_FILE {
   void discard();
   /// The path being written (for a given link, the file it leads to).
   const std::string& path() const { return path_; }
+  /// True when the target is written in place, or the new file replaces one that exists: a
+  /// file put at the path by other means would change what the target is.
+  bool replaces() const { return in_place_ || replaces_; }
   /// The system's error number of the last failure (ELOOP for a refused link), 0 after none.
   int error() const { return error_; }
 
@@ -84,15 +88,41 @@ class ATOMIC_FILE {
   int fd_ = -1;              ///< The new file, or the target written in place.
   int error_ = 0;            ///< Last failure.
   bool durable_ = false;     ///< Synced before it is renamed (a given name).
+  bool in_place_ = false;    ///< The target itself is written (a device, a FIFO).
+  bool replaces_ = false;    ///< A file is at the path, which the new one replaces.
   CHECKED_FD_BUFFER buffer_;
   std::ostream stream_;
 };
 
-/// Puts the file `from` at `to` in one step: renamed within a file system, otherwise copied
-/// into a new file in the folder of `to` (as ATOMIC_FILE does), renamed there, and removed.
+/// Puts the file `from` at `to` as ATOMIC_FILE writes it: renamed when nothing is at `to` and
+/// both lie on one file system; otherwise copied into place, so that a device or FIFO at `to`
+/// is written in place and a replaced file keeps its permissions; then `from` is removed.
 /// `from` is never read through a link. False after a report, `from` then left in place.
 bool move_file(ERROR_MANAGER* reporter, const char* from, const char* to, FILE_NAME name);
 
-/// Reads the whole regular file `path` into `text` without following a link there. False
-/// with errno set when it cannot.
+/// Reads the whole regular file `path` into `text` without following a link there nor waiting
+/// on a FIFO. False with errno set when it cannot (EINVAL for a file that is not regular).
 bool read_file_no_follow(const char* path, std::string& text);
+
+/// Opens `path`, a name the processor chooses, to write it in place (a log, a child's output):
+/// made when missing; taken only when it is a regular file with one name, checked before and
+/// after the opening, which never follows a link nor waits on a FIFO. Truncated with
+/// `truncate`, else written at its end. The descriptor, or -1 with errno set: ELOOP for a
+/// symbolic link, EMLINK for a file with another name, EINVAL for what is no regular file.
+int open_chosen_in_place(const char* path, bool truncate);
+
+/// The mark of this process in the names of its temporary files and folders:
+/// "<lead>.vrlp<process id>.<six letters or digits>" follows from `temporary_name_prefix(lead)`.
+std::string temporary_name_prefix(const std::string& lead);
+/// Removes from `folder`, once per folder and process, the temporary files and folders that
+/// processes no longer running left there under names of `temporary_name_prefix` (the work of
+/// a run that was killed): only what the process's user owns; a folder with what it holds.
+void remove_leftovers(const std::string& folder);
+
+/// From now on the C++ standard output writes to descriptor 1 through a buffer that keeps the
+/// cause of its first failure (see CHECKED_FD_BUFFER). Called once, before any output.
+void keep_standard_output_errors();
+/// Writes out what the C++ standard output holds (and the C one's); 0 when it all went out,
+/// else the system's error number (EIO when it gave none, as the C stream does). The stream
+/// is usable again afterwards.
+int flush_standard_output();

@@ -3,6 +3,8 @@
 
 #include <fcntl.h>
 
+#include <cerrno>
+
 namespace {
 
 // Lays out `value` least significant byte first, or most significant first
@@ -71,10 +73,22 @@ BINFILE& BINFILE::read_char(unsigned char& value) {
   return *this;
 }
 
+void BINFILE::write_failure(int error) {
+  write_failed_ = true;
+  if (write_error_ == 0) write_error_ = error != 0 ? error : EIO;
+}
+
+int BINFILE::close_written() {
+  errno = 0;
+  if (close() == nullptr) write_failure(errno);
+  return write_failed_ ? write_error_ : 0;
+}
+
 std::size_t BINFILE::write_bytes(const void* data, std::size_t size) {
   if (size == 0) return 0;
+  errno = 0;
   std::streamsize put = sputn(static_cast<const char*>(data), static_cast<std::streamsize>(size));
-  if (put < 0 || static_cast<std::size_t>(put) != size) write_failed_ = true;
+  if (put < 0 || static_cast<std::size_t>(put) != size) write_failure(errno);
   return put < 0 ? 0 : static_cast<std::size_t>(put);
 }
 
@@ -90,7 +104,9 @@ std::streampos BINFILE::write_position() {
 }
 
 void BINFILE::seek_write(std::streampos position) {
-  pubseekpos(position, std::ios_base::out);
+  // A seek writes out what is buffered first: its failure is a failed write.
+  errno = 0;
+  if (pubseekpos(position, std::ios_base::out) != position) write_failure(errno);
 }
 
 bool BINFILE::seek_read(std::streampos position) {

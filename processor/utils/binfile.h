@@ -47,13 +47,23 @@ class BINFILE : public __gnu_cxx::stdio_filebuf<char> {
   bool read_failed() const { return read_failed_; }
   /// True once a write came short since the last `clear_failures`.
   bool write_failed() const { return write_failed_; }
-  void clear_failures() { read_failed_ = write_failed_ = false; }
+  void clear_failures() {
+    read_failed_ = write_failed_ = false;
+    write_error_ = 0;
+  }
+  /// Writes out what is buffered and closes the file: 0 when every write, seek and the close
+  /// succeeded, else the system's error number of the first failure (EIO when it gave none).
+  int close_written();
 
   bool swap_bytes = false;  ///< Byte-swap 4-byte integers (off: little-endian).
 
  private:
   bool read_failed_ = false;   ///< A read came short.
   bool write_failed_ = false;  ///< A write came short.
+  int write_error_ = 0;        ///< Error number of the first failed write.
+
+  /// Notes a failed write and the reason the system gave for it.
+  void write_failure(int error);
 };
 
 #endif

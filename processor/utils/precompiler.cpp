@@ -61,7 +61,9 @@ class PRECOMP_WORK_DIR {
   }
 
   bool create(ERROR_MANAGER* reporter) {
-    std::string name = std::string(temp_directory()) + "vrlpcpp.XXXXXX";
+    // Named as this process's, so that a later run removes what a killed one left.
+    remove_leftovers(temp_directory());
+    std::string name = temp_directory() + temporary_name_prefix("vrlpcpp") + "XXXXXX";
     if (!::mkdtemp(name.data())) {
       const int error = errno;
       if (reporter)

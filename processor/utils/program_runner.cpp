@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "utils/atomic_file.h"
 #include "utils/error_manager.h"
 #include "utils/message_rows.h"
 #include "utils/symbol_pool.h"
@@ -160,12 +161,15 @@ bool PROGRAM_RUNNER::attach_stream(const char* file, int stream) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (attempt > 0) sleep_ms(1000);
     if (file) {
-      const int fd = stream == STREAM_INPUT
-                         ? ::open(file, O_RDONLY | O_CLOEXEC)
-                         : ::open(file, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
+      const int fd = stream == STREAM_INPUT ? ::open(file, O_RDONLY | O_CLOEXEC) : open_chosen_in_place(file, true);
       if (fd >= 0) {
         child_fd_[stream] = fd;
         return true;
+      }
+      // What is at the name stays refused however long one waits.
+      if (errno == ELOOP || errno == EMLINK || errno == EINVAL || errno == EISDIR) {
+        error = errno;
+        break;
       }
     } else {
       int ends[2];

@@ -39,9 +39,9 @@ class PROGRAM_RUNNER {
   /// Kept for callers that ask for a visible window; console children have none here.
   void set_show_window(bool show) { show_window_ = show; }
 
-  /// Binds a child stream (0 input, 1 output, 2 error) to a file (read for input, created or
-  /// truncated otherwise, never through a link) or, with a null name, to a new pipe. False
-  /// after a report.
+  /// Binds a child stream (0 input, 1 output, 2 error) to a file (read for input; otherwise a
+  /// name the processor chose, created or truncated as `open_chosen_in_place` allows) or, with
+  /// a null name, to a new pipe. False after a report.
   bool attach_stream(const char* file, int stream);
   /// Binds a child stream to a copy of the caller's open descriptor `fd`, which stays the
   /// caller's. False after a report.

@@ -1,16 +1,21 @@
 // atomic_file_test.cpp: files written whole or not at all: the old file kept after any failure,
 // links at chosen names refused and given ones followed, devices written in place, appends,
-// moves across file systems, and reads that never follow a link.
+// moves that keep what the target is, also across file systems, reads that never follow a link,
+// chosen names written in place only when they are files of their own, and what ended
+// processes left removed.
 #include "utils/atomic_file.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "file_limits.h"
 #include "scratch_dir.h"
@@ -85,12 +90,16 @@ TEST_F(AtomicFile, AFailedWriteKeepsTheOldFileAndLeavesNothing) {
     ASSERT_TRUE(file.open(path("f.txt").c_str(), FILE_NAME::GIVEN));
     BINFILE binary(file.descriptor(), std::ios::out | std::ios::binary);
     for (int k = 0; k < 10000; ++k) binary.write_int(k);
-    const bool written = !binary.write_failed() && binary.close() != nullptr;
-    EXPECT_FALSE(written);
-    EXPECT_FALSE(file.commit(written ? 0 : EFBIG));
+    binary.seek_write(0);
+    binary.write_int(1);
+    const int error = binary.close_written();
+    EXPECT_EQ(error, EFBIG);
+    EXPECT_FALSE(file.commit(error));
   }
   EXPECT_EQ(read_file(path("f.txt")), "old");
   EXPECT_EQ(names(), std::set<std::string>{"f.txt"});
+  // The cause, not a failure without one.
+  EXPECT_NE(said().find("The file " + path("f.txt") + " can't be written: File too large."), std::string::npos);
 
   // Dropped without a commit: nothing changes, nothing is said.
   {
@@ -165,6 +174,85 @@ TEST_F(AtomicFile, MovesAcrossFileSystems) {
   EXPECT_FALSE(source_left);
   EXPECT_EQ(read_file(path("taken.txt")), "<REQUESTS><STATUS/></REQUESTS>");
   EXPECT_EQ(names(), (std::set<std::string>{"link.xml", "taken.txt"}));
+}
+
+TEST_F(AtomicFile, MovesKeepWhatTheTargetIs) {
+  // A private file stays private.
+  write_file(path("tree.txt"), "old");
+  ASSERT_EQ(chmod(path("tree.txt").c_str(), 0600), 0);
+  write_file(path("drawn"), "new tree");
+  ASSERT_EQ(chmod(path("drawn").c_str(), 0644), 0);
+  ASSERT_TRUE(move_file(&reporter, path("drawn").c_str(), path("tree.txt").c_str(), FILE_NAME::GIVEN));
+  EXPECT_EQ(read_file(path("tree.txt")), "new tree");
+  struct stat info {};
+  ASSERT_EQ(stat(path("tree.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+  // A FIFO stays one, and its reader gets the file.
+  ASSERT_EQ(mkfifo(path("tree.fifo").c_str(), 0600), 0);
+  write_file(path("drawn"), "tree through a pipe");
+  std::string through;
+  std::thread reader([&] { through = read_file(path("tree.fifo")); });
+  const bool moved = move_file(&reporter, path("drawn").c_str(), path("tree.fifo").c_str(), FILE_NAME::GIVEN);
+  reader.join();
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(through, "tree through a pipe");
+  ASSERT_EQ(lstat(path("tree.fifo").c_str(), &info), 0);
+  EXPECT_TRUE(S_ISFIFO(info.st_mode));
+  EXPECT_EQ(names(), (std::set<std::string>{"tree.fifo", "tree.txt"}));
+  EXPECT_EQ(said(), "");
+}
+
+// Names the processor writes in place (its log, a child's output): only a regular file with one
+// name, never waiting on a FIFO; refused with the reason, what is there left as it was.
+TEST_F(AtomicFile, ChosenNamesInPlaceOnlyWhenFilesOfTheirOwn) {
+  auto write_in_place = [](const std::string& target, bool truncate, const std::string& text) {
+    const int fd = open_chosen_in_place(target.c_str(), truncate);
+    if (fd < 0) return errno;
+    const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
+    ::close(fd);
+    return written ? 0 : EIO;
+  };
+  EXPECT_EQ(write_in_place(path("log"), false, "one\n"), 0);
+  EXPECT_EQ(write_in_place(path("log"), false, "two\n"), 0);
+  EXPECT_EQ(read_file(path("log")), "one\ntwo\n");
+  EXPECT_EQ(write_in_place(path("log"), true, "fresh\n"), 0);
+  EXPECT_EQ(read_file(path("log")), "fresh\n");
+
+  write_file(path("precious.txt"), "precious");
+  ASSERT_EQ(symlink("precious.txt", path("link").c_str()), 0);
+  ASSERT_EQ(link(path("precious.txt").c_str(), path("other_name").c_str()), 0);
+  ASSERT_EQ(mkfifo(path("fifo").c_str(), 0600), 0);
+  ASSERT_EQ(mkdir(path("folder").c_str(), 0700), 0);
+  for (const bool truncate : {false, true}) {
+    EXPECT_EQ(write_in_place(path("link"), truncate, "x"), ELOOP);
+    EXPECT_EQ(write_in_place(path("other_name"), truncate, "x"), EMLINK);
+    EXPECT_EQ(write_in_place(path("fifo"), truncate, "x"), EINVAL);
+    EXPECT_EQ(write_in_place(path("folder"), truncate, "x"), EISDIR);
+  }
+  EXPECT_EQ(read_file(path("precious.txt")), "precious");
+  // Nor is a FIFO read.
+  std::string text;
+  EXPECT_FALSE(read_file_no_follow(path("fifo").c_str(), text));
+  EXPECT_EQ(errno, EINVAL);
+}
+
+// Temporary files and folders of processes that have ended are removed, once per folder; those
+// of running processes and other names stay.
+TEST_F(AtomicFile, LeftoversOfEndedProcessesAreRemoved) {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  const std::string ended = std::to_string(child), running = std::to_string(getpid());
+  const std::set<std::string> kept{"out.vl.vrlp" + running + ".abc123", "out.vl.vrlp" + ended + ".abc12",
+                                   "out.vl.vrlp.abc123", "out.vl.xyz" + ended + ".abc123", "out.vl"};
+  for (const std::string& name : kept) write_file(path(name.c_str()), "x");
+  write_file(path(("out.vl.vrlp" + ended + ".abc123").c_str()), "half written");
+  ASSERT_EQ(mkdir(path(("vrlpcpp.vrlp" + ended + ".Ab12Cd").c_str()).c_str(), 0700), 0);
+  write_file(path(("vrlpcpp.vrlp" + ended + ".Ab12Cd/cpp.tmp").c_str()), "half preprocessed");
+  remove_leftovers(dir.path());
+  EXPECT_EQ(names(), kept);
+  // The name of this process's own files, which a later process recognises.
+  EXPECT_EQ(temporary_name_prefix("out.vl"), "out.vl.vrlp" + running + ".");
 }
 
 }  // namespace
