@@ -10,10 +10,12 @@
 #include <string>
 
 /// While alive, files this process and the children it starts write may not grow past
-/// `bytes`: writes beyond fail (EFBIG) rather than ending the writer.
+/// `bytes`: writes beyond fail (EFBIG) rather than ending the writer; with `signal_kills`, the
+/// signal keeps its default, which ends a writer that does not ignore it.
 class FILE_SIZE_LIMIT {
  public:
-  explicit FILE_SIZE_LIMIT(rlim_t bytes) : saved_signal_(std::signal(SIGXFSZ, SIG_IGN)) {
+  explicit FILE_SIZE_LIMIT(rlim_t bytes, bool signal_kills = false)
+      : saved_signal_(std::signal(SIGXFSZ, signal_kills ? SIG_DFL : SIG_IGN)) {
     getrlimit(RLIMIT_FSIZE, &saved_);
     rlimit limit = saved_;
     limit.rlim_cur = bytes;

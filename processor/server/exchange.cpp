@@ -1,5 +1,6 @@
 // exchange.cpp: one exchange of the request protocol: a request document read from a file,
 // the file dialogue or the socket, answered request by request into one ANSWERS document.
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr std::size_t TAG_SIZE = 1024;  // Request tag kept, its NUL included.
+constexpr int ANSWER_GRACE = 10;        // Periods a front end not yet seen taking an answer gets.
 unsigned int debug_copies = 0;          // Number of the next debug copy of an answer.
 
 // Reports `id` with `text` whatever the reporter's threshold.
@@ -104,6 +106,8 @@ bool MESSAGE_HANDLER::exchange(const char* file) {
   // A named file is read and answered as a file, also when a socket is set up.
   through_socket_ = file == nullptr && socket_ != nullptr;
   const bool waited = file != nullptr || socket_ != nullptr || wait_for_request();
+  // Another server took over a folder of this one.
+  if (folders_lost_) return true;
   if (waited) {
     XML_PARSER reader(&main_reporter());
     XML_NODE answers("ANSWERS");
@@ -186,20 +190,49 @@ bool MESSAGE_HANDLER::write_answer(const XML_NODE& answers) {
   }
   if (answer_file_.empty()) {
     answers.write_document(std::cout);
-    std::cout.flush();
-    if (!std::cout) print(2, "MH_FILE_NOT_WRITTEN", "stdout", system_error_text(EIO));
+    if (const int error = flush_standard_output()) {
+      print(2, "MH_FILE_NOT_WRITTEN", "stdout", system_error_text(error));
+      answer_unwritten = true;
+    }
     return true;
   }
-  write_answer_file(answers, answer_file_, answer_given_, list_mode);
+  // Answers of the file dialogue go one after the other through the one answer file.
+  const bool dialogue = request_taken_ && !list_mode;
+  if (dialogue) wait_for_answer_taken();
+  if (!write_answer_file(answers, answer_file_, answer_given_, list_mode)) {
+    answer_unwritten = true;
+    return true;
+  }
+  struct stat published {};
+  answer_published_ = dialogue && ::lstat(answer_file_.c_str(), &published) == 0;
+  answer_device_ = published.st_dev;
+  answer_inode_ = published.st_ino;
   return true;
 }
 
-void MESSAGE_HANDLER::write_answer_file(const XML_NODE& answers, const std::string& path, bool given, bool keep) {
+void MESSAGE_HANDLER::wait_for_answer_taken() {
+  if (!answer_published_ || answers_kept_) return;
+  auto still_there = [this] {
+    struct stat info {};
+    return ::lstat(answer_file_.c_str(), &info) == 0 && info.st_dev == answer_device_ && info.st_ino == answer_inode_;
+  };
+  for (int periods = 0; still_there(); ++periods) {
+    if (!answers_taken_ && periods == ANSWER_GRACE) {
+      answers_kept_ = true;
+      return;
+    }
+    sleep_ms(static_cast<unsigned>(tempo_));
+  }
+  answers_taken_ = true;
+}
+
+bool MESSAGE_HANDLER::write_answer_file(const XML_NODE& answers, const std::string& path, bool given, bool keep) {
   ATOMIC_FILE out(nullptr);
   if (out.open(path.c_str(), given ? FILE_NAME::GIVEN : FILE_NAME::CHOSEN, keep)) {
     answers.write_document(out.stream());
-    if (out.commit()) return;
+    if (out.commit()) return true;
   }
   // Shown, not only logged: the answer is lost.
   print(2, "MH_FILE_NOT_WRITTEN", path.c_str(), system_error_text(out.error()));
+  return false;
 }

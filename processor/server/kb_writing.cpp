@@ -7,6 +7,7 @@
 #include "utils/atomic_file.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
+#include "utils/system_utils.h"
 #include "utils/xml_node.h"
 
 void api_write_knowledge_base(VRL1_MODEL& model, const char* path, bool xml, bool tree, int text_form,
@@ -26,7 +27,12 @@ void api_write_knowledge_base(VRL1_MODEL& model, const char* path, bool xml, boo
     model.write_schema_xml(document);
     document.write_document(out);
   }
-  out.flush();
-  if (!path || !file.commit()) return;
+  if (!path) {
+    // The standard output fails as a named file does.
+    if (const int error = flush_standard_output())
+      main_reporter().report("ALL_error_in_write_file", "stdout", system_error_text(error));
+    return;
+  }
+  if (!file.commit()) return;
   main_reporter().report("XML_BDC_generated");
 }

@@ -3,10 +3,12 @@
 // verification, printing) goes one call deeper per level. The main thread only waits.
 #include <pthread.h>
 
+#include <csignal>
 #include <cstddef>
 
 #include "server/api_state.h"
 #include "server/vrlp_main.h"
+#include "utils/atomic_file.h"
 #include "utils/heap_policy.h"
 
 namespace {
@@ -30,6 +32,11 @@ void* run(void* data) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write past the file-size limit fails with its error like any other, rather than ending
+  // the processor; the programs it starts get the default back.
+  std::signal(SIGXFSZ, SIG_IGN);
+  // A failed write on the standard output is said with its cause.
+  keep_standard_output_errors();
   heap_start();  // before the work thread, whose heap then starts in the range
   WORK work{argc, argv, 0};
   pthread_attr_t attributes;

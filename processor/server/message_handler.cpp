@@ -3,6 +3,7 @@
 #include "server/message_handler.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
@@ -51,6 +52,8 @@ constexpr std::size_t FORMAT_LIMIT = 3000;  // Formats from this length are not 
 constexpr std::size_t TEXT_SIZE = 4096;     // Formatted text, line end included.
 constexpr int READ_WRITE_FILE = 3;          // file_kind of a file its owner may read and write.
 constexpr int MOVE_RETRIES = 200;           // Periods of retrying to move or reach a request file.
+constexpr const char* LOCK_FILE = "vrlp.lock";  // Holds a server's folder; names its process.
+constexpr int LOCK_TRIES = 10;              // Lock files taken again after their holder removed them.
 
 // `text` cut to the longest path kept.
 std::string bounded(const std::string& text) { return text.substr(0, MESSAGE_HANDLER::PATH_SIZE); }
@@ -83,6 +86,13 @@ bool takeable_file(const std::string& path) {
   struct stat info {};
   return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
          ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0;
+}
+
+// True when `one` and `other` name the same file or folder.
+bool same_file(const std::string& one, const std::string& other) {
+  struct stat first {}, second {};
+  return ::stat(one.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+         first.st_ino == second.st_ino;
 }
 
 // The absolute path of `name` in `directory`; empty when it cannot be formed or is too long.
@@ -122,14 +132,22 @@ MESSAGE_HANDLER::MESSAGE_HANDLER() {
 MESSAGE_HANDLER::~MESSAGE_HANDLER() {
   if (log_ >= 0) ::close(log_);
   socket_.reset();
+  // A lock file is removed while still held, and only when it is the one held: a server that
+  // opened it meanwhile finds it gone once it holds it, and makes a new one.
+  for (const FOLDER_LOCK& lock : locks_) {
+    struct stat named {};
+    if (::lstat(lock.path.c_str(), &named) == 0 && named.st_dev == lock.device && named.st_ino == lock.inode)
+      ::unlink(lock.path.c_str());
+    ::close(lock.fd);
+  }
 }
 
 // Trace output.
 
 void MESSAGE_HANDLER::print(int level, const char* id, ...) {
   if (log_ < 0 && !log_path_.empty() && !log_dropped_) {
-    // The log's name is the processor's: never written through a link.
-    log_ = ::open(log_path_.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW | (id ? O_APPEND : O_TRUNC), 0666);
+    // The log's name is the processor's: only a regular file of its own is written.
+    log_ = open_chosen_in_place(log_path_.c_str(), id == nullptr);
     if (log_ < 0) drop_log(errno);
     log_buffer_.attach(log_);
   }
@@ -182,7 +200,10 @@ void MESSAGE_HANDLER::drop_log(int error) {
   log_ = -1;
   log_buffer_.attach(-1);
   log_dropped_ = true;
-  print(2, "MH_LOG_NOT_WRITTEN", log_path_.c_str(), system_error_text(error));
+  if (error == ELOOP || error == EMLINK || error == EINVAL)
+    print(2, "MH_LOG_REFUSED", log_path_.c_str());
+  else
+    print(2, "MH_LOG_NOT_WRITTEN", log_path_.c_str(), system_error_text(error));
 }
 
 // Parameter file and file dialogue.
@@ -253,15 +274,25 @@ bool MESSAGE_HANDLER::read_parameters(const char* file) {
   request_path_ = request.empty() ? "request.xml" : request;
   sem_in_path_ = sem_in.empty() ? "sem_in.txt" : sem_in;
   set_log_dir(dir_log ? dir_log->c_str() : nullptr);
-  if (dir_result && !dir_result->empty() && ::chdir(dir_result->c_str()) != 0) {
-    print(2, "MH_FOLDER_UNUSABLE", "DIR_RESULT", dir_result->c_str(), system_error_text(errno));
-    return false;
+  result_dir_.clear();
+  if (dir_result && !dir_result->empty()) {
+    // Kept by its path: each exchange enters it anew.
+    std::error_code error;
+    result_dir_ = std::filesystem::absolute(*dir_result, error).lexically_normal().string();
+    if (error || ::chdir(result_dir_.c_str()) != 0) {
+      print(2, "MH_FOLDER_UNUSABLE", "DIR_RESULT", dir_result->c_str(), system_error_text(error ? error.value() : errno));
+      return false;
+    }
   }
   sem_out_path_ = "sem_out.txt";
   answer_file_ = "result.xml";
   temp_request_path_ = "temp_st.txt";
   root_type_ = defaults ? "VARLAN" : bounded(varlan.value_or(""));
 
+  return true;
+}
+
+void MESSAGE_HANDLER::remove_stale_answers() {
   for (const std::string* stale : {&sem_out_path_, &answer_file_}) {
     if (file_kind(stale->c_str()) != READ_WRITE_FILE) continue;
     if (std::remove(stale->c_str()) == 0)
@@ -269,7 +300,6 @@ bool MESSAGE_HANDLER::read_parameters(const char* file) {
     else
       print(2, "MH_FILE_NOT_DELETED", stale->c_str());
   }
-  return true;
 }
 
 bool MESSAGE_HANDLER::remove_file(const std::string& path) {
@@ -281,19 +311,150 @@ bool MESSAGE_HANDLER::remove_file(const std::string& path) {
   return false;
 }
 
+// Folders held and requests taken.
+
+bool MESSAGE_HANDLER::lock_folder(const char* parameter, const std::string& folder) {
+  const std::string path = folder + "/" + LOCK_FILE;
+  for (int attempt = 0; attempt < LOCK_TRIES; ++attempt) {
+    const int fd = open_chosen_in_place(path.c_str(), false);
+    int error = fd < 0 ? errno : ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? errno : 0;
+    if (error == EWOULDBLOCK) {
+      ::close(fd);
+      std::string holder;
+      read_file_no_follow(path.c_str(), holder);
+      holder = holder.substr(0, holder.find_first_of("\r\n"));
+      print(2, "MH_FOLDER_SERVED", folder.c_str(), holder.empty() ? "?" : holder.c_str());
+      return false;
+    }
+    struct stat held {}, named {};
+    if (error == 0 && (::fstat(fd, &held) != 0 || ::lstat(path.c_str(), &named) != 0 ||
+                       held.st_dev != named.st_dev || held.st_ino != named.st_ino)) {
+      // Removed by the server that held it while this one waited: the next one is taken.
+      ::close(fd);
+      continue;
+    }
+    const std::string holder = std::to_string(::getpid()) + "\n";
+    if (error == 0 && (::ftruncate(fd, 0) != 0 ||
+                       ::write(fd, holder.data(), holder.size()) != static_cast<ssize_t>(holder.size())))
+      error = errno != 0 ? errno : EIO;
+    if (error != 0) {
+      if (fd >= 0) ::close(fd);
+      print(2, "MH_FOLDER_UNUSABLE", parameter, folder.c_str(), system_error_text(error));
+      return false;
+    }
+    locks_.push_back({parameter, folder, path, fd, held.st_dev, held.st_ino});
+    return true;
+  }
+  print(2, "MH_FOLDER_UNUSABLE", parameter, folder.c_str(), system_error_text(EAGAIN));
+  return false;
+}
+
+bool MESSAGE_HANDLER::hold_folders() {
+  std::error_code error;
+  const std::string here = std::filesystem::current_path(error).string();
+  const std::string results = result_dir_.empty() ? here : result_dir_;
+  const std::size_t slash = request_path_.find_last_of('/');
+  const std::string requests = slash == std::string::npos ? results : request_path_.substr(0, slash);
+  if (!lock_folder("DIR_REQUEST", requests)) return false;
+  if (!same_file(requests, results) && !lock_folder("DIR_RESULT", results)) return false;
+  recovery_due_ = true;
+  return true;
+}
+
+bool MESSAGE_HANDLER::keep_folders() {
+  for (FOLDER_LOCK& lock : locks_) {
+    struct stat named {}, folder {};
+    if (::lstat(lock.path.c_str(), &named) == 0 && named.st_dev == lock.device && named.st_ino == lock.inode)
+      continue;
+    // A folder removed holds nothing to serve; one made again is held anew.
+    if (::stat(lock.folder.c_str(), &folder) != 0) continue;
+    const FOLDER_LOCK lost = lock;
+    ::close(lost.fd);
+    locks_.erase(locks_.begin() + (&lock - locks_.data()));
+    if (!lock_folder(lost.parameter.c_str(), lost.folder)) {
+      folders_lost_ = true;
+      return false;
+    }
+    return keep_folders();
+  }
+  return true;
+}
+
+bool MESSAGE_HANDLER::enter_result_folder() {
+  if (result_dir_.empty()) return true;
+  if (::chdir(result_dir_.c_str()) == 0) {
+    result_dir_said_ = false;
+    return true;
+  }
+  if (!result_dir_said_) print(2, "MH_RESULT_FOLDER_WAITING", result_dir_.c_str(), system_error_text(errno));
+  result_dir_said_ = true;
+  return false;
+}
+
+namespace {
+
+// Where a request taken across file systems waits in its own folder: the temporary request
+// file's name beside `request`; empty when both are in the working directory.
+std::string taken_away_path(const std::string& request, const std::string& temporary) {
+  const std::size_t slash = request.find_last_of('/');
+  if (slash == std::string::npos) return std::string();
+  return request.substr(0, slash + 1) + temporary.substr(temporary.find_last_of('/') + 1);
+}
+
+}  // namespace
+
+bool MESSAGE_HANDLER::take_request() {
+  const std::string away = taken_away_path(request_path_, temp_request_path_);
+  struct stat info {};
+  const bool away_left = !away.empty() && !same_file(away, temp_request_path_) && ::lstat(away.c_str(), &info) == 0;
+  if (!away_left) {
+    // One rename takes it whole: whatever the front end puts at its name afterwards is its next request.
+    if (::rename(request_path_.c_str(), temp_request_path_.c_str()) == 0) return true;
+    if (errno != EXDEV || away.empty() || ::rename(request_path_.c_str(), away.c_str()) != 0) return false;
+  }
+  return move_file(nullptr, away.c_str(), temp_request_path_.c_str(), FILE_NAME::CHOSEN);
+}
+
+bool MESSAGE_HANDLER::recover_taken_request() {
+  // Left between its two moves across file systems: moved on first.
+  const std::string away = taken_away_path(request_path_, temp_request_path_);
+  if (!away.empty() && !same_file(away, temp_request_path_) && takeable_file(away))
+    move_file(nullptr, away.c_str(), temp_request_path_.c_str(), FILE_NAME::CHOSEN);
+  struct stat info {};
+  if (::lstat(temp_request_path_.c_str(), &info) != 0) return false;
+  std::error_code error;
+  const std::string named = std::filesystem::absolute(temp_request_path_, error).string();
+  if (S_ISLNK(info.st_mode)) {
+    print(2, "MH_REQUEST_FILE_IS_LINK", named.c_str());
+    remove_file(temp_request_path_);
+    return false;
+  }
+  if (!takeable_file(temp_request_path_)) return false;
+  print(2, "MH_TAKEN_REQUEST_ANSWERED", named.c_str());
+  return true;
+}
+
 bool MESSAGE_HANDLER::wait_for_request() {
   if (socket_) return true;
   // Only a file the process may read and write is taken; a link is refused and removed,
   // so that nothing is ever read or written through it.
   bool said = false;
   for (;;) {
+    if (!keep_folders()) return false;
+    if (recovery_due_ && enter_result_folder()) {
+      recovery_due_ = false;
+      if (recover_taken_request()) {
+        request_taken_ = true;
+        return true;
+      }
+    }
     struct stat info {};
-    if (::lstat(request_path_.c_str(), &info) == 0) {
+    if (!recovery_due_ && ::lstat(request_path_.c_str(), &info) == 0) {
       if (S_ISLNK(info.st_mode)) {
         print(2, "MH_REQUEST_FILE_IS_LINK", request_path_.c_str());
         remove_file(request_path_);
       } else if (takeable_file(request_path_)) {
-        break;
+        if (enter_result_folder()) break;
       } else if (S_ISREG(info.st_mode) && !said) {
         print(2, "MH_REQUEST_FILE_NOT_WRITABLE", request_path_.c_str());
         said = true;
@@ -302,8 +463,13 @@ bool MESSAGE_HANDLER::wait_for_request() {
     sleep_ms(static_cast<unsigned>(tempo_));
   }
   print(0, "MH_REQUEST_FILE_DETECTED");
-  for (int retry = 0; !move_file(nullptr, request_path_.c_str(), temp_request_path_.c_str(), FILE_NAME::CHOSEN);
-       ++retry) {
+  for (int retry = 0; !take_request(); ++retry) {
+    // A request withdrawn before it was taken is waited for again.
+    struct stat info {};
+    if (::lstat(request_path_.c_str(), &info) != 0 && errno == ENOENT) {
+      const std::string away = taken_away_path(request_path_, temp_request_path_);
+      if (away.empty() || ::lstat(away.c_str(), &info) != 0) return false;
+    }
     if (retry == MOVE_RETRIES) {
       print(2, "MH_FILE_NOT_MOVED", request_path_.c_str(), temp_request_path_.c_str());
       return false;
@@ -324,13 +490,11 @@ bool MESSAGE_HANDLER::wait_for_request() {
 }
 
 bool MESSAGE_HANDLER::end_exchange() {
-  const bool taken = request_taken_;
+  // Only the request taken goes: the request file's name may already hold the next request.
+  if (request_taken_) remove_file(temp_request_path_);
   request_taken_ = false;
   if (through_socket_ || answer_file_.empty()) return true;
-  remove_file(request_path_);
   remove_file(sem_in_path_);
-  // The answer went to its own file: the request taken is never published as one.
-  if (taken) remove_file(temp_request_path_);
   return true;
 }
 

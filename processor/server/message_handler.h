@@ -3,6 +3,8 @@
 // exchange, the socket, the exchange itself and the request handlers.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdarg>
 #include <cstdint>
 #include <memory>
@@ -28,7 +30,7 @@ class MESSAGE_HANDLER {
   MESSAGE_HANDLER();
   MESSAGE_HANDLER(const MESSAGE_HANDLER&) = delete;
   MESSAGE_HANDLER& operator=(const MESSAGE_HANDLER&) = delete;
-  /// Closes the log and the socket.
+  /// Closes the log and the socket; gives up the folders held.
   virtual ~MESSAGE_HANDLER();
 
   /// Writes message `id` (a registered MH_ id, else the id itself is the format) with
@@ -38,17 +40,30 @@ class MESSAGE_HANDLER {
   void print(int level, const char* id, ...);
 
   /// Applies the XML parameter file (null: the defaults, chronometers off). A file that
-  /// cannot be read or has the wrong root is reported and the defaults are applied. Then
-  /// removes a stale "sem_out.txt" and answer file. False, nothing applied, after
-  /// MH_FOLDER_UNUSABLE for a DIR_REQUEST, DIR_RESULT or DIR_LOG that is no folder the
-  /// process may write in, or whose files' paths would be too long.
+  /// cannot be read or has the wrong root is reported and the defaults are applied. False,
+  /// nothing applied, after MH_FOLDER_UNUSABLE for a DIR_REQUEST, DIR_RESULT or DIR_LOG that
+  /// is no folder the process may write in, or whose files' paths would be too long.
   bool read_parameters(const char* file);
+  /// Removes a stale "sem_out.txt" and answer file of the result folder, each said: at start,
+  /// once the folders are this process's (`hold_folders`), so that the answer of a server that
+  /// serves them stays.
+  void remove_stale_answers();
+  /// File dialogue, before the first exchange: holds the request and result folders for this
+  /// process alone, through a lock file "vrlp.lock" in each that names the process. False after
+  /// MH_FOLDER_SERVED when another live server holds one (or MH_FOLDER_UNUSABLE when the lock
+  /// cannot be made): the server must not start. The first exchange then answers the request
+  /// an earlier server took and did not answer, when it left one.
+  bool hold_folders();
   /// File dialogue: waits for a request file the process may read and write (a link there
-  /// is refused and removed) and moves it to the temporary request file, also from another
-  /// file system; true at once with a socket. False when it cannot be moved or reached.
+  /// is refused and removed) and takes it: renames it to the temporary request file in the
+  /// result folder, which each exchange enters anew by its path (a folder made again serves);
+  /// across file systems renamed away in its own folder first, then moved. True at once with
+  /// a socket, or for a request taken and left unanswered by an earlier server. False when it
+  /// cannot be taken or reached, or when another server took over a folder.
   bool wait_for_request();
   /// Ends a file exchange (nothing for a socket exchange or answers on standard output):
-  /// removes the request and semaphore files and the request taken. True.
+  /// removes the semaphore file and the request taken, and only that one: a request that
+  /// arrived meanwhile is answered next. True.
   bool end_exchange();
   /// One exchange: reads one request document from `file`, else from the socket or the
   /// file dialogue, answers its requests in order in one ANSWERS document and writes it
@@ -111,11 +126,14 @@ class MESSAGE_HANDLER {
   /// name given so is written as named, through a link.
   void set_answer_file(const char* name);
   bool has_socket() const { return socket_ != nullptr; }
+  /// Another server took over a folder this one held: it stopped serving.
+  bool folders_lost() const { return folders_lost_; }
 
   bool delete_kb_files = false;  ///< "-K" / "-k": delete the loaded knowledge-base files.
   bool list_mode = false;        ///< "-testsxml": answers appended to the answer file.
   bool vl_substitution = false;  ///< Files of START_MODE and RUN_TREATMENT get ".vl".
   bool request_file_unread = false;  ///< A request file named to `exchange` could not be read.
+  bool answer_unwritten = false;     ///< An answer could not be written where it was to go.
   std::string kb_text_file;         ///< FILE_VL of the last LOAD_BDC_VL.
   std::string kb_description_file;  ///< FILE of the last LOAD_BDC_VL, empty when none.
 
@@ -170,14 +188,43 @@ class MESSAGE_HANDLER {
   /// Writes the answer document where the exchange's source says, an answer file whole or
   /// not at all (MH_FILE_NOT_WRITTEN); false when the socket broke.
   bool write_answer(const XML_NODE& answers);
-  /// Writes `answers` into the file `path` (appended with `keep`), whole or not at all;
-  /// MH_FILE_NOT_WRITTEN when it cannot be.
-  void write_answer_file(const XML_NODE& answers, const std::string& path, bool given, bool keep);
+  /// File dialogue, before an answer is published: while the answer this server published last
+  /// is still at the answer file's name, waits for the front end to take it, so that no answer
+  /// replaces one not yet read (a front end keeps two requests in flight). A front end that
+  /// has never taken an answer gets a few periods; one that leaves it longer keeps its answers,
+  /// and is never waited for again.
+  void wait_for_answer_taken();
+  /// Writes `answers` into the file `path` (appended with `keep`), whole or not at all; false
+  /// after MH_FILE_NOT_WRITTEN when it cannot be.
+  bool write_answer_file(const XML_NODE& answers, const std::string& path, bool given, bool keep);
   /// Removes `path` when it exists (readable and writable; a link is removed, not what it
   /// leads to); MH_FILE_NOT_DELETED when it cannot be; true when it is gone.
   bool remove_file(const std::string& path);
   /// Closes the log after a failed write, said once on the console.
   void drop_log(int error);
+  /// Makes the result folder the working directory again, by its path; false while it cannot
+  /// be (said once until it can).
+  bool enter_result_folder();
+  /// Takes the request file (see `wait_for_request`); false when it is not taken.
+  bool take_request();
+  /// A request taken and left by an earlier server, moved to the temporary request path when
+  /// it was left in the request folder: true when there is one to answer (said).
+  bool recover_taken_request();
+  /// Holds `folder` (of the parameter `parameter`) through its lock file; false after a report.
+  bool lock_folder(const char* parameter, const std::string& folder);
+  /// Checks that the lock files are still those held (a folder made again has lost its own) and
+  /// takes a lost one again; false after MH_FOLDER_SERVED when another server has it.
+  bool keep_folders();
+
+  /// A folder held for this server alone.
+  struct FOLDER_LOCK {
+    std::string parameter;  ///< DIR_REQUEST or DIR_RESULT.
+    std::string folder;     ///< Absolute.
+    std::string path;       ///< Of the lock file.
+    int fd = -1;            ///< Holds the lock.
+    dev_t device = 0;       ///< The lock file held.
+    ino_t inode = 0;
+  };
 
   XML_NODE* current_request_ = nullptr;  ///< The request being answered; not owned.
   std::unique_ptr<iosockinet> socket_;   ///< Socket dialogue, null for the file dialogue.
@@ -190,6 +237,17 @@ class MESSAGE_HANDLER {
   std::string answer_file_ = "result.xml";      ///< Published answer; empty: standard output.
   bool answer_given_ = false;                   ///< The answer file was named on the command line.
   std::string temp_request_path_ = "temp_st.txt";  ///< The request file taken, read from there.
+  std::string request_away_path_;        ///< A request taken across file systems, before it is moved.
+  std::string result_dir_;               ///< DIR_RESULT, absolute; empty: the working directory stays.
+  bool result_dir_said_ = false;         ///< The result folder's absence was said.
+  std::vector<FOLDER_LOCK> locks_;       ///< Folders held by `hold_folders`.
+  bool recovery_due_ = false;            ///< The first exchange looks for a request left taken.
+  bool folders_lost_ = false;            ///< Another server took over a folder: stop.
+  bool answer_published_ = false;        ///< The file dialogue published an answer...
+  dev_t answer_device_ = 0;              ///< ...this file, until the front end takes it.
+  ino_t answer_inode_ = 0;
+  bool answers_taken_ = false;           ///< The front end was seen taking an answer.
+  bool answers_kept_ = false;            ///< The front end leaves its answers in place.
   bool request_taken_ = false;           ///< The exchange took a request file of the file dialogue.
   std::string log_path_;                 ///< Empty: no log file.
   int log_ = -1;                         ///< Open from the first message after a path is set.

@@ -234,12 +234,12 @@ bool write_order0_compiled(VRL0_MODEL& model, ATOMIC_FILE& out) {
   const std::uint32_t errors = reporter().error_count();
   BINFILE file(out.descriptor(), std::ios::out | std::ios::binary);
   model.write_compiled_model(file);
-  const bool written = !file.write_failed() && file.close() != nullptr;
+  const int write_error = file.close_written();
   if (reporter().error_count() != errors) {
     out.discard();
     return false;
   }
-  return out.commit(written ? 0 : EIO);
+  return out.commit(write_error);
 }
 
 // The order-0 text into `out`, which is completed, an included macro file first inlined by
@@ -374,8 +374,8 @@ bool api_instantiate(const API_INSTANTIATION& run, const API_STUDY_FILES& files)
   } else if (!failed && run.reset_at_end) {
     if (macro == MACRO::INCLUDED) std::cout << "#include \"" << include_path << "\"\n";
     failed = !write_order0_text(model, std::cout);
-    std::cout.flush();
-    if (!std::cout) failed = !reporter().report("ALL_error_in_write_file", "stdout", system_error_text(EIO));
+    if (const int error = flush_standard_output())
+      failed = !reporter().report("ALL_error_in_write_file", "stdout", system_error_text(error));
   }
   // An output not completed above is dropped: the file keeps what it held.
   text.discard();

@@ -47,8 +47,9 @@ void print_cpu_time(std::clock_t start) {
   gmtime_r(&whole, &parts);
   char format[26];
   std::strftime(format, sizeof format, "Temps cpu %H:%M:%S:%%0.3d\n", &parts);
-  std::printf(format, static_cast<int>((seconds - static_cast<double>(whole)) * 1000));
-  std::fflush(stdout);
+  char text[40];
+  std::snprintf(text, sizeof text, format, static_cast<int>((seconds - static_cast<double>(whole)) * 1000));
+  std::cout << text << std::flush;
 }
 
 // "-vrln": the name checker run `count` times over three names of a pool of their own; the
@@ -103,8 +104,9 @@ int run_batch(MESSAGE_HANDLER& handler, const VRLP_COMMAND_LINE& line) {
     handler.exchange(line.request_file);
   }
   if (line.request_list) run_request_list(handler, line.request_list);
-  // A request file that cannot be read is a file that cannot be read, not an answer.
-  if (handler.request_file_unread) exit_code = EXIT_KB_ERRORS;
+  // A request file that cannot be read is a file that cannot be read, not an answer; an
+  // answer that cannot be written is a failed write.
+  if (handler.request_file_unread || handler.answer_unwritten) exit_code = EXIT_KB_ERRORS;
   const std::uint32_t request_errors = reporter.error_count() - before_requests;
   // The printing follows whatever the load gave.
   if (line.printing)
@@ -161,12 +163,18 @@ int vrlp_main(int argc, char** argv) {
     } else if (line.kb_file == nullptr && line.request_file == nullptr && line.request_list == nullptr) {
       if (line.printing) {
         handler.print(2, "MH_MIX_BATCH_INTERACTIV");
+      } else if (!handler.has_socket() && !handler.hold_folders()) {
+        // Another server answers there: this one would take its requests.
+        exit_code = EXIT_COMMAND_LINE;
       } else {
+        handler.remove_stale_answers();
         while (!handler.exchange(nullptr)) {
         }
+        if (handler.folders_lost()) exit_code = EXIT_COMMAND_LINE;
       }
       check_names = true;
     } else {
+      handler.remove_stale_answers();
       exit_code = run_batch(handler, line);
       check_names = true;
     }

@@ -161,6 +161,8 @@ TEST_F(MessageHandler, StaleAnswerAndSemaphoreRemovedWithTheirMessages) {
   MESSAGE_HANDLER handler;
   STREAM_CAPTURE out(std::cout);
   ASSERT_TRUE(handler.read_parameters(nullptr));
+  EXPECT_TRUE(exists("result.xml"));
+  handler.remove_stale_answers();
   EXPECT_FALSE(exists("result.xml"));
   EXPECT_FALSE(exists("sem_out.txt"));
   EXPECT_EQ(out.text(), "File \"sem_out.txt\" successfully deleted\nFile \"result.xml\" successfully deleted\n");

@@ -1,10 +1,14 @@
 // vrlp_files_test.cpp: the files the built processor writes are whole or not at all. Links
-// planted at the names it chooses are never written or read through; every writer and request
-// that fails to write (a full device, a size limit) says so, reports no success and leaves the
-// earlier file as it was; a request file it may not write is not taken; folder parameters that
-// cannot serve are refused at start; request and result folders may lie on two file systems.
+// planted at the names it chooses are never written or read through, nor are other names of a
+// file or FIFOs; every writer and request that fails to write (a full device, a size limit, a
+// full standard output) says so, reports no success and leaves the earlier file as it was; what
+// the user names is written as what it is (a device, a FIFO, a private file); what a killed run
+// left is removed; a request file it may not write is not taken; folder parameters that cannot
+// serve are refused at start; request and result folders may lie on two file systems.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -19,67 +23,50 @@
 #include "file_limits.h"
 #include "scratch_dir.h"
 #include "vrlp_run.h"
+#include "vrlp_server_folders.h"
 
 namespace {
 
 const std::string SESSION = std::string(VRL_TEST_DATA) + "/session";
+const std::string SAMPLES = std::string(VRL_TEST_DATA) + "/../../resources/samples/en";
+const std::string STANDIN = std::string(VRL_BIN_DIR) + "/tree_generator_standin";
 
-bool exists(const std::string& path) {
-  struct stat info {};
-  return lstat(path.c_str(), &info) == 0;
-}
-
-bool contains(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
-
-/// Waits up to 20 seconds for `done`.
-bool wait_until(const std::function<bool()>& done) {
-  for (int k = 0; k < 400; ++k) {
-    if (done()) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  }
-  return false;
-}
-
-/// The names in `folder`.
-std::set<std::string> names_in(const std::string& folder) {
-  std::set<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename());
-  return names;
-}
-
-class VrlpFiles : public ::testing::Test {
+class VrlpFiles : public VRLP_SERVER_FOLDERS {
  protected:
-  std::string file(const std::string& name) const { return folder.file(name); }
-  void write(const std::string& name, const std::string& text) const { write_whole(file(name), text); }
-  std::string read(const std::string& name) const { return read_whole(file(name)); }
-  void copy_session(const char* name) const {
-    std::filesystem::copy_file(SESSION + "/" + name, file(name));
+  /// The sample study, its knowledge base and fact base, with its fault-tree parameters and
+  /// macro file, in the folder; the requests that draw its fault tree into `output`.
+  void copy_sample_study() const {
+    for (const std::string& from : {SAMPLES + "/power_supply.vl", SAMPLES + "/study/power_supply_facts.vl",
+                                    SAMPLES + "/study/power_supply_tree.xml", SAMPLES + "/study/power_supply_models.vl"})
+      std::filesystem::copy_file(from, file(std::filesystem::path(from).filename()));
   }
-  /// A request put in place whole, as a front end does.
-  void put_request(const std::string& name, const std::string& text) const {
-    write(name + ".new", text);
-    std::filesystem::rename(file(name + ".new"), file(name));
+  static std::string tree_requests(const std::string& output) {
+    return "<RUN_TREATMENT><TREATMENT>GENERATE_TREE</TREATMENT><FILE>" + output +
+           "</FILE><FILE_TREE_OPTIONS>power_supply_tree.xml</FILE_TREE_OPTIONS>"
+           "<FILE_MACRO>./power_supply_models.vl</FILE_MACRO></RUN_TREATMENT>";
   }
-  /// The parameter file of a server with its request, result and log folders (created).
-  void parameters(const std::string& requests, const std::string& results, const std::string& log = "") const {
-    for (const std::string& made : {requests, results, log})
-      if (!made.empty()) std::filesystem::create_directories(made);
-    write("parameters.xml", "<INIT_PARAMETERS><DIR_REQUEST>" + requests + "</DIR_REQUEST><DIR_RESULT>" + results +
-                                "</DIR_RESULT>" + (log.empty() ? "" : "<DIR_LOG>" + log + "</DIR_LOG>") +
-                                "<TEMPO>20</TEMPO><LANGUAGE>en</LANGUAGE></INIT_PARAMETERS>");
+  /// Answers `requests` after the sample study's loading, in batch, the work folder under the
+  /// test's folder (one file system with the outputs), the fault trees drawn by the stand-in.
+  VRLP_RUN run_on_sample(const std::string& requests) const {
+    write("q.xml", "<REQUESTS><LOAD_BDC_VL><FILE_VL>power_supply.vl</FILE_VL></LOAD_BDC_VL>"
+                   "<LOAD_BDF_VL FILE=\"power_supply_facts.vl\"/>" + requests + "</REQUESTS>");
+    std::filesystem::create_directories(file("tmp"));
+    return run_vrlp(folder.path(), {"-lang", "en", "-testxml", "q.xml"},
+                    {{"TMPDIR", file("tmp")}, {"VARLAN_TREE_GENERATOR", STANDIN}});
   }
-  /// Runs vrlp as a server on "parameters.xml" while `drive` acts on its folders; `drive`
-  /// ends it with a STOP_PROCESS request.
-  VRLP_RUN serve(const std::function<void()>& drive) {
-    VRLP_RUN run;
-    std::thread server([&] { run = run_vrlp(folder.path(), {"-lang", "en", "-config", "parameters.xml"}); });
-    drive();
-    server.join();
-    return run;
+  static mode_t mode_of(const std::string& path) {
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 ? info.st_mode : 0;
   }
-
-  SCRATCH_DIR folder{"vrlp_files"};
 };
+
+/// The id of a process that has ended.
+pid_t ended_process() {
+  const pid_t child = fork();
+  if (child == 0) _exit(0);
+  waitpid(child, nullptr, 0);
+  return child;
+}
 
 // Links planted at the names the processor chooses: request, taken request, answer, debug copy
 // and log. None is written or read through; the file they lead to stays as it was.
@@ -104,7 +91,7 @@ TEST_F(VrlpFiles, LinksAtTheNamesTheProcessorChoosesAreNeverFollowed) {
                                     "\" is a symbolic link: it is refused and removed\n"))
       << run.err;
   EXPECT_TRUE(contains(run.err, "The log \"" + file("log/process.log") +
-                                    "\" can't be written: Too many levels of symbolic links; it is no longer kept\n"))
+                                    "\" is a link or no regular file with a single name: it is not kept\n"))
       << run.err;
   EXPECT_TRUE(contains(run.err, "The file \"result.xml\" can't be written: Too many levels of symbolic links\n"))
       << run.err;
@@ -175,7 +162,7 @@ const FULL_CASE FULL_CASES[] = {
      {"-testxml", "q.xml", "-answer", "_"},
      "<START_MODE><MODE>SIMU</MODE></START_MODE><PRINT_VRL0_MODEL><OBJECT>/dev/full</OBJECT></PRINT_VRL0_MODEL>",
      0},
-    {"answer file", {"-testxml", "q.xml", "-answer", "/dev/full"}, "<STATUS/>", 0},
+    {"answer file", {"-testxml", "q.xml", "-answer", "/dev/full"}, "<STATUS/>", 2},
     {"printing", {"-wX", "/dev/full", "plant.vl"}, nullptr, 2},
     {"instantiation", {"plant.vl", "-bdf", "site.vl", "-WI", "/dev/full"}, nullptr, 2},
 };
@@ -349,6 +336,164 @@ TEST_F(VrlpFiles, RequestAndResultFoldersOnTwoFileSystems) {
   EXPECT_EQ(left, std::set<std::string>{});
   EXPECT_TRUE(contains(read("res/result.xml"), "End of process.exe"));
   EXPECT_EQ(names_in(file("res")), std::set<std::string>{"result.xml"});
+}
+
+// What the user names is written as what it is: a fault tree drawn into a FIFO reaches its
+// reader and the FIFO stays one; a private output stays private, however the work folder lies.
+TEST_F(VrlpFiles, TheFaultTreeIsWrittenIntoWhatTheUserNamed) {
+  copy_sample_study();
+  write("tree.txt", "old");
+  write("o.vl", "old");
+  ASSERT_EQ(chmod(file("tree.txt").c_str(), 0600), 0);
+  ASSERT_EQ(chmod(file("o.vl").c_str(), 0600), 0);
+  ASSERT_EQ(mkfifo(file("tree.fifo").c_str(), 0644), 0);
+  std::string through_fifo;
+  std::thread reader([&] { through_fifo = read("tree.fifo"); });
+  const VRLP_RUN run = run_on_sample(tree_requests("tree.txt") + tree_requests("tree.fifo") +
+                                     "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT><FILE>o.vl</FILE></RUN_TREATMENT>");
+  reader.join();
+  const std::string answers = read("result.xml");
+  std::size_t generated = 0;
+  for (std::size_t at = answers.find("Fault tree successfully generated"); at != std::string::npos;
+       at = answers.find("Fault tree successfully generated", at + 1))
+    ++generated;
+  EXPECT_EQ(generated, 2u) << answers;
+  EXPECT_TRUE(contains(read("tree.txt"), "model bytes")) << read("tree.txt");
+  EXPECT_TRUE(contains(through_fifo, "model bytes")) << through_fifo;
+  EXPECT_TRUE(S_ISFIFO(mode_of(file("tree.fifo"))));
+  EXPECT_EQ(mode_of(file("tree.txt")) & 0777, 0600u);
+  EXPECT_EQ(mode_of(file("o.vl")) & 0777, 0600u);
+  EXPECT_EQ(names_in(file("tmp")), std::set<std::string>{});
+}
+
+// A device given as the fault tree's output is written in place and stays a device. Making a
+// device node takes root's rights.
+TEST_F(VrlpFiles, AFaultTreeDrawnIntoADeviceLeavesTheDevice) {
+  if (geteuid() != 0) GTEST_SKIP() << "making a device node needs root";
+  copy_sample_study();
+  ASSERT_EQ(mknod(file("nulldev").c_str(), S_IFCHR | 0644, makedev(1, 3)), 0);  // what /dev/null is
+  const VRLP_RUN run = run_on_sample(tree_requests("nulldev"));
+  EXPECT_TRUE(contains(read("result.xml"), "Fault tree successfully generated")) << read("result.xml");
+  EXPECT_TRUE(S_ISCHR(mode_of(file("nulldev"))));
+}
+
+// The log, a name the processor chooses, is written only when it is a regular file with that
+// one name: another name of a file is never truncated (batch) nor appended to (server), and a
+// FIFO there never holds the processor up. Each is said, and the requests are answered.
+TEST_F(VrlpFiles, TheLogIsOnlyARegularFileOfItsOwn) {
+  parameters(file("req"), file("res"), file("log"));
+  write("q.xml", "<REQUESTS><STATUS/></REQUESTS>");
+  const std::string refused = "The log \"" + file("log/process.log") +
+                              "\" is a link or no regular file with a single name: it is not kept\n";
+  write("precious.txt", "PRECIOUS LINE 1\nPRECIOUS LINE 2\n");
+  ASSERT_EQ(link(file("precious.txt").c_str(), file("log/process.log").c_str()), 0);
+  VRLP_RUN run = run_vrlp(folder.path(), {"-lang", "en", "-config", "parameters.xml", "-testxml", file("q.xml")});
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(contains(run.err, refused)) << run.err;
+  EXPECT_TRUE(contains(read("res/result.xml"), "BDC_NOT_LOADED"));
+  run = serve([&] { put_request("req/request.xml", "<REQUESTS><STOP_PROCESS/></REQUESTS>"); });
+  EXPECT_EQ(run.exit_code, 0);
+  EXPECT_TRUE(contains(run.err, refused)) << run.err;
+  EXPECT_EQ(read("precious.txt"), "PRECIOUS LINE 1\nPRECIOUS LINE 2\n");
+
+  std::filesystem::remove(file("log/process.log"));
+  ASSERT_EQ(mkfifo(file("log/process.log").c_str(), 0644), 0);
+  run = BUILT_PROGRAM_CHILD("vrlp", folder.path(),
+                            {"-lang", "en", "-config", "parameters.xml", "-testxml", file("q.xml")})
+            .finish(20);
+  EXPECT_EQ(run.exit_code, 0) << "ended after 20 s";
+  EXPECT_TRUE(contains(run.err, refused)) << run.err;
+  EXPECT_TRUE(S_ISFIFO(mode_of(file("log/process.log"))));
+}
+
+// A file-size limit that the processor meets does not end it: the write fails with its cause,
+// the request says so, the earlier file stays and no other file is left; the requests after
+// it are answered.
+TEST_F(VrlpFiles, AFileSizeLimitFailsTheWriteNotTheProcessor) {
+  copy_session("plant.vl");
+  std::string study;
+  for (int k = 0; k < 1000; ++k) study += "OBJECT p" + std::to_string(k) + " IS_A Pump ;\n";
+  write("bdf.vl", study);
+  write("macro.vl", "(* no stage order, no model of its own *)\n");
+  write("o.vl", "OLD WHOLE FILE\n");
+  std::filesystem::create_directories(file("tmp"));
+  // The preprocessor may write what it reads in full; the limit is for the processor's own files.
+  write("cpp.sh", "#!/bin/sh\nulimit -S -f \"$(ulimit -H -f)\" || exit 1\nexec cpp \"$@\"\n");
+  ASSERT_EQ(chmod(file("cpp.sh").c_str(), 0700), 0);
+  write("q.xml",
+        "<REQUESTS><LOAD_BDC_VL><FILE_VL>plant.vl</FILE_VL></LOAD_BDC_VL><LOAD_BDF_VL FILE=\"bdf.vl\"/>"
+        "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT><FILE>o.vl</FILE></RUN_TREATMENT>"
+        "<START_MODE><MODE>SIMU</MODE><FILE_MACRO>./macro.vl</FILE_MACRO></START_MODE><STATUS/></REQUESTS>");
+  const std::set<std::string> before = names_in(folder.path());
+  VRLP_RUN run;
+  {
+    FILE_SIZE_LIMIT limit(16000, true);
+    run = run_vrlp(folder.path(), {"-lang", "en", "-testxml", "q.xml"},
+                   {{"VARLAN_CPP", file("cpp.sh")}, {"TMPDIR", file("tmp")}});
+  }
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  const std::string answers = read("result.xml");
+  EXPECT_TRUE(contains(answers, "The file o.vl can't be written: File too large.")) << answers;
+  // The compiled model says the cause too.
+  EXPECT_TRUE(contains(answers, "/tmpvrl0.rir can't be written: File too large.")) << answers;
+  EXPECT_TRUE(contains(answers, "BDC status : BDC_VERIFIED")) << answers;
+  EXPECT_EQ(read("o.vl"), "OLD WHOLE FILE\n");
+  std::set<std::string> after = names_in(folder.path());
+  after.erase("result.xml");
+  EXPECT_EQ(after, before);
+  EXPECT_EQ(names_in(file("tmp")), std::set<std::string>{});
+}
+
+// Printing and answers to a full standard output are failed writes, said and given the exit code
+// of one, as they are to a named file.
+struct STANDARD_OUTPUT_CASE {
+  const char* name;
+  std::vector<std::string> args;  ///< After "-lang en".
+};
+void PrintTo(const STANDARD_OUTPUT_CASE& c, std::ostream* out) { *out << c.name; }
+
+class VrlpFullStandardOutput : public VrlpFiles, public ::testing::WithParamInterface<STANDARD_OUTPUT_CASE> {};
+
+TEST_P(VrlpFullStandardOutput, IsAFailedWrite) {
+  copy_session("plant.vl");
+  write("q.xml", "<REQUESTS><STATUS/></REQUESTS>");
+  std::vector<std::string> args{"-lang", "en"};
+  args.insert(args.end(), GetParam().args.begin(), GetParam().args.end());
+  const VRLP_RUN run = BUILT_PROGRAM_CHILD("vrlp", folder.path(), args, {}, "/dev/full").finish();
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_TRUE(contains(run.err, "stdout") && contains(run.err, "can't be written: No space left on device"))
+      << run.err;
+}
+
+const STANDARD_OUTPUT_CASE STANDARD_OUTPUT_CASES[] = {
+    {"XmlKnowledgeBase", {"plant.vl", "-wx"}},
+    {"TextKnowledgeBase", {"plant.vl", "-wf"}},
+    {"TypeHierarchy", {"plant.vl", "-wh"}},
+    {"Answers", {"-testxml", "q.xml", "-answer", "_"}},
+};
+INSTANTIATE_TEST_SUITE_P(Writers, VrlpFullStandardOutput, ::testing::ValuesIn(STANDARD_OUTPUT_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// Temporary files and folders a killed run left beside an output and in the temporary folder
+// are removed by the next run that writes there; those of a process still running stay.
+TEST_F(VrlpFiles, WhatAKilledRunLeftIsRemoved) {
+  copy_session("plant.vl");
+  copy_session("site.vl");
+  std::filesystem::create_directories(file("tmp"));
+  const std::string dead = std::to_string(ended_process());
+  const std::string live = std::to_string(getpid());
+  write("o.vl.vrlp" + dead + ".x1y2z3", "half written");
+  write("o.vl.vrlp" + live + ".x1y2z3", "being written");
+  std::filesystem::create_directories(file("tmp/vrlpcpp.vrlp" + dead + ".AbC123"));
+  write("tmp/vrlpcpp.vrlp" + dead + ".AbC123/cpp.tmp", "half preprocessed");
+  write("tmp/unrelated.vrlp", "kept");
+  const VRLP_RUN run = run_vrlp(folder.path(), {"-lang", "en", "plant.vl", "-bdf", "site.vl", "-WI", "o.vl"},
+                                {{"TMPDIR", file("tmp")}});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(contains(read("o.vl"), "p1")) << read("o.vl");
+  EXPECT_EQ(names_in(folder.path()),
+            (std::set<std::string>{"o.vl", "o.vl.vrlp" + live + ".x1y2z3", "plant.vl", "site.vl", "tmp"}));
+  EXPECT_EQ(names_in(file("tmp")), std::set<std::string>{"unrelated.vrlp"});
 }
 
 }  // namespace

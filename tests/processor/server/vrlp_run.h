@@ -5,6 +5,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -36,18 +38,20 @@ inline void write_whole(const std::string& path, const std::string& bytes) {
 /// Environment variables set for one run, as {name, value}.
 using VRLP_ENVIRONMENT = std::vector<std::pair<std::string, std::string>>;
 
-/// Runs the built program VRL_BIN_DIR/`name` with `args` in `directory`, without MMI_SIMU,
-/// stdin closed, with the variables of `environment` set.
-inline VRLP_RUN run_built_program(const std::string& name, const std::string& directory,
-                                  const std::vector<std::string>& args, const VRLP_ENVIRONMENT& environment = {}) {
-  const SCRATCH_DIR folder("vrlp_run");
-  VRLP_RUN run;
-  const std::string out_path = folder.file("out"), err_path = folder.file("err");
-  const std::string program = std::string(VRL_BIN_DIR) + "/" + name;
-  pid_t pid = fork();
-  if (pid == 0) {
-    int out = open(out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    int err = open(err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+/// The built program VRL_BIN_DIR/`name` started with `args` in `directory`, without MMI_SIMU,
+/// stdin closed, with the variables of `environment` set; its standard output goes to
+/// `output` when one is named (such as /dev/full), else it is kept. `finish` waits for it.
+class BUILT_PROGRAM_CHILD {
+ public:
+  BUILT_PROGRAM_CHILD(const std::string& name, const std::string& directory, const std::vector<std::string>& args,
+                      const VRLP_ENVIRONMENT& environment = {}, const std::string& output = "")
+      : out_path_(output.empty() ? folder_.file("out") : output), err_path_(folder_.file("err")),
+        keeps_output_(output.empty()) {
+    const std::string program = std::string(VRL_BIN_DIR) + "/" + name;
+    pid_ = fork();
+    if (pid_ != 0) return;
+    int out = open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    int err = open(err_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     int in = open("/dev/null", O_RDONLY);
     if (out < 0 || err < 0 || in < 0 || chdir(directory.c_str()) != 0) _exit(127);
     dup2(in, 0);
@@ -62,11 +66,52 @@ inline VRLP_RUN run_built_program(const std::string& name, const std::string& di
     execv(program.c_str(), argv.data());
     _exit(127);
   }
-  int status = 0;
-  if (pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
-  run.out = read_whole(out_path);
-  run.err = read_whole(err_path);
-  return run;
+  BUILT_PROGRAM_CHILD(const BUILT_PROGRAM_CHILD&) = delete;
+  BUILT_PROGRAM_CHILD& operator=(const BUILT_PROGRAM_CHILD&) = delete;
+  /// A child never finished is killed.
+  ~BUILT_PROGRAM_CHILD() {
+    if (pid_ > 0) finish(0);
+  }
+
+  pid_t pid() const { return pid_; }
+  /// Sends `signal` to the child.
+  void signal(int signal) const {
+    if (pid_ > 0) ::kill(pid_, signal);
+  }
+  /// Waits for the child, at most `seconds` (below 0: without limit), then kills it; what it
+  /// left. The exit code is -1 for a child ended by a signal (the time-out's included).
+  VRLP_RUN finish(int seconds = -1) {
+    VRLP_RUN run;
+    int status = 0;
+    for (int waited = 0; pid_ > 0; waited += 10) {
+      const pid_t done = waitpid(pid_, &status, seconds < 0 ? 0 : WNOHANG);
+      if (done == pid_ || (done < 0 && errno != EINTR)) break;
+      if (done == 0 && waited >= seconds * 1000) {
+        ::kill(pid_, SIGKILL);
+        waitpid(pid_, &status, 0);
+        break;
+      }
+      if (done == 0) usleep(10000);
+    }
+    if (pid_ > 0 && WIFEXITED(status)) run.exit_code = WEXITSTATUS(status);
+    pid_ = -1;
+    if (keeps_output_) run.out = read_whole(out_path_);
+    run.err = read_whole(err_path_);
+    return run;
+  }
+
+ private:
+  const SCRATCH_DIR folder_{"vrlp_run"};
+  const std::string out_path_, err_path_;
+  const bool keeps_output_;
+  pid_t pid_ = -1;
+};
+
+/// Runs the built program VRL_BIN_DIR/`name` with `args` in `directory` (see
+/// BUILT_PROGRAM_CHILD) and waits for it.
+inline VRLP_RUN run_built_program(const std::string& name, const std::string& directory,
+                                  const std::vector<std::string>& args, const VRLP_ENVIRONMENT& environment = {}) {
+  return BUILT_PROGRAM_CHILD(name, directory, args, environment).finish();
 }
 
 /// Runs VRL_BIN_DIR/vrlp with `args` in `directory`, without MMI_SIMU, stdin closed, with the

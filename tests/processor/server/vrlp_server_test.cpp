@@ -123,7 +123,7 @@ struct UNUSABLE_FILE_CASE {
   const char* what;
   std::vector<std::string> args;
   const char* said;  ///< Expected in the error output.
-  int exit_code;     ///< 2 for a file named on the command line that cannot be read.
+  int exit_code;     ///< 2 for a file named on the command line that cannot be read or written.
 };
 void PrintTo(const UNUSABLE_FILE_CASE& c, std::ostream* out) { *out << c.what; }
 
@@ -147,9 +147,9 @@ TEST_P(VrlpUnusableFiles, SaidAndNothingRemoved) {
 const UNUSABLE_FILE_CASE UNUSABLE_FILE_CASES[] = {
     {"missing request list", {"-testsxml", "missing.txt"}, "The file \"missing.txt\" can't be opened.\n", 2},
     {"list answer in a missing folder", {"-testsxml", "list.txt", "-answer", "missing/result.xml"},
-     "The file \"missing/result.xml\" can't be written: No such file or directory\n", 0},
+     "The file \"missing/result.xml\" can't be written: No such file or directory\n", 2},
     {"answer named as an empty folder", {"-testxml", "first.xml", "-answer", "taken"},
-     "The file \"taken\" can't be written: Is a directory\n", 0},
+     "The file \"taken\" can't be written: Is a directory\n", 2},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, VrlpUnusableFiles, ::testing::ValuesIn(UNUSABLE_FILE_CASES),
                          [](const auto& info) { return readable_test_name(info.param.what); });
