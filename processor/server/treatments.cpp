@@ -461,8 +461,10 @@ bool api_run_treatment(const char* tree_output, const char* tree_parameters, con
   std::filesystem::create_directory(drawn_folder, error);
   const std::string drawn = drawn_folder + "/" + std::filesystem::path(output).filename().string();
   std::remove(drawn.c_str());
+  // A generator that fails leaves its own account in the errors file, kept with the work
+  // folder; one that said nothing leaves no empty file.
   if (run_tree_generator(drawn, errors_path) != 0) {
-    std::remove(errors_path.c_str());
+    if (is_empty_or_missing(errors_path)) std::remove(errors_path.c_str());
     return failed();
   }
   if (is_empty_or_missing(drawn)) {

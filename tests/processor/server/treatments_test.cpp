@@ -353,7 +353,7 @@ struct TREE_CASE {
   bool ok;
   const char* last_message;    ///< "%e" stands for the errors file's path, "%p" for the program, "%f" the tree.
   bool tree_written;
-  bool errors_kept;
+  const char* errors_kept;     ///< What the errors file keeps; null when none is left.
 };
 void PrintTo(const TREE_CASE& c, std::ostream* out) { *out << c.name; }
 
@@ -417,9 +417,9 @@ TEST_P(TreeGenerator, ParameterFileArgumentsAndErrorsFile) {
   EXPECT_GT(rir_size, 0u);
 
   const std::string errors = api_work_file("errors.txt");
-  EXPECT_EQ(exists(errors), c.errors_kept);
+  EXPECT_EQ(exists(errors), c.errors_kept != nullptr);
   if (c.errors_kept) {
-    EXPECT_EQ(read(errors), "standin: nothing to draw\n");
+    EXPECT_EQ(read(errors), c.errors_kept);
   }
   if (c.tree_written) {
     const std::string word = c.language == 2 ? "english" : "fran\xe7" "ais";
@@ -434,17 +434,19 @@ TEST_P(TreeGenerator, ParameterFileArgumentsAndErrorsFile) {
 }
 
 const TREE_CASE TREE_CASES[] = {
-    {"TreeWritten", "ok", nullptr, 2, true, "INFO: Fault tree successfully generated", true, false},
-    {"FrenchLanguageWord", "ok", nullptr, 1, true, "INFO: Succes a la generation de l'arbre ADD", true, false},
+    {"TreeWritten", "ok", nullptr, 2, true, "INFO: Fault tree successfully generated", true, nullptr},
+    {"FrenchLanguageWord", "ok", nullptr, 1, true, "INFO: Succes a la generation de l'arbre ADD", true, nullptr},
+    // The generator's own account of its failure stays with the work files.
     {"ExitCodeOne", "fail", nullptr, 2, false, "ERROR: The fault tree generator '%p' ended with code 1.", false,
-     false},
+     "standin: the tree cannot be drawn\n"},
     {"EmptyOutput", "empty", nullptr, 2, false,
-     "ERROR: Error during the fault tree generation. See the file '%e' for more informations.", false, true},
-    {"TimeOut", "hang", nullptr, 2, false, "ERROR: Waiting too long : process is killed", false, false},
+     "ERROR: Error during the fault tree generation. See the file '%e' for more informations.", false,
+     "standin: nothing to draw\n"},
+    {"TimeOut", "hang", nullptr, 2, false, "ERROR: Waiting too long : process is killed", false, nullptr},
     {"MissingProgram", "ok", "/nonexistent/vrlarbre", 2, false,
      "ERROR: Commande line : \"/nonexistent/vrlarbre\" tmpvrl0.rir tmpvrlar.xml -lang english -Vrl0lang english -o "
      "%f\nSystem error : No such file or directory",
-     false, false},
+     false, nullptr},
 };
 INSTANTIATE_TEST_SUITE_P(Cases, TreeGenerator, ::testing::ValuesIn(TREE_CASES),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -305,22 +305,52 @@ TEST_P(FailedRun, KeepsTheWorkFolderTheMessagesName) {
 
 INSTANTIATE_TEST_SUITE_P(Languages, FailedRun, ::testing::ValuesIn(LANGUAGES), language_name);
 
-TEST_F(Study, AGeneratorThatLeavesNoTreeKeepsItsErrorsFile) {
+// A generator that leaves no tree, or that fails, keeps its own account, errors.txt, in the work
+// folder that the last message names, with what it worked on; the tree of an earlier run stays.
+struct GENERATOR_FAILURE_CASE {
+  const char* name;
+  const char* mode;     ///< STANDIN_MODE.
+  const char* said;     ///< The error; "%w" stands for the work folder, "%p" for the generator.
+  const char* account;  ///< What errors.txt holds.
+};
+void PrintTo(const GENERATOR_FAILURE_CASE& c, std::ostream* out) { *out << c.name; }
+
+class GeneratorFailure : public Study, public ::testing::WithParamInterface<GENERATOR_FAILURE_CASE> {};
+
+TEST_P(GeneratorFailure, KeepsItsErrorsFile) {
+  const GENERATOR_FAILURE_CASE& c = GetParam();
   copy_all(SAMPLES + "/fr");
   copy_all(SAMPLES + "/fr/etude");
-  write("arbre_vide.xml", "<FILE_TREE_OPTIONS><STANDIN_MODE>empty</STANDIN_MODE></FILE_TREE_OPTIONS>\n");
+  write("options.xml", std::string("<FILE_TREE_OPTIONS><STANDIN_MODE>") + c.mode + "</STANDIN_MODE></FILE_TREE_OPTIONS>\n");
+  write("arbre.txt", "arbre d'une execution precedente");
   const STUDY_RUN study = run(
       "<LOAD_BDC_VL><FILE_VL>centrale.vl</FILE_VL></LOAD_BDC_VL>\n<LOAD_BDF_VL FILE=\"centrale_faits.vl\"/>\n"
       "<RUN_TREATMENT><TREATMENT>GENERER_ARBRE</TREATMENT><FILE>arbre.txt</FILE>"
-      "<FILE_TREE_OPTIONS>arbre_vide.xml</FILE_TREE_OPTIONS><FILE_MACRO>./centrale_modeles.vl</FILE_MACRO></RUN_TREATMENT>\n");
+      "<FILE_TREE_OPTIONS>options.xml</FILE_TREE_OPTIONS><FILE_MACRO>./centrale_modeles.vl</FILE_MACRO></RUN_TREATMENT>\n");
   const LABELS said = study.labels(2);
   ASSERT_EQ(said.size(), 3u);
-  const std::string errors = between(said[1], "cf. le fichier '", "'").at(0);
-  EXPECT_EQ(std::filesystem::path(errors).filename(), "errors.txt");
-  EXPECT_EQ(read_whole(errors), "standin: nothing to draw\n");
-  EXPECT_EQ(said[2], "Info: Les fichiers de travail de cette execution sont conserves dans le dossier " +
-                         std::filesystem::path(errors).parent_path().string());
+  const std::string kept = "Info: Les fichiers de travail de cette execution sont conserves dans le dossier ";
+  ASSERT_EQ(said[2].rfind(kept, 0), 0u) << said[2];
+  const std::string work = said[2].substr(kept.size());
+  std::string error = c.said;
+  for (const auto& [mark, text] : {std::pair<std::string, std::string>{"%w", work}, {"%p", STANDIN}})
+    if (error.find(mark) != std::string::npos) error.replace(error.find(mark), 2, text);
+  EXPECT_EQ(said[1], error);
+  EXPECT_EQ(std::filesystem::path(work).parent_path(), std::filesystem::path(temp()));
+  EXPECT_EQ(read_whole(work + "/errors.txt"), c.account);
+  for (const char* worked_on : {"tmpvrl0.rir", "tmpvrlar.xml"})
+    EXPECT_TRUE(std::filesystem::exists(work + "/" + worked_on)) << worked_on;
+  EXPECT_EQ(read_whole(folder.file("arbre.txt")), "arbre d'une execution precedente");
 }
+
+const GENERATOR_FAILURE_CASE GENERATOR_FAILURE_CASES[] = {
+    {"NoTree", "empty", "Erreur: Erreur a la generation de l'ADD. cf. le fichier '%w/errors.txt' pour plus d'informations",
+     "standin: nothing to draw\n"},
+    {"ExitCodeOne", "fail", "Erreur: Le generateur d'arbres de defaillance '%p' s'est termine avec le code 1.",
+     "standin: the tree cannot be drawn\n"},
+};
+INSTANTIATE_TEST_SUITE_P(Modes, GeneratorFailure, ::testing::ValuesIn(GENERATOR_FAILURE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Study, GeneratingTheModifiedFactBaseLeavesTheLoadedOneAsItWas) {
   copy_all(STUDY);
