@@ -23,7 +23,7 @@
 namespace {
 
 constexpr std::size_t TAG_SIZE = 1024;  // Request tag kept, its NUL included.
-constexpr int ANSWER_GRACE = 10;        // Periods a front end not yet seen taking an answer gets.
+constexpr int ANSWER_GRACE_MS = 5000;   // What a front end not yet seen taking an answer gets.
 unsigned int debug_copies = 0;          // Number of the next debug copy of an answer.
 
 // Reports `id` with `text` whatever the reporter's threshold.
@@ -216,8 +216,8 @@ void MESSAGE_HANDLER::wait_for_answer_taken() {
     struct stat info {};
     return ::lstat(answer_file_.c_str(), &info) == 0 && info.st_dev == answer_device_ && info.st_ino == answer_inode_;
   };
-  for (int periods = 0; still_there(); ++periods) {
-    if (!answers_taken_ && periods == ANSWER_GRACE) {
+  for (long waited = 0; still_there(); waited += tempo_) {
+    if (!answers_taken_ && waited >= ANSWER_GRACE_MS) {
       answers_kept_ = true;
       return;
     }

@@ -191,7 +191,7 @@ class MESSAGE_HANDLER {
   /// File dialogue, before an answer is published: while the answer this server published last
   /// is still at the answer file's name, waits for the front end to take it, so that no answer
   /// replaces one not yet read (a front end keeps two requests in flight). A front end that
-  /// has never taken an answer gets a few periods; one that leaves it longer keeps its answers,
+  /// has never taken an answer gets a few seconds; one that leaves it longer keeps its answers,
   /// and is never waited for again.
   void wait_for_answer_taken();
   /// Writes `answers` into the file `path` (appended with `keep`), whole or not at all; false

@@ -1,5 +1,7 @@
 // exchange_test.cpp: request documents answered in one ANSWERS document, from the file
 // dialogue, a named file and a socket, in a private folder.
+#include <chrono>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
@@ -66,8 +68,10 @@ class Exchange : public SERVER_FOLDER {
     return answers;
   }
 
-  // Answers `requests` through the file dialogue; the stop flag.
+  // Answers `requests` through the file dialogue, as a front end that takes each answer
+  // before it sends the next request; the stop flag.
   bool answer_request_file(const std::string& requests) {
+    std::filesystem::remove("result.xml");
     write("request.xml", requests);
     return handler.exchange(nullptr);
   }
@@ -138,6 +142,23 @@ TEST_F(Exchange, DebugCopiesNumberedPerExchange) {
   handler.set_debug(nullptr);
   EXPECT_EQ(answers_of(read("result0.xml")).size() + answers_of(read("result1.xml")).size(), 2u);
   EXPECT_EQ(read("result1.xml"), read("result.xml"));
+}
+
+// A front end that leaves each answer where it is still gets every one: the server waits a few
+// seconds for it to take the first, then never again.
+TEST_F(Exchange, AFrontEndThatKeepsItsAnswersIsWaitedForOnce) {
+  handler.set_tempo("10");
+  for (const char* tag : {"FIRST", "SECOND", "THIRD"}) {
+    write("request.xml", std::string("<REQUESTS><") + tag + "/></REQUESTS>");
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(handler.exchange(nullptr));
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_NE(read("result.xml").find(tag), std::string::npos) << tag;
+    if (std::string(tag) == "SECOND")
+      EXPECT_GE(waited, std::chrono::seconds(5));
+    else
+      EXPECT_LT(waited, std::chrono::seconds(2)) << tag;
+  }
 }
 
 // A request document that cannot be answered request by request, and the one ANSWER it gets.
