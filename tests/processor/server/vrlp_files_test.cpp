@@ -403,6 +403,13 @@ TEST_F(VrlpFiles, TheLogIsOnlyARegularFileOfItsOwn) {
             .finish(20);
   EXPECT_EQ(run.exit_code, 0) << "ended after 20 s";
   EXPECT_TRUE(contains(run.err, refused)) << run.err;
+  // Nor does it hold a server up before it serves.
+  const std::unique_ptr<BUILT_PROGRAM_CHILD> server = start_server();
+  put_request("req/request.xml", "<REQUESTS><STOP_PROCESS/></REQUESTS>");
+  run = server->finish(20);
+  EXPECT_EQ(run.exit_code, 0) << "ended after 20 s";
+  EXPECT_TRUE(contains(run.err, refused)) << run.err;
+  EXPECT_TRUE(contains(read("res/result.xml"), "End of process.exe"));
   EXPECT_TRUE(S_ISFIFO(mode_of(file("log/process.log"))));
 }
 

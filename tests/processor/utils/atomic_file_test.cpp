@@ -145,6 +145,17 @@ TEST_F(AtomicFile, DevicesAreWrittenInPlaceAndChecked) {
   EXPECT_TRUE(write(path("null"), FILE_NAME::GIVEN, "nothing"));
   EXPECT_FALSE(write("/dev/full", FILE_NAME::GIVEN, "too much"));
   EXPECT_NE(said().find("The file /dev/full can't be written: No space left on device."), std::string::npos);
+  // A binary writer on a full device (the compiled model's) gives the cause, not a bare I/O error.
+  {
+    ATOMIC_FILE file(&reporter);
+    ASSERT_TRUE(file.open("/dev/full", FILE_NAME::GIVEN));
+    BINFILE binary(file.descriptor(), std::ios::out | std::ios::binary);
+    for (int k = 0; k < 10000; ++k) binary.write_int(k);
+    const int error = binary.close_written();
+    EXPECT_EQ(error, ENOSPC);
+    EXPECT_FALSE(file.commit(error));
+  }
+  EXPECT_NE(said().find("The file /dev/full can't be written: No space left on device."), std::string::npos);
   // A device is never what the processor means by a name of its own.
   EXPECT_FALSE(write("/dev/null", FILE_NAME::CHOSEN, "nothing"));
   EXPECT_NE(said().find("The file /dev/null can't be created."), std::string::npos);
