@@ -158,8 +158,12 @@ const char* CKBParser::keep(std::string_view text) {
 }
 
 void CKBParser::reportCharacter(unsigned char c) {
+  // A control character is shown by its code: the message would not show it.
+  const QString shown = c < 0x20 || c == 0x7F
+                            ? QStringLiteral("0x") + QString::number(c, 16).rightJustified(2, u'0').toUpper()
+                            : QString(QChar(c));
   CLogManager::instance()->error(QStringLiteral("Pas de règle de lecture en %1(%2) pour %3")
-                                     .arg(fromLatin1(fileName_), QString::number(line_), QString(QChar(c))));
+                                     .arg(fromLatin1(fileName_), QString::number(line_), shown));
 }
 
 void CKBParser::reportOpenComment() {

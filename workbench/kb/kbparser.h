@@ -26,9 +26,9 @@ union KBValue {
   const char* text;  ///< ID, QUOTID, LITERAL_STRING: held by the reader; null for no name.
 };
 
-/// Reads one text into one knowledge base: construct, `setFileName`, `yyrestart` on the
-/// text, `parse`. Texts handed to the grammar live as long as the reader. Problems in the
-/// text (characters without a rule, a comment left open) go to the log; the reading goes on.
+/// Reads one text into one knowledge base: construct, `setFileName`, `setText`, `parse`.
+/// Texts handed to the grammar live as long as the reader. Problems in the text (characters
+/// without a rule, a comment left open) go to the log; the reading goes on.
 class CKBParser : public Vrl1FlexLexer {
  public:
   /// Current kinds that are lists of the knowledge base rather than member kinds.
@@ -42,6 +42,9 @@ class CKBParser : public Vrl1FlexLexer {
   /// Names the text (null: empty); the name also stands for the preprocessor's standard
   /// input in line markers. The scanner returns to the state that knows both languages.
   void setFileName(const char* name);
+  /// Reads `text`, its whole length (NUL bytes are characters like any other), from the next
+  /// token on; the text must outlive the reading.
+  void setText(std::string_view text);
   /// Parses the whole input: 0 accepted, 1 abandoned (the input ended while recovering
   /// from a syntax error), 2 when the parser's stacks would exceed their limit.
   int parse();
@@ -75,6 +78,10 @@ class CKBParser : public Vrl1FlexLexer {
   /// A system object and its type.
   void addSystemObject(const char* object, const char* type);
 
+ protected:
+  /// Hands over the text given to `setText`.
+  int LexerInput(char* buffer, int maxSize) override;
+
  private:
   /// Switches the Varlan keyword tables to the language of the text (0 French, 1 English).
   void setLanguage(int language);
@@ -89,7 +96,7 @@ class CKBParser : public Vrl1FlexLexer {
   void countLines(const char* text, size_t length);
   /// Keeps `text` for as long as the reader lives and answers its stable copy.
   const char* keep(std::string_view text);
-  /// Reports a character without a rule.
+  /// Reports a character without a rule (a control character by its code).
   void reportCharacter(unsigned char c);
   /// Reports the end of the input inside a comment.
   void reportOpenComment();
@@ -109,6 +116,8 @@ class CKBParser : public Vrl1FlexLexer {
   int commentReturn_ = 0;          ///< Language state to return to after the comment.
   int commentDepth_ = 0;           ///< Nesting depth of the open comment.
   bool restart_ = true;            ///< The next token starts in the state of both languages.
+  std::string_view input_;         ///< Text being read, not owned.
+  size_t inputRead_ = 0;           ///< Bytes of it handed over.
   /// The texts handed to the grammar, kept to the end of the reading in blocks that never move.
   std::vector<std::unique_ptr<char[]>> textBlocks_;
   size_t blockSize_ = 0;  ///< Size of the last block.

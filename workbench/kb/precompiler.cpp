@@ -10,7 +10,7 @@
 #include <QFileInfo>
 
 #include <cerrno>
-#include <cstring>
+#include <limits>
 #include <ostream>
 #include <sstream>
 
@@ -38,8 +38,8 @@ bool isIdentifier(const std::string& name) {
 
 /// The file name as one argument: surrounding double quotes dropped, and a relative name that
 /// could pass for an option made to begin with "./".
-QString fileArgument(const char* input) {
-  std::string name = input;
+QString fileArgument(std::string_view input) {
+  std::string name(input);
   if (name.size() >= 2 && name.front() == '"' && name.back() == '"')
     name = name.substr(1, name.size() - 2);
   else if (!name.empty() && name.front() == '"')
@@ -76,7 +76,7 @@ QString precompilerProgram() {
 
 void setPrecompilerProgram(const QString& path) { configuredProgram() = path; }
 
-bool runPrecompiler(const char* input, bool isFile, const CPrecompDefinitions& definitions,
+bool runPrecompiler(std::string_view input, bool isFile, const CPrecompDefinitions& definitions,
                     std::ostream& out) {
   CLogManager* log = CLogManager::instance();
   QStringList arguments{QStringLiteral("-traditional"), QStringLiteral("-undef"),
@@ -91,9 +91,8 @@ bool runPrecompiler(const char* input, bool isFile, const CPrecompDefinitions& d
     arguments << QStringLiteral("-D") + fromLatin1(name) + u'=' + fromLatin1(value);
   }
 
-  const char* text = input ? input : "";
   if (isFile) {
-    const QString file = fileArgument(text);
+    const QString file = fileArgument(input);
     errno = 0;
     const int kind = pathKind(file);
     if (kind != 1) {
@@ -114,7 +113,8 @@ bool runPrecompiler(const char* input, bool isFile, const CPrecompDefinitions& d
 
   bool wholeInput = true;
   if (!isFile) {
-    wholeInput = runner.writeInput(text, unsigned(std::strlen(text)));
+    wholeInput = input.size() <= std::numeric_limits<unsigned>::max() &&
+                 runner.writeInput(input.data(), unsigned(input.size()));
     runner.closeStream(0);
   }
   std::ostringstream result, diagnostics;

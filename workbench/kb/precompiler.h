@@ -5,6 +5,7 @@
 
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -20,9 +21,9 @@ void setPrecompilerProgram(const QString& path);
 /// Runs the preprocessor in traditional mode, without predefined names or system include
 /// folders, with one definition argument per entry of `definitions` (names must be
 /// identifiers; values are Latin-1 text), on the file `input` (`isFile`) or on the text
-/// `input` written to its standard input, and copies the preprocessed text, line markers
+/// `input` (its whole length) written to its standard input, and copies the preprocessed text, line markers
 /// included, to `out`. False, with `out` untouched and the reason in the log (for a failed
 /// run, the preprocessor's diagnostics), when a name is not an identifier, the file is not a
 /// regular file, the preprocessor cannot start, does not take the whole text or fails.
-bool runPrecompiler(const char* input, bool isFile, const CPrecompDefinitions& definitions,
+bool runPrecompiler(std::string_view input, bool isFile, const CPrecompDefinitions& definitions,
                     std::ostream& out);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -94,32 +95,36 @@ class CVrlKB : public CFileEltXML {
   /// logged message per cut link. False when a loop was cut.
   bool linkInheritance();
 
-  /// Re-reads the declarative skeleton of the whole Varlan text (Latin-1): types with their
+  /// Re-reads the declarative skeleton of the whole Varlan text (Latin-1, its whole length:
+  /// a NUL byte ends nothing): types with their
   /// members, steps, groups, systems, system objects, descriptions; the classes the text no
   /// longer declares keep a negative `textLine`; then links the types (`linkInheritance`).
   /// With `precompile`, the text goes through the preprocessor first, with the constants
   /// that have a value. False after a logged error (precompilation, reading, inheritance
   /// loop); a text that cannot be precompiled changes nothing.
-  bool readText(const char* text, bool precompile);
+  bool readText(std::string_view text, bool precompile);
   /// `readText` with precompilation, all or nothing: after a false answer the classes (the
   /// same objects, with their members, names, links, kinds and places) and the text's
   /// steps, groups, systems, system objects and description are as they were before.
-  bool readTextOrKeep(const char* text);
+  bool readTextOrKeep(std::string_view text);
 
   /// Loads the knowledge-base folder `directory` (Latin-1) of the files `fileName`.vl and
-  /// `fileName`.bdc: precompiles `text`, or the .vl file when `text` is null, reads its
-  /// skeleton, then the .bdc when there is one, then the icons and symbols of the icon
+  /// `fileName`.bdc: precompiles `text` (its whole length), or the .vl file in the overload
+  /// without a text, reads its skeleton, then the .bdc when there is one, then the icons and symbols of the icon
   /// folder. A text that cannot be precompiled or read (an inheritance loop, say) does not
   /// stop the load: the description and images are still read, so that a save keeps them;
   /// the answer is then false, with a logged message. A description that cannot be read
   /// ends the load with false; what was read stays.
-  bool load(const char* directory, const char* fileName, const char* text);
-  /// Saves the folder: the .vl from `text` (bytes already in `textEncoding`), the .bdc when
+  bool load(const char* directory, const char* fileName, std::string_view text);
+  bool load(const char* directory, const char* fileName);
+  bool load(const char* directory, const char* fileName, std::nullptr_t) = delete;
+  /// Saves the folder: the .vl from `text` (bytes already in `textEncoding`, written as they
+  /// are, byte-order mark excepted), the .bdc when
   /// `withXml`, the icons and symbols when `mode` is not 0 (negative: existing ones kept).
   /// Mode 0 writes no byte-order mark and no XML declaration. Each file replaces the old
   /// one only once written whole. False, with a logged message, when a file cannot be
   /// written or the description cannot be built; then the .vl and .bdc are left untouched.
-  bool save(const char* text, bool withXml, int mode);
+  bool save(std::string_view text, bool withXml, int mode);
   /// The icon folder: the knowledge base's folder, then "icons" when `oldIconsFolder`,
   /// else its file name.
   std::string iconsDirectory() const;
@@ -189,6 +194,9 @@ class CVrlKB : public CFileEltXML {
 
  private:
   friend class CVrlKBLinker;
+
+  /// `load`, of `text` or, when null, of the .vl file.
+  bool loadFolder(const char* directory, const char* fileName, const std::string_view* text);
 
   /// Removes every pointer to `cls` held by the knowledge base and its classes.
   void forgetClass(const CVrlClass* cls);

@@ -120,7 +120,13 @@ void CVrlKB::loadLayerImage(CLayer* layer) {
   if (pathKind(path) == 1) readBytesFile(path, layer->imageData);
 }
 
-bool CVrlKB::load(const char* directory, const char* fileName, const char* text) {
+bool CVrlKB::load(const char* directory, const char* fileName) { return loadFolder(directory, fileName, nullptr); }
+
+bool CVrlKB::load(const char* directory, const char* fileName, std::string_view text) {
+  return loadFolder(directory, fileName, &text);
+}
+
+bool CVrlKB::loadFolder(const char* directory, const char* fileName, const std::string_view* text) {
   texts[TEXT_DIRECTORY] = directory ? directory : "";
   texts[TEXT_FILE_NAME] = fileName ? fileName : "";
   const QString folder = fromLatin1(texts[TEXT_DIRECTORY]);
@@ -132,11 +138,12 @@ bool CVrlKB::load(const char* directory, const char* fileName, const char* text)
   bool loaded = true;
   std::ostringstream precompiled;
   const QByteArray localPath = vlPath.toLocal8Bit();
-  if (!runPrecompiler(text ? text : localPath.constData(), text == nullptr, CPrecompDefinitions(), precompiled)) {
+  const std::string_view input = text ? *text : std::string_view(localPath.constData(), size_t(localPath.size()));
+  if (!runPrecompiler(input, text == nullptr, CPrecompDefinitions(), precompiled)) {
     logError(QStringLiteral("Erreur à la précompilation de %1").arg(vlPath),
              QStringLiteral("Error precompiling %1").arg(vlPath));
     loaded = false;
-  } else if (!readText(precompiled.str().c_str(), false)) {
+  } else if (!readText(precompiled.view(), false)) {
     // A text read with errors or an inheritance loop still declares its types.
     logError(QStringLiteral("Erreur à la lecture de %1").arg(vlPath), QStringLiteral("Error reading %1").arg(vlPath));
     loaded = false;
@@ -168,7 +175,7 @@ bool CVrlKB::load(const char* directory, const char* fileName, const char* text)
   return loaded;
 }
 
-bool CVrlKB::save(const char* text, bool withXml, int mode) {
+bool CVrlKB::save(std::string_view text, bool withXml, int mode) {
   const QString folder = fromLatin1(texts[TEXT_DIRECTORY]);
   const QString name = fromLatin1(texts[TEXT_FILE_NAME]);
   if (name.isEmpty()) {
@@ -180,7 +187,7 @@ bool CVrlKB::save(const char* text, bool withXml, int mode) {
   // Both files are built and written aside before either replaces its old version.
   std::string vlBytes;
   if (mode != 0 && textEncoding == 3) vlBytes = "\xEF\xBB\xBF";
-  if (text) vlBytes += text;
+  vlBytes += text;
   std::string bdcBytes;
   if (withXml) {
     std::ostringstream out;

@@ -57,7 +57,7 @@ bool sameMembers(const std::map<int, std::vector<CVrlCharact>>& a, const std::ma
 
 }  // namespace
 
-bool CVrlKB::readText(const char* text, bool precompile) {
+bool CVrlKB::readText(std::string_view text, bool precompile) {
   CLogManager* log = CLogManager::instance();
   // Precompiled first: a text that cannot be precompiled leaves the knowledge base as it was.
   std::string buffer;
@@ -66,12 +66,12 @@ bool CVrlKB::readText(const char* text, bool precompile) {
     for (const auto& constant : precompConstants)
       if (!constant->value.empty()) definitions.emplace_back(constant->name, constant->value);
     std::ostringstream out;
-    if (!runPrecompiler(text ? text : "", false, definitions, out)) {
+    if (!runPrecompiler(text, false, definitions, out)) {
       log->error(messageText(QStringLiteral("Erreur à la précompilation"), QStringLiteral("Precompilation error")));
       return false;
     }
     buffer = std::move(out).str();
-  } else if (text) {
+  } else {
     buffer = text;
   }
   buffer += ';';
@@ -81,12 +81,9 @@ bool CVrlKB::readText(const char* text, bool precompile) {
   {
     CKBParser reader(this);
     reader.setFileName(kTextName);
-    // The stream holds the text while the reader runs, then gives it back.
-    std::istringstream in(std::move(buffer));
-    reader.yyrestart(&in);
+    reader.setText(buffer);
     result = reader.parse();
     lastLine = reader.lineNumber();
-    buffer = std::move(in).str();
   }
   if (result != 0)
     log->error(messageText(QStringLiteral("Erreur à l'interprétation du Varlan en ligne %1"),
@@ -100,7 +97,7 @@ bool CVrlKB::readText(const char* text, bool precompile) {
   return result == 0 && linked;
 }
 
-bool CVrlKB::readTextOrKeep(const char* text) {
+bool CVrlKB::readTextOrKeep(std::string_view text) {
   // What an import changes, taken aside. What it rebuilds whole is moved rather than copied
   // (the members above all), so that keeping the old state costs no memory.
   struct SClassState {

@@ -333,7 +333,7 @@ bool CTranslateDlg::saveTranslatedCopy(const QString& target) {
   const QByteArray bytes =
       ui_->vlEncComboBox->currentIndex() == 0 ? QByteArray::fromStdString(translated) : latin1Text(translated).toUtf8();
   // Without a name the description is not written (only the .vl is).
-  if (kb_->save(bytes.constData(), !kb_->name.empty(), iconMode)) return true;
+  if (kb_->save(std::string_view(bytes.constData(), size_t(bytes.size())), !kb_->name.empty(), iconMode)) return true;
   showMessage(this, EPromptKind::Critical, tr("Erreur"), tr("Erreur à l'enregistrement de la BdC"));
   return false;
 }

@@ -77,7 +77,7 @@ CKBDocument::ELoad CKBDocument::load(const QString& path, QByteArray bytes, cons
   }
   const QString decoded = encoding == 1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
   const std::string latin1 = toLatin1(decoded);
-  if (!kb->load(toLatin1(folder).c_str(), toLatin1(name).c_str(), latin1.c_str())) {
+  if (!kb->load(toLatin1(folder).c_str(), toLatin1(name).c_str(), latin1)) {
     kb->texts[CVrlKB::TEXT_FILE_NAME].clear();
     return Refused;
   }
@@ -98,7 +98,7 @@ bool CKBDocument::readEditedText(QString* report) {
   const std::string edited = toLatin1(text->toPlainText());
   CLogManager* log = CLogManager::instance();
   // A refused text leaves the types as they were, so that the description and the panels stay.
-  if (kb->readTextOrKeep(edited.c_str())) return true;
+  if (kb->readTextOrKeep(edited)) return true;
   *report = log->text();
   log->clear();
   return false;
@@ -114,7 +114,7 @@ bool CKBDocument::save(const QString& path, bool withDescription, bool fullSave)
   const std::string bytes = fullSave && (kb->textEncoding == 2 || kb->textEncoding == 3)
                                 ? shown.toUtf8().toStdString()
                                 : shown.toLatin1().toStdString();
-  const bool saved = kb->save(bytes.c_str(), withDescription, fullSave ? 1 : 0);
+  const bool saved = kb->save(bytes, withDescription, fullSave ? 1 : 0);
   if (fullSave && saved) {
     text->document()->setModified(false);
     xmlEditor()->document()->setModified(false);

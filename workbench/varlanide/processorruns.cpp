@@ -187,7 +187,7 @@ void CProcessorRuns::on_actionPrecompile_triggered() {
   const std::string text = toLatin1(document.textEditor()->toPlainText());
   std::ostringstream out;
   CLogManager* log = CLogManager::instance();
-  if (!runPrecompiler(text.c_str(), false, definitions, out)) {
+  if (!runPrecompiler(text, false, definitions, out)) {
     showMessage(&window, EPromptKind::Critical, tr("Erreur"), log->text());
     log->clear();
     return;

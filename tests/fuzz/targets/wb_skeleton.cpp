@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size > fuzz::INPUT_LIMIT) return -1;
   {
     CVrlKB kb;
-    kb.readText(fuzz::text_of(data, size).c_str(), false);
+    kb.readText(fuzz::text_of(data, size), false);
   }
   for (CKeywordTable* table : {&vrlKeywordTable(), &odKeywordTable()}) table->english = false;
   CLogManager::instance()->clear();

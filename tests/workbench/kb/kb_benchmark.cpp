@@ -67,7 +67,7 @@ int main(int argc, char** argv) {
            writeFile(folder + "/Comments.bdc", bdc);
            return [&] {
              CVrlKB kb;
-             kb.load(folder.c_str(), "Comments", nullptr);
+             kb.load(folder.c_str(), "Comments");
              CLogManager::instance()->clear();
            };
          });

@@ -6,6 +6,7 @@
 #include "kbtest.h"
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -176,6 +177,14 @@ TEST_F(SkeletonReaderTest, ByteWithoutRuleIsReportedAndReadingGoesOn) {
   EXPECT_EQ(CLogManager::instance()->errorCount(), 2);
   EXPECT_EQ(declared(), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(member("A", 8).name, "tat");
+}
+
+TEST_F(SkeletonReaderTest, NulByteEndsNothing) {
+  // In a comment it is skipped with the comment; elsewhere it is reported by its code.
+  using namespace std::string_view_literals;
+  ASSERT_TRUE(kb.readText("TYPE A ;\n(* a \0 b *)\nTYPE B ;\n\0TYPE C ;"sv, false)) << kbtest::logText();
+  EXPECT_EQ(kbtest::logText(), "Pas de règle de lecture en Fichier courant(4) pour 0x00\n");
+  EXPECT_EQ(declared(), (std::vector<std::string>{"A", "B", "C"}));
 }
 
 TEST_F(SkeletonReaderTest, OpenCommentAndAbandonedReading) {

@@ -158,7 +158,7 @@ TEST_F(VrlKBFolderTest, ByteOrderMarkOnlyForUtf8WithMarkInAFullSave) {
   kb.textEncoding = kb.xmlEncoding = 3;
   ASSERT_TRUE(kb.save(vlText.c_str(), true, 1)) << kbtest::logText();
   CVrlKB loaded;
-  ASSERT_TRUE(loaded.load(temp.path().toLatin1().constData(), kName, nullptr)) << kbtest::logText();
+  ASSERT_TRUE(loaded.load(temp.path().toLatin1().constData(), kName)) << kbtest::logText();
   EXPECT_EQ(loaded.declaredClasses().size(), 4u);
   EXPECT_EQ(loaded.xmlEncoding, 3);
   EXPECT_EQ(loaded.xmlClasses.size(), 3u);
@@ -274,7 +274,7 @@ TEST_F(VrlKBFolderTest, IconFolderChoice) {
       writeFile(dir.path() + "/icons/QZM.ico", "icons folder");
     }
     CVrlKB loaded;
-    ASSERT_TRUE(loaded.load(dir.path().toLatin1().constData(), kName, nullptr)) << kbtest::logText();
+    ASSERT_TRUE(loaded.load(dir.path().toLatin1().constData(), kName)) << kbtest::logText();
     EXPECT_EQ(loaded.oldIconsFolder, c.expectOld) << c.named << c.old;
     const std::string qzm(loaded.qzmImage.begin(), loaded.qzmImage.end());
     EXPECT_EQ(qzm, c.qzmFrom ? readFile(dir.path() + "/" + c.qzmFrom + "/QZM.ico") : "") << c.named << c.old;
@@ -288,7 +288,7 @@ TEST_F(VrlKBFolderTest, BitmapBeforeIconAndMissingImages) {
   writeFile(path("Circuit/pompe.bmp"), "BM pompe");
   QFile::remove(path("Circuit/vanne.bmp"));
   QFile::remove(path("Circuit/vanne.sym"));
-  ASSERT_TRUE(kb.load(temp.path().toLatin1().constData(), kName, nullptr)) << kbtest::logText();
+  ASSERT_TRUE(kb.load(temp.path().toLatin1().constData(), kName)) << kbtest::logText();
   const CGraphVariant& pompe = kb.classes.at("Pompe")->defaultVariant;
   EXPECT_EQ(std::string(pompe.iconData.begin(), pompe.iconData.end()), "BM pompe");
   const CGraphVariant& vanne = kb.classes.at("Vanne")->defaultVariant;
@@ -299,7 +299,7 @@ TEST_F(VrlKBFolderTest, BitmapBeforeIconAndMissingImages) {
 TEST_F(VrlKBFolderTest, LoadWithoutDescription) {
   ASSERT_TRUE(QFile::copy(kFixture + "/Circuit.vl", path("Circuit.vl")));
   copyFolder(kFixture + "/Circuit", path("Circuit"));
-  ASSERT_TRUE(kb.load(temp.path().toLatin1().constData(), kName, nullptr)) << kbtest::logText();
+  ASSERT_TRUE(kb.load(temp.path().toLatin1().constData(), kName)) << kbtest::logText();
   EXPECT_EQ(kb.xmlEncoding, 0);
   EXPECT_TRUE(kb.xmlClasses.empty());
   EXPECT_EQ(kb.declaredClasses().size(), 4u);
@@ -323,7 +323,7 @@ TEST_F(VrlKBFolderTest, LoadFailuresAreReported) {
     if (c.vl) writeFile(dir.path() + "/Circuit.vl", c.vl);
     if (c.bdc) writeFile(dir.path() + "/Circuit.bdc", c.bdc);
     CVrlKB loaded;
-    EXPECT_FALSE(loaded.load(dir.path().toLatin1().constData(), kName, nullptr)) << c.what;
+    EXPECT_FALSE(loaded.load(dir.path().toLatin1().constData(), kName)) << c.what;
     const std::string expected = c.message + dir.path().toStdString() + "/Circuit." + (c.bdc ? "bdc" : "vl");
     EXPECT_NE(kbtest::logText().find(expected), std::string::npos) << c.what << ": " << kbtest::logText();
   }
@@ -432,7 +432,7 @@ TEST_P(KeepTest, LoadSaveLoadSaveKeepsAll) {
   const std::string original = readFile(fixture + "/" + c.name + ".vl");
 
   CVrlKB first;
-  EXPECT_EQ(first.load(fixture.toStdString().c_str(), c.name, nullptr), c.loads) << kbtest::logText();
+  EXPECT_EQ(first.load(fixture.toStdString().c_str(), c.name), c.loads) << kbtest::logText();
   const std::string firstLog = kbtest::logText();
   for (const std::string& line : c.logged) EXPECT_NE(firstLog.find(line), std::string::npos) << line << "\n" << firstLog;
   if (c.logged.empty()) {
@@ -454,7 +454,7 @@ TEST_P(KeepTest, LoadSaveLoadSaveKeepsAll) {
 
   kbtest::init(kbtest::kShippedDictionary);
   CVrlKB second;
-  EXPECT_EQ(second.load(path("a").toStdString().c_str(), c.name, nullptr), c.loads) << kbtest::logText();
+  EXPECT_EQ(second.load(path("a").toStdString().c_str(), c.name), c.loads) << kbtest::logText();
   saveInto(second, path("b"), savedText, false);
   EXPECT_EQ(readFile(b + ".vl"), savedText);
   EXPECT_EQ(readFile(b + ".bdc"), savedDescription);
@@ -468,7 +468,7 @@ INSTANTIATE_TEST_SUITE_P(Folders, KeepTest, ::testing::ValuesIn(kKeepCases),
 // character references, each element named in a warning, and read back whole.
 TEST_F(VrlKBFolderTest, Latin1DescriptionFileWarnsAndKeepsEveryCharacter) {
   const QString fixture = VRL_TEST_DATA "/workbench/kb/keep/utf8";
-  ASSERT_TRUE(kb.load(fixture.toStdString().c_str(), "Unicode", nullptr)) << kbtest::logText();
+  ASSERT_TRUE(kb.load(fixture.toStdString().c_str(), "Unicode")) << kbtest::logText();
   const std::string description = kb.classes.at("Turbine")->description;
   kb.xmlEncoding = 1;
   moveTo(temp.path());
@@ -488,7 +488,7 @@ TEST_F(VrlKBFolderTest, Latin1DescriptionFileWarnsAndKeepsEveryCharacter) {
   EXPECT_TRUE(validates(path("Unicode.bdc"), "bdcfr.xsd", &messages)) << messages;
   kbtest::init(kbtest::kShippedDictionary);
   CVrlKB loaded;
-  ASSERT_TRUE(loaded.load(temp.path().toStdString().c_str(), "Unicode", nullptr)) << kbtest::logText();
+  ASSERT_TRUE(loaded.load(temp.path().toStdString().c_str(), "Unicode")) << kbtest::logText();
   EXPECT_EQ(loaded.classes.at("Turbine")->description, description);
   EXPECT_EQ(fromLatin1(description).toStdString(),
             "Turbine \xc3\xa0 vapeur \xe2\x80\x94 \xe2\x80\x9cgrand mod\xc3\xa8le\xe2\x80\x9d \xf0\x9d\x9c\x8b");

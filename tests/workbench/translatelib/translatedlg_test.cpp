@@ -140,7 +140,7 @@ void TranslateDlgTest::loadStation() {
                         folder_->filePath(QLatin1String(name))));
   text_ = QString::fromLatin1(fileBytes(folder_->filePath(QStringLiteral("Station.vl"))));
   kb_ = std::make_unique<CVrlKB>();
-  QVERIFY2(kb_->load(QFile::encodeName(folder_->path()).constData(), "Station", nullptr),
+  QVERIFY2(kb_->load(QFile::encodeName(folder_->path()).constData(), "Station"),
            qPrintable(CLogManager::instance()->text()));
   kb_->textEncoding = 1;
 }

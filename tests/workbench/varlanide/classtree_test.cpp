@@ -53,7 +53,7 @@ class ClassTreeTest : public QObject {
     wbtest::user().reset();
     wbtest::resetLanguages();
     CLogManager::instance()->clear();
-    QVERIFY(kb_.load(toLatin1(QFileInfo(kFixture).absolutePath()).c_str(), "Arbre", nullptr));
+    QVERIFY(kb_.load(toLatin1(QFileInfo(kFixture).absolutePath()).c_str(), "Arbre"));
   }
   void cleanup() { kb_.reset(); }
 
