@@ -296,6 +296,38 @@ Enregistrer le fichier en UTF-8 ?</source>
         <translation>The text holds characters that the ISO 8859-1 encoding cannot represent: %1
 Save the file in UTF-8?</translation>
     </message>
+    <message>
+        <source>Le fichier %1 n'est pas un texte : une partie de ses octets ne s'affiche pas.</source>
+        <translation>The file %1 is not a text: some of its bytes do not show.</translation>
+    </message>
+    <message>
+        <source>Le fichier %1 contient des octets qui ne s'affichent pas.</source>
+        <translation>The file %1 holds bytes that do not show.</translation>
+    </message>
+    <message>
+        <source>- octets nuls : %1, le premier en ligne %2, colonne %3</source>
+        <translation>- NUL bytes: %1, the first in line %2, column %3</translation>
+    </message>
+    <message>
+        <source>- autres octets de contrôle : %1, le premier en ligne %2, colonne %3</source>
+        <translation>- other control bytes: %1, the first in line %2, column %3</translation>
+    </message>
+    <message>
+        <source>- octets qui ne sont pas de l'UTF-8, montrés � : %1, le premier en ligne %2, colonne %3</source>
+        <translation>- bytes that are not UTF-8, shown as �: %1, the first in line %2, column %3</translation>
+    </message>
+    <message>
+        <source>Les octets que vous ne modifiez pas sont enregistrés tels quels.</source>
+        <translation>The bytes you do not edit are saved as they are.</translation>
+    </message>
+    <message>
+        <source>Ouverture de la BdC...</source>
+        <translation>Opening the KB...</translation>
+    </message>
+    <message>
+        <source>Synchronisation...</source>
+        <translation>Synchronising...</translation>
+    </message>
 </context>
 <context>
     <name>CProcessorRun</name>

@@ -296,6 +296,38 @@ Enregistrer le fichier en UTF-8 ?</source>
         <translation>Le texte contient des caractères que l'encodage ISO 8859-1 ne peut pas représenter : %1
 Enregistrer le fichier en UTF-8 ?</translation>
     </message>
+    <message>
+        <source>Le fichier %1 n'est pas un texte : une partie de ses octets ne s'affiche pas.</source>
+        <translation>Le fichier %1 n'est pas un texte : une partie de ses octets ne s'affiche pas.</translation>
+    </message>
+    <message>
+        <source>Le fichier %1 contient des octets qui ne s'affichent pas.</source>
+        <translation>Le fichier %1 contient des octets qui ne s'affichent pas.</translation>
+    </message>
+    <message>
+        <source>- octets nuls : %1, le premier en ligne %2, colonne %3</source>
+        <translation>- octets nuls : %1, le premier en ligne %2, colonne %3</translation>
+    </message>
+    <message>
+        <source>- autres octets de contrôle : %1, le premier en ligne %2, colonne %3</source>
+        <translation>- autres octets de contrôle : %1, le premier en ligne %2, colonne %3</translation>
+    </message>
+    <message>
+        <source>- octets qui ne sont pas de l'UTF-8, montrés � : %1, le premier en ligne %2, colonne %3</source>
+        <translation>- octets qui ne sont pas de l'UTF-8, montrés � : %1, le premier en ligne %2, colonne %3</translation>
+    </message>
+    <message>
+        <source>Les octets que vous ne modifiez pas sont enregistrés tels quels.</source>
+        <translation>Les octets que vous ne modifiez pas sont enregistrés tels quels.</translation>
+    </message>
+    <message>
+        <source>Ouverture de la BdC...</source>
+        <translation>Ouverture de la BdC...</translation>
+    </message>
+    <message>
+        <source>Synchronisation...</source>
+        <translation>Synchronisation...</translation>
+    </message>
 </context>
 <context>
     <name>CProcessorRun</name>

@@ -3,6 +3,7 @@
 
 #include "utils/logmanager.h"
 #include "utils/messagechooser.h"
+#include "utils/textbytes.h"
 
 #include <QFile>
 
@@ -43,22 +44,6 @@ void reportXml(EXmlMessage id, const QString& file, int line, const QString& nam
     default: text = format.arg(file, number);
   }
   CLogManager::instance()->error(text);
-}
-
-/// Length of the well-formed UTF-8 multi-byte sequence at `p` (at most `n` bytes), else 0.
-int utf8SequenceLength(const unsigned char* p, size_t n) {
-  auto in = [&](size_t i, unsigned lo, unsigned hi) { return i < n && p[i] >= lo && p[i] <= hi; };
-  if (n == 0) return 0;
-  const unsigned c = p[0];
-  if (c >= 0xC2 && c <= 0xDF) return in(1, 0x80, 0xBF) ? 2 : 0;
-  if (c == 0xE0) return in(1, 0xA0, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
-  if ((c >= 0xE1 && c <= 0xEC) || c == 0xEE || c == 0xEF)
-    return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) ? 3 : 0;
-  if (c == 0xED) return in(1, 0x80, 0x9F) && in(2, 0x80, 0xBF) ? 3 : 0;
-  if (c == 0xF0) return in(1, 0x90, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-  if (c >= 0xF1 && c <= 0xF3) return in(1, 0x80, 0xBF) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-  if (c == 0xF4) return in(1, 0x80, 0x8F) && in(2, 0x80, 0xBF) && in(3, 0x80, 0xBF) ? 4 : 0;
-  return 0;
 }
 
 /// Reads the character reference ("&#" decimal digits ";" or "&#x" hexadecimal digits ";") at

@@ -98,6 +98,8 @@ bool CFBController::open(const QString& path) {
   window.on_mdiArea_subWindowActivated(window.form()->mdiArea->currentSubWindow());
   addRecentFactBase(path);
   showModified();
+  const QString report = unshownBytesReport(QFileInfo(path).fileName(), CFBDocument::of(editor)->textFile());
+  if (!report.isEmpty()) showMessage(&window, EPromptKind::Warning, tr("Attention"), report);
   return true;
 }
 

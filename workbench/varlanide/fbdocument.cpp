@@ -5,24 +5,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 #include <QTextDocument>
 
 #include "utils/varlaneditor/vrlbaseeditor.h"
-#include "utils/xmlparser.h"
-
-namespace {
-
-const QByteArray kByteOrderMark("\xEF\xBB\xBF");
-
-/// True when `bytes` is UTF-8 throughout.
-bool isUtf8Text(const QByteArray& bytes) {
-  QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-  (void)decoder.decode(bytes);
-  return !decoder.hasError();
-}
-
-}  // namespace
 
 CFBDocument::CFBDocument(CFactsBaseEditor* editor) : QObject(editor) {}
 
@@ -41,34 +26,29 @@ bool CFBDocument::isModified() const { return editor()->document()->isModified()
 
 bool CFBDocument::load(const QString& path) {
   const QFileInfo target(path);
-  QFile file(QDir(target.absolutePath()).filePath(target.completeBaseName() + QStringLiteral(".vl")));
-  if (!file.open(QIODevice::ReadOnly)) return false;
-  QByteArray bytes = file.readAll();
-  // The encoding, the byte-order mark and the line ends found are written back by a save.
-  mark = bytes.startsWith(kByteOrderMark);
-  if (mark) bytes.remove(0, kByteOrderMark.size());
-  utf8 = mark || (detectEncoding(bytes) == 2 && isUtf8Text(bytes));
-  const qsizetype lineFeed = bytes.indexOf('\n');
-  lineEnd = lineFeed > 0 && bytes.at(lineFeed - 1) == '\r' ? QStringLiteral("\r\n") : QStringLiteral("\n");
-  editor()->setPlainText(utf8 ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes));
+  QFile in(QDir(target.absolutePath()).filePath(target.completeBaseName() + QStringLiteral(".vl")));
+  if (!in.open(QIODevice::ReadOnly)) return false;
+  // The encoding and byte-order mark found are those of a save; the bytes stay for it.
+  file = CTextBytes(in.readAll());
+  utf8 = file.encoding() != kLatin1Text;
+  mark = file.encoding() == kUtf8MarkedText;
+  editor()->setPlainText(file.text());
   editor()->document()->setModified(false);
   return true;
 }
 
-QByteArray CFBDocument::bytes() const {
-  QByteArray bytes;
-  if (mark) bytes = kByteOrderMark;
-  QString text = editor()->toPlainText();
-  if (lineEnd != QLatin1String("\n")) text.replace(u'\n', lineEnd);
-  bytes += utf8 ? text.toUtf8() : text.toLatin1();
-  return bytes;
-}
+int CFBDocument::encoding() const { return utf8 ? (mark ? kUtf8MarkedText : kUtf8Text) : kLatin1Text; }
+
+QByteArray CFBDocument::bytes() const { return file.encode(editor()->document()->toRawText(), encoding()); }
 
 bool CFBDocument::save(const QString& path, bool fullSave) {
   const QByteArray content = bytes();
   // Written aside and renamed over the old file, which stays whole when writing fails.
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) return false;
-  if (fullSave) editor()->document()->setModified(false);
+  QSaveFile out(path);
+  if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit()) return false;
+  if (fullSave) {
+    file = CTextBytes(content, encoding());
+    editor()->document()->setModified(false);
+  }
   return true;
 }

@@ -6,12 +6,15 @@
 #include <QObject>
 #include <QString>
 
+#include "utils/textbytes.h"
+
 class CFactsBaseEditor;
 class QWidget;
 
 /// One fact base, a child of the editor that shows it (and goes with it). A file is read as
 /// UTF-8 when it begins with a byte-order mark or is UTF-8 throughout, else as Latin-1; a save
-/// writes it back with the same encoding, mark and line ends unless they were changed.
+/// writes it back in the same encoding, with the same mark, unless they were changed, and
+/// keeps the file's bytes where the user did not edit the text.
 class CFBDocument : public QObject {
   Q_OBJECT
 
@@ -29,13 +32,18 @@ class CFBDocument : public QObject {
   bool isModified() const;
   /// Reads the .vl file of `path` into the editor, unmarked; false when unreadable.
   bool load(const QString& path);
+  /// The file's bytes as last read or written.
+  const CTextBytes& textFile() const { return file; }
   /// The text as a save writes it.
   QByteArray bytes() const;
   /// Writes the file `path` whole or not at all; a real save (`fullSave`) unmarks the text.
   bool save(const QString& path, bool fullSave);
 
  private:
-  bool utf8 = false;                    ///< UTF-8, else Latin-1.
-  bool mark = false;                    ///< A byte-order mark begins the file.
-  QString lineEnd = QStringLiteral("\n");  ///< Line ends of the file.
+  /// The encoding of a save (`ETextEncoding`).
+  int encoding() const;
+
+  bool utf8 = false;  ///< UTF-8, else Latin-1.
+  bool mark = false;  ///< A byte-order mark begins the file.
+  CTextBytes file;    ///< The file as last read or written.
 };

@@ -94,6 +94,7 @@ bool CKBController::openKB(const QString& path) {
   CLongWork work(&window, tr("Ouverture de la BdC..."), bytes.size(), 3);
   newKB();
   CLogManager* log = CLogManager::instance();
+  const QString fileName = QFileInfo(CKBDocument::textFilePath(path)).fileName();
   if (document.load(path, bytes, [&work] { work.step(); }) == CKBDocument::Refused) {
     work.done();
     showMessage(&window, EPromptKind::Critical, tr("Erreur"), log->text());
@@ -103,6 +104,9 @@ bool CKBController::openKB(const QString& path) {
     addRecentKB(base);
     window.setKBFilePath(base);
     panels.refresh();
+    work.done();
+    const QString report = unshownBytesReport(fileName, document.textFile());
+    if (!report.isEmpty()) showMessage(&window, EPromptKind::Warning, tr("Attention"), report);
   }
   log->clear();
   return true;

@@ -1,6 +1,7 @@
 // kbdocument.cpp: the knowledge-base document: its folder read and written.
 #include "varlanide/kbdocument.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -10,12 +11,11 @@
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
 #include "utils/sysutils.h"
+#include "utils/textbytes.h"
 #include "utils/varlaneditor/varlaneditor.h"
 #include "utils/xmlparser.h"
 
 namespace {
-
-const QByteArray kByteOrderMark("\xEF\xBB\xBF");
 
 /// `path` with ".vl" appended unless it ends with ".vl" or ".bdc" (any case).
 QString withKBExtension(const QString& path) {
@@ -43,6 +43,7 @@ QString CKBDocument::basePath() const {
 
 void CKBDocument::clear(bool forgetName) {
   kb->reset();
+  file = CTextBytes();
   if (forgetName) kb->texts[CVrlKB::TEXT_FILE_NAME].clear();
   text->clear();
   textModified = false;
@@ -67,22 +68,17 @@ bool CKBDocument::readTextFile(const QString& path, QByteArray* bytes) {
 CKBDocument::ELoad CKBDocument::load(const QString& path, QByteArray bytes, const std::function<void()>& progress) {
   const QFileInfo target(withKBExtension(path));
   const QString folder = target.absolutePath(), name = target.completeBaseName();
-  // The text is decoded once; the reader and the editor get the same text.
-  int encoding = 1;
-  if (bytes.startsWith(kByteOrderMark)) {
-    encoding = 3;
-    bytes.remove(0, kByteOrderMark.size());
-  } else if (detectEncoding(bytes) == 2) {
-    encoding = 2;
-  }
-  const QString decoded = encoding == 1 ? QString::fromLatin1(bytes) : QString::fromUtf8(bytes);
-  const std::string latin1 = toLatin1(decoded);
-  if (!kb->load(toLatin1(folder).c_str(), toLatin1(name).c_str(), latin1)) {
+  // The text is decoded once; the reader and the editor get the same text, the file's bytes
+  // stay for the save.
+  file = CTextBytes(std::move(bytes));
+  const QString decoded = file.text();
+  const QByteArray latin1 = file.encoding() == kLatin1Text ? file.bytes() : latin1Bytes(decoded);
+  if (!kb->load(toLatin1(folder).c_str(), toLatin1(name).c_str(), std::string_view(latin1.constData(), size_t(latin1.size())))) {
     kb->texts[CVrlKB::TEXT_FILE_NAME].clear();
     return Refused;
   }
   if (progress) progress();
-  kb->textEncoding = encoding;
+  kb->textEncoding = file.encoding();
   text->setKeywordLanguage(vrlKeywordTable().english);
   text->setPlainText(decoded);
   if (progress) progress();
@@ -94,11 +90,17 @@ CKBDocument::ELoad CKBDocument::load(const QString& path, QByteArray bytes, cons
   return Loaded;
 }
 
+QString CKBDocument::shownText() const {
+  QString shown = text->document()->toRawText();
+  shown.replace(QChar::ParagraphSeparator, u'\n');
+  return shown;
+}
+
 bool CKBDocument::readEditedText(QString* report) {
-  const std::string edited = toLatin1(text->toPlainText());
+  const QByteArray edited = latin1Bytes(shownText());
   CLogManager* log = CLogManager::instance();
   // A refused text leaves the types as they were, so that the description and the panels stay.
-  if (kb->readTextOrKeep(edited)) return true;
+  if (kb->readTextOrKeep(std::string_view(edited.constData(), size_t(edited.size())))) return true;
   *report = log->text();
   log->clear();
   return false;
@@ -109,13 +111,16 @@ bool CKBDocument::save(const QString& path, bool withDescription, bool fullSave)
   const std::string oldName = kb->texts[CVrlKB::TEXT_FILE_NAME], oldFolder = kb->texts[CVrlKB::TEXT_DIRECTORY];
   kb->texts[CVrlKB::TEXT_DIRECTORY] = toLatin1(target.absolutePath());
   kb->texts[CVrlKB::TEXT_FILE_NAME] = toLatin1(target.completeBaseName());
-  const QString shown = text->toPlainText();
-  // The processor's copy holds Latin-1 bytes only (a character it cannot hold becomes '?').
-  const std::string bytes = fullSave && (kb->textEncoding == 2 || kb->textEncoding == 3)
-                                ? shown.toUtf8().toStdString()
-                                : shown.toLatin1().toStdString();
-  const bool saved = kb->save(bytes, withDescription, fullSave ? 1 : 0);
+  // What the user did not edit keeps the bytes of the file; the knowledge base writes the
+  // byte-order mark. The processor's copy holds Latin-1 bytes only (a character it cannot
+  // hold becomes '?').
+  const int encoding = fullSave ? kb->textEncoding : kLatin1Text;
+  const QByteArray bytes =
+      file.encode(text->document()->toRawText(), encoding == kUtf8MarkedText ? kUtf8Text : encoding);
+  const bool saved = kb->save(std::string_view(bytes.constData(), size_t(bytes.size())), withDescription, fullSave ? 1 : 0);
   if (fullSave && saved) {
+    // The file now holds these bytes: the next save keeps them where the text stays.
+    file = CTextBytes(encoding == kUtf8MarkedText ? "\xEF\xBB\xBF" + bytes : bytes, encoding);
     text->document()->setModified(false);
     xmlEditor()->document()->setModified(false);
   } else {
@@ -131,4 +136,26 @@ QString charactersLatin1Lacks(const QString& text) {
   for (const char32_t c : text.toUcs4())
     if (c > 0xFF && !lost.contains(QString::fromUcs4(&c, 1)) && lost.size() < 16) lost += QString::fromUcs4(&c, 1);
   return lost;
+}
+
+QString unshownBytesReport(const QString& fileName, const CTextBytes& file) {
+  const STextFlaws flaws = file.flaws();
+  if (flaws.none()) return QString();
+  const auto tr = [](const char* text) { return QCoreApplication::translate("CMainWindow", text); };
+  QStringList lines;
+  lines << (flaws.binary(file.bytes().size())
+                ? tr("Le fichier %1 n'est pas un texte : une partie de ses octets ne s'affiche pas.").arg(fileName)
+                : tr("Le fichier %1 contient des octets qui ne s'affichent pas.").arg(fileName));
+  const auto where = [&](const STextFlaw& flaw, const char* what) {
+    if (flaw.count > 0)
+      lines << tr(what).arg(flaw.count).arg(flaw.line).arg(flaw.column);
+  };
+  where(flaws.nul, QT_TRANSLATE_NOOP("CMainWindow", "- octets nuls : %1, le premier en ligne %2, colonne %3"));
+  where(flaws.control,
+        QT_TRANSLATE_NOOP("CMainWindow", "- autres octets de contrôle : %1, le premier en ligne %2, colonne %3"));
+  where(flaws.invalid, QT_TRANSLATE_NOOP("CMainWindow",
+                                         "- octets qui ne sont pas de l'UTF-8, montrés � : %1, le premier en "
+                                         "ligne %2, colonne %3"));
+  lines << tr("Les octets que vous ne modifiez pas sont enregistrés tels quels.");
+  return lines.join(u'\n');
 }

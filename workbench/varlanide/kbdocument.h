@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "utils/textbytes.h"
 #include "varlanide/kbxmldocument.h"
 
 class CPlainTextEdit;
@@ -47,22 +48,27 @@ class CKBDocument {
   static QString textFilePath(const QString& path);
   /// Reads the .vl file of `path` whole into `bytes`; false when it cannot be read.
   static bool readTextFile(const QString& path, QByteArray* bytes);
-  /// Takes `bytes` of the .vl file of `path` (Latin-1, UTF-8, or UTF-8 after a byte-order
-  /// mark) and the .bdc beside it; `Refused` when the knowledge base refused the text (the log
+  /// Takes `bytes` of the .vl file of `path` (UTF-8 after a byte-order mark or when UTF-8
+  /// throughout, else Latin-1) and the .bdc beside it; `Refused` when the knowledge base refused the text (the log
   /// says why; the document has no file then). `progress` is called after each of its two
   /// long steps.
   ELoad load(const QString& path, QByteArray bytes, const std::function<void()>& progress = {});
+  /// The file's bytes as last read or written.
+  const CTextBytes& textFile() const { return file; }
+  /// The Varlan text as the editor holds it, lines ended by '\n'.
+  QString shownText() const;
   /// Reads the edited text into the knowledge base; when the reader refuses it, the knowledge
   /// base keeps its state and `report` says why.
   bool readEditedText(QString* report);
   /// Writes the folder of `path`: a real save (`fullSave`) in the document's encoding, which
   /// names the document after it and unmarks its texts; else a copy in Latin-1 that leaves
-  /// names and marks as they were. False, the log saying why, when it could not be written.
+  /// names and marks as they were. The text the user did not edit keeps the file's bytes. False, the log saying why, when it could not be written.
   bool save(const QString& path, bool withDescription, bool fullSave);
 
  private:
   std::unique_ptr<CVrlKB> kb;  ///< The knowledge base, owned.
   CVarlanEditor* text;         ///< Editor of the Varlan text, not owned.
+  CTextBytes file;             ///< The .vl file as last read or written.
   CKBXmlDocument description;  ///< The XML description.
   bool textModified = false;   ///< The Varlan text changed.
   bool xmlModified = false;    ///< The description changed through the panels.
@@ -70,3 +76,7 @@ class CKBDocument {
 
 /// Up to 16 different characters of `text` that ISO 8859-1 cannot represent, in order.
 QString charactersLatin1Lacks(const QString& text);
+
+/// What the user is told on opening the file `fileName` when it holds bytes that do not
+/// show (NUL, control bytes, bytes that are not UTF-8): what and where; empty when none.
+QString unshownBytesReport(const QString& fileName, const CTextBytes& file);
