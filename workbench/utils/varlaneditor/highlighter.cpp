@@ -6,6 +6,8 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -74,22 +76,52 @@ CHighlighter::Pattern compile(const QString& pattern) {
   return compiled;
 }
 
-/// Start of the first match of `pattern` in `text` at or after `from`, -1 for none; `length`
-/// receives the match's length.
-int matchFrom(const CHighlighter::Pattern& pattern, const QString& text, int from, int* length = nullptr) {
-  if (pattern.plain) {
-    if (from > text.size()) return -1;
-    if (length) *length = int(pattern.text.size());
-    return int(text.indexOf(pattern.text, from));
+/// The matches of one pattern in one line, found left to right: each search goes on from
+/// where the last one stopped, so that the searches of a line cost its length once, however
+/// many constructs it holds.
+class CMatchCursor {
+ public:
+  CMatchCursor(const CHighlighter::Pattern& pattern, const QString& text) : pattern_(pattern), text_(text) {}
+
+  /// Start of the first match at or after `from`, -1 for none; `length` receives its length.
+  int find(int from, int* length = nullptr) {
+    if (from > text_.size()) return -1;
+    // What the last search found stands when it began no later and found nothing before `from`.
+    if (!(searchedFrom_ >= 0 && searchedFrom_ <= from && (at_ < 0 || at_ >= from))) search(from);
+    if (length) *length = length_;
+    return at_;
   }
-  const QRegularExpression& re = pattern.re;
-  if (from > text.size() || !re.isValid() || re.pattern().isEmpty()) return -1;
-  if (!pattern.required.isNull() && text.indexOf(pattern.required, from) < 0) return -1;
-  QRegularExpressionMatch m = re.match(text, from);
-  if (!m.hasMatch()) return -1;
-  if (length) *length = int(m.capturedLength());
-  return int(m.capturedStart());
-}
+
+ private:
+  void search(int from) {
+    searchedFrom_ = from;
+    at_ = -1;
+    length_ = 0;
+    if (pattern_.plain) {
+      length_ = int(pattern_.text.size());
+      at_ = int(text_.indexOf(pattern_.text, from));
+      return;
+    }
+    const QRegularExpression& re = pattern_.re;
+    if (!re.isValid() || re.pattern().isEmpty()) return;
+    if (!pattern_.required.isNull() && text_.indexOf(pattern_.required, from) < 0) return;
+    // The subject is checked once per line, not at every search.
+    const QRegularExpressionMatch m =
+        re.match(text_, from, QRegularExpression::NormalMatch,
+                 checked_ ? QRegularExpression::DontCheckSubjectStringMatchOption : QRegularExpression::NoMatchOption);
+    checked_ = true;
+    if (!m.hasMatch()) return;
+    at_ = int(m.capturedStart());
+    length_ = int(m.capturedLength());
+  }
+
+  const CHighlighter::Pattern& pattern_;
+  const QString& text_;
+  int searchedFrom_ = -1;  ///< Where the last search began; -1 before the first.
+  int at_ = -1;            ///< What it found.
+  int length_ = 0;         ///< The length of that match.
+  bool checked_ = false;   ///< The subject was checked by a search.
+};
 
 /// Marks a block that holds its formats in a lazy highlighter.
 class CFormattedMark : public QTextBlockUserData {};
@@ -259,7 +291,8 @@ void CHighlighter::reformatBlock(QTextBlock block) {
   state_ = -1;
   const QString text = block.text();
   if (formatting_) {
-    formats_.assign(size_t(text.size()), QTextCharFormat());
+    formats_.assign(size_t(text.size()), 0);
+    formatTable_.assign(1, nullptr);
     applyLineRules(text);
   }
   applyBlockRules(text);
@@ -283,7 +316,8 @@ void CHighlighter::applyFormats(QTextBlock block) {
   for (int i = 0; i < length;) {
     int end = i + 1;
     while (end < length && formats_[size_t(end)] == formats_[size_t(i)]) ++end;
-    if (formats_[size_t(i)] != QTextCharFormat()) ranges.append({i, end - i, formats_[size_t(i)]});
+    const QTextCharFormat* format = formatTable_[formats_[size_t(i)]];
+    if (format && *format != QTextCharFormat()) ranges.append({i, end - i, *format});
     i = end;
   }
   if (ranges == layout->formats()) return;
@@ -299,7 +333,13 @@ void CHighlighter::applyFormat(int start, int count, const QTextCharFormat& form
   }
   if (start < 0 || start >= int(formats_.size())) return;
   const int end = std::min(start + count, int(formats_.size()));
-  std::fill(formats_.begin() + start, formats_.begin() + end, format);
+  // Formats are those of the rules, told apart by their addresses.
+  auto known = std::find(formatTable_.begin(), formatTable_.end(), &format);
+  if (known == formatTable_.end()) {
+    if (formatTable_.size() > std::numeric_limits<std::uint16_t>::max()) return;
+    known = formatTable_.insert(formatTable_.end(), &format);
+  }
+  std::fill(formats_.begin() + start, formats_.begin() + end, std::uint16_t(known - formatTable_.begin()));
 }
 
 int CHighlighter::previousState() const { return lazy_ ? previousState_ : previousBlockState(); }
@@ -336,25 +376,31 @@ void CHighlighter::applyLineRules(const QString& text) {
       }
       continue;
     }
+    CMatchCursor matches(rule.pattern, text);
     int matched = 0;
-    int at = matchFrom(rule.pattern, text, 0, &matched);
+    int at = matches.find(0, &matched);
     while (at >= 0 && matched > 0) {
       applyFormat(at, matched, rule.format);
-      at = matchFrom(rule.pattern, text, at + matched, &matched);
+      at = matches.find(at + matched, &matched);
     }
   }
 }
 
 namespace {
 
+/// The start and end searches of one block rule over a line.
+struct SBlockCursors {
+  CMatchCursor start;
+  CMatchCursor end;
+};
+
 /// The block rule whose start matches first at or after `from` (equal positions go to the
 /// earlier rule) and where it matches; false when none does.
-bool firstOpening(const std::vector<const CHighlighter::BlockRule*>& blocks, const QString& text, int from,
-                  int* rule, int* at) {
+bool firstOpening(std::vector<SBlockCursors>& blocks, int from, int* rule, int* at) {
   int best = -1;
   int bestAt = -1;
   for (int i = 0; i < int(blocks.size()); ++i) {
-    const int c = matchFrom(blocks[i]->start, text, from);
+    const int c = blocks[size_t(i)].start.find(from);
     if (c >= 0 && (best < 0 || c < bestAt)) {
       best = i;
       bestAt = c;
@@ -365,23 +411,23 @@ bool firstOpening(const std::vector<const CHighlighter::BlockRule*>& blocks, con
   return best >= 0;
 }
 
-/// Follows the starts and ends of `rule` from `origin` while `*depth` levels are open; returns
+/// Follows the starts and ends of a rule from `origin` while `*depth` levels are open; returns
 /// where the end that closes the last level matches (its length in `endLength`), or -1 when the
 /// line ends with `*depth` levels still open.
-int closingEnd(const CHighlighter::BlockRule& rule, const QString& text, int origin, int* depth, int* endLength) {
+int closingEnd(SBlockCursors& rule, int origin, int* depth, int* endLength) {
   int d = *depth;
-  int c = matchFrom(rule.start, text, origin);
-  int e = matchFrom(rule.end, text, origin, endLength);
+  int c = rule.start.find(origin);
+  int e = rule.end.find(origin, endLength);
   while (d > 0) {
     if (c < 0 && e < 0) break;
     if (c >= 0 && (e < 0 || c < e)) {
       if (d < kMaxDepth) ++d;
-      c = matchFrom(rule.start, text, c + 1);
+      c = rule.start.find(c + 1);
     } else if (c == e) {
-      c = matchFrom(rule.start, text, c + 1);
+      c = rule.start.find(c + 1);
     } else {
       --d;
-      if (d > 0) e = matchFrom(rule.end, text, e + 1, endLength);
+      if (d > 0) e = rule.end.find(e + 1, endLength);
     }
   }
   *depth = d;
@@ -393,10 +439,16 @@ int closingEnd(const CHighlighter::BlockRule& rule, const QString& text, int ori
 void CHighlighter::applyBlockRules(const QString& text) {
   const int length = int(text.size());
   setState(-1);
-  std::vector<const BlockRule*> blocks;
+  std::vector<SBlockCursors> blocks;
+  blocks.reserve(std::min(blockRules_.size(), size_t(kMaxBlockRules)));
   for (const auto& [name, rule] : blockRules_) {
     if (int(blocks.size()) == kMaxBlockRules) break;
-    blocks.push_back(&rule);
+    blocks.push_back({CMatchCursor(rule.start, text), CMatchCursor(rule.end, text)});
+  }
+  std::vector<const QTextCharFormat*> formats;
+  for (const auto& [name, rule] : blockRules_) {
+    if (formats.size() == blocks.size()) break;
+    formats.push_back(&rule.format);
   }
 
   const int previous = previousState();
@@ -409,14 +461,13 @@ void CHighlighter::applyBlockRules(const QString& text) {
 
   for (;;) {
     if (r < 0) {
-      if (!firstOpening(blocks, text, p < 0 ? 0 : p, &r, &p)) break;
+      if (!firstOpening(blocks, p < 0 ? 0 : p, &r, &p)) break;
       d = 1;
     }
-    const BlockRule& rule = *blocks[r];
     const int origin = continuing ? 0 : p + 1;
     continuing = false;
     int endLength = 0;
-    const int e = closingEnd(rule, text, origin, &d, &endLength);
+    const int e = closingEnd(blocks[size_t(r)], origin, &d, &endLength);
     int next;
     if (e < 0) {
       setState(d * 100 + r);
@@ -424,7 +475,7 @@ void CHighlighter::applyBlockRules(const QString& text) {
     } else {
       next = e + endLength;
     }
-    if (next > p) applyFormat(p, next - p, rule.format);
+    if (next > p) applyFormat(p, next - p, *formats[size_t(r)]);
     p = next;
     if (d == 0) r = -1;
     // Rules that match the empty text make no progress in some rounds: bound the rounds.

@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <cstdint>
 #include <map>
 #include <string_view>
 #include <vector>
@@ -121,5 +122,8 @@ class CHighlighter : public QSyntaxHighlighter {
   int previousState_ = -1;                   ///< Lazy: state of the block before the current one.
   int state_ = -1;                           ///< Lazy: state of the current block.
   int statesEnd_ = 0;                        ///< Lazy: blocks ending before this position have their state.
-  std::vector<QTextCharFormat> formats_;     ///< Lazy: formats of the current block, per character.
+  /// Lazy: formats of the current block, per character, as indexes of `formatTable_`.
+  std::vector<std::uint16_t> formats_;
+  /// Lazy: the formats of the rules met in the current block; 0 stands for none.
+  std::vector<const QTextCharFormat*> formatTable_;
 };

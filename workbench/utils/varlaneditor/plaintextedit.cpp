@@ -14,10 +14,39 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 
 QPointer<CFindDlg> CPlainTextEdit::findDialog_;
 
 namespace {
+
+/// Blocks longer than this keep their layouts (see `keepLongLineLayouts`).
+constexpr int kLongLine = 2000;
+
+/// Position of the bracket `partner` that closes (`forward`) or opens the bracket `self` at
+/// `at`, brackets of the same kind nested between them; -1 when there is none. The text is
+/// walked line by line.
+int partnerBracket(const QTextDocument* doc, int at, QChar self, QChar partner, bool forward) {
+  QTextBlock block = doc->findBlock(at);
+  QString text = block.text();
+  int i = at - block.position();
+  int depth = 1;
+  for (;;) {
+    i += forward ? 1 : -1;
+    while (i >= 0 && i < text.size()) {
+      const QChar c = text[i];
+      if (c == self)
+        ++depth;
+      else if (c == partner && --depth == 0)
+        return block.position() + i;
+      i += forward ? 1 : -1;
+    }
+    block = forward ? block.next() : block.previous();
+    if (!block.isValid()) return -1;
+    text = block.text();
+    i = forward ? -1 : int(text.size());
+  }
+}
 
 /// Brackets in pairs: an even index opens, the next index is its partner.
 const QString kBrackets = QStringLiteral("(){}[]");
@@ -46,6 +75,7 @@ void CPlainTextEdit::CLineNumberArea::mouseReleaseEvent(QMouseEvent* event) {
 
 CPlainTextEdit::CPlainTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CPlainTextEdit::highlightCurrentLine);
+  connect(document(), &QTextDocument::contentsChange, this, &CPlainTextEdit::keepLongLineLayouts);
   setViewportMargins(lineNumberAreaWidth(), 0, 0, 0);
   highlightCurrentLine();
 }
@@ -94,16 +124,30 @@ int CPlainTextEdit::lineNumberAreaWidth(int lines) const {
 
 void CPlainTextEdit::setPlainText(const QString& text) {
   // The margin and the scroll bar the new text needs first: a change of the text's width once a
-  // long text is in would give every line a layout.
+  // long text is in would give every line a layout. A text that the view cannot hold, in lines
+  // or in characters, will want the scroll bar.
   const int lines = int(text.count(u'\n')) + 1;
   if (lineNumberArea_) setViewportMargins(lineNumberAreaWidth(lines), 0, 0, 0);
-  const bool scrolled = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && lines > shownLines();
+  const qsizetype shownCharacters =
+      qsizetype(shownLines()) * std::max(1, viewport()->width() / std::max(1, fontMetrics().averageCharWidth()));
+  const bool scrolled =
+      verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && (lines > shownLines() || text.size() > shownCharacters);
   if (scrolled) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   QPlainTextEdit::setPlainText(text);
   if (scrolled) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 
 int CPlainTextEdit::shownLines() const { return viewport()->height() / std::max(1, fontMetrics().lineSpacing()); }
+
+void CPlainTextEdit::keepLongLineLayouts(int from, int, int added) {
+  // Qt drops a block's layout data once it is laid out, and builds it again, for the whole
+  // block, each time it paints the block or places the cursor in it: a long line kept so
+  // costs its length once, not at every blink of the cursor.
+  const QTextDocument* doc = document();
+  for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= from + added;
+       block = block.next())
+    if (block.length() > kLongLine && !block.layout()->cacheEnabled()) block.layout()->setCacheEnabled(true);
+}
 
 void CPlainTextEdit::updateLineNumberAreaWidth(int) { setViewportMargins(lineNumberAreaWidth(), 0, 0, 0); }
 
@@ -188,19 +232,7 @@ void CPlainTextEdit::highlightCurrentLine() {
   }
   if (index >= 0) {
     const bool opening = index % 2 == 0;
-    const QChar self = kBrackets[index];
-    const QChar partner = kBrackets[opening ? index + 1 : index - 1];
-    const int last = doc->characterCount() - 1;
-    int depth = 1;
-    int match = -1;
-    for (int i = opening ? at + 1 : at - 1; i >= 0 && i < last; i += opening ? 1 : -1) {
-      const QChar c = doc->characterAt(i);
-      if (c == self) ++depth;
-      else if (c == partner && --depth == 0) {
-        match = i;
-        break;
-      }
-    }
+    const int match = partnerBracket(doc, at, kBrackets[index], kBrackets[opening ? index + 1 : index - 1], opening);
     QTextEdit::ExtraSelection bracket;
     bracket.format.setFontWeight(QFont::Bold);
     bracket.format.setBackground(match >= 0 ? QColor(Qt::green) : QColor(Qt::red));
@@ -259,11 +291,21 @@ QString CPlainTextEdit::matchEndingAtCursor(const QTextCursor& cursor, const QRe
   const QTextBlock block = cursor.block();
   const QString text = block.text();
   const int pos = cursor.position() - block.position();
+  // A match holds no blank but as its first character: the search goes back no further than
+  // the last blank before the cursor, and looks no further on than the first blank after it,
+  // so that a keystroke costs the length of a word, not of its line.
+  int first = pos;
+  while (first > 0 && !text[first - 1].isSpace()) --first;
+  if (first > 0) --first;
+  int last = pos;
+  while (last < text.size() && !text[last].isSpace()) ++last;
+  const int viewStart = std::max(0, first - 1);  // a character before, for \b and the like
+  const QString piece = text.mid(viewStart, std::min(int(text.size()), last + 1) - viewStart);
   // Like a backward search: the match starting nearest before the cursor.
-  for (int start = pos - 1; start >= 0; --start) {
-    const QRegularExpressionMatch m =
-        re.match(text, start, QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-    if (m.hasMatch()) return m.capturedEnd() == pos ? m.captured() : QString();
+  for (int start = pos - 1; start >= first; --start) {
+    const QRegularExpressionMatch m = re.match(piece, start - viewStart, QRegularExpression::NormalMatch,
+                                               QRegularExpression::AnchorAtOffsetMatchOption);
+    if (m.hasMatch()) return m.capturedEnd() + viewStart == pos ? m.captured() : QString();
   }
   return QString();
 }

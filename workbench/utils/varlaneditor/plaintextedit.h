@@ -78,10 +78,12 @@ class CPlainTextEdit : public QPlainTextEdit {
   void contextMenuEvent(QContextMenuEvent* event) override;
 
   /// The match of `re` that starts nearest before `cursor` in its block, when it ends at
-  /// the cursor; an empty text otherwise.
+  /// the cursor; an empty text otherwise. `re` matches no blank but as its first character.
   static QString matchEndingAtCursor(const QTextCursor& cursor, const QRegularExpression& re);
 
  private:
+  /// Long lines in the part of the text a change put in keep their layouts.
+  void keepLongLineLayouts(int from, int removed, int added);
   /// Width of the margin for a text of `lines` lines.
   int lineNumberAreaWidth(int lines) const;
   friend class CLineNumberArea;
