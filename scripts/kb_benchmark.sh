@@ -37,7 +37,8 @@ cpu=
 generate() {
   awk -v kind="$1" -v bytes="$2" -v count="$3" -v out="$4" '
     function name(text) { if (!(text in seen)) { seen[text] = 1; names++ } return text }
-    function emit(text) { printf "%s", text > out; written += length(text) }
+    # The one-line base is the realistic one with its line ends turned into blanks.
+    function emit(text) { if (kind == "oneline") gsub(/\n/, " ", text); printf "%s", text > out; written += length(text) }
     BEGIN {
       emit("NOMS_DES_GROUPES exploitation ; maintenance ;\n")
       emit("ORDRE_DES_ETAPES propagation ; bilan ;\n")
@@ -48,9 +49,10 @@ generate() {
       types = 1; rules = 0; transitions = 0; interfaces = 0; enumerations = 0; names = 0
       split("Materiel lambda mu hs charge exploitation maintenance propagation bilan", first, " ")
       for (k in first) name(first[k])
+      if (kind == "realistic" || kind == "oneline") realisticHead()
       for (t = 1; bytes > 0 ? written < bytes : t <= count; t++) {
         types++
-        if (kind == "flat") flat(t); else varied(t)
+        if (kind == "flat") flat(t); else if (kind == "varied") varied(t); else realistic(t)
       }
       close(out)
       print types, rules, transitions, interfaces, enumerations, names
@@ -79,6 +81,54 @@ generate() {
       emit(sprintf("    %s SI hs IL_PEUT_SE_PRODUIRE REPARATION %s LOI EXP(mu) REPARE hs ;\n\n",
                    name("remise_" t), name("reparation_" t)))
       rules += 5; transitions += 3; interfaces++; enumerations = 1; name("m")
+    }
+    # What the realistic base declares before its types: a reliability model and a global
+    # constant, with the accents of a French text (Latin-1 bytes).
+    function realisticHead() {
+      emit("(* Base g\351n\351r\351e : mat\351riels en familles, d\351faillances et r\351parations. *)\n")
+      emit("NOMS_DES_SYSTEMES equilibre LIBELLE \"\311quilibre des d\351bits\" ;\n")
+      emit("GLOBAL\n  CONSTANTE\n    duree_mission DOMAINE REEL PAR_DEFAUT 8760.0 LIBELLE \"Dur\351e de mission (h)\" ;\n")
+      name("duree_mission"); name("equilibre")
+    }
+    # Families of types eight deep under Materiel, nodes or links by family; each type adds
+    # its reliability data (a failure with its rates, a failure and a repair), an enumerated
+    # state, an interface to a type of another family, interaction rules with quantifiers and
+    # arithmetic, and a commented, accented description.
+    function realistic(t,   depth, parent, other, node) {
+      depth = (t - 1) % 8
+      parent = depth == 0 ? "Materiel" : "Famille_" (t - 1)
+      other = t > 8 ? "Famille_" (t - 8) : "Materiel"
+      node = depth > 0 ? "" : int((t - 1) / 8) % 2 == 0 ? " GR_NOEUD" : " GR_LIEN"
+      emit(sprintf("(* Mat\351riel %d : h\351rite de %s, alimente ses voisins ; d\351bit limit\351 \340 %d m3/h. *)\n",
+                   t, parent, t % 400 + 50))
+      emit(sprintf("TYPE %s%s SORTE_DE %s ;\n", name("Famille_" t), node, parent))
+      emit(sprintf("  DESCRIPTION \"\311l\351ment %d de la famille %d\" ;\n", t, int((t - 1) / 8)))
+      emit(sprintf("  PARAMETRE_LOI\n    %s PAR_DEFAUT %d.0E-6 ROLE CONCEPTION LIBELLE \"Taux de d\351faillance\" ;\n",
+                   name("lambda_" t), t % 9 + 1))
+      emit(sprintf("    %s PAR_DEFAUT 0.%d ROLE CONCEPTION LIBELLE \"Taux de r\351paration\" ;\n", name("mu_" t), t % 9 + 1))
+      emit(sprintf("  CONSTANTE\n    %s DOMAINE REEL PAR_DEFAUT %d.5 LIBELLE \"Seuil d'\''\351tat\" ;\n", name("seuil_" t), t % 97))
+      emit(sprintf("  PANNE\n    %s ROLE STANDARD LIBELLE \"D\351faillance %d\"\n", name("panne_" t), t))
+      emit(sprintf("      DONNEES_FIABILISTES GROUPE exploitation MODELE_GLM GAMMA 0.0 LAMBDA lambda_%d MU mu_%d\n", t, t))
+      emit("      MODELE_PAR_DEFAUT MODELE_GLM ;\n")
+      emit(sprintf("  ATTRIBUT\n    %s DOMAINE '\''%s'\'' '\''%s'\'' '\''%s'\'' PAR_DEFAUT '\''%s'\'' ;\n",
+                   name("regime_" t), name("arret_" t), name("marche_" t), name("degrade_" t), "arret_" t))
+      emit(sprintf("    %s DOMAINE REEL PAR_DEFAUT 0.0 ;\n", name("debit_" t)))
+      emit(sprintf("  EFFET\n    %s LIBELLE \"Aliment\351\" ;\n", name("alimente_" t)))
+      emit(sprintf("  INTERFACE\n    %s CARDINAL 0 JUSQUA INFINI GENRE %s LIBELLE \"Voisins d'\''\340 c\364t\351\" ;\n",
+                   name("voisins_" t), other))
+      emit(sprintf("  INTERACTION\n    %s ETAPE propagation GROUPE exploitation\n", name("marche_normale_" t)))
+      emit(sprintf("      SI regime_%d = '\''marche_%d'\'' ET NON panne_%d ET (debit_%d * 2.0 + %d.0) / 3.0 >= seuil_%d\n",
+                   t, t, t, t, t % 11, t))
+      emit(sprintf("      ALORS alimente_%d, debit_%d <-- debit_%d * 0.9 + seuil_%d SINON debit_%d <-- 0.0 ;\n", t, t, t, t, t))
+      emit(sprintf("    %s ETAPE bilan\n", name("secours_" t)))
+      emit(sprintf("      SI IL_EXISTE v UN voisins_%d TELLE_QUE NON hs DE v ET regime_%d <> '\''arret_%d'\''\n", t, t, t))
+      emit(sprintf("      ALORS regime_%d <-- '\''degrade_%d'\'' ;\n", t, t))
+      emit(sprintf("  OCCURRENCE\n    %s SI NON panne_%d IL_PEUT_SE_PRODUIRE\n", name("usure_" t), t))
+      emit(sprintf("      DEFAILLANCE %s LOI EXP(lambda_%d) PROVOQUE panne_%d ;\n", name("rupture_" t), t, t))
+      emit(sprintf("    %s SI panne_%d IL_PEUT_SE_PRODUIRE\n", name("remise_" t), t))
+      emit(sprintf("      REPARATION %s LOI EXP(mu_%d) REPARE panne_%d PROVOQUE NON panne_%d ;\n\n",
+                   name("reparation_" t), t, t, t))
+      rules += 4; transitions += 2; interfaces++; enumerations++; name("v")
     }
     # Chains of twelve types; each type sees, through an interface, the first type of the
     # chain before its own and quantifies over it.
@@ -110,8 +160,9 @@ generate() {
 
 if [ "${1:-}" = --generate ]; then
   generator=${4:-flat}
-  if [ -z "${2:-}" ] || { [ "$generator" != flat ] && [ "$generator" != varied ]; }; then
-    echo "usage: $0 --generate FILE [TYPES [flat|varied]]" >&2
+  case $generator in flat | varied | realistic | oneline) ;; *) generator= ;; esac
+  if [ -z "${2:-}" ] || [ -z "$generator" ]; then
+    echo "usage: $0 --generate FILE [TYPES [flat|varied|realistic|oneline]]" >&2
     exit 1
   fi
   generate "$generator" 0 "${3:-9000}" "$2" > /dev/null

@@ -64,7 +64,6 @@ const SKeywordTable& keywords() {
 
 CKBParser::CKBParser(CVrlKB* kb) : Vrl1FlexLexer(nullptr, nullptr), kb_(kb) {}
 
-CKBParser::~CKBParser() = default;
 
 void CKBParser::setFileName(const char* name) {
   fileName_ = name ? name : "";

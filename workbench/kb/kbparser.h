@@ -42,9 +42,10 @@ class CKBParser : public Vrl1FlexLexer {
   /// Names the text (null: empty); the name also stands for the preprocessor's standard
   /// input in line markers. The scanner returns to the state that knows both languages.
   void setFileName(const char* name);
-  /// Reads `text`, its whole length (NUL bytes are characters like any other), from the next
-  /// token on; the text must outlive the reading.
-  void setText(std::string_view text);
+  /// Reads `text`, its whole length (NUL bytes are characters like any other), in place from
+  /// the next token on: it holds two more bytes until the reader goes, and must outlive it.
+  /// False, reading nothing, for a text of 2 GB or more.
+  bool setText(std::string& text);
   /// Parses the whole input: 0 accepted, 1 abandoned (the input ended while recovering
   /// from a syntax error), 2 when the parser's stacks would exceed their limit.
   int parse();
@@ -77,10 +78,6 @@ class CKBParser : public Vrl1FlexLexer {
   void setDescription(const char* text);
   /// A system object and its type.
   void addSystemObject(const char* object, const char* type);
-
- protected:
-  /// Hands over the text given to `setText`.
-  int LexerInput(char* buffer, int maxSize) override;
 
  private:
   /// Switches the Varlan keyword tables to the language of the text (0 French, 1 English).
@@ -116,8 +113,7 @@ class CKBParser : public Vrl1FlexLexer {
   int commentReturn_ = 0;          ///< Language state to return to after the comment.
   int commentDepth_ = 0;           ///< Nesting depth of the open comment.
   bool restart_ = true;            ///< The next token starts in the state of both languages.
-  std::string_view input_;         ///< Text being read, not owned.
-  size_t inputRead_ = 0;           ///< Bytes of it handed over.
+  std::string* text_ = nullptr;    ///< Text read in place, not owned.
   /// The texts handed to the grammar, kept to the end of the reading in blocks that never move.
   std::vector<std::unique_ptr<char[]>> textBlocks_;
   size_t blockSize_ = 0;  ///< Size of the last block.

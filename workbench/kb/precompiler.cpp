@@ -9,10 +9,10 @@
 
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <limits>
 #include <ostream>
-#include <sstream>
 
 namespace {
 
@@ -50,14 +50,14 @@ QString fileArgument(std::string_view input) {
 
 /// Copies what the child writes to `out` and its diagnostics to `errors`, until a pass in
 /// which the child had ended before the copy and nothing arrived.
-void drain(CProcessRunner& runner, std::ostream& out, std::ostream& errors) {
+void drain(CProcessRunner& runner, std::string& out, std::string& errors) {
   for (;;) {
-    const auto outBefore = out.tellp();
-    const auto errorsBefore = errors.tellp();
+    const size_t outBefore = out.size();
+    const size_t errorsBefore = errors.size();
     const bool running = runner.isRunning();
     runner.readOutput(out, false);
     runner.readOutput(errors, true);
-    const bool nothing = out.tellp() == outBefore && errors.tellp() == errorsBefore;
+    const bool nothing = out.size() == outBefore && errors.size() == errorsBefore;
     if (!nothing) continue;
     if (!running) break;
     sleepMs(1);
@@ -78,6 +78,14 @@ void setPrecompilerProgram(const QString& path) { configuredProgram() = path; }
 
 bool runPrecompiler(std::string_view input, bool isFile, const CPrecompDefinitions& definitions,
                     std::ostream& out) {
+  std::string preprocessed;
+  if (!runPrecompiler(input, isFile, definitions, preprocessed)) return false;
+  out.write(preprocessed.data(), std::streamsize(preprocessed.size()));
+  return bool(out);
+}
+
+bool runPrecompiler(std::string_view input, bool isFile, const CPrecompDefinitions& definitions,
+                    std::string& out) {
   CLogManager* log = CLogManager::instance();
   QStringList arguments{QStringLiteral("-traditional"), QStringLiteral("-undef"),
                         QStringLiteral("-nostdinc")};
@@ -91,8 +99,10 @@ bool runPrecompiler(std::string_view input, bool isFile, const CPrecompDefinitio
     arguments << QStringLiteral("-D") + fromLatin1(name) + u'=' + fromLatin1(value);
   }
 
+  size_t expected = input.size();  // bytes of text
   if (isFile) {
     const QString file = fileArgument(input);
+    expected = size_t(std::max<qint64>(0, QFileInfo(file).size()));
     errno = 0;
     const int kind = pathKind(file);
     if (kind != 1) {
@@ -117,12 +127,14 @@ bool runPrecompiler(std::string_view input, bool isFile, const CPrecompDefinitio
                  runner.writeInput(input.data(), unsigned(input.size()));
     runner.closeStream(0);
   }
-  std::ostringstream result, diagnostics;
+  // The output is the text and its line markers: room for it is made once.
+  std::string result, diagnostics;
+  result.reserve(expected + expected / 8 + 4096);
   drain(runner, result, diagnostics);
 
   const int code = runner.exitCode();
   if (code != 0 || !wholeInput) {
-    QString diagnosticText = QString::fromLocal8Bit(diagnostics.str().c_str()).trimmed();
+    QString diagnosticText = QString::fromLocal8Bit(diagnostics.c_str()).trimmed();
     if (!wholeInput && code == 0)
       diagnosticText = messageText(QStringLiteral("le texte n'a pas été lu en entier"),
                                    QStringLiteral("the text was not read whole"));
@@ -131,7 +143,6 @@ bool runPrecompiler(std::string_view input, bool isFile, const CPrecompDefinitio
                    .arg(program, QString::number(code), diagnosticText));
     return false;
   }
-  const std::string preprocessed = result.str();
-  out.write(preprocessed.data(), std::streamsize(preprocessed.size()));
-  return bool(out);
+  out = std::move(result);
+  return true;
 }

@@ -27,3 +27,6 @@ void setPrecompilerProgram(const QString& path);
 /// regular file, the preprocessor cannot start, does not take the whole text or fails.
 bool runPrecompiler(std::string_view input, bool isFile, const CPrecompDefinitions& definitions,
                     std::ostream& out);
+/// The same, the preprocessed text replacing `out`.
+bool runPrecompiler(std::string_view input, bool isFile, const CPrecompDefinitions& definitions,
+                    std::string& out);

@@ -195,6 +195,8 @@ class CVrlKB : public CFileEltXML {
  private:
   friend class CVrlKBLinker;
 
+  /// `readText` without precompilation of a text it may change (it gains a ';').
+  bool readBuffer(std::string& buffer);
   /// `load`, of `text` or, when null, of the .vl file.
   bool loadFolder(const char* directory, const char* fileName, const std::string_view* text);
 

@@ -136,14 +136,14 @@ bool CVrlKB::loadFolder(const char* directory, const char* fileName, const std::
   // Every part is read even after a failure, so that a save keeps all that could be read;
   // the answer is false when a part failed.
   bool loaded = true;
-  std::ostringstream precompiled;
+  std::string precompiled;
   const QByteArray localPath = vlPath.toLocal8Bit();
   const std::string_view input = text ? *text : std::string_view(localPath.constData(), size_t(localPath.size()));
   if (!runPrecompiler(input, text == nullptr, CPrecompDefinitions(), precompiled)) {
     logError(QStringLiteral("Erreur à la précompilation de %1").arg(vlPath),
              QStringLiteral("Error precompiling %1").arg(vlPath));
     loaded = false;
-  } else if (!readText(precompiled.view(), false)) {
+  } else if (!readBuffer(precompiled)) {
     // A text read with errors or an inheritance loop still declares its types.
     logError(QStringLiteral("Erreur à la lecture de %1").arg(vlPath), QStringLiteral("Error reading %1").arg(vlPath));
     loaded = false;

@@ -12,7 +12,6 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
 
 namespace {
 
@@ -65,15 +64,18 @@ bool CVrlKB::readText(std::string_view text, bool precompile) {
     CPrecompDefinitions definitions;
     for (const auto& constant : precompConstants)
       if (!constant->value.empty()) definitions.emplace_back(constant->name, constant->value);
-    std::ostringstream out;
-    if (!runPrecompiler(text, false, definitions, out)) {
+    if (!runPrecompiler(text, false, definitions, buffer)) {
       log->error(messageText(QStringLiteral("Erreur à la précompilation"), QStringLiteral("Precompilation error")));
       return false;
     }
-    buffer = std::move(out).str();
   } else {
     buffer = text;
   }
+  return readBuffer(buffer);
+}
+
+bool CVrlKB::readBuffer(std::string& buffer) {
+  CLogManager* log = CLogManager::instance();
   buffer += ';';
 
   beginTextImport();
@@ -81,8 +83,12 @@ bool CVrlKB::readText(std::string_view text, bool precompile) {
   {
     CKBParser reader(this);
     reader.setFileName(kTextName);
-    reader.setText(buffer);
-    result = reader.parse();
+    if (reader.setText(buffer)) {
+      result = reader.parse();
+    } else {
+      log->error(messageText(QStringLiteral("Texte trop long"), QStringLiteral("Text too long")));
+      result = 1;
+    }
     lastLine = reader.lineNumber();
   }
   if (result != 0)

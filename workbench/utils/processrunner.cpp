@@ -361,18 +361,31 @@ void CProcessRunner::drainPipes(int wait) {
   drainPipe(2);
 }
 
-bool CProcessRunner::readOutput(std::ostream& out, bool errorStream) {
+std::string* CProcessRunner::drainedOutput(bool errorStream) {
   const int stream = errorStream ? 2 : 1;
   if (parentEnd_[stream] < 0) {
     CLogManager::instance()->error(QStringLiteral("Le pipe d'echange n'est pas ouvert"));
-    return false;
+    return nullptr;
   }
   drainPipe(stream);
-  std::string& pending = pending_[stream];
-  if (!pending.empty()) {
-    out.write(pending.data(), std::streamsize(pending.size()));
-    pending.clear();
+  return &pending_[stream];
+}
+
+bool CProcessRunner::readOutput(std::ostream& out, bool errorStream) {
+  std::string* pending = drainedOutput(errorStream);
+  if (!pending) return false;
+  if (!pending->empty()) {
+    out.write(pending->data(), std::streamsize(pending->size()));
+    pending->clear();
   }
+  return true;
+}
+
+bool CProcessRunner::readOutput(std::string& out, bool errorStream) {
+  std::string* pending = drainedOutput(errorStream);
+  if (!pending) return false;
+  out.append(*pending);
+  pending->clear();
   return true;
 }
 

@@ -55,6 +55,8 @@ class CProcessRunner {
   /// Copies what waits in the output (false) or error (true) pipe to `out`, without waiting;
   /// false, logged, when that stream has no pipe.
   bool readOutput(std::ostream& out, bool errorStream);
+  /// The same, appended to `out`.
+  bool readOutput(std::string& out, bool errorStream);
   /// Writes every byte into the input pipe, draining the output pipes meanwhile so that the
   /// child never blocks; false when the child stopped reading, or, logged, without a pipe.
   bool writeInput(const char* data, unsigned size);
@@ -84,4 +86,6 @@ class CProcessRunner {
   int parentEnd_[3] = {-1, -1, -1};  ///< The workbench's end of each pipe.
   int childEnd_[3] = {-1, -1, -1};   ///< What each stream of the child is bound to.
   std::string pending_[3];           ///< Output already drained from a pipe, not yet read.
+  /// What waits in the output (false) or error pipe, drained; null, logged, without a pipe.
+  std::string* drainedOutput(bool errorStream);
 };

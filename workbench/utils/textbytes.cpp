@@ -199,6 +199,10 @@ QString CTextBytes::text() const { return decoded(bytes_, bodyStart(), encoding_
 
 STextFlaws CTextBytes::flaws() const {
   STextFlaws flaws;
+  // Most files hold none: they are told apart without walking their characters.
+  const QByteArrayView body = QByteArrayView(bytes_).sliced(bodyStart());
+  const bool control = std::any_of(body.begin(), body.end(), [](char c) { return isControlByte(static_cast<unsigned char>(c)); });
+  if (!control && (encoding_ != kUtf8MarkedText || utf8Throughout(body) != 0)) return flaws;
   const auto note = [](STextFlaw& flaw, qsizetype line, qsizetype column) {
     if (flaw.count++ == 0) {
       flaw.line = line;

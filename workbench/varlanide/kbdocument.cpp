@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTextBlock>
 #include <QTextDocument>
 
 #include "kb/vrlkb.h"
@@ -90,14 +91,20 @@ CKBDocument::ELoad CKBDocument::load(const QString& path, QByteArray bytes, cons
   return Loaded;
 }
 
-QString CKBDocument::shownText() const {
-  QString shown = text->document()->toRawText();
-  shown.replace(QChar::ParagraphSeparator, u'\n');
-  return shown;
+QByteArray CKBDocument::latin1Text() const {
+  // Line by line: no copy of the whole text in UTF-16 is made.
+  const QTextDocument* shown = text->document();
+  QByteArray bytes;
+  bytes.reserve(shown->characterCount());
+  for (QTextBlock block = shown->begin(); block.isValid(); block = block.next()) {
+    if (block != shown->begin()) bytes += '\n';
+    bytes += latin1Bytes(block.text());
+  }
+  return bytes;
 }
 
 bool CKBDocument::readEditedText(QString* report) {
-  const QByteArray edited = latin1Bytes(shownText());
+  const QByteArray edited = latin1Text();
   CLogManager* log = CLogManager::instance();
   // A refused text leaves the types as they were, so that the description and the panels stay.
   if (kb->readTextOrKeep(std::string_view(edited.constData(), size_t(edited.size())))) return true;

@@ -55,8 +55,9 @@ class CKBDocument {
   ELoad load(const QString& path, QByteArray bytes, const std::function<void()>& progress = {});
   /// The file's bytes as last read or written.
   const CTextBytes& textFile() const { return file; }
-  /// The Varlan text as the editor holds it, lines ended by '\n'.
-  QString shownText() const;
+  /// The Varlan text as the reader takes it: Latin-1 ('?' for what it lacks), lines ended
+  /// by '\n'.
+  QByteArray latin1Text() const;
   /// Reads the edited text into the knowledge base; when the reader refuses it, the knowledge
   /// base keeps its state and `report` says why.
   bool readEditedText(QString* report);
