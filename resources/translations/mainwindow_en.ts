@@ -328,6 +328,10 @@ Save the file in UTF-8?</translation>
         <source>Synchronisation...</source>
         <translation>Synchronising...</translation>
     </message>
+    <message>
+        <source>Ouverture de la BdF...</source>
+        <translation>Opening the FB...</translation>
+    </message>
 </context>
 <context>
     <name>CProcessorRun</name>

@@ -328,6 +328,10 @@ Enregistrer le fichier en UTF-8 ?</translation>
         <source>Synchronisation...</source>
         <translation>Synchronisation...</translation>
     </message>
+    <message>
+        <source>Ouverture de la BdF...</source>
+        <translation>Ouverture de la BdF...</translation>
+    </message>
 </context>
 <context>
     <name>CProcessorRun</name>

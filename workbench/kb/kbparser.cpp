@@ -7,6 +7,7 @@
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
+#include "utils/progress.h"
 
 #include <algorithm>
 #include <array>
@@ -75,6 +76,7 @@ int CKBParser::parse() { return kbparse(*this); }
 
 int CKBParser::lex(KBValue* value) {
   value_ = value;
+  if (text_ && ++tokens_ % 4096 == 0) reportProgress(YYText() - text_->data(), qint64(text_->size()));
   return yylex();
 }
 

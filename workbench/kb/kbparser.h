@@ -54,7 +54,8 @@ class CKBParser : public Vrl1FlexLexer {
   /// Current file name, set by `setFileName` and line markers.
   const std::string& fileName() const { return fileName_; }
 
-  /// The next token for the grammar, its value in `value`; 0 at the end of the input.
+  /// The next token for the grammar, its value in `value`; 0 at the end of the input. Reports
+  /// how far the text is read (`reportProgress`).
   int lex(KBValue* value);
   int yylex() override;
 
@@ -114,6 +115,7 @@ class CKBParser : public Vrl1FlexLexer {
   int commentDepth_ = 0;           ///< Nesting depth of the open comment.
   bool restart_ = true;            ///< The next token starts in the state of both languages.
   std::string* text_ = nullptr;    ///< Text read in place, not owned.
+  unsigned tokens_ = 0;            ///< Tokens handed to the grammar.
   /// The texts handed to the grammar, kept to the end of the reading in blocks that never move.
   std::vector<std::unique_ptr<char[]>> textBlocks_;
   size_t blockSize_ = 0;  ///< Size of the last block.

@@ -5,6 +5,7 @@
 #include "utils/configuration.h"
 #include "utils/logmanager.h"
 #include "utils/processrunner.h"
+#include "utils/progress.h"
 #include "utils/sysutils.h"
 
 #include <QFileInfo>
@@ -49,9 +50,11 @@ QString fileArgument(std::string_view input) {
 }
 
 /// Copies what the child writes to `out` and its diagnostics to `errors`, until a pass in
-/// which the child had ended before the copy and nothing arrived.
-void drain(CProcessRunner& runner, std::string& out, std::string& errors) {
+/// which the child had ended before the copy and nothing arrived; reports the part of the
+/// `expected` output that arrived.
+void drain(CProcessRunner& runner, std::string& out, std::string& errors, size_t expected) {
   for (;;) {
+    reportProgress(qint64(out.size()), qint64(expected));
     const size_t outBefore = out.size();
     const size_t errorsBefore = errors.size();
     const bool running = runner.isRunning();
@@ -121,8 +124,10 @@ bool runPrecompiler(std::string_view input, bool isFile, const CPrecompDefinitio
   if (!isFile && !runner.attachStream(QString(), 0)) return false;
   if (runner.run(QString(), arguments, 0) < 0) return false;  // the runner said why
 
+  // Progress: the text fed, then the output drained.
   bool wholeInput = true;
   if (!isFile) {
+    const CProgressPart feeding(0, 0.5);
     wholeInput = input.size() <= std::numeric_limits<unsigned>::max() &&
                  runner.writeInput(input.data(), unsigned(input.size()));
     runner.closeStream(0);
@@ -130,7 +135,10 @@ bool runPrecompiler(std::string_view input, bool isFile, const CPrecompDefinitio
   // The output is the text and its line markers: room for it is made once.
   std::string result, diagnostics;
   result.reserve(expected + expected / 8 + 4096);
-  drain(runner, result, diagnostics);
+  {
+    const CProgressPart draining(isFile ? 0 : 0.5, 1);
+    drain(runner, result, diagnostics, expected);
+  }
 
   const int code = runner.exitCode();
   if (code != 0 || !wholeInput) {

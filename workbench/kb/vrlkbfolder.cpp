@@ -8,6 +8,7 @@
 #include "kb/savetranslation.h"
 #include "utils/configuration.h"
 #include "utils/logmanager.h"
+#include "utils/progress.h"
 #include "utils/sysutils.h"
 #include "utils/xmlparser.h"
 
@@ -139,14 +140,23 @@ bool CVrlKB::loadFolder(const char* directory, const char* fileName, const std::
   std::string precompiled;
   const QByteArray localPath = vlPath.toLocal8Bit();
   const std::string_view input = text ? *text : std::string_view(localPath.constData(), size_t(localPath.size()));
-  if (!runPrecompiler(input, text == nullptr, CPrecompDefinitions(), precompiled)) {
+  // Progress: the preprocessor, then the reader.
+  bool precompiledWhole;
+  {
+    const CProgressPart precompiling(0, 0.5);
+    precompiledWhole = runPrecompiler(input, text == nullptr, CPrecompDefinitions(), precompiled);
+  }
+  if (!precompiledWhole) {
     logError(QStringLiteral("Erreur à la précompilation de %1").arg(vlPath),
              QStringLiteral("Error precompiling %1").arg(vlPath));
     loaded = false;
-  } else if (!readBuffer(precompiled)) {
-    // A text read with errors or an inheritance loop still declares its types.
-    logError(QStringLiteral("Erreur à la lecture de %1").arg(vlPath), QStringLiteral("Error reading %1").arg(vlPath));
-    loaded = false;
+  } else {
+    const CProgressPart reading(0.5, 1);
+    if (!readBuffer(precompiled)) {
+      // A text read with errors or an inheritance loop still declares its types.
+      logError(QStringLiteral("Erreur à la lecture de %1").arg(vlPath), QStringLiteral("Error reading %1").arg(vlPath));
+      loaded = false;
+    }
   }
 
   const QString bdcPath = inFolder(folder, name + ".bdc");

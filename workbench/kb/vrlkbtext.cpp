@@ -7,6 +7,7 @@
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
+#include "utils/progress.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -64,6 +65,7 @@ bool CVrlKB::readText(std::string_view text, bool precompile) {
     CPrecompDefinitions definitions;
     for (const auto& constant : precompConstants)
       if (!constant->value.empty()) definitions.emplace_back(constant->name, constant->value);
+    const CProgressPart precompiling(0, 0.5);
     if (!runPrecompiler(text, false, definitions, buffer)) {
       log->error(messageText(QStringLiteral("Erreur à la précompilation"), QStringLiteral("Precompilation error")));
       return false;
@@ -71,6 +73,7 @@ bool CVrlKB::readText(std::string_view text, bool precompile) {
   } else {
     buffer = text;
   }
+  const CProgressPart reading(precompile ? 0.5 : 0, 1);
   return readBuffer(buffer);
 }
 

@@ -2,6 +2,7 @@
 #include "utils/processrunner.h"
 
 #include "utils/logmanager.h"
+#include "utils/progress.h"
 #include "utils/sysutils.h"
 
 #include <QFile>
@@ -412,8 +413,10 @@ bool CProcessRunner::writeInput(const char* data, unsigned size) {
       if (fds[k].revents) drainPipe(fds[k].fd == parentEnd_[1] ? 1 : 2);
     if (fds[0].revents & (POLLOUT | POLLERR | POLLHUP)) {
       const ssize_t written = writeNoSignal(fd, data + done, size - done);
-      if (written > 0)
+      if (written > 0) {
         done += size_t(written);
+        reportProgress(qint64(done), qint64(size));
+      }
       else if (written < 0 && errno != EAGAIN && errno != EINTR)
         return false;
     }

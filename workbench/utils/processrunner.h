@@ -58,7 +58,8 @@ class CProcessRunner {
   /// The same, appended to `out`.
   bool readOutput(std::string& out, bool errorStream);
   /// Writes every byte into the input pipe, draining the output pipes meanwhile so that the
-  /// child never blocks; false when the child stopped reading, or, logged, without a pipe.
+  /// child never blocks, and reports how much is written (`reportProgress`); false when the
+  /// child stopped reading, or, logged, without a pipe.
   bool writeInput(const char* data, unsigned size);
   /// Closes both ends held for a stream (1 output, 2 error, any other input).
   bool closeStream(int stream);

@@ -2,6 +2,7 @@
 // encodings and the recent fact bases.
 #include "varlanide/fbcontroller.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
 #include <QTextDocument>
@@ -17,6 +18,7 @@
 #include "varlanide/kbdocument.h"
 #include "varlanide/mainwindow.h"
 #include "varlanide/mdisubwindow.h"
+#include "varlanide/panelscontroller.h"
 
 int encodingForSave(QWidget* parent, const QString& text) {
   const QString lost = charactersLatin1Lacks(text);
@@ -85,8 +87,11 @@ bool CFBController::on_actionNewFB_triggered() {
 bool CFBController::open(const QString& path) {
   if (!on_actionNewFB_triggered()) return false;
   CFactsBaseEditor* editor = factBaseEditors.back();
+  const QFileInfo target(path);
+  CLongWork work(&window, tr("Ouverture de la BdF..."),
+                 QFileInfo(target.dir().filePath(target.completeBaseName() + QStringLiteral(".vl"))).size(), 1);
   if (!CFBDocument::of(editor)->load(path)) {
-    const QFileInfo target(path);
+    work.done();
     showMessage(&window, EPromptKind::Critical, tr("Erreur"),
                 tr("Le fichier %1 est inaccesible").arg(target.completeBaseName() + QStringLiteral(".vl")));
     return false;
@@ -98,6 +103,7 @@ bool CFBController::open(const QString& path) {
   window.on_mdiArea_subWindowActivated(window.form()->mdiArea->currentSubWindow());
   addRecentFactBase(path);
   showModified();
+  work.done();
   const QString report = unshownBytesReport(QFileInfo(path).fileName(), CFBDocument::of(editor)->textFile());
   if (!report.isEmpty()) showMessage(&window, EPromptKind::Warning, tr("Attention"), report);
   return true;

@@ -11,6 +11,7 @@
 #include "kb/vrlkb.h"
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
+#include "utils/progress.h"
 #include "utils/sysutils.h"
 #include "utils/textbytes.h"
 #include "utils/varlaneditor/varlaneditor.h"
@@ -99,14 +100,20 @@ QByteArray CKBDocument::latin1Text() const {
   for (QTextBlock block = shown->begin(); block.isValid(); block = block.next()) {
     if (block != shown->begin()) bytes += '\n';
     bytes += latin1Bytes(block.text());
+    reportProgress(bytes.size(), shown->characterCount());
   }
   return bytes;
 }
 
 bool CKBDocument::readEditedText(QString* report) {
-  const QByteArray edited = latin1Text();
+  QByteArray edited;
+  {
+    const CProgressPart taking(0, 0.1);
+    edited = latin1Text();
+  }
   CLogManager* log = CLogManager::instance();
   // A refused text leaves the types as they were, so that the description and the panels stay.
+  const CProgressPart reading(0.1, 1);
   if (kb->readTextOrKeep(std::string_view(edited.constData(), size_t(edited.size())))) return true;
   *report = log->text();
   log->clear();

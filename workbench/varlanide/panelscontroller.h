@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "utils/progress.h"
 #include "varlanide/panelelements.h"
 
 class CFBController;
@@ -24,10 +25,10 @@ class MainWindow;
 }
 
 /// Progress of long work on a knowledge-base text of `textSize` characters, in `steps` steps.
-/// From kLongWorkSize characters on, a busy cursor shows at once and a progress dialog past a
-/// short delay, and the window paints between steps (user input waits); a shorter text shows
-/// nothing. The cursor and the dialog go with the object, which also gives the system back
-/// the memory the work freed.
+/// From kLongWorkSize characters on, a busy cursor and a progress dialog show at once; what
+/// the running step reports (`reportProgress`) moves the bar, and the window paints then and
+/// between steps (user input waits); a shorter text shows nothing. The cursor and the dialog
+/// go with the object, which also gives the system back the memory the work freed.
 class CLongWork {
   Q_DECLARE_TR_FUNCTIONS(CMainWindow)
 
@@ -45,7 +46,14 @@ class CLongWork {
   void done();
 
  private:
+  /// Units of the bar a step takes.
+  static constexpr int kStepUnits = 100;
+  /// The running step has done `part` of its work (0 to 1).
+  void advance(double part);
+
   std::unique_ptr<QProgressDialog> dialog;  ///< Null for a short text.
+  int stepsDone = 0;                        ///< Steps marked done.
+  CProgressSink outerSink;                  ///< The sink given back at the end.
 };
 
 /// Moves data between the text, the panels and the knowledge base, one function a direction:
@@ -112,4 +120,5 @@ class CPanelsController : public QObject {
   CPanelElements panelElements;     ///< Elements the items carry.
   std::vector<char> qzmIconBytes;   ///< Panel-side QZM icon.
   std::vector<char> qzmSymbolBytes; ///< Panel-side QZM symbol.
+  bool applying = false;            ///< An apply runs (the window paints meanwhile).
 };

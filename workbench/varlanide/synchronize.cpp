@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QProgressDialog>
+#include <QScopedValueRollback>
 #include <QTextDocument>
 #include <algorithm>
 #include <map>
@@ -16,6 +17,7 @@
 #include "ui_mainwindow.h"
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
+#include "utils/progress.h"
 #include "utils/prompts.h"
 #include "utils/sysutils.h"
 #include "utils/varlaneditor/varlaneditor.h"
@@ -47,11 +49,16 @@ constexpr Qt::ItemFlags kEditableFlags = Qt::ItemIsSelectable | Qt::ItemIsEditab
 CLongWork::CLongWork(QWidget* window, const QString& label, qsizetype textSize, int steps) {
   if (textSize < kLongWorkSize) return;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-  dialog = std::make_unique<QProgressDialog>(label, QString(), 0, steps, window);
+  dialog = std::make_unique<QProgressDialog>(label, QString(), 0, steps * kStepUnits, window);
   dialog->setWindowModality(Qt::WindowModal);
-  dialog->setMinimumDuration(400);
+  dialog->setMinimumDuration(0);
   dialog->setAutoClose(false);
   dialog->setValue(0);
+  // The focus stays where it is: leaving the text editor would synchronise it.
+  dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+  dialog->show();
+  // What the steps report moves the bar within the running step and lets the window paint.
+  outerSink = setProgressSink([this](double part) { advance(part); });
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -62,13 +69,21 @@ CLongWork::~CLongWork() {
 
 void CLongWork::done() {
   if (!dialog) return;
+  setProgressSink(std::move(outerSink));
   dialog.reset();
   QGuiApplication::restoreOverrideCursor();
 }
 
 void CLongWork::step() {
   if (!dialog) return;
-  dialog->setValue(dialog->value() + 1);
+  ++stepsDone;
+  dialog->setValue(std::min(dialog->maximum(), stepsDone * kStepUnits));
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void CLongWork::advance(double part) {
+  const int value = std::min(dialog->maximum(), stepsDone * kStepUnits + int(part * kStepUnits));
+  if (value > dialog->value()) dialog->setValue(value);
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
@@ -212,7 +227,9 @@ void CPanelsController::refreshDescriptionTrees() {
 
 void CPanelsController::apply() {
   const bool textChanged = document.isTextModified();
-  if (!textChanged && !document.isXmlModified()) return;
+  // The events the window handles while the work runs (a focus change) start no other.
+  if (applying || (!textChanged && !document.isXmlModified())) return;
+  const QScopedValueRollback<bool> running(applying, true);
   CLongWork work(&window, tr("Synchronisation..."), document.textEditor()->document()->characterCount(), 3);
   if (textChanged) {
     document.setTextModified(false);

@@ -3,6 +3,7 @@
 
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
+#include "utils/progress.h"
 #include "utils/varlaneditor/finddlg.h"
 
 #include <QAbstractItemView>
@@ -22,6 +23,8 @@ namespace {
 
 /// Blocks longer than this keep their layouts (see `keepLongLineLayouts`).
 constexpr int kLongLine = 2000;
+/// Characters of a text put in at once; a longer text goes in by pieces.
+constexpr qsizetype kTextPiece = 1 << 20;
 
 /// Position of the bracket `partner` that closes (`forward`) or opens the bracket `self` at
 /// `at`, brackets of the same kind nested between them; -1 when there is none. The text is
@@ -133,7 +136,34 @@ void CPlainTextEdit::setPlainText(const QString& text) {
   const bool scrolled =
       verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && (lines > shownLines() || text.size() > shownCharacters);
   if (scrolled) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  QPlainTextEdit::setPlainText(text);
+  if (text.size() <= kTextPiece) {
+    QPlainTextEdit::setPlainText(text);
+  } else {
+    // A long text goes in by pieces of whole lines, telling how far it is, so that the window
+    // can paint meanwhile.
+    QPlainTextEdit::setPlainText(QString());
+    QTextDocument* doc = document();
+    const bool undo = doc->isUndoRedoEnabled();
+    doc->setUndoRedoEnabled(false);
+    QTextCursor end(doc);
+    for (qsizetype at = 0; at < text.size();) {
+      qsizetype next = std::min(text.size(), at + kTextPiece);
+      if (next < text.size()) {
+        const qsizetype lineEnd = text.lastIndexOf(u'\n', next - 1);
+        if (lineEnd >= at) {
+          next = lineEnd + 1;
+        } else {
+          const qsizetype after = text.indexOf(u'\n', next);
+          next = after < 0 ? text.size() : after + 1;
+        }
+      }
+      end.movePosition(QTextCursor::End);
+      end.insertText(text.sliced(at, next - at));
+      at = next;
+      reportProgress(at, text.size());
+    }
+    doc->setUndoRedoEnabled(undo);
+  }
   if (scrolled) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
 }
 

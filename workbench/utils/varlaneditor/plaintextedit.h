@@ -39,7 +39,8 @@ class CPlainTextEdit : public QPlainTextEdit {
   bool lineNumbersVisible() const { return lineNumberArea_ != nullptr; }
   /// Width of the margin in pixels: 0 when hidden, else 3 + digits * width of "9".
   int lineNumberAreaWidth() const;
-  /// Replaces the text, as QPlainTextEdit::setPlainText does, the margin sized for it first.
+  /// Replaces the text, as QPlainTextEdit::setPlainText does, the margin sized for it first;
+  /// a long text goes in by pieces, telling how far it is (`reportProgress`).
   void setPlainText(const QString& text);
   /// Lines of the text that the viewport's height holds.
   int shownLines() const;
