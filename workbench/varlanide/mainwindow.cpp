@@ -7,6 +7,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QTextDocument>
 #include <QToolButton>
@@ -22,6 +23,7 @@
 #include "varlanide/fbcontroller.h"
 #include "varlanide/kbcontroller.h"
 #include "varlanide/kbdocument.h"
+#include "varlanide/mdisubwindow.h"
 #include "varlanide/panelcommands.h"
 #include "varlanide/panelscontroller.h"
 #include "varlanide/processorruns.h"
@@ -49,17 +51,16 @@ CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(new Ui::MainWindow) {
 
   auto* kbTextEditor = new CVarlanEditor(ui->mdiArea);
   kbTextEditor->setKeywordLanguage(false);
-  kbTextEditor->setObjectName(tr("BdC Varlan"));
   kbTextEditor->hide();
   kbTextEditor->setLineNumbersVisible(true);
   kbTextEditor->elementMenu = true;
   applyEditorSettings(kbTextEditor, {}, -1);
   auto* xmlEditor = new CPlainTextEdit(ui->mdiArea);
-  xmlEditor->setObjectName(tr("BdC XML"));
   xmlEditor->hide();
   xmlEditor->setReadOnly(true);
   xmlEditor->setLineNumbersVisible(true);
   kbDocument = std::make_unique<CKBDocument>(kbTextEditor, xmlEditor);
+  nameKBEditors();
   kbDocument->xml().applySettings();
   xmlEditor->addAction(ui->actionEditXML);
   kbDocument->xml().setupHighlighter(false);
@@ -152,11 +153,34 @@ void CMainWindow::restoreLayout() {
     tabifyDockWidget(shown, behind);
     shown->raise();
   }
-  if (!config.geometry.isEmpty()) restoreGeometry(QByteArray::fromHex(config.geometry.toLatin1()));
+  if (config.geometry.isEmpty() || !restoreGeometry(QByteArray::fromHex(config.geometry.toLatin1())))
+    fitToScreen();
   if (!config.windowState.isEmpty()) restoreState(QByteArray::fromHex(config.windowState.toLatin1()), 0);
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::DockOptions(config.dockOptions << 1));
   ui->mdiArea->setViewMode(config.tabbedDocuments ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
   ui->mdiArea->setTabsClosable(config.tabbedDocuments);
+}
+
+void CMainWindow::fitToScreen() {
+  // Room for the frame and title bar the system draws around the window.
+  static constexpr QSize kFrame(16, 48);
+  const QScreen* shown = screen();
+  if (!shown) return;
+  const QRect area = shown->availableGeometry();
+  resize(size().boundedTo(area.size() - kFrame).expandedTo(minimumSizeHint()));
+  move(area.left() + std::max(0, (area.width() - width() - kFrame.width()) / 2),
+       area.top() + std::max(0, (area.height() - height() - kFrame.height()) / 2));
+}
+
+void CMainWindow::nameKBEditors() {
+  // The names are the entries of the Windows menu, in the interface's language.
+  if (!kbDocument) return;
+  const std::pair<QWidget*, QString> names[] = {{kbDocument->textEditor(), tr("BdC Varlan")},
+                                                {kbDocument->xmlEditor(), tr("BdC XML")}};
+  for (const auto& [editor, name] : names) {
+    editor->setObjectName(name);
+    if (auto* shown = qobject_cast<CMdiSubWindow*>(subWindowOf(editor))) shown->windowAction->setText(name);
+  }
 }
 
 void CMainWindow::connectPanels() {

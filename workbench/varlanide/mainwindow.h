@@ -99,6 +99,10 @@ class CMainWindow : public QMainWindow {
   void setStandardIcons();
   /// The state the configuration keeps: class panel modes, dock layout, document view.
   void restoreLayout();
+  /// Without a stored size: the form's size within the screen's free area, in its middle.
+  void fitToScreen();
+  /// Names the knowledge base's editors, which names their Windows-menu entries.
+  void nameKBEditors();
   /// Edits of the information panel and the description panels mark the description.
   void connectPanels();
   /// The context menus of the class and description panels.

@@ -118,6 +118,7 @@ void CMainWindow::changeEvent(QEvent* event) {
     retranslateKeepingChoices(this, [this] { ui->retranslateUi(this); });
     for (auto& [action, source] : actionRegistry) action->setText(tr(source));
     setWindowTitle(applicationName());
+    nameKBEditors();
   }
   QMainWindow::changeEvent(event);
 }

@@ -32,6 +32,7 @@ class KBDocumentTest : public QObject {
   void scratchCopyAndRealSave();
   void refusedTextsKeepTheKnowledgeBase();
   void handEditsTakenOnlyWhenValid();
+  void emptyNameStaysEmpty();
   void charactersLatin1Lacks_data();
   void charactersLatin1Lacks();
 
@@ -148,6 +149,25 @@ void KBDocumentTest::handEditsTakenOnlyWhenValid() {
   xml.setEditing(false);
   QVERIFY(!xml.isEditing());
   QVERIFY(!xml.hasUntakenEdits());
+}
+
+void KBDocumentTest::emptyNameStaysEmpty() {
+  // Saved without a name, the description reopens without one, and is saved again so.
+  SDocument first;
+  loadCircuit(first);
+  first.document.knowledgeBase()->name.clear();
+  const QString base = folder_->filePath(QStringLiteral("circuit/Circuit"));
+  QVERIFY(first.document.save(base, true, true));
+  for (int round = 0; round < 2; ++round) {
+    const QByteArray description = wbtest::fileBytes(base + QStringLiteral(".bdc"));
+    QVERIFY(!description.contains("<NOM>Circuit</NOM>") && !description.contains("<NOM>BDC</NOM>"));
+    SDocument again;
+    QByteArray bytes;
+    QVERIFY(CKBDocument::readTextFile(base, &bytes));
+    QCOMPARE(again.document.load(base, bytes), CKBDocument::Loaded);
+    QCOMPARE(again.document.knowledgeBase()->name, std::string());
+    QVERIFY(again.document.save(base, true, true));
+  }
 }
 
 void KBDocumentTest::charactersLatin1Lacks_data() {

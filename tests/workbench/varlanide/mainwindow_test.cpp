@@ -10,6 +10,7 @@
 #include <QMdiArea>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QRadioButton>
 #include <QStyle>
@@ -25,6 +26,13 @@
 #include "workbenchtest.h"
 
 namespace {
+
+/// The size of a window that starts without a stored one: the form's (1252x802) within the
+/// screen's free area less room for a frame, at least its least size.
+QSize firstSize(const CMainWindow& window) {
+  const QSize room = window.screen()->availableGeometry().size() - QSize(16, 48);
+  return QSize(1252, 802).boundedTo(room).expandedTo(window.minimumSizeHint());
+}
 
 /// The entries of a menu: action names, "-" for a separator, "menu:" and its name for a sub-menu.
 QString menuEntries(const QMenu* menu) {
@@ -276,7 +284,7 @@ void MainWindowTest::toolbarAndDocks() {
                                       {ui->algoDockWidget, ui->modelDockWidget},
                                       {ui->visualizationDockWidget, ui->nrgDockWidget}})
     QCOMPARE(window.tabifiedDockWidgets(front), QList<QDockWidget*>{behind});
-  QCOMPARE(window.size(), QSize(1252, 802));
+  QCOMPARE(window.size(), firstSize(window));
   QVERIFY(!window.windowIcon().isNull());
 }
 
@@ -500,11 +508,12 @@ void MainWindowTest::restoredLayout() {
   QCOMPARE(ui->shapeComboBox->currentText(), QStringLiteral("Membres"));
   QCOMPARE(ui->classesTreeView->mode(), 2);
   QCOMPARE(second.dockOptions(), QMainWindow::AnimatedDocks | QMainWindow::AllowNestedDocks);
-  // A stored state the toolkit refuses is ignored: the form's size applies.
+  // A stored state the toolkit refuses is ignored: the form's size applies, within the screen.
   config.geometry = QStringLiteral("00ff");
   config.windowState = QStringLiteral("zz");
   CMainWindow third;
-  QCOMPARE(third.size(), QSize(1252, 802));
+  QCOMPARE(third.size(), firstSize(third));
+  QVERIFY(third.screen()->availableGeometry().contains(third.geometry().topLeft()));
   config.dockOptions = 2;
 }
 
@@ -528,9 +537,19 @@ void MainWindowTest::interfaceLanguage() {
     QCOMPARE(ui->paletteListWidget->actions().at(1)->text(), QStringLiteral("Haut"));
     QCOMPARE(ui->modelTreeWidget->topLevelItem(0)->text(0), QStringLiteral("Génération d'arbres"));
     QCOMPARE(window.windowTitle(), QStringLiteral("VarlanIDE"));
+    // The Windows menu names the knowledge base's windows in the language of the moment.
+    window.kbCommands().on_actionNew_triggered();
+    const auto windowEntries = [ui] {
+      QStringList entries;
+      const QList<QAction*> actions = ui->menuWindows->actions();
+      for (qsizetype i = 3; i < actions.size(); ++i) entries << actions[i]->text();  // after Cascade, Tile, Tabs
+      return entries;
+    };
+    QCOMPARE(windowEntries(), (QStringList{"BdC Varlan", "BdC XML"}));
     QVERIFY(setInterfaceLanguage(QStringLiteral("en"), &window));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LanguageChange);
     QCOMPARE(ui->menuWindows->title(), QStringLiteral("Windows"));
+    QCOMPARE(windowEntries(), (QStringList{"KB Varlan", "KB XML"}));
     QCOMPARE(ui->paletteListWidget->actions().at(1)->text(), QStringLiteral("Up"));
     QCOMPARE(ui->shapeComboBox->currentText(), QStringLiteral("Members (all)"));
   }
