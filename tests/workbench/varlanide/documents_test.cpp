@@ -25,6 +25,9 @@ std::map<QString, QByteArray> folderFiles(const QString& folder) {
   return files;
 }
 
+/// The fixtures of files holding bytes that do not show.
+QString bytesFixture(const char* name) { return QStringLiteral(VRL_TEST_DATA "/workbench/varlanide/bytes/") + name; }
+
 /// A description with the modification date taken out, which every save sets to the day's.
 QByteArray withoutModificationDate(QByteArray xml) {
   const qsizetype start = xml.indexOf("<DATE_MODIFICATION>"), end = xml.indexOf("</DATE_MODIFICATION>");
@@ -67,6 +70,9 @@ class DocumentsTest : public wbtest::CWindowTest {
   void factBaseEncodingChosen();
   void factBaseSaveAndClose();
   void recentFactBases();
+  void bytesKeptThroughOpenAndSave_data();
+  void bytesKeptThroughOpenAndSave();
+  void editedTextKeepsTheOtherBytes();
 
  private:
   /// Copies the description fixture folder "Circuit" (text, description, icons) into the test's folder.
@@ -586,6 +592,94 @@ void DocumentsTest::recentFactBases() {
   const size_t open = window_->fbCommands().editors().size();
   others->actions().first()->trigger();
   QCOMPARE(window_->fbCommands().editors().size(), open + 1);
+}
+
+void DocumentsTest::bytesKeptThroughOpenAndSave_data() {
+  QTest::addColumn<QString>("fixture");
+  QTest::addColumn<bool>("factBase");
+  QTest::addColumn<QString>("language");
+  QTest::addColumn<QString>("report");  // what opening says; empty: nothing
+  const struct {
+    const char* fixture;
+    const char* french;
+    const char* english;
+  } files[] = {
+      {"nul.vl",
+       "Le fichier %1 contient des octets qui ne s'affichent pas.\n"
+       "- octets nuls : 1, le premier en ligne 60, colonne 15\n"
+       "Les octets que vous ne modifiez pas sont enregistrés tels quels.",
+       "The file %1 holds bytes that do not show.\n"
+       "- NUL bytes: 1, the first in line 60, column 15\n"
+       "The bytes you do not edit are saved as they are."},
+      {"mix.vl", "", ""},
+      {"kb.vl", "", ""},
+      {"binary", "Le fichier %1 n'est pas un texte : une partie de ses octets ne s'affiche pas.",
+       "The file %1 is not a text: some of its bytes do not show."},
+  };
+  for (const auto& file : files)
+    for (const bool factBase : {false, true})
+      for (const char* language : {"fr", "en"})
+        QTest::addRow("%s %s %s", file.fixture, factBase ? "FB" : "KB", language)
+            << QString::fromLatin1(file.fixture) << factBase << QString::fromLatin1(language)
+            << QString::fromUtf8(QByteArrayView(language) == "fr" ? file.french : file.english);
+}
+
+void DocumentsTest::bytesKeptThroughOpenAndSave() {
+  QFETCH(QString, fixture);
+  QFETCH(bool, factBase);
+  QFETCH(QString, language);
+  QFETCH(QString, report);
+  wbtest::useInterfaceLanguage(language, window_.get());
+  // The binary file is the start of this test program.
+  QByteArray bytes = fixture == QLatin1String("binary")
+                         ? wbtest::fileBytes(QCoreApplication::applicationFilePath()).left(64 * 1024)
+                         : wbtest::fileBytes(bytesFixture(fixture.toLatin1().constData()));
+  QVERIFY(!bytes.isEmpty());
+  const QString path = folder_->filePath(QStringLiteral("Bytes.vl"));
+  QVERIFY(wbtest::writeFile(path, bytes));
+  if (factBase) {
+    QVERIFY(window_->kbCommands().openKB(copyCircuit() + QStringLiteral("/Circuit.vl")));
+    wbtest::user().reset();
+    QVERIFY(window_->fbCommands().open(path));
+  } else {
+    QVERIFY(window_->kbCommands().openKB(path));
+  }
+  // What does not show is said on opening, with what and where.
+  const QString opening = wbtest::user().messages.empty() ? QString() : wbtest::user().messages.front().text;
+  QCOMPARE(opening.section(u'\n', 0, report.count(u'\n')), report.isEmpty() ? QString() : report.arg("Bytes.vl"));
+  const QPlainTextEdit* editor = factBase ? static_cast<QPlainTextEdit*>(window_->fbCommands().editors().back())
+                                          : window_->document().textEditor();
+  if (fixture == QLatin1String("nul.vl")) {
+    QVERIFY(editor->document()->toRawText().contains(QChar(0)));
+    // The types after the NUL byte are read.
+    if (!factBase) QVERIFY(kb_->declaredClass("Vanne") && kb_->declaredClass("Circuit"));
+  }
+  if (fixture == QLatin1String("mix.vl")) {
+    // Not UTF-8 throughout: Latin-1, each byte its character.
+    QVERIFY(editor->toPlainText().contains(QStringLiteral("Circuit \u00E9tudi\u00E9")));
+    QVERIFY(!editor->toPlainText().contains(QChar(0xFFFD)));
+  }
+  // Saved with no edit: the very same bytes.
+  QVERIFY(QFile::remove(path));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, editor));
+  window_->kbCommands().on_actionSave_triggered();
+  QCOMPARE(wbtest::fileBytes(path).toHex(), bytes.toHex());
+}
+
+void DocumentsTest::editedTextKeepsTheOtherBytes() {
+  // A NUL byte is a character of the text: an edit elsewhere writes it back, with the rest.
+  const QByteArray bytes = wbtest::fileBytes(bytesFixture("nul.vl"));
+  const QString path = folder_->filePath(QStringLiteral("Nul.vl"));
+  QVERIFY(wbtest::writeFile(path, bytes));
+  QVERIFY(window_->kbCommands().openKB(path));
+  QTextCursor cursor(window_->document().textEditor()->document());
+  cursor.insertText(QStringLiteral("(* \u00E9dit\u00E9 *)"));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
+  window_->kbCommands().on_actionSave_triggered();
+  QCOMPARE(wbtest::fileBytes(path).toHex(), (QByteArray("(* \xE9" "dit\xE9" " *)") + bytes).toHex());
+  // Read again, the knowledge base still has every type after the NUL byte.
+  QVERIFY(window_->kbCommands().openKB(path));
+  QVERIFY(kb_->declaredClass("Circuit"));
 }
 
 QTEST_MAIN(DocumentsTest)
