@@ -5,6 +5,8 @@
 
 #include "kbtest.h"
 
+#include <algorithm>
+#include <ctime>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -307,6 +309,23 @@ TEST_F(SkeletonReaderTest, LongAndDeepExpressionsAreReadWithoutRecursion) {
   EXPECT_EQ(declared(), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(member("A", 64).name, "r");
   EXPECT_EQ(names(kb.classes.at("B")->parents), std::vector<std::string>{"A"});
+}
+
+TEST_F(SkeletonReaderTest, LongTokensCostTheirLength) {
+  // A comment, a string, a run of blanks and a name, each one long token on one line: eight
+  // times longer takes about eight times the processor's time (a token read again at every
+  // refill of the scanner's buffer would take sixty-four).
+  const auto seconds = [this](size_t size) {
+    const std::string filler(size, 'x');
+    const std::string text = "(* " + filler + " *) TYPE A ; DESCRIPTION \"" + filler + "\" ;" +
+                             std::string(size, ' ') + "TYPE B ;\n" + filler + " ;";
+    const std::clock_t start = std::clock();
+    EXPECT_TRUE(kb.readText(text, false)) << kbtest::logText();
+    return double(std::clock() - start) / CLOCKS_PER_SEC;
+  };
+  const double shorter = seconds(1 << 19), longer = seconds(4 << 20);
+  EXPECT_EQ(declared(), (std::vector<std::string>{"A", "B"}));
+  EXPECT_LT(longer, 24 * std::max(shorter, 0.005)) << shorter << " s for 0.5 MB, " << longer << " s for 4 MB";
 }
 
 }  // namespace

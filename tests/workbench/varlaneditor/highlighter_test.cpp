@@ -8,6 +8,10 @@
 #include <QTextDocument>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <ctime>
+#include <utility>
+
 namespace {
 
 /// A rule of a case: a letter names its format; an empty end makes a single-line rule.
@@ -46,6 +50,7 @@ class HighlighterTest : public QObject {
   void wordRuleMatchesWholeWords_data();
   void wordRuleMatchesWholeWords();
   void lazyFormatsWhatIsShown();
+  void longLineCostsItsLength();
 };
 
 void HighlighterTest::highlight_data() {
@@ -285,6 +290,38 @@ void HighlighterTest::lazyFormatsWhatIsShown() {
   check(end - 40, end, false);
   lazy.showBlocks(2490, 2510);
   check(2490, 2510, false);
+}
+
+void HighlighterTest::longLineCostsItsLength() {
+  // One line of many comments, strings, enumerated values and words, highlighted whole: eight
+  // times longer takes about eight times the processor's time (a rule searched from each
+  // construct to the end of the line would take sixty-four).
+  const auto seconds = [](int pieces) {
+    QTextDocument doc;
+    doc.setDocumentLayout(new QPlainTextDocumentLayout(&doc));
+    CHighlighter highlighter(&doc);
+    QTextCharFormat format;
+    format.setForeground(letterColor('c'));
+    highlighter.setBlockRule(QStringLiteral("ComVrl"), format, QStringLiteral("\\(\\*"), QStringLiteral("\\*\\)"));
+    highlighter.setBlockRule(QStringLiteral("ComCpp"), format, QStringLiteral("/\\*"), QStringLiteral("\\*/"));
+    format.setForeground(letterColor('s'));
+    highlighter.setBlockRule(QStringLiteral("String"), format, QStringLiteral("\""), QStringLiteral("\""));
+    format.setForeground(letterColor('e'));
+    highlighter.setRule(QStringLiteral("Enum"), format, QStringLiteral("'[^'\n]+'"));
+    format.setForeground(letterColor('k'));
+    highlighter.setWordRule(QStringLiteral("KWord"), format, {QStringLiteral("TYPE")});
+    highlighter.setLazy(true);
+    const QString line = QStringLiteral("TYPE t (* c *) \"s\" 'e' ").repeated(pieces);
+    const std::clock_t start = std::clock();
+    doc.setPlainText(line);
+    const double spent = double(std::clock() - start) / CLOCKS_PER_SEC;
+    const QString letters = formatLetters(doc.begin());
+    return std::pair{spent, letters.left(26)};
+  };
+  const auto [shorter, letters] = seconds(4000);
+  QCOMPARE(letters, QStringLiteral("kkkk...ccccccc.sss.eee.kkk"));
+  const double longer = seconds(32000).first;
+  QVERIFY2(longer < 24 * std::max(shorter, 0.005), qPrintable(QStringLiteral("%1 s, then %2 s").arg(shorter).arg(longer)));
 }
 
 QTEST_MAIN(HighlighterTest)

@@ -1,0 +1,125 @@
+// Texts of one line of 1, 2 and 4 MB (one comment, as a user found them, and a knowledge base
+// written on one line) through the main window: opening, a typed character and Synchronise
+// grow with the text's length, the window idle uses no processor, and a save with no edit
+// writes the file's bytes again.
+#include <QKeyEvent>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <sys/resource.h>
+
+#include "utils/varlaneditor/varlaneditor.h"
+#include "workbenchtest.h"
+
+namespace {
+
+/// Processor seconds of this process and of the children it waited for (the preprocessor).
+double cpuSeconds() {
+  double total = 0;
+  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
+    rusage usage{};
+    getrusage(who, &usage);
+    total += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+             double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+  }
+  return total;
+}
+
+/// A text of about `bytes` bytes on one line: one comment, or declarations of types.
+QByteArray oneLine(qsizetype bytes, bool declarations) {
+  if (!declarations) {
+    const QByteArray words("ligne unique sans fin ");
+    return "(* " + words.repeated(bytes / words.size()) + " *) TYPE Seul ;";
+  }
+  QByteArray text;
+  for (int t = 0; text.size() < bytes; ++t) {
+    const QByteArray n = QByteArray::number(t);
+    text += "(* Mat\xE9riel " + n + " *) TYPE T" + n + (t ? " SORTE_DE T" + QByteArray::number(t / 2) : "") +
+            " ; ATTRIBUT debit_" + n + " DOMAINE REEL PAR_DEFAUT 0.0 LIBELLE \"D\xE9" "bit\" ; EFFET sature_" + n +
+            " ; INTERACTION r_" + n + " SI debit_" + n + " > 1.5 ALORS sature_" + n + " ; ";
+  }
+  return text;
+}
+
+}  // namespace
+
+class LongLinesTest : public wbtest::CWindowTest {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() { wbtest::initWorkbenchTests(dir_); }
+  void init() { newWindow(); }
+  void cleanup() { dropWindow(); }
+
+  void growsWithTheLength_data();
+  void growsWithTheLength();
+
+ private:
+  /// Processor seconds to open the text of `bytes` bytes, type a character in it and
+  /// synchronise; checks on the way that the idle window works nothing and that a save with
+  /// no edit writes the same bytes.
+  double openTypeAndSynchronise(qsizetype bytes, bool declarations);
+};
+
+double LongLinesTest::openTypeAndSynchronise(qsizetype bytes, bool declarations) {
+  newWindow();
+  window_->resize(1000, 650);
+  window_->show();
+  const QString path = folder_->filePath(QStringLiteral("Ligne.vl"));
+  const QByteArray text = oneLine(bytes, declarations);
+  if (!wbtest::writeFile(path, text)) return -1;
+  const double start = cpuSeconds();
+  window_->kbCommands().openKB(path);
+  QCoreApplication::processEvents();
+  CVarlanEditor* editor = window_->document().textEditor();
+  editor->setFocus();
+  QTextCursor cursor(editor->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.movePosition(QTextCursor::PreviousCharacter, QTextCursor::MoveAnchor, 10);
+  editor->setTextCursor(cursor);
+  QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
+  QCoreApplication::sendEvent(editor, &key);
+  ui_->actionSynchronize->trigger();
+  QCoreApplication::processEvents();
+  const double spent = cpuSeconds() - start;
+  if (declarations && !kb_->declaredClass("T1")) return -1;
+
+  // Idle, the cursor blinking: next to nothing.
+  const double idle = cpuSeconds();
+  QTest::qWait(1200);
+  const double idleSpent = cpuSeconds() - idle;
+  if (idleSpent > 0.3) {
+    qWarning("idle window: %.2f s of processor in 1.2 s", idleSpent);
+    return -1;
+  }
+  // The typed character taken back: Save writes the file's bytes.
+  editor->undo();
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, editor));
+  window_->kbCommands().on_actionSave_triggered();
+  if (wbtest::fileBytes(path) != text) {
+    qWarning("the save with no edit changed the file");
+    return -1;
+  }
+  return spent;
+}
+
+void LongLinesTest::growsWithTheLength_data() {
+  QTest::addColumn<bool>("declarations");
+  QTest::newRow("one comment") << false;
+  QTest::newRow("declarations") << true;
+}
+
+void LongLinesTest::growsWithTheLength() {
+  QFETCH(bool, declarations);
+  std::vector<double> seconds;
+  for (const qsizetype megabytes : {1, 2, 4}) {
+    seconds.push_back(openTypeAndSynchronise(megabytes << 20, declarations));
+    QVERIFY(seconds.back() >= 0);
+  }
+  qInfo("1 MB: %.2f s, 2 MB: %.2f s, 4 MB: %.2f s", seconds[0], seconds[1], seconds[2]);
+  // Four times the text within six times the time (a cost that grew with its square would
+  // take sixteen).
+  QVERIFY2(seconds[2] < 6 * seconds[0], qPrintable(QStringLiteral("%1 s, then %2 s").arg(seconds[0]).arg(seconds[2])));
+}
+
+QTEST_MAIN(LongLinesTest)
+#include "longlines_test.moc"
