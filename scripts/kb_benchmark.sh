@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
 # Reading and verification speed and memory of vrlp on generated knowledge bases.
 #
-# Two generators write knowledge bases of the sizes asked for:
-#   flat    many types under a few parents, each with variables, an enumeration, an interface,
-#           interaction rules and occurrence rules with transitions;
-#   varied  chains of inheritance twelve types deep, interfaces between types of different
-#           chains, one enumeration per type and rules with quantifiers over the interfaces.
+# Generators write knowledge bases of the sizes asked for:
+#   flat       many types under a few parents, each with variables, an enumeration, an
+#              interface, interaction rules and occurrence rules with transitions;
+#   varied     chains of inheritance twelve types deep, interfaces between types of different
+#              chains, one enumeration per type and rules with quantifiers over the interfaces;
+#   realistic  families of node or link types eight deep, each type with its reliability data
+#              (failure rates, a failure and a repair), an enumerated state, an interface to
+#              another family, rules with arithmetic and quantifiers, and commented, accented
+#              (Latin-1) descriptions;
+#   oneline    the realistic base written on one line.
 # Every type brings names of its own: about 100,000 distinct names at 10 MB.
 #
 # For each knowledge base the script runs, in turn and as many times as asked, the C
@@ -23,7 +28,8 @@
 #   defaults: build, "1 2 5 10 20", "flat varied", 5 runs, the last processor the script may
 #   use ("-c -": any processor).
 # scripts/kb_benchmark.sh --generate FILE [TYPES [GENERATOR]] only writes the knowledge base of
-# TYPES generated types (9000 by default) to FILE, by GENERATOR (flat by default).
+# TYPES generated types (9000 by default) to FILE, by GENERATOR (flat by default). The window's
+# benchmark (build/bin/vide_workbench_benchmark) generates its bases so.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build="$root/build"
@@ -236,7 +242,7 @@ echo "(/c: to cpp's)."
 echo "Memory: peak resident MB; cpp_MB: the preprocessor's (its largest process); read_MB, verif_MB: the"
 echo "reader's and vrlp's own, the preprocessor they start left out; v/in: vrlp's to the file's size;"
 echo "-b/in: vrlp's less its own $(awk -v k="$base_kb" 'BEGIN { printf "%.1f", k / 1024 }') MB on a one-type base, to the file's size."
-printf "%-7s %5s %6s %6s %6s %6s %7s %7s | %7s %7s %7s %7s %7s | %6s %6s %6s | %6s %6s %6s %5s %5s\n" \
+printf "%-9s %5s %6s %6s %6s %6s %7s %7s | %7s %7s %7s %7s %7s | %6s %6s %6s | %6s %6s %6s %5s %5s\n" \
   generator MB types rules trans enums names lines cpp_s cpp_cpu read_cpu verif_s verif_cpu \
   read/c verif/c v/c_wa cpp_MB read_MB verif_MB v/in -b/in
 for generator in $generators; do
@@ -261,7 +267,7 @@ for generator in $generators; do
         -v cm="$(median "$work/cpp" 3)" -v rm="$(median "$work/read" 4)" -v vm="$(median "$work/verify" 4)" '
       function ratio(a, b) { return b > 0 ? a / b : 0 }
       BEGIN {
-        printf "%-7s %5.1f %6d %6d %6d %6d %7d %7d | %7.3f %7.3f %7.3f %7.3f %7.3f | %6.2f %6.2f %6.2f | %6.1f %6.1f %6.1f %5.2f %5.2f\n",
+        printf "%-9s %5.1f %6d %6d %6d %6d %7d %7d | %7.3f %7.3f %7.3f %7.3f %7.3f | %6.2f %6.2f %6.2f | %6.1f %6.1f %6.1f %5.2f %5.2f\n",
           g, bytes / 1e6, types, rules, tr, enums, names, lines, cw, c, r, vw, v,
           ratio(r, c), ratio(v, c), ratio(vw, cw), cm / 1024, rm / 1024, vm / 1024,
           vm * 1024 / bytes, (vm - base) * 1024 / bytes

@@ -5,24 +5,12 @@
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <sys/resource.h>
 
+#include "cputime.h"
 #include "utils/varlaneditor/varlaneditor.h"
 #include "workbenchtest.h"
 
 namespace {
-
-/// Processor seconds of this process and of the children it waited for (the preprocessor).
-double cpuSeconds() {
-  double total = 0;
-  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-    rusage usage{};
-    getrusage(who, &usage);
-    total += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-             double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  }
-  return total;
-}
 
 /// A text of about `bytes` bytes on one line: one comment, or declarations of types.
 QByteArray oneLine(qsizetype bytes, bool declarations) {
@@ -67,7 +55,7 @@ double LongLinesTest::openTypeAndSynchronise(qsizetype bytes, bool declarations)
   const QString path = folder_->filePath(QStringLiteral("Ligne.vl"));
   const QByteArray text = oneLine(bytes, declarations);
   if (!wbtest::writeFile(path, text)) return -1;
-  const double start = cpuSeconds();
+  const double start = wbtest::cpuSeconds();
   window_->kbCommands().openKB(path);
   QCoreApplication::processEvents();
   CVarlanEditor* editor = window_->document().textEditor();
@@ -80,13 +68,13 @@ double LongLinesTest::openTypeAndSynchronise(qsizetype bytes, bool declarations)
   QCoreApplication::sendEvent(editor, &key);
   ui_->actionSynchronize->trigger();
   QCoreApplication::processEvents();
-  const double spent = cpuSeconds() - start;
+  const double spent = wbtest::cpuSeconds() - start;
   if (declarations && !kb_->declaredClass("T1")) return -1;
 
   // Idle, the cursor blinking: next to nothing.
-  const double idle = cpuSeconds();
+  const double idle = wbtest::cpuSeconds();
   QTest::qWait(1200);
-  const double idleSpent = cpuSeconds() - idle;
+  const double idleSpent = wbtest::cpuSeconds() - idle;
   if (idleSpent > 0.3) {
     qWarning("idle window: %.2f s of processor in 1.2 s", idleSpent);
     return -1;

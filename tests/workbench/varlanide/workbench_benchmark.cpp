@@ -10,7 +10,11 @@
 // medians of the runs, printed as ratios to vrlp's; memory is what the window holds beyond what it
 // held before opening, to the size of the file. Every program runs on one processor, the same.
 //
-// Usage: vide_workbench_benchmark [-s "SIZES_IN_MB"] [-g flat|varied] [-r RUNS]
+// Generators (scripts/kb_benchmark.sh): flat, varied, realistic (families of types with
+// reliability data, quantified rules, accented comments) and oneline (the realistic base on one
+// line); each gets its table, with the growth of the window's own times from size to size.
+//
+// Usage: vide_workbench_benchmark [-s "SIZES_IN_MB"] [-g "GENERATORS"] [-r RUNS]
 //   defaults: "1 5 20", flat, 3 runs.
 #include <QApplication>
 #include <QComboBox>
@@ -25,11 +29,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sched.h>
 #include <string>
-#include <sys/resource.h>
 #include <vector>
 
+#include "cputime.h"
 #include "kb/vrlkb.h"
 #include "ui_mainwindow.h"
 #include "utils/configuration.h"
@@ -58,18 +63,6 @@ class CSilentPrompter : public IPrompter {
   void beep() override {}
 };
 
-/// Processor seconds of this process and of the children it waited for.
-double cpuSeconds() {
-  double total = 0;
-  for (int who : {RUSAGE_SELF, RUSAGE_CHILDREN}) {
-    rusage usage{};
-    getrusage(who, &usage);
-    total += double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-             double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-  }
-  return total;
-}
-
 /// A field of /proc/self/status in kB ("VmRSS", "VmHWM").
 long statusKB(const char* field) {
   std::ifstream status("/proc/self/status");
@@ -88,10 +81,10 @@ void settle() {
 /// Processor seconds that `run` and the events it posts take.
 template <class Run>
 double timed(Run run) {
-  const double start = cpuSeconds();
+  const double start = wbtest::cpuSeconds();
   run();
   settle();
-  return cpuSeconds() - start;
+  return wbtest::cpuSeconds() - start;
 }
 
 /// Inserts one space at the end of the middle line of the text editor.
@@ -166,14 +159,14 @@ double runProgram(const QString& program, const QStringList& arguments, const QS
   QProcess process;
   process.setWorkingDirectory(folder);
   process.setProcessChannelMode(output ? QProcess::SeparateChannels : QProcess::ForwardedErrorChannel);
-  const double start = cpuSeconds();
+  const double start = wbtest::cpuSeconds();
   process.start(program, arguments);
   if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
     std::fprintf(stderr, "failed: %s %s\n%s", qPrintable(program), qPrintable(arguments.join(u' ')),
                  process.readAllStandardOutput().left(2000).constData());
     return -1;
   }
-  const double spent = cpuSeconds() - start;
+  const double spent = wbtest::cpuSeconds() - start;
   if (output) *output = process.readAllStandardOutput();
   return spent;
 }
@@ -207,48 +200,35 @@ void keepToOneProcessor() {
   sched_setaffinity(0, sizeof one, &one);
 }
 
-int compare(const QStringList& arguments) {
-  QString sizes = QStringLiteral("1 5 20"), kind = QStringLiteral("flat");
-  int runs = 3;
-  for (int i = 1; i + 1 < arguments.size(); i += 2) {
-    if (arguments[i] == QLatin1String("-s"))
-      sizes = arguments[i + 1];
-    else if (arguments[i] == QLatin1String("-g"))
-      kind = arguments[i + 1];
-    else if (arguments[i] == QLatin1String("-r"))
-      runs = std::max(1, arguments[i + 1].toInt());
-  }
-  keepToOneProcessor();
-  QTemporaryDir work;
-  if (!work.isValid()) return 1;
+/// The table of one generator over the sizes; false when a run failed.
+bool compareOn(const QString& kind, const QStringList& sizes, int runs, const QString& folder) {
   const QString vrlp = QStringLiteral(VRL_BIN_DIR "/vrlp");
-
   std::printf("Generator %s, medians of %d runs on one processor. Ratios of processor times to vrlp's reading\n"
-              "and verifying (-we3) the same file. Memory to the size of the file: open/in, what the window holds\n"
-              "once the base is open; peak/in, its peak over the run (with the panel in \"Membres (tous)\").\n",
+              "and verifying (-we3) the same file; open_s and sync_s, the window's own seconds. Memory to the size\n"
+              "of the file: open/in, what the window holds once the base is open; peak/in, its peak over the run\n"
+              "(with the panel in \"Membres (tous)\").\n",
               qPrintable(kind), runs);
-  std::printf("%6s %7s | %6s %6s %6s %7s | %6s %6s\n", "MB", "types", "open/v", "sync/v", "swit/v", "sync3/v",
-              "open/in", "peak/in");
+  std::printf("%6s %7s | %7s %7s | %6s %6s %6s %7s | %6s %6s\n", "MB", "types", "open_s", "sync_s", "open/v",
+              "sync/v", "swit/v", "sync3/v", "open/in", "peak/in");
   struct SRow {
-    double megabytes, verify, open, sync, switching, sync3, openMemory, memory;
+    double megabytes, verify, openSeconds, syncSeconds, open, sync, switching, sync3, openMemory, memory;
   };
   std::vector<SRow> rows;
-  for (const QString& size : sizes.split(u' ', Qt::SkipEmptyParts)) {
-    const QString file = work.filePath(QStringLiteral("Bench.vl"));
-    if (!generate(file, kind, size.toDouble() * 1e6, work.path())) return 1;
+  for (const QString& size : sizes) {
+    const QString file = QDir(folder).filePath(QStringLiteral("Bench.vl"));
+    if (!generate(file, kind, size.toDouble() * 1e6, folder)) return false;
     const double bytes = double(QFileInfo(file).size());
     std::vector<double> verify, open, sync, switching, sync3, memory, openMemory;
-    long types = 0;
     for (int run = 0; run < runs; ++run) {
-      const double v = runProgram(vrlp, {QStringLiteral("-we3"), QStringLiteral("Bench.vl")}, work.path());
+      const double v = runProgram(vrlp, {QStringLiteral("-we3"), QStringLiteral("Bench.vl")}, folder);
       QByteArray out;
-      const double w = runProgram(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), file},
-                                  work.path(), &out);
+      const double w =
+          runProgram(QCoreApplication::applicationFilePath(), {QStringLiteral("--one"), file}, folder, &out);
       double o = 0, s = 0, sw = 0, s3 = 0;
       long held = 0, peak = 0;
       if (v < 0 || w < 0 ||
           std::sscanf(out.constData(), "%lf %lf %lf %lf %ld %ld", &o, &s, &sw, &s3, &held, &peak) != 6)
-        return 1;
+        return false;
       verify.push_back(v);
       open.push_back(o);
       sync.push_back(s);
@@ -257,29 +237,59 @@ int compare(const QStringList& arguments) {
       memory.push_back(double(peak) * 1024.0 / bytes);
       openMemory.push_back(double(held) * 1024.0 / bytes);
     }
-    std::ifstream text(file.toStdString());
-    for (std::string line; std::getline(text, line);)
-      if (line.compare(0, 5, "TYPE ") == 0) ++types;
+    // Types wherever they stand: the one-line base has no line to begin with TYPE.
+    std::ifstream text(file.toStdString(), std::ios::binary);
+    const std::string content((std::istreambuf_iterator<char>(text)), std::istreambuf_iterator<char>());
+    long types = 0;
+    for (size_t at = content.find("TYPE "); at != std::string::npos; at = content.find("TYPE ", at + 1)) ++types;
     const double v = std::max(median(verify), 1e-3);
-    const SRow row{bytes / 1e6, v, median(open) / v, median(sync) / v, median(switching) / v, median(sync3) / v,
+    const SRow row{bytes / 1e6,     v,
+                   median(open),    median(sync),
+                   median(open) / v, median(sync) / v,
+                   median(switching) / v, median(sync3) / v,
                    median(openMemory), median(memory)};
     rows.push_back(row);
-    std::printf("%6.2f %7ld | %6.2f %6.2f %6.2f %7.2f | %6.1f %6.1f\n", row.megabytes, types, row.open, row.sync,
-                row.switching, row.sync3, row.openMemory, row.memory);
+    std::printf("%6.2f %7ld | %7.2f %7.2f | %6.2f %6.2f %6.2f %7.2f | %6.1f %6.1f\n", row.megabytes, types,
+                row.openSeconds, row.syncSeconds, row.open, row.sync, row.switching, row.sync3, row.openMemory,
+                row.memory);
     std::fflush(stdout);
   }
+  auto growth = [](double last, double first) { return first > 0 ? last / first : 0.0; };
+  // Size to size, the window's own times grow as the size for a cost linear in the text.
+  for (size_t i = 1; i < rows.size(); ++i)
+    std::printf("From %.2f to %.2f MB: size x%.1f, the window's open x%.1f and sync x%.1f, vrlp's x%.1f\n",
+                rows[i - 1].megabytes, rows[i].megabytes, growth(rows[i].megabytes, rows[i - 1].megabytes),
+                growth(rows[i].openSeconds, rows[i - 1].openSeconds),
+                growth(rows[i].syncSeconds, rows[i - 1].syncSeconds), growth(rows[i].verify, rows[i - 1].verify));
   if (rows.size() > 1) {
     const SRow& a = rows.front();
     const SRow& b = rows.back();
-    auto growth = [](double last, double first) { return first > 0 ? last / first : 0.0; };
     std::printf("From %.2f to %.2f MB the size grows x%.1f and vrlp's time x%.1f; the ratios grow (1.00: the\n"
                 "window's times grow as vrlp's):\n"
                 "  open x%.2f  sync x%.2f  switch x%.2f  sync3 x%.2f  open/in x%.2f  peak/in x%.2f\n",
                 a.megabytes, b.megabytes, growth(b.megabytes, a.megabytes), growth(b.verify, a.verify),
-                growth(b.open, a.open), growth(b.sync, a.sync),
-                growth(b.switching, a.switching), growth(b.sync3, a.sync3), growth(b.openMemory, a.openMemory),
-                growth(b.memory, a.memory));
+                growth(b.open, a.open), growth(b.sync, a.sync), growth(b.switching, a.switching),
+                growth(b.sync3, a.sync3), growth(b.openMemory, a.openMemory), growth(b.memory, a.memory));
   }
+  return true;
+}
+
+int compare(const QStringList& arguments) {
+  QString sizes = QStringLiteral("1 5 20"), kinds = QStringLiteral("flat");
+  int runs = 3;
+  for (int i = 1; i + 1 < arguments.size(); i += 2) {
+    if (arguments[i] == QLatin1String("-s"))
+      sizes = arguments[i + 1];
+    else if (arguments[i] == QLatin1String("-g"))
+      kinds = arguments[i + 1];
+    else if (arguments[i] == QLatin1String("-r"))
+      runs = std::max(1, arguments[i + 1].toInt());
+  }
+  keepToOneProcessor();
+  QTemporaryDir work;
+  if (!work.isValid()) return 1;
+  for (const QString& kind : kinds.split(u' ', Qt::SkipEmptyParts))
+    if (!compareOn(kind, sizes.split(u' ', Qt::SkipEmptyParts), runs, work.path())) return 1;
   return 0;
 }
 
