@@ -141,16 +141,25 @@ int utf8SequenceLength(const unsigned char* p, size_t n) {
   return 0;
 }
 
-QByteArray latin1Bytes(QStringView text) {
-  const bool paired = std::any_of(text.begin(), text.end(), [](QChar c) { return c.isSurrogate(); });
-  if (!paired) return text.toLatin1();
-  QByteArray bytes;
-  bytes.reserve(text.size());
+void appendLatin1(QByteArray& bytes, QStringView text) {
+  const qsizetype start = bytes.size();
+  bytes.resize(start + text.size());
+  char* out = bytes.data() + start;
   for (qsizetype i = 0; i < text.size(); ++i) {
-    const QChar c = text[i];
-    if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
-    bytes += c.unicode() <= 0xFF ? char(c.unicode()) : '?';
+    const char16_t c = text[i].unicode();
+    if (c <= 0xFF) {
+      *out++ = char(c);
+      continue;
+    }
+    if (QChar::isHighSurrogate(c) && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+    *out++ = '?';
   }
+  bytes.resize(out - bytes.constData());
+}
+
+QByteArray latin1Bytes(QStringView text) {
+  QByteArray bytes;
+  appendLatin1(bytes, text);
   return bytes;
 }
 
@@ -170,7 +179,9 @@ CTextBytes::CTextBytes(QByteArray bytes) : bytes_(std::move(bytes)), encoding_(t
 
 CTextBytes::CTextBytes(QByteArray bytes, int encoding) : bytes_(std::move(bytes)) {
   const bool marked = bytes_.startsWith(kByteOrderMark);
-  encoding_ = encoding == kLatin1Text ? kLatin1Text : marked && encoding == kUtf8MarkedText ? kUtf8MarkedText : kUtf8Text;
+  encoding_ = encoding == kLatin1Text                      ? kLatin1Text
+              : marked && encoding == kUtf8MarkedText ? kUtf8MarkedText
+                                                      : kUtf8Text;
   findLineEnd();
 }
 
@@ -201,7 +212,8 @@ STextFlaws CTextBytes::flaws() const {
   STextFlaws flaws;
   // Most files hold none: they are told apart without walking their characters.
   const QByteArrayView body = QByteArrayView(bytes_).sliced(bodyStart());
-  const bool control = std::any_of(body.begin(), body.end(), [](char c) { return isControlByte(static_cast<unsigned char>(c)); });
+  const bool control =
+      std::any_of(body.begin(), body.end(), [](char c) { return isControlByte(static_cast<unsigned char>(c)); });
   if (!control && (encoding_ != kUtf8MarkedText || utf8Throughout(body) != 0)) return flaws;
   const auto note = [](STextFlaw& flaw, qsizetype line, qsizetype column) {
     if (flaw.count++ == 0) {
@@ -247,7 +259,7 @@ QByteArray CTextBytes::encode(const QString& shown, int encoding) const {
   const qsizetype shortest = std::min(original.size(), shown.size());
   qsizetype prefix = 0;
   while (prefix < shortest && same(original[prefix], shown[prefix])) ++prefix;
-  if (prefix < shortest && prefix > 0 && original[prefix - 1].isHighSurrogate()) --prefix;
+  if (prefix > 0 && prefix < original.size() && original[prefix - 1].isHighSurrogate()) --prefix;
   qsizetype suffix = 0;
   while (suffix < shortest - prefix && same(original[original.size() - 1 - suffix], shown[shown.size() - 1 - suffix]))
     ++suffix;

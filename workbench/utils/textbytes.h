@@ -15,6 +15,8 @@ int utf8SequenceLength(const unsigned char* p, size_t n);
 
 /// The text in Latin-1: one '?' for each character Latin-1 lacks.
 QByteArray latin1Bytes(QStringView text);
+/// Appends `text` in Latin-1 to `bytes` (one '?' for each character Latin-1 lacks).
+void appendLatin1(QByteArray& bytes, QStringView text);
 
 /// Encodings of a text file, as the knowledge base numbers them.
 enum ETextEncoding { kLatin1Text = 1, kUtf8Text = 2, kUtf8MarkedText = 3 };

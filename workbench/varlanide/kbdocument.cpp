@@ -75,7 +75,8 @@ CKBDocument::ELoad CKBDocument::load(const QString& path, QByteArray bytes, cons
   file = CTextBytes(std::move(bytes));
   const QString decoded = file.text();
   const QByteArray latin1 = file.encoding() == kLatin1Text ? file.bytes() : latin1Bytes(decoded);
-  if (!kb->load(toLatin1(folder).c_str(), toLatin1(name).c_str(), std::string_view(latin1.constData(), size_t(latin1.size())))) {
+  if (!kb->load(toLatin1(folder).c_str(), toLatin1(name).c_str(),
+                std::string_view(latin1.constData(), size_t(latin1.size())))) {
     kb->texts[CVrlKB::TEXT_FILE_NAME].clear();
     return Refused;
   }
@@ -99,7 +100,7 @@ QByteArray CKBDocument::latin1Text() const {
   bytes.reserve(shown->characterCount());
   for (QTextBlock block = shown->begin(); block.isValid(); block = block.next()) {
     if (block != shown->begin()) bytes += '\n';
-    bytes += latin1Bytes(block.text());
+    appendLatin1(bytes, block.text());
     reportProgress(bytes.size(), shown->characterCount());
   }
   return bytes;
@@ -131,7 +132,8 @@ bool CKBDocument::save(const QString& path, bool withDescription, bool fullSave)
   const int encoding = fullSave ? kb->textEncoding : kLatin1Text;
   const QByteArray bytes =
       file.encode(text->document()->toRawText(), encoding == kUtf8MarkedText ? kUtf8Text : encoding);
-  const bool saved = kb->save(std::string_view(bytes.constData(), size_t(bytes.size())), withDescription, fullSave ? 1 : 0);
+  const bool saved =
+      kb->save(std::string_view(bytes.constData(), size_t(bytes.size())), withDescription, fullSave ? 1 : 0);
   if (fullSave && saved) {
     // The file now holds these bytes: the next save keeps them where the text stays.
     file = CTextBytes(encoding == kUtf8MarkedText ? "\xEF\xBB\xBF" + bytes : bytes, encoding);

@@ -49,9 +49,9 @@ class CKBDocument {
   /// Reads the .vl file of `path` whole into `bytes`; false when it cannot be read.
   static bool readTextFile(const QString& path, QByteArray* bytes);
   /// Takes `bytes` of the .vl file of `path` (UTF-8 after a byte-order mark or when UTF-8
-  /// throughout, else Latin-1) and the .bdc beside it; `Refused` when the knowledge base refused the text (the log
-  /// says why; the document has no file then). `progress` is called after each of its two
-  /// long steps.
+  /// throughout, else Latin-1) and the .bdc beside it; `Refused` when the knowledge base
+  /// refused the text (the log says why; the document has no file then). `progress` is called
+  /// after each of its two long steps.
   ELoad load(const QString& path, QByteArray bytes, const std::function<void()>& progress = {});
   /// The file's bytes as last read or written.
   const CTextBytes& textFile() const { return file; }
@@ -63,7 +63,8 @@ class CKBDocument {
   bool readEditedText(QString* report);
   /// Writes the folder of `path`: a real save (`fullSave`) in the document's encoding, which
   /// names the document after it and unmarks its texts; else a copy in Latin-1 that leaves
-  /// names and marks as they were. The text the user did not edit keeps the file's bytes. False, the log saying why, when it could not be written.
+  /// names and marks as they were. The text the user did not edit keeps the file's bytes.
+  /// False, the log saying why, when it could not be written.
   bool save(const QString& path, bool withDescription, bool fullSave);
 
  private:
