@@ -4,6 +4,9 @@
 The folders of processor/ form layers, lowest first (LAYERS below). A file may include files
 of its own layer and of lower ones; an include of a higher layer is reported with its edge:
     processor/utils/x.h:7: utils -> order0 (order0/y.h)
+Includes are resolved as the compiler does: a quoted one from the including file's folder,
+then from processor/ (the include path of the processor's libraries); one in angle brackets
+from processor/ only. Relative names ("../server/x.h") count by the folder they reach.
 With --libraries (the library graph that the processor's CMake writes into the build tree as
 processor_libraries.txt), the libraries must link no library of a higher layer and no cycle.
 No CMake file of processor/ may repeat libraries at link time (LINK_INTERFACE_MULTIPLICITY).
@@ -25,7 +28,26 @@ LAYERS = [
 RANK = {folder: rank for rank, folders in enumerate(LAYERS) for folder in folders}
 
 SOURCE_SUFFIXES = (".h", ".cpp", ".def", ".y", ".l")
-INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
+INCLUDE = re.compile(r'^\s*#\s*include\s*(?:"([^"]+)"|<([^>]+)>)')
+
+
+def included_folder(base, directory, name, quoted):
+    """The folder of processor/ (`base`) that an include of `name` from `directory` reaches, or
+    None (a system or generated header). The first candidate that exists wins; failing that, a
+    name that starts with . or .. is taken from `directory`, another from processor/."""
+    candidates = ([directory] if quoted else []) + [base]
+    paths = [os.path.normpath(os.path.join(folder, name)) for folder in candidates]
+    found = next((path for path in paths if os.path.isfile(path)), None)
+    if found is None:
+        relative = name.startswith(("./", "../"))
+        if not quoted and relative:
+            return None
+        found = paths[0] if relative else paths[-1]
+    inside = os.path.relpath(found, base)
+    if inside.startswith(".."):
+        return None
+    folder = inside.split(os.sep)[0]
+    return folder if folder in RANK else None
 
 
 def include_faults(root):
@@ -51,9 +73,10 @@ def include_faults(root):
                         match = INCLUDE.match(line)
                         if not match:
                             continue
-                        target = match.group(1).split("/")[0]
-                        if target in RANK and RANK[target] > RANK[folder]:
-                            faults.append(f"{shown}:{number}: {folder} -> {target} ({match.group(1)})")
+                        name = match.group(1) or match.group(2)
+                        target = included_folder(base, directory, name, match.group(1) is not None)
+                        if target is not None and RANK[target] > RANK[folder]:
+                            faults.append(f"{shown}:{number}: {folder} -> {target} ({name})")
     return faults
 
 

@@ -43,6 +43,20 @@ case $case in
     want="processor/utils/deep/pool.h:3: utils -> order0 (order0/order0.h)
 processor/readers/grammar.y:2: readers -> server (server/server.h)
 check_layers: 2 fault(s); layers, lowest first: utils < expressions+model < order0 < readers < server" ;;
+  relative_and_angle_includes)
+    # Found from the including file's folder, from processor/, or not at all (a system header,
+    # a name no folder holds): only those reaching a higher layer count.
+    make_tree
+    mkdir -p "$tree/processor/model/deep"
+    printf '#include "../server/server.h"\n#include <order0/order0.h>\n#include "../utils/utils.h"\n' \
+      > "$tree/processor/model/uses.cpp"
+    printf '#include "../../readers/readers.h"\n#include "../model.h"\n#include <vector>\n#include "generated.h"\n' \
+      > "$tree/processor/model/deep/more.h"
+    printf '#include "order0.h"\n#include "./readers.h"\n' > "$tree/processor/utils/same_name.h"
+    want="processor/model/uses.cpp:1: model -> server (../server/server.h)
+processor/model/uses.cpp:2: model -> order0 (order0/order0.h)
+processor/model/deep/more.h:1: model -> readers (../../readers/readers.h)
+check_layers: 3 fault(s); layers, lowest first: utils < expressions+model < order0 < readers < server" ;;
   partner_includes_model)
     make_tree
     printf '#include "model/model.h"\n' > "$tree/processor/expressions/uses_model.cpp"
