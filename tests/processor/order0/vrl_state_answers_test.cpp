@@ -138,7 +138,8 @@ INSTANTIATE_TEST_SUITE_P(
         CONFIGURATION_CASE{"UnknownVariableStops",
                            "<CONFIGURATIONS><CONFIGURATION><AFFECTATION><OBJECT>pump</OBJECT><VARIABLE>speed</VARIABLE>"
                            "<VALUE>1</VALUE></AFFECTATION></CONFIGURATION></CONFIGURATIONS>",
-                           nullptr, false, "open", {"Undefined message"}},  // the id has no text
+                           nullptr, false, "open",
+                           {"Line 1 : the attribute or the constant speed(pump) is unknown."}},
         CONFIGURATION_CASE{"NotAnXmlFile", "just text", nullptr, false, "open",
                            {"Unknown characters.", "The end of tag '>' doesn't exist in the XML file."}}),
     [](const testing::TestParamInfo<CONFIGURATION_CASE>& info) { return info.param.name; });
