@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "order0/order0_globals.h"
+#include "own_process.h"
 
 namespace {
 
@@ -20,9 +21,11 @@ TEST(KissRng, DefaultSeedGivesTheKnownSequence) {
 }
 
 TEST(KissRng, TheProcessGeneratorStartsWithTheDefaultSeed) {
-  // Nothing in this program draws from it before.
-  EXPECT_EQ(random_generator().uniform(), 0.30778043041937053);
-  EXPECT_EQ(current_generator(), &random_generator());
+  // In a process where nothing drew from it before.
+  run_in_own_process([] {
+    EXPECT_EQ(random_generator().uniform(), 0.30778043041937053);
+    EXPECT_EQ(current_generator(), &random_generator());
+  });
 }
 
 TEST(KissRng, OtherSeedsRepeatTheirSequence) {

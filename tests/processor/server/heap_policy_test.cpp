@@ -1,9 +1,11 @@
 // heap_policy_test.cpp: the heap's reserved range, the large pages it takes for a read and the
-// pages it gives back while a knowledge base's verification frees what it does not keep. Each
-// test runs in a process of its own.
+// pages it gives back while a knowledge base's verification frees what it does not keep. The heap
+// is set up once a process: each test that sets it up runs in a process of its own.
 #include "utils/heap_policy.h"
 
 #include <gtest/gtest.h>
+
+#include "own_process.h"
 
 #include <cstddef>
 #include <cstring>
@@ -41,32 +43,34 @@ TEST(HeapPolicy, LargePagesSpanTheExpectedHeapPastItsSmallStart) {
 // The phases of two loads, as the driver marks them, in every build: freed pages go back during
 // verification while the heap is small, and no longer once a large read has taken large pages.
 TEST(HeapPolicy, FreedPagesGoBackDuringVerificationOfASmallHeapOnly) {
-  {
-    const HEAP_FREEING_PHASE freeing;
-    EXPECT_FALSE(heap_state().returning) << "no heap set up";
-  }
-  heap_start();
-  ASSERT_TRUE(heap_state().reserved);
-  heap_before_read(1 * MiB);  // 2.5 MiB expected: within the small start
-  EXPECT_EQ(heap_state().advised, 0u);
-  {
-    const HEAP_FREEING_PHASE freeing;
-    EXPECT_TRUE(heap_state().returning);
+  run_in_own_process([] {
     {
-      const HEAP_FREEING_PHASE nested;
-      EXPECT_TRUE(heap_state().returning);
+      const HEAP_FREEING_PHASE freeing;
+      EXPECT_FALSE(heap_state().returning) << "no heap set up";
     }
-    EXPECT_TRUE(heap_state().returning) << "the outer phase goes on";
-  }
-  EXPECT_FALSE(heap_state().returning);
-  heap_before_read(20 * MiB);  // 50 MiB expected
-  EXPECT_EQ(heap_state().advised, 50 * MiB / LARGE_PAGE_BYTES * LARGE_PAGE_BYTES);
-  {
-    const HEAP_FREEING_PHASE freeing;
+    heap_start();
+    ASSERT_TRUE(heap_state().reserved);
+    heap_before_read(1 * MiB);  // 2.5 MiB expected: within the small start
+    EXPECT_EQ(heap_state().advised, 0u);
+    {
+      const HEAP_FREEING_PHASE freeing;
+      EXPECT_TRUE(heap_state().returning);
+      {
+        const HEAP_FREEING_PHASE nested;
+        EXPECT_TRUE(heap_state().returning);
+      }
+      EXPECT_TRUE(heap_state().returning) << "the outer phase goes on";
+    }
     EXPECT_FALSE(heap_state().returning);
-  }
-  heap_before_read(2 * MiB);
-  EXPECT_EQ(heap_state().advised, 50 * MiB / LARGE_PAGE_BYTES * LARGE_PAGE_BYTES) << "advice never goes back";
+    heap_before_read(20 * MiB);  // 50 MiB expected
+    EXPECT_EQ(heap_state().advised, 50 * MiB / LARGE_PAGE_BYTES * LARGE_PAGE_BYTES);
+    {
+      const HEAP_FREEING_PHASE freeing;
+      EXPECT_FALSE(heap_state().returning);
+    }
+    heap_before_read(2 * MiB);
+    EXPECT_EQ(heap_state().advised, 50 * MiB / LARGE_PAGE_BYTES * LARGE_PAGE_BYTES) << "advice never goes back";
+  });
 }
 
 // Kilobytes of the process's resident memory.
@@ -81,36 +85,38 @@ TEST(HeapPolicy, SmallHeapGivesBackWhatVerificationFrees) {
 #ifndef VRL_MIMALLOC_HEAP
   GTEST_SKIP() << "the build keeps the system's or a sanitizer's allocator";
 #endif
-  heap_start();
-  heap_before_read(1 * MiB);
-  // A read's objects, half of which its verification frees: those freed during verification
-  // go back at once; after it, what is freed is kept for reuse. The work runs on a thread of
-  // its own, as vrlp's does: its heap starts in the reserved range.
-  long returned = 0, given_back_later = 0;
-  std::thread work([&] {
-    constexpr std::size_t BLOCK = 112;
-    std::vector<std::unique_ptr<char[]>> freed, kept;
-    for (std::size_t made = 0; made < 16 * MiB; made += 2 * BLOCK) {
-      freed.emplace_back(new char[BLOCK]);
-      std::memset(freed.back().get(), 1, BLOCK);
-    }
-    for (std::size_t made = 0; made < 16 * MiB; made += 2 * BLOCK) {
-      kept.emplace_back(new char[BLOCK]);
-      std::memset(kept.back().get(), 1, BLOCK);
-    }
-    const long before = resident_kb();
-    {
-      const HEAP_FREEING_PHASE freeing;
-      freed.clear();
-    }
-    returned = before - resident_kb();
-    const long after = resident_kb();
-    kept.clear();
-    given_back_later = after - resident_kb();
+  run_in_own_process([] {
+    heap_start();
+    heap_before_read(1 * MiB);
+    // A read's objects, half of which its verification frees: those freed during verification
+    // go back at once; after it, what is freed is kept for reuse. The work runs on a thread of
+    // its own, as vrlp's does: its heap starts in the reserved range.
+    long returned = 0, given_back_later = 0;
+    std::thread work([&] {
+      constexpr std::size_t BLOCK = 112;
+      std::vector<std::unique_ptr<char[]>> freed, kept;
+      for (std::size_t made = 0; made < 16 * MiB; made += 2 * BLOCK) {
+        freed.emplace_back(new char[BLOCK]);
+        std::memset(freed.back().get(), 1, BLOCK);
+      }
+      for (std::size_t made = 0; made < 16 * MiB; made += 2 * BLOCK) {
+        kept.emplace_back(new char[BLOCK]);
+        std::memset(kept.back().get(), 1, BLOCK);
+      }
+      const long before = resident_kb();
+      {
+        const HEAP_FREEING_PHASE freeing;
+        freed.clear();
+      }
+      returned = before - resident_kb();
+      const long after = resident_kb();
+      kept.clear();
+      given_back_later = after - resident_kb();
   });
   work.join();
   EXPECT_GE(returned, 6 * 1024);
   EXPECT_LT(given_back_later, 1024);
+  });
 }
 
 // Kilobytes of the process's anonymous memory on large pages.
@@ -137,26 +143,28 @@ TEST(HeapPolicy, LargeReadComesOnLargePages) {
   GTEST_SKIP() << "the build keeps the system's or a sanitizer's allocator";
 #endif
   if (!large_pages_on_advice() || large_page_kb() < 0) GTEST_SKIP() << "no large pages here";
-  heap_start();
-  const long before = large_page_kb();
-  heap_before_read(20 * MiB);  // 50 MiB expected
-  // Small blocks, as a knowledge base's model allocates them, written as they come.
-  long taken = 0, kept = 0;
-  std::thread work([&] {
-    std::vector<std::unique_ptr<char[]>> blocks;
-    for (std::size_t made = 0; made < 32 * MiB; made += 96) {
-      blocks.emplace_back(new char[96]);
-      blocks.back()[0] = 1;
-    }
-    taken = large_page_kb() - before;
-    // A heap on large pages keeps what it frees: giving it back would split them.
-    const HEAP_FREEING_PHASE freeing;
-    blocks.clear();
-    kept = large_page_kb() - before;
+  run_in_own_process([] {
+    heap_start();
+    const long before = large_page_kb();
+    heap_before_read(20 * MiB);  // 50 MiB expected
+    // Small blocks, as a knowledge base's model allocates them, written as they come.
+    long taken = 0, kept = 0;
+    std::thread work([&] {
+      std::vector<std::unique_ptr<char[]>> blocks;
+      for (std::size_t made = 0; made < 32 * MiB; made += 96) {
+        blocks.emplace_back(new char[96]);
+        blocks.back()[0] = 1;
+      }
+      taken = large_page_kb() - before;
+      // A heap on large pages keeps what it frees: giving it back would split them.
+      const HEAP_FREEING_PHASE freeing;
+      blocks.clear();
+      kept = large_page_kb() - before;
   });
   work.join();
   EXPECT_GE(taken, 16 * 1024);
   EXPECT_GE(kept, taken - 2 * 1024);
+  });
 }
 
 }  // namespace
