@@ -51,6 +51,8 @@ const NAME_CASE NAME_CASES[] = {
 TEST(FunctionNames, InternValidNameOverByteClasses) {
   SYMBOL_POOL pool;
   ERROR_MANAGER& reporter = main_reporter();
+  const int language = main_catalogue().language;
+  main_catalogue().language = 1;  // the messages checked are the French ones
   for (const NAME_CASE& c : NAME_CASES) {
     SCOPED_TRACE(std::string("\"") + c.text + "\"");
     std::uint32_t errors = reporter.error_count();
@@ -71,6 +73,7 @@ TEST(FunctionNames, InternValidNameOverByteClasses) {
     }
   }
   EXPECT_EQ(intern_valid_name(nullptr, pool), 0u);
+  main_catalogue().language = language;
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "readers/vrl1_kb_parser.h"
 #include "server/api_state.h"
 #include "server/message_handler.h"
+#include "server_folder.h"
 #include "utils/xml_node.h"
 
 namespace {
@@ -195,6 +196,7 @@ class ApiEndMode : public ApiState {
  protected:
   void SetUp() override {
     ApiState::SetUp();
+    empty_work_folder();
     saved_ = std::filesystem::current_path();
     std::filesystem::current_path(folder_.path());
   }

@@ -43,6 +43,7 @@ class MessageHandler : public SERVER_FOLDER {
   void SetUp() override {
     SERVER_FOLDER::SetUp();
     main_catalogue().language = 2;
+    CHRONO::switch_on(true);  // as a process starts: read parameters may switch them off
   }
   void TearDown() override {
     restore_languages();

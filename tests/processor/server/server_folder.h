@@ -15,13 +15,25 @@
 
 #include "order0/order0_globals.h"
 #include "scratch_dir.h"
+#include "server/api_state.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
 #include "utils/process_globals.h"
 
+/// Empties the process's work folder, which no failed run keeps afterwards: a test starts with
+/// none of the work files that earlier tests' runs left there.
+inline void empty_work_folder() {
+  api_begin_work();
+  const std::string work = api_work_file("");
+  std::error_code error;
+  for (std::filesystem::directory_iterator entry(work, error), end; !error && entry != end; entry.increment(error))
+    std::filesystem::remove_all(entry->path(), error);
+}
+
 class SERVER_FOLDER : public ::testing::Test {
  protected:
   void SetUp() override {
+    empty_work_folder();
     scratch_ = std::make_unique<SCRATCH_DIR>("vrlp_server");
     folder = scratch_->path();
     saved_ = std::filesystem::current_path();

@@ -81,6 +81,8 @@ TEST_P(RoundTripTest, ByteForByteWithLines) {
   EXPECT_EQ(lines(algos), readLines);
   EXPECT_EQ(readLines.front(), 3);
   EXPECT_EQ(algos[0]->xmlNode, nullptr);
+  ASSERT_FALSE(algos[0]->typeRules.empty());
+  ASSERT_GE(algos[0]->typeRules[0]->startRules.size(), 2u);
   EXPECT_EQ(algos[0]->typeRules[0]->startRules[1].xmlNode, nullptr);
 }
 
@@ -241,6 +243,7 @@ TEST_F(AlgoTest, TranslatedSave) {
       "\t</ALGORITHME_OD>\n"
       "</LISTE_ALGO>\n");
   ASSERT_EQ(algos.size(), 1u);
+  ASSERT_EQ(algos[0]->typeRules.size(), 1u);
 
   CWordParser words;
   std::set<std::string> texts;

@@ -21,16 +21,18 @@ namespace kbtest {
 /// The keyword dictionary the workbench ships, written by the build beside the tests.
 inline const char* kShippedDictionary = VRL_BIN_DIR "/MotsClesBdCTravikV3.xml";
 
-/// Loads a dictionary (by default the test dictionary) once, with the configuration taken
-/// from an empty folder so that messages come in English; every table starts in French.
+/// Loads a dictionary (by default the test dictionary) unless it is the one loaded last, with
+/// the configuration taken from an empty folder so that messages come in English; every table
+/// starts in French.
 inline void init(const char* dictionary = VRL_TEST_DATA "/workbench/kb/keywords.xml") {
-  static bool done = false;
-  if (!done) {
+  static std::string loaded;
+  if (loaded != dictionary) {
     static QTemporaryDir config;
     qputenv("XDG_CONFIG_HOME", config.path().toUtf8());
     qputenv("XDG_CONFIG_DIRS", config.path().toUtf8());
+    loaded.clear();
     ASSERT_TRUE(loadKeywordTables(dictionary));
-    done = true;
+    loaded = dictionary;
   }
   for (CKeywordTable* table : {&vrlKeywordTable(), &odKeywordTable(), &xmlTagTable(), &xmlValueTable()})
     table->english = false;
