@@ -33,8 +33,10 @@ run_tests() {
 
 # Both trees without a run profile, with line tables rather than full debug information: enough
 # for the sanitizers' reports and for backtraces, at a fraction of the compile and link time.
-watched bash "$root/scripts/build.sh" "$build" -DVRL_WERROR=ON "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+# Each is built whole once: in unity builds (see CMakeLists.txt). Each GoogleTest program runs
+# whole, its cases shuffled (see tests/CMakeLists.txt).
+watched bash "$root/scripts/build.sh" "$build" -DVRL_WERROR=ON -DVRL_UNITY_BUILD=ON \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
 bash "$root/scripts/check_deps.sh" --record "$record" "$build"
 run_tests watched ctest --test-dir "$build" -j "$jobs" --output-on-failure -LE release
 bash "$root/scripts/check_deps.sh" --record "$record" "$build"
@@ -42,8 +44,8 @@ bash "$root/scripts/check_deps.sh" --record "$record" "$build"
 # The sanitized tree builds what its tests need, no workbench windows (see tests/workbench), at -O1:
 # the sanitizers' instrumentation makes -O2 twice as long to compile.
 asan=$root/build-asan
-bash "$root/scripts/build.sh" "$asan" -DVRL_SANITIZE=ON -DVRL_WERROR=ON "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" \
-  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+bash "$root/scripts/build.sh" "$asan" -DVRL_SANITIZE=ON -DVRL_WERROR=ON -DVRL_UNITY_BUILD=ON \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
 sanitized() { env ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 "$@"; }
 run_tests sanitized ctest --test-dir "$asan" -j "$jobs" --output-on-failure -LE "slow|gui"
 run_tests sanitized bash "$root/scripts/differential.sh" "$build" "$asan"
