@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Fresh machine: installs what is needed, makes the release build of both programs (the
 # processor compiled with a profile of its runs: VRL_PROFILED) and runs the processor's main
-# job, the French sample study (scripts/study.sh), printing the gist of its answers.
+# job, the French sample study (scripts/study.sh), printing the gist of its answers. It builds
+# the two programs and what the study needs, no tests (scripts/test.sh builds those). Run again
+# on a tree it set up, it makes the run profile again before building.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
-bash "$root/scripts/build.sh" "$root/build" -DVRL_PROFILED=ON
-if [ -x "$root/build/bin/vrlp" ] && [ -x "$root/build/bin/tree_generator_standin" ]; then
-  bash "$root/scripts/study.sh" fr "$root/build"
-else
-  echo "Built. The processor vrlp is not complete yet: nothing to run."
+build=$root/build
+options=(-DVRL_PROFILED=ON -DVRL_UNITY_BUILD=ON)
+if [ -f "$build/profile-data.stamp" ]; then
+  bash "$root/scripts/build.sh" "$build" "${options[@]}" -- vrlp_profile
 fi
+bash "$root/scripts/build.sh" "$build" "${options[@]}" -- VarlanIDE vrlp tree_generator_standin
+bash "$root/scripts/study.sh" fr "$build"
