@@ -43,13 +43,14 @@ TEST(Order0ReaderMessages, RowsLevelsAndBytes) {
       EXPECT_EQ(row->level, 6);
     }
   }
-  // The table's 74 rows in their order, then the reader's own three.
-  ASSERT_EQ(order.size(), 77u);
+  // The table's 74 rows in their order, then the reader's own four.
+  ASSERT_EQ(order.size(), 78u);
   EXPECT_EQ(order.front(), "SCAN_in_parsing");
   EXPECT_EQ(order[73], "SCAN_while_verifying_const_init");
   EXPECT_EQ(order[74], "VER_rdn_fct_operands");
   EXPECT_EQ(order[75], "SCAN_expression_too_deep");
   EXPECT_EQ(order[76], "SCAN_expression_too_deep_expr");
+  EXPECT_EQ(order[77], "SCAN_nul_byte");
   EXPECT_EQ(warnings, (std::set<std::string>{"SCAN_system_declared_twice", "SCAN_skiped_equation",
                                              "SCAN_old_step_declaration", "VER_already_init"}));
 }
@@ -70,11 +71,13 @@ TEST(Order0ReaderMessages, ReportsInBothLanguages) {
       {1,
        {"Ligne 4 : Systeme S deja declare", "Ligne 5 : L'inconnue x(o) doit etre de domaine REEL",
         "Le mod\xe8le est vide", "Erreur sur 'FIN'. parse error.",
-        "Ligne 7 : La loi n'a pas le bon nombre de param\xe8tres (attendu 2 : obtenu 3)"}},
+        "Ligne 7 : La loi n'a pas le bon nombre de param\xe8tres (attendu 2 : obtenu 3)",
+        "Erreur de syntaxe. Octet nul dans le texte."}},
       {2,
        {"Line 4 : the system S has already been defined", "Line 5 : the unknown x(o) must be real.",
         "Le mod\xe8le est vide.", "Error on 'FIN'. parse error.",
-        "Line 7 : the distribution law has not the right number of parameters (waited 2 : obtained 3)"}},
+        "Line 7 : the distribution law has not the right number of parameters (waited 2 : obtained 3)",
+        "Syntax error. A NUL byte is in the text."}},
   };
   for (const CASE& c : cases) {
     ORDER0_REPORT_CAPTURE reports(c.language);
@@ -83,6 +86,7 @@ TEST(Order0ReaderMessages, ReportsInBothLanguages) {
     order0_reporter().report("VER_error_empty_model");
     order0_reporter().report_plain("SCAN_parse_error_expr", "FIN", "parse error");
     order0_reporter().report("SCAN_error_nb_law_parameters", 7, 2, 3);
+    EXPECT_TRUE(order0_reporter().report_plain("SCAN_nul_byte", "model.vl", 3));
     EXPECT_EQ(reports.labels(), c.labels) << c.language;
   }
 }

@@ -215,7 +215,13 @@ INSTANTIATE_TEST_SUITE_P(
                 "object 1 o type \ngroup 1 SANS_NOM sets 1\ngroup 2 VRL0_group_all sets 1\ngroup 3 TOUT sets -\n"
                 "group set 1 1 2\n"},
         FIXTURE{"the_language_given_decides_the_keywords", "OBJECT o ;\n", {"-lang", "fr"}, 1,
-                "text.vl(1) : Erreur sur 'o'. parse error.\n", ""}),
+                "text.vl(1) : Erreur sur 'o'. parse error.\n", ""},
+        // A NUL byte is reported in the text's language, skipped, and fails the reading.
+        FIXTURE{"a_nul_byte_is_reported", std::string("OBJET o ;\n") + '\0' + "\n", {}, 1,
+                "text.vl(1) : Pendant la lecture de l'objet o\ntext.vl(2) : Erreur de syntaxe. Octet nul dans le texte.\n", ""},
+        FIXTURE{"a_nul_byte_is_reported_in_english", std::string("OBJECT o ;\n") + '\0' + "\n", {}, 1,
+                "text.vl(1) : During the reading of the object o.\ntext.vl(2) : Syntax error. A NUL byte is in the text.\n",
+                ""}),
     fixture_name);
 
 // The checks after reading.
