@@ -15,7 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     fuzz::QUIET_CONSOLE quiet;
     PARSE_PARAM reading(size > 0 && (data[0] & 1) ? 0 : 1);
-    std::FILE* file = fmemopen(text.data(), text.size() + 1, "r");
+    // The text as given: a NUL byte is one only when the input holds it.
+    std::FILE* file = fmemopen(text.data(), text.size(), "r");
     if (file == nullptr) return -1;
     const std::uint32_t errors = order0_reporter().error_count();
     reading.parse_stream(file, "model.vl");
