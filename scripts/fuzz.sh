@@ -40,9 +40,9 @@ fi
 # the XML files.
 dictionary() {
   case $1 in
-    kb_text | fact_base | order0_text | wb_skeleton) echo "$root/tests/fuzz/dict/varlan.dict" ;;
-    request) echo "$root/tests/fuzz/dict/requests.dict" ;;
-    xml_reader | kb_description | study_xml | wb_xml) echo "$root/tests/fuzz/dict/xml.dict" ;;
+    kb_text | kb_chain | fact_base | order0_text | macro_file | wb_skeleton) echo "$root/tests/fuzz/dict/varlan.dict" ;;
+    request | request_list | socket | config_file) echo "$root/tests/fuzz/dict/requests.dict" ;;
+    xml_reader | kb_description | study_xml | sim_config | wb_xml | wb_bdc | wb_config) echo "$root/tests/fuzz/dict/xml.dict" ;;
   esac
 }
 

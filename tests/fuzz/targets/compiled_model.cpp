@@ -1,9 +1,16 @@
 // compiled_model.cpp: a compiled order-0 model (.rir) through the loader of the simulation,
-// then the start of a simulation on it.
+// then a simulation on it: started, a few transitions chosen and fired (which ones the input's
+// last bytes say), shown and walked back.
 #include "fuzz_support.h"
 #include "order0/kiss_rng.h"
 #include "order0/order0_globals.h"
 #include "order0/vrl_simulation.h"
+
+namespace {
+
+constexpr int FIRINGS = 4;
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > fuzz::INPUT_LIMIT) return -1;
@@ -14,7 +21,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     fuzz::QUIET_CONSOLE quiet;
     random_generator().seed(-1);
-    if (simulation_load_model(path.c_str()) && simulation_set_groups({}, 0)) simulation_start(0);
+    if (simulation_load_model(path.c_str()) && simulation_set_groups({}, 0) && simulation_start(0)) {
+      std::uint32_t choice = 0;
+      for (std::size_t k = size >= 4 ? size - 4 : 0; k < size; ++k) choice = choice << 8 | data[k];
+      fuzz::walk_simulation(FIRINGS, choice);
+    }
     simulation_unload();
   }
   fuzz::PRIVATE_FOLDER::get().clean();

@@ -1,82 +1,70 @@
 // request.cpp: a request document answered in the process by the request server's
-// dispatcher, on a fixed knowledge base and fact base loaded anew for each input. The files
-// the requests name are those of the process's private folder, its current folder: a document
-// with a '/' in a name, a value or an attribute is not answered, so that no request reads or
-// writes elsewhere.
-#include <unistd.h>
-
-#include <cstring>
+// dispatcher, on a model that starts empty each time: the requests load a knowledge base, its
+// description, a fact base and the study's macro files, configurations and tree options from
+// the process's private folder, its current folder, which holds those of the studies of the
+// tests and samples. A document with a path in a name, a value or an attribute ('/' or "..")
+// is not answered, so that no request reads or writes elsewhere.
 #include <sstream>
 
 #include "fuzz_support.h"
-#include "order0/kiss_rng.h"
-#include "order0/order0_globals.h"
 #include "order0/vrl_simulation.h"
+#include "order0/kiss_rng.h"
 #include "server/api_state.h"
 #include "server/message_handler.h"
 #include "utils/xml_parser.h"
 
 namespace {
 
-// True when `node`, its attributes and its descendants name no path: no '/' in their texts.
-bool names_no_path(const XML_NODE& node) {
-  auto plain = [](const XML_ITEM& item) {
-    return std::strchr(item.name(), '/') == nullptr && std::strchr(item.value(true), '/') == nullptr;
-  };
-  if (!plain(node)) return false;
-  for (std::uint32_t k = 1; k <= node.attribute_count(); ++k)
-    if (!plain(*node.attribute_at(k))) return false;
-  for (std::uint32_t k = 1; k <= node.child_count(); ++k)
-    if (!names_no_path(*node.child_at(k))) return false;
-  return true;
-}
-
-MESSAGE_HANDLER& handler() {
-  static MESSAGE_HANDLER server;
-  return server;
-}
+const fuzz::FILE_COPY FILES[] = {
+    {"plant.vl", "tests/data/session/plant.vl"},
+    {"site.vl", "tests/data/session/site.vl"},
+    {"water.vl", "tests/data/study/plant.vl"},
+    {"water.xml", "tests/data/study/plant.xml"},
+    {"water_facts.vl", "tests/data/study/plant_facts.vl"},
+    {"power_supply.vl", "resources/samples/en/power_supply.vl"},
+    {"power_supply_facts.vl", "resources/samples/en/study/power_supply_facts.vl"},
+    {"power_supply_models.vl", "resources/samples/en/study/power_supply_models.vl"},
+    {"power_supply_tree.xml", "resources/samples/en/study/power_supply_tree.xml"},
+    {"centrale.vl", "resources/samples/fr/centrale.vl"},
+    {"centrale_faits.vl", "resources/samples/fr/etude/centrale_faits.vl"},
+    {"centrale_modeles.vl", "resources/samples/fr/etude/centrale_modeles.vl"},
+    {"centrale_arbre.xml", "resources/samples/fr/etude/centrale_arbre.xml"},
+    {"graphisme.vl", "tests/data/bdc/graphisme.vl"},
+    {"graphisme.bdc", "tests/data/bdc/graphisme.bdc"},
+    {"configuration.vl", "tests/data/e2e/configuration.vl"},
+    {"macro_glm.vl", "tests/data/chain/macro_files/macro_glm.vl"},
+    {"pumps.vl", "tests/data/chain/macro_files/pumps.vl"},
+    {"without_models.vl", "tests/data/chain/macro_files/without_models.vl"},
+};
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const fuzz::PRIVATE_FOLDER& folder = fuzz::PRIVATE_FOLDER::get();
   // The outside fault-tree generator is a program that does nothing.
   setenv("VARLAN_TREE_GENERATOR", "/bin/true", 1);
   setenv("VARLAN_TREE_TIMEOUT", "5", 1);
-  if (chdir(folder.path().c_str()) != 0) {
-    std::perror("cannot enter the fuzz folder");
-    std::abort();
-  }
-  handler();
   fuzz::init_processor();
+  fuzz::enter_private_folder();
+  fuzz::bound_preprocessor();
+  fuzz::request_server().read_parameters(nullptr);
   vrl_simulation().set_load_wait(1, 0);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > fuzz::INPUT_LIMIT) return -1;
-  const fuzz::PRIVATE_FOLDER& folder = fuzz::PRIVATE_FOLDER::get();
-  // The bases as files too, for the requests that load them.
-  const std::string& knowledge_base = fuzz::data_text("session/plant.vl");
-  const std::string& fact_base = fuzz::data_text("session/site.vl");
-  write_bytes("plant.vl", knowledge_base);
-  write_bytes("site.vl", fact_base);
+  fuzz::write_copies(FILES);
   {
     fuzz::QUIET_CONSOLE quiet;
     random_generator().seed(-1);
     api_create_model();
-    VRL0_MODEL& model = *api_state().model;
-    model.kb_name = model.names.intern("plant");
-    if (fuzz::load_knowledge_base(model, knowledge_base, "plant.vl") &&
-        fuzz::load_fact_base(model, fact_base, "site.vl"))
-      api_state().fact_base_loaded = true;
-    MESSAGE_HANDLER& server = handler();
+    MESSAGE_HANDLER& server = fuzz::request_server();
     std::istringstream in(fuzz::text_of(data, size));
     XML_PARSER reader(&main_reporter());
     XML_NODE answers("ANSWERS");
     api_set_answer_element(answers.add_child("ANSWER"));
     if (reader.parse_stream(in, true) && reader.root() != nullptr && reader.root()->has_name("REQUESTS") &&
-        names_no_path(*reader.root())) {
+        fuzz::names_no_path(*reader.root())) {
       answers.delete_child(1);
       api_set_answer_element(nullptr);
       XML_NODE* root = reader.root();
@@ -86,15 +74,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     api_set_answer_element(nullptr);
     std::ostringstream out;
     answers.write_document(out);
-    // What a request may have left: a mode, a simulation, settings of the dialogue.
-    simulation_unload();
-    api_end_mode();
-    api_drop_request_state();
-    api_state().model.reset();
-    server.set_tempo("0");
-    server.set_debug(nullptr);
+    fuzz::end_study();
   }
-  folder.clean("", "vrlp_work.");
   fuzz::reset_processor();
   return 0;
 }

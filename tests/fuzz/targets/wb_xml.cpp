@@ -1,16 +1,12 @@
 // wb_xml.cpp: a document through the workbench's XML reader, then written back. The writer
 // refuses a document it cannot write by the log's exception, which its callers catch.
-#include <QByteArray>
 #include <sstream>
 
 #include "fuzz_support.h"
-#include "utils/logmanager.h"
 #include "utils/xmlparser.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  const QByteArray folder = QByteArray::fromStdString(fuzz::PRIVATE_FOLDER::get().path());
-  qputenv("XDG_CONFIG_HOME", folder);
-  qputenv("XDG_CONFIG_DIRS", folder);
+  fuzz::init_workbench(false);
   return 0;
 }
 
@@ -27,6 +23,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       }
     }
   }
-  CLogManager::instance()->clear();
+  fuzz::reset_workbench();
   return 0;
 }
