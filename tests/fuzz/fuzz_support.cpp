@@ -171,9 +171,11 @@ bool load_study(const std::string& kb, const std::string* description, const std
   return true;
 }
 
-bool load_study(const STUDY& study, const std::string* facts) {
+bool load_study(const STUDY& study, const std::string* facts, bool own_models) {
   const std::string* description = study.description ? &source_text(study.description) : nullptr;
-  return load_study(source_text(study.kb), description, facts ? facts : &source_text(study.facts));
+  std::string kb = source_text(study.kb);
+  if (own_models && study.macro) kb += "\n" + source_text(study.macro);
+  return load_study(kb, description, facts ? facts : &source_text(study.facts));
 }
 
 bool instantiate_study(const API_STUDY_FILES& files, bool resolve_attributes) {
@@ -202,7 +204,6 @@ void end_study(std::initializer_list<const char*> keep) {
   MESSAGE_HANDLER& server = request_server();
   server.set_tempo("0");
   server.set_debug(nullptr);
-  server.set_error_level('0');
   // The work folder stays, emptied: the request layer holds its name. Those that failed runs
   // kept go.
   std::string work = api_work_file("");

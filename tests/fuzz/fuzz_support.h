@@ -65,12 +65,19 @@ inline std::string text_of(const std::uint8_t* data, std::size_t size) {
 }
 
 /// While alive, what the program writes through std::cout and std::cerr is dropped (the
-/// reports of every input would slow the fuzzer down). The sanitizers and the fuzzer write
-/// to the standard error stream directly and are still seen.
+/// reports of every input would slow the fuzzer down), unless VRL_FUZZ_VERBOSE is set (to
+/// see what a target does with an input). The sanitizers and the fuzzer write to the
+/// standard error stream directly and are still seen.
 class QUIET_CONSOLE {
  public:
-  QUIET_CONSOLE() : out_(std::cout.rdbuf(&sink_)), err_(std::cerr.rdbuf(&sink_)) {}
+  QUIET_CONSOLE() {
+    static const bool verbose = std::getenv("VRL_FUZZ_VERBOSE") != nullptr;
+    if (verbose) return;
+    out_ = std::cout.rdbuf(&sink_);
+    err_ = std::cerr.rdbuf(&sink_);
+  }
   ~QUIET_CONSOLE() {
+    if (out_ == nullptr) return;
     std::cout.rdbuf(out_);
     std::cerr.rdbuf(err_);
     std::cout.clear();
@@ -85,8 +92,8 @@ class QUIET_CONSOLE {
     std::streamsize xsputn(const char*, std::streamsize n) override { return n; }
   };
   SINK sink_;
-  std::streambuf* out_;
-  std::streambuf* err_;
+  std::streambuf* out_ = nullptr;  ///< The streams' own buffers while quiet.
+  std::streambuf* err_ = nullptr;
 };
 
 /// The private folder of the process, made under the temporary folder on first use and
@@ -264,8 +271,10 @@ void answer_request(const char* tag, std::initializer_list<std::pair<const char*
 /// (none when null) and, when `facts` is not null, its fact base (all without the
 /// preprocessor), as the loading requests do; true when all read and verified.
 bool load_study(const std::string& kb, const std::string* description, const std::string* facts);
-/// The same for `study`, with its fact base unless `facts` is not null.
-bool load_study(const STUDY& study, const std::string* facts = nullptr);
+/// The same for `study`, with its fact base unless `facts` is not null; with `own_models`, the
+/// reliability models of its macro file are the knowledge base's own (appended to its text),
+/// so that its order-0 text needs no macro file.
+bool load_study(const STUDY& study, const std::string* facts = nullptr, bool own_models = true);
 
 /// Instantiates the loaded study with the study files `files` as a run that writes the order-0
 /// text does (constants resolved, rules instantiated, attributes resolved with
@@ -277,6 +286,11 @@ bool instantiate_study(const API_STUDY_FILES& files, bool resolve_attributes);
 /// server, the model; then empties the private folder but for the files named in `keep`, and
 /// the work folder.
 void end_study(std::initializer_list<const char*> keep = {});
+
+/// The turn limit of stage saturation in the targets' simulations (the request's
+/// NB_RULE_TURNS): a base whose rules never settle stops there, well within an input's time.
+constexpr int RULE_TURNS = 2000;
+constexpr const char* RULE_TURNS_TEXT = "2000";
 
 /// Walks the loaded simulation as a front end does: `steps` times lists the candidate
 /// transitions, chooses one by its names (which one `choice` says) and fires it, showing what

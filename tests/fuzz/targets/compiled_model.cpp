@@ -21,7 +21,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     fuzz::QUIET_CONSOLE quiet;
     random_generator().seed(-1);
-    if (simulation_load_model(path.c_str()) && simulation_set_groups({}, 0) && simulation_start(0)) {
+    if (simulation_load_model(path.c_str()) && simulation_set_groups({}, 0) &&
+        simulation_set_parameter(1, fuzz::RULE_TURNS) && simulation_start(0)) {
       std::uint32_t choice = 0;
       for (std::size_t k = size >= 4 ? size - 4 : 0; k < size; ++k) choice = choice << 8 | data[k];
       fuzz::walk_simulation(FIRINGS, choice);

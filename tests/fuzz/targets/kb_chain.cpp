@@ -123,7 +123,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         write_and_read_back_facts();
       }
       if (!parts.has_facts || api_state().fact_base_loaded) {
-        fuzz::answer_request("START_MODE", {{"MODE", "SIMU"}});
+        fuzz::answer_request("START_MODE", {{"MODE", "SIMU"}, {"NB_RULE_TURNS", fuzz::RULE_TURNS_TEXT}});
         fuzz::walk_simulation(FIRINGS, hash_of(data, size));
         fuzz::answer_request("END_MODE", {{"MODE", "SIMU"}});
       }

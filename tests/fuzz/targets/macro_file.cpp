@@ -34,8 +34,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     fuzz::QUIET_CONSOLE quiet;
     random_generator().seed(-1);
-    if (fuzz::load_study(study)) {
-      fuzz::answer_request("START_MODE", {{"MODE", "SIMU"}, {"FILE_MACRO", macro}});
+    if (fuzz::load_study(study, nullptr, false)) {
+      fuzz::answer_request(
+          "START_MODE", {{"MODE", "SIMU"}, {"FILE_MACRO", macro}, {"NB_RULE_TURNS", fuzz::RULE_TURNS_TEXT}});
       fuzz::walk_simulation(FIRINGS, size);
       fuzz::answer_request("END_MODE", {{"MODE", "SIMU"}});
     }

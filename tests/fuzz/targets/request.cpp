@@ -21,6 +21,10 @@ const fuzz::FILE_COPY FILES[] = {
     {"water.vl", "tests/data/study/plant.vl"},
     {"water.xml", "tests/data/study/plant.xml"},
     {"water_facts.vl", "tests/data/study/plant_facts.vl"},
+    {"water_configurations.xml", "tests/fuzz/data/water_configurations.xml"},
+    {"water_configurations.vl", "tests/fuzz/data/water_configurations.vl"},
+    {"water_tree.xml", "tests/fuzz/data/water_tree.xml"},
+    {"water_states.xml", "tests/fuzz/data/water_states.xml"},
     {"power_supply.vl", "resources/samples/en/power_supply.vl"},
     {"power_supply_facts.vl", "resources/samples/en/study/power_supply_facts.vl"},
     {"power_supply_models.vl", "resources/samples/en/study/power_supply_models.vl"},
@@ -72,8 +76,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         if (server.answer_request(*root->child_at(k), answers) != MESSAGE_HANDLER::AFTER::NEXT) break;
     }
     api_set_answer_element(nullptr);
-    std::ostringstream out;
-    answers.write_document(out);
+    // Written as a front end gets it (and seen with VRL_FUZZ_VERBOSE).
+    answers.write_document(std::cout);
     fuzz::end_study();
   }
   fuzz::reset_processor();
