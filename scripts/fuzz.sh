@@ -27,8 +27,12 @@ done
 shift $((OPTIND - 1))
 jobs=${VRL_JOBS:-$(nproc)}
 
+# Line tables rather than full debug information: enough for the sanitizers' reports and the
+# coverage's names, at a fraction of the compile and link time. Only the targets and what they
+# link are built.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+  "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DVRL_FUZZ=ON > /dev/null
 cmake --build "$build" -j "$jobs" --target fuzz_targets
 

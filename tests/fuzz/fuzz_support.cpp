@@ -9,6 +9,7 @@
 #include "model/algorithme_od.h"
 #include "model/xml_model_parser.h"
 #include "model/vrl1_rule.h"
+#include "order0/kiss_rng.h"
 #include "order0/order0_globals.h"
 #include "order0/vrl_simulation.h"
 #include "order0/vrl_state.h"
@@ -39,6 +40,9 @@ void init_processor() {
   if (done) return;
   done = true;
   PRIVATE_FOLDER::get();
+  // Nothing waits for the console: the prompts of the highest debug levels read an end.
+  if (std::freopen("/dev/null", "r", stdin) == nullptr) std::perror("cannot read the console from /dev/null");
+  random_generator().seed(-1);
   init_keyword_key_tables();
   init_connection_rule_words();
   xml_pool_mark = xml_pool().length();
@@ -60,6 +64,7 @@ void reset_processor() {
   scan_set_language(0);
   VRL1_RULE::reset_unique_names();
   reset_od_object_counter();
+  random_generator().seed(-1);
   xml_pool().truncate(xml_pool_mark);
 }
 

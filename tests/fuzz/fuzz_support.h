@@ -211,13 +211,14 @@ inline void reset_workbench() {
 #ifdef VRL_FUZZ_PROCESSOR
 
 /// The processor's start-up that the server does (keyword keys, connection words), the first
-/// time it is called; every target calls it before each input.
+/// time it is called, with the console's input read from /dev/null; every target calls it
+/// before each input.
 void init_processor();
 
 /// Puts back what one input changed in the processor's process-wide objects: the reporters'
 /// contexts and answer elements, the languages of the catalogues and of the scanner, the
-/// counters of generated names, and the texts the XML reader added to its pool since
-/// `init_processor`. No XML tree may be alive.
+/// counters of generated names, the random generator's seed, and the texts the XML reader
+/// added to its pool since `init_processor`. No XML tree may be alive.
 void reset_processor();
 
 /// Reads the knowledge-base text `text` (named `name`) into `model` under the root type

@@ -2,7 +2,6 @@
 // then a simulation on it: started, a few transitions chosen and fired (which ones the input's
 // last bytes say), shown and walked back.
 #include "fuzz_support.h"
-#include "order0/kiss_rng.h"
 #include "order0/order0_globals.h"
 #include "order0/vrl_simulation.h"
 
@@ -20,7 +19,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write_bytes(path, fuzz::text_of(data, size));
   {
     fuzz::QUIET_CONSOLE quiet;
-    random_generator().seed(-1);
     if (simulation_load_model(path.c_str()) && simulation_set_groups({}, 0) &&
         simulation_set_parameter(1, fuzz::RULE_TURNS) && simulation_start(0)) {
       std::uint32_t choice = 0;

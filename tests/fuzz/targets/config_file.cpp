@@ -17,7 +17,6 @@ namespace {
 
 constexpr const char* REQUEST = "<REQUESTS><STATUS/><VERSION_PROCESS/><LIST_BDC/></REQUESTS>\n";
 const char* const FOLDERS[] = {".", "in", "out", "log"};
-constexpr int WAITING_DEBUG = 10;  // From this debug level an exchange waits for the console.
 
 // A file the server takes as a request file: a regular one it may read and write.
 bool takeable(const std::string& path) {
@@ -52,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       MESSAGE_HANDLER server;
       if (server.read_parameters("parameters.xml")) {
         server.print(0, "MH_NEW_SESSION", "fuzz");
-        if (server.debug() < WAITING_DEBUG && takeable(server.request_path())) server.exchange(nullptr);
+        if (takeable(server.request_path())) server.exchange(nullptr);
       }
       server.set_debug(nullptr);
     }

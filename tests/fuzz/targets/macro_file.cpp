@@ -6,7 +6,6 @@
 // chooses: bit 0 even a file read, odd a file included; bits 1 to 3 the study (its knowledge
 // base and fact base), among those of the tests and samples.
 #include "fuzz_support.h"
-#include "order0/kiss_rng.h"
 #include "order0/vrl_simulation.h"
 #include "server/message_handler.h"
 
@@ -33,7 +32,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write_bytes(macro, fuzz::text_of(data + 1, size - 1));
   {
     fuzz::QUIET_CONSOLE quiet;
-    random_generator().seed(-1);
     if (fuzz::load_study(study, nullptr, false)) {
       fuzz::answer_request(
           "START_MODE", {{"MODE", "SIMU"}, {"FILE_MACRO", macro}, {"NB_RULE_TURNS", fuzz::RULE_TURNS_TEXT}});

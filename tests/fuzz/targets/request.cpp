@@ -8,7 +8,6 @@
 
 #include "fuzz_support.h"
 #include "order0/vrl_simulation.h"
-#include "order0/kiss_rng.h"
 #include "server/api_state.h"
 #include "server/message_handler.h"
 #include "utils/xml_parser.h"
@@ -60,7 +59,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz::write_copies(FILES);
   {
     fuzz::QUIET_CONSOLE quiet;
-    random_generator().seed(-1);
     api_create_model();
     MESSAGE_HANDLER& server = fuzz::request_server();
     std::istringstream in(fuzz::text_of(data, size));

@@ -6,7 +6,6 @@
 // byte of the input chooses the study; the rest of the first line is the configuration's name
 // (empty: the first configuration), the lines after it the file.
 #include "fuzz_support.h"
-#include "order0/kiss_rng.h"
 #include "order0/vrl_simulation.h"
 #include "server/api_state.h"
 
@@ -47,7 +46,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   write_bytes(path, line_end == std::string::npos ? std::string() : rest.substr(line_end + 1));
   {
     fuzz::QUIET_CONSOLE quiet;
-    random_generator().seed(-1);
     XML_NODE answers("ANSWERS");
     api_set_answer_element(answers.add_child("ANSWER"));
     if (simulation_load_model(model.c_str()) && simulation_set_groups({}, 0) &&
