@@ -160,6 +160,8 @@ class CXMLWriter {
 // ---- CXMLStringPool
 
 const QString* CXMLStringPool::pool(const QString& text) {
+  // A text ends at a NUL character, which no XML file can hold.
+  if (const qsizetype nul = text.indexOf(QChar(u'\0')); nul >= 0) return pool(text.left(nul));
   if (text.isEmpty()) return nullptr;
   return &*strings_.insert(text).first;
 }

@@ -20,7 +20,8 @@ bool isXmlCharacter(char32_t c);
 /// until the pool is cleared, so pooled names compare by pointer.
 class CXMLStringPool {
  public:
-  /// The stored copy of `text`, added on first sight; null for a null or empty text.
+  /// The stored copy of `text`, added on first sight; null for a null or empty text. A text
+  /// ends at its first NUL character.
   const QString* pool(const QString& text);
   /// The stored copy of `text`, or null when the pool does not hold it.
   const QString* find(const QString& text) const;

@@ -117,6 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
         ReadCase{"UTF-8 and Latin-1 names", "<\xC3\x89l\xE9ment/>", "Élément@1", "", 2},
         ReadCase{"declared ISO-8859-1", "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><a/>", "a@1", "", 1},
         ReadCase{"declared UTF-8", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><a/>", "a@1", "", 2},
+        // Texts end at a NUL byte, which XML cannot hold.
+        ReadCase{"a NUL byte ends a text", std::string("<a v=\"x\0y\">t\0u<b>\0v</b></a>", 27), "a@1[v=x]'t'{b@1}", "",
+                 0},
         ReadCase{"CR LF kept by a stream", "<a v=\"1\r\n2\">x\r\ny</a>", "a@1[v=1\r\n2]'x\r\ny'", "", 0},
         ReadCase{"nesting past the limit", nested(CXMLParser::kMaxDepth + 1), "",
                  "f.xml(1) Elements nested too deeply\n", 0}),
