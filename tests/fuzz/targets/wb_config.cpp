@@ -3,8 +3,9 @@
 // file as what differs from the machine-wide ones. The input is the machine-wide file, then
 // after a NUL byte the user's file (no user's file without one).
 //
-// What the save writes must read back: the files read again give the same settings; a
-// difference is reported as a fault.
+// What the save writes must read back: the files read again give the same settings (a line end
+// in a text becomes a blank, as every attribute writes it); a difference is reported as a
+// fault.
 #include <QDir>
 
 #include "fuzz_support.h"
@@ -12,27 +13,49 @@
 
 namespace {
 
-// The settings a save keeps (every one but the colour of XML comments, which is not stored).
-bool same_settings(const CConfiguration& a, const CConfiguration& b) {
-  auto same_editor = [](const CEditorSettings& x, const CEditorSettings& y) {
-    return x.tabWidth == y.tabWidth && x.fontSize == y.fontSize && x.font == y.font && x.wrap == y.wrap &&
-           x.centerOnScroll == y.centerOnScroll;
+// A text as an attribute keeps it: a line end is written as a blank.
+QString as_attribute(QString text) {
+  text.replace(u'\r', u' ');
+  text.replace(u'\n', u' ');
+  return text;
+}
+
+// Whether `read` holds the settings `saved` as the save keeps them: every one but the colour
+// of XML comments (not stored), every text as an attribute keeps it.
+bool same_settings(const CConfiguration& saved, const CConfiguration& read) {
+  auto same = [](const QString& a, const QString& b) { return as_attribute(a) == b; };
+  auto same_list = [&](const QStringList& a, const QStringList& b) {
+    if (a.size() != b.size()) return false;
+    for (qsizetype k = 0; k < a.size(); ++k)
+      if (!same(a[k], b[k])) return false;
+    return true;
   };
-  if (a.recentKBs.size() != b.recentKBs.size()) return false;
-  for (std::size_t k = 0; k < a.recentKBs.size(); ++k) {
-    const CRecentKB &x = a.recentKBs[k], &y = b.recentKBs[k];
-    if (x.path != y.path || x.translationFile != y.translationFile || x.factBases != y.factBases) return false;
+  auto same_code = [&](const CExternalCode& a, const CExternalCode& b) {
+    return same(a.name, b.name) && same(a.executable, b.executable) && same(a.arguments, b.arguments);
+  };
+  auto same_editor = [&](const CEditorSettings& a, const CEditorSettings& b) {
+    return a.tabWidth == b.tabWidth && a.fontSize == b.fontSize && same(a.font, b.font) && a.wrap == b.wrap &&
+           a.centerOnScroll == b.centerOnScroll;
+  };
+  if (saved.recentKBs.size() != read.recentKBs.size() || saved.externalCodes.size() != read.externalCodes.size())
+    return false;
+  for (std::size_t k = 0; k < saved.recentKBs.size(); ++k) {
+    const CRecentKB &a = saved.recentKBs[k], &b = read.recentKBs[k];
+    if (!same(a.path, b.path) || !same(a.translationFile, b.translationFile) || !same_list(a.factBases, b.factBases))
+      return false;
   }
+  for (std::size_t k = 0; k < saved.externalCodes.size(); ++k)
+    if (!same_code(saved.externalCodes[k], read.externalCodes[k])) return false;
   for (int k = 0; k + 1 < CConfiguration::kColorCount; ++k)
-    if (a.colors[k] != b.colors[k]) return false;
-  return a.externalCodes == b.externalCodes && a.language == b.language && a.geometry == b.geometry &&
-         a.windowState == b.windowState && a.lastDirectory == b.lastDirectory &&
-         same_editor(a.varlanEditor, b.varlanEditor) && same_editor(a.xmlEditor, b.xmlEditor) &&
-         a.imageEditor == b.imageEditor && a.symbolEditor == b.symbolEditor &&
-         a.symbolExportArguments == b.symbolExportArguments && a.dockOptions == b.dockOptions &&
-         a.treeShape == b.treeShape && a.tabbedDocuments == b.tabbedDocuments &&
-         a.extendedCompletion == b.extendedCompletion && a.caseInsensitiveCompletion == b.caseInsensitiveCompletion &&
-         a.allXml == b.allXml;
+    if (!same(saved.colors[k], read.colors[k])) return false;
+  return same(saved.language, read.language) && same(saved.geometry, read.geometry) &&
+         same(saved.windowState, read.windowState) && same(saved.lastDirectory, read.lastDirectory) &&
+         same_editor(saved.varlanEditor, read.varlanEditor) && same_editor(saved.xmlEditor, read.xmlEditor) &&
+         same_code(saved.imageEditor, read.imageEditor) && same_code(saved.symbolEditor, read.symbolEditor) &&
+         same(saved.symbolExportArguments, read.symbolExportArguments) && saved.dockOptions == read.dockOptions &&
+         saved.treeShape == read.treeShape && saved.tabbedDocuments == read.tabbedDocuments &&
+         saved.extendedCompletion == read.extendedCompletion &&
+         saved.caseInsensitiveCompletion == read.caseInsensitiveCompletion && saved.allXml == read.allXml;
 }
 
 }  // namespace
