@@ -4,8 +4,8 @@
 // after a NUL byte the user's file (no user's file without one).
 //
 // What the save writes must read back: the files read again give the same settings (a line end
-// in a text becomes a blank, as every attribute writes it); a difference is reported as a
-// fault.
+// in a text the save wrote becomes a blank, as every attribute writes it; a text only the
+// machine-wide file gives is read again as it was); a difference is reported as a fault.
 #include <QDir>
 
 #include "fuzz_support.h"
@@ -21,9 +21,9 @@ QString as_attribute(QString text) {
 }
 
 // Whether `read` holds the settings `saved` as the save keeps them: every one but the colour
-// of XML comments (not stored), every text as an attribute keeps it.
+// of XML comments (not stored), every text as read or as an attribute keeps it.
 bool same_settings(const CConfiguration& saved, const CConfiguration& read) {
-  auto same = [](const QString& a, const QString& b) { return as_attribute(a) == b; };
+  auto same = [](const QString& a, const QString& b) { return a == b || as_attribute(a) == b; };
   auto same_list = [&](const QStringList& a, const QStringList& b) {
     if (a.size() != b.size()) return false;
     for (qsizetype k = 0; k < a.size(); ++k)
