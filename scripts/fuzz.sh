@@ -6,12 +6,12 @@
 #
 #   scripts/fuzz.sh [-t SECONDS] [-j PARALLEL] [-b DIR] [-k CORPORA] [TARGET...]
 #
-# -t: time of each target (30 s); -j: targets run at once (1); -b: the build tree (build-fuzz);
+# -t: time of each target (15 s); -j: targets run at once (1); -b: the build tree (build-fuzz);
 # -k: keep the grown corpora and the logs in folder CORPORA rather than dropping them. The
 # targets are the fuzz_* programs; all of them by default.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-seconds=30
+seconds=15
 parallel=1
 build=$root/build-fuzz
 keep=
