@@ -1,13 +1,14 @@
 // wb_encoding.cpp: a fact-base file as the workbench's fact-base document reads it: its
-// byte-order mark, encoding (UTF-8 or Latin-1) and line ends found, its text decoded; then the
-// text, as the editor gives it back (every line ended by LF), written in the same form.
+// encoding (UTF-8 with or without a byte-order mark, or Latin-1) and line ends found, its text
+// decoded; then the text, as the editor gives it back (every line ended by LF), written in the
+// same encoding.
 //
-// What is written must read back the same: the same form and the same text; a difference is
+// A text the user did not edit must be written back as the very bytes read; a difference is
 // reported as a fault.
 #include <QString>
 
 #include "fuzz_support.h"
-#include "utils/xmlparser.h"
+#include "utils/textbytes.h"
 
 namespace {
 
@@ -22,13 +23,11 @@ QString as_edited(QString text) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size > fuzz::INPUT_LIMIT) return -1;
-  CTextFileForm form, again;
-  const QString text = as_edited(decodeTextFile(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)), form));
-  const QByteArray written = encodeTextFile(text, form);
-  const QString read = as_edited(decodeTextFile(written, again));
-  if (read != text || again.utf8 != form.utf8 || again.mark != form.mark || again.lineEnd != form.lineEnd) {
-    std::fprintf(stderr, "the fact base written does not read back the same: utf8 %d/%d mark %d/%d\n", form.utf8,
-                 again.utf8, form.mark, again.mark);
+  const CTextBytes file(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
+  const QByteArray written = file.encode(as_edited(file.text()), file.encoding());
+  if (written != file.bytes()) {
+    std::fprintf(stderr, "the fact base written back is not the file read: encoding %d, %lld bytes read, %lld written\n",
+                 file.encoding(), static_cast<long long>(file.bytes().size()), static_cast<long long>(written.size()));
     std::abort();
   }
   return 0;
