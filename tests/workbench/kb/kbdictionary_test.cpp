@@ -21,9 +21,8 @@ const char* const kTags[] = {
 class KbDictionaryTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(loadKeywordTables(VRL_BIN_DIR "/MotsClesBdCTravikV3.xml"))
-        << kbtest::logText();
-    kbtest::setXmlEnglish(false);
+    // Loaded through kbtest::init, which knows the dictionary loaded last.
+    kbtest::init(kbtest::kShippedDictionary);
   }
   void TearDown() override { kbtest::setXmlEnglish(false); }
 };

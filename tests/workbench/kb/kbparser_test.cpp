@@ -313,19 +313,26 @@ TEST_F(SkeletonReaderTest, LongAndDeepExpressionsAreReadWithoutRecursion) {
 
 TEST_F(SkeletonReaderTest, LongTokensCostTheirLength) {
   // A comment, a string, a run of blanks and a name, each one long token on one line: eight
-  // times longer takes about eight times the processor's time (a token read again at every
-  // refill of the scanner's buffer would take sixty-four).
+  // times longer takes about eight times the processor's time, up to about thirty when the
+  // longer text no longer fits the caches and other work shares the memory (a token read again
+  // at every refill of the scanner's buffer would take sixty-four times that).
+  // The best of three readings: one reading can be slowed by other work on the machine.
   const auto seconds = [this](size_t size) {
     const std::string filler(size, 'x');
     const std::string text = "(* " + filler + " *) TYPE A ; DESCRIPTION \"" + filler + "\" ;" +
                              std::string(size, ' ') + "TYPE B ;\n" + filler + " ;";
-    const std::clock_t start = std::clock();
-    EXPECT_TRUE(kb.readText(text, false)) << kbtest::logText();
-    return double(std::clock() - start) / CLOCKS_PER_SEC;
+    double best = 0;
+    for (int run = 0; run < 3; ++run) {
+      const std::clock_t start = std::clock();
+      EXPECT_TRUE(kb.readText(text, false)) << kbtest::logText();
+      const double spent = double(std::clock() - start) / CLOCKS_PER_SEC;
+      if (run == 0 || spent < best) best = spent;
+    }
+    return best;
   };
   const double shorter = seconds(1 << 19), longer = seconds(4 << 20);
   EXPECT_EQ(declared(), (std::vector<std::string>{"A", "B"}));
-  EXPECT_LT(longer, 24 * std::max(shorter, 0.005)) << shorter << " s for 0.5 MB, " << longer << " s for 4 MB";
+  EXPECT_LT(longer, 48 * std::max(shorter, 0.005)) << shorter << " s for 0.5 MB, " << longer << " s for 4 MB";
 }
 
 }  // namespace
