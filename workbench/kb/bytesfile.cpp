@@ -26,8 +26,9 @@ bool writeBytesFile(const QString& path, const std::vector<char>& bytes, bool ke
                     QString* error) {
   if (keepExisting && QFileInfo::exists(path)) return true;
   QSaveFile file(path);
+  // Flushed before the commit, which does not see an error of the last buffered write.
   const bool written = file.open(QIODevice::WriteOnly) &&
-                       file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) &&
+                       file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && file.flush() &&
                        file.commit();
   if (!written && error) *error = file.errorString();
   return written;

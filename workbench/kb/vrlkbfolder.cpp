@@ -13,6 +13,7 @@
 #include "utils/xmlparser.h"
 
 #include <QDir>
+#include <QFile>
 #include <QSaveFile>
 
 #include <sstream>
@@ -72,9 +73,12 @@ class CIconWriter {
   bool ok_ = true;  ///< See `ok`.
 };
 
-/// Opens `file` and writes `bytes` into it; false, with a logged message, on failure.
+/// Opens `file` and writes `bytes` into it, out of the write buffer too: the commit does not
+/// see an error of the last buffered write (a full disk, say). False, with a logged message,
+/// on failure.
 bool writeWhole(QSaveFile& file, const std::string& bytes) {
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()))
+  if (file.open(QIODevice::WriteOnly) && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) &&
+      file.flush())
     return true;
   logError(QStringLiteral("Erreur à l'écriture de %1 : %2").arg(file.fileName(), file.errorString()),
            QStringLiteral("Error writing %1: %2").arg(file.fileName(), file.errorString()));
@@ -208,10 +212,23 @@ bool CVrlKB::save(std::string_view text, bool withXml, int mode) {
     }
     bdcBytes = out.str();
   }
-  QSaveFile vlFile(inFolder(folder, name + ".vl"));
+  const QString vlPath = inFolder(folder, name + ".vl");
+  QSaveFile vlFile(vlPath);
   QSaveFile bdcFile(inFolder(folder, name + ".bdc"));
   if (!writeWhole(vlFile, vlBytes) || (withXml && !writeWhole(bdcFile, bdcBytes))) return false;
-  if (!commit(vlFile) || (withXml && !commit(bdcFile))) return false;
+  // Should the description not replace its old version once the text has, the old text comes
+  // back, so that the two files always belong together.
+  std::vector<char> oldVl;
+  const bool vlExisted = withXml && pathKind(vlPath) == 1;
+  const bool vlKept = vlExisted && readBytesFile(vlPath, oldVl);
+  if (!commit(vlFile)) return false;
+  if (withXml && !commit(bdcFile)) {
+    const bool restored = vlKept ? writeBytesFile(vlPath, oldVl, false) : !vlExisted && QFile::remove(vlPath);
+    if (!restored)
+      logError(QStringLiteral("Le fichier %1 ne correspond plus à la description").arg(vlPath),
+               QStringLiteral("The file %1 no longer matches the description").arg(vlPath));
+    return false;
+  }
   if (mode == 0) return true;
 
   const QString icons = fromLatin1(iconsDirectory());

@@ -21,6 +21,11 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#ifdef Q_OS_UNIX
+#include <signal.h>
+#include <sys/resource.h>
+#endif
+
 #include <map>
 #include <set>
 #include <string>
@@ -219,6 +224,34 @@ TEST_F(VrlKBFolderTest, FailedSaveIsReportedAndKeepsOldFiles) {
     EXPECT_FALSE(QFileInfo::exists(target + "/Circuit")) << c.what;
   }
 }
+
+#ifdef Q_OS_UNIX
+TEST_F(VrlKBFolderTest, DescriptionFailingOnTheDiskKeepsBothOldFiles) {
+  // Files may grow to 1 KiB: the new text fits, the new description (some 1.5 KiB, held in
+  // the write buffer until it goes out) does not.
+  loadFixture();
+  QTemporaryDir dir;
+  writeFile(dir.path() + "/Circuit.vl", "old text");
+  writeFile(dir.path() + "/Circuit.bdc", "old description");
+  moveTo(dir.path());
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit limited = before;
+  limited.rlim_cur = 1024;
+  const auto oldHandler = signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const bool saved = kb.save(vlText.c_str(), true, 1);
+  setrlimit(RLIMIT_FSIZE, &before);
+  signal(SIGXFSZ, oldHandler);
+  ASSERT_LT(vlText.size(), 1024u);
+  EXPECT_FALSE(saved);
+  EXPECT_NE(kbtest::logText().find("Error writing " + (dir.path() + "/Circuit.bdc").toStdString()), std::string::npos)
+      << kbtest::logText();
+  EXPECT_EQ(readFile(dir.path() + "/Circuit.vl"), "old text");
+  EXPECT_EQ(readFile(dir.path() + "/Circuit.bdc"), "old description");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 2);
+}
+#endif
 
 TEST_F(VrlKBFolderTest, IconFolderBlockedOrNameOutsideIsReported) {
   loadFixture();
