@@ -2,14 +2,16 @@
 // encodings and the recent fact bases.
 #include "varlanide/fbcontroller.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QTextDocument>
 #include <algorithm>
 
 #include "kb/vrlkb.h"
-#include "ui_mainwindow.h"
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
 #include "utils/prompts.h"
@@ -33,17 +35,10 @@ int encodingForSave(QWidget* parent, const QString& text) {
 }
 
 CFBController::CFBController(CMainWindow& window, CKBDocument& document)
-    : window(window), kbDocument(document) {
-  Ui::MainWindow* ui = window.form();
-  connect(ui->actionNewFB, &QAction::triggered, this, &CFBController::on_actionNewFB_triggered);
-  connect(ui->actionOpenFB, &QAction::triggered, this, &CFBController::on_actionOpenFB_triggered);
-  connect(ui->menuRecentsFB, &QMenu::aboutToShow, this, &CFBController::on_menuRecentsFB_aboutToShow);
-  connect(ui->menuRecentsFB, &QMenu::triggered, this, &CFBController::on_menuRecentsFB_triggered);
-  connect(ui->FBEncComboBox, &QComboBox::activated, this, &CFBController::on_FBEncComboBox_activated);
-}
+    : window(window), kbDocument(document) {}
 
 CFactsBaseEditor* CFBController::current() const {
-  QMdiSubWindow* currentWindow = window.form()->mdiArea->currentSubWindow();
+  QMdiSubWindow* currentWindow = window.documentArea()->currentSubWindow();
   return currentWindow ? qobject_cast<CFactsBaseEditor*>(currentWindow->widget()) : nullptr;
 }
 
@@ -58,7 +53,7 @@ bool CFBController::isModified(QMdiSubWindow* subWindow) const {
 }
 
 void CFBController::showModified() {
-  QMdiSubWindow* currentWindow = window.form()->mdiArea->currentSubWindow();
+  QMdiSubWindow* currentWindow = window.documentArea()->currentSubWindow();
   if (CFactsBaseEditor* editor = current()) currentWindow->setWindowModified(editor->document()->isModified());
 }
 
@@ -74,7 +69,7 @@ bool CFBController::on_actionNewFB_triggered() {
   auto* subWindow = static_cast<CMdiSubWindow*>(window.addSubWindow(editor, true));
   subWindow->closeGuard = [this, editor] { return confirmDiscard(editor); };
   subWindow->showMaximized();
-  window.form()->mdiArea->setActiveSubWindow(subWindow);
+  window.documentArea()->setActiveSubWindow(subWindow);
   editor->show();
   editor->document()->setModified(false);
   applyEditorSettings(editor, kbDocument.knowledgeBase()->completionNames(), vrlKeywordTable().english ? 1 : 0);
@@ -100,7 +95,7 @@ bool CFBController::open(const QString& path) {
     subWindow->setWindowFilePath(path);
     subWindow->setWindowTitle(QString());
   }
-  window.on_mdiArea_subWindowActivated(window.form()->mdiArea->currentSubWindow());
+  window.on_mdiArea_subWindowActivated(window.documentArea()->currentSubWindow());
   addRecentFactBase(path);
   showModified();
   work.done();
@@ -121,7 +116,7 @@ void CFBController::on_menuRecentsFB_triggered(QAction* action) {
 }
 
 bool CFBController::save(const QString& path, bool fullSave) {
-  QMdiSubWindow* subWindow = window.form()->mdiArea->currentSubWindow();
+  QMdiSubWindow* subWindow = window.documentArea()->currentSubWindow();
   CFactsBaseEditor* editor = current();
   if (!editor) return true;
   CFBDocument* document = CFBDocument::of(editor);
@@ -131,7 +126,7 @@ bool CFBController::save(const QString& path, bool fullSave) {
     if (encoding == 0) return false;
     if (encoding == 2) {
       document->setEncoding(true, false);
-      window.form()->FBEncComboBox->setCurrentIndex(1);
+      window.factBaseEncoding()->setCurrentIndex(1);
     }
   }
   if (!document->save(path, fullSave)) {
@@ -149,7 +144,7 @@ bool CFBController::save(const QString& path, bool fullSave) {
 }
 
 void CFBController::saveCurrent(bool saveAs) {
-  QMdiSubWindow* subWindow = window.form()->mdiArea->currentSubWindow();
+  QMdiSubWindow* subWindow = window.documentArea()->currentSubWindow();
   if (!subWindow || !current()) return;
   QString path = subWindow->windowFilePath();
   if (saveAs || path.isEmpty()) {
@@ -168,7 +163,7 @@ bool CFBController::confirmDiscard(const CFactsBaseEditor* editor) {
 }
 
 void CFBController::closeCurrent() {
-  QMdiSubWindow* subWindow = window.form()->mdiArea->currentSubWindow();
+  QMdiSubWindow* subWindow = window.documentArea()->currentSubWindow();
   CFactsBaseEditor* editor = current();
   if (!editor || !confirmDiscard(editor)) return;
   // The sub-window takes its fact-base editor with it.
@@ -182,7 +177,7 @@ void CFBController::on_FBEncComboBox_activated(int index) {
 }
 
 void CFBController::on_menuRecentsFB_aboutToShow() {
-  QMenu* menu = window.form()->menuRecentsFB;
+  QMenu* menu = window.recentFBMenu();
   menu->clear();
   const std::vector<CRecentKB> recent = recentKBList();
   if (recent.empty()) return;

@@ -2,17 +2,21 @@
 // the recent list and the editing commands.
 #include "varlanide/kbcontroller.h"
 
+#include <QComboBox>
 #include <QFileInfo>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QTextDocument>
 
 #include "kb/vrlkb.h"
-#include "ui_mainwindow.h"
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
 #include "utils/prompts.h"
 #include "utils/varlaneditor/varlaneditor.h"
+#include "varlanide/classtreewidget.h"
 #include "varlanide/eltdialogs/eltdispatcher.h"
 #include "varlanide/fbcontroller.h"
 #include "varlanide/kbdocument.h"
@@ -23,23 +27,6 @@
 CKBController::CKBController(CMainWindow& window, CKBDocument& document, CFBController& factBases,
                              CPanelsController& panels)
     : window(window), document(document), factBases(factBases), panels(panels) {
-  Ui::MainWindow* ui = window.form();
-  const std::pair<QAction*, void (CKBController::*)()> actions[] = {
-      {ui->actionNew, &CKBController::on_actionNew_triggered},
-      {ui->actionOpen, &CKBController::on_actionOpen_triggered},
-      {ui->actionClose, &CKBController::on_actionClose_triggered},
-      {ui->actionSave, &CKBController::on_actionSave_triggered},
-      {ui->actionSaveAs, &CKBController::on_actionSaveAs_triggered},
-      {ui->actionCut, &CKBController::on_actionCut_triggered},
-      {ui->actionCopy, &CKBController::on_actionCopy_triggered},
-      {ui->actionPaste, &CKBController::on_actionPaste_triggered},
-      {ui->actionFind, &CKBController::on_actionFind_triggered},
-      {ui->actionEditXML, &CKBController::on_actionEditXML_triggered},
-      {ui->actionSynchronize, &CKBController::on_actionSynchronize_triggered},
-      {ui->actionTranslate, &CKBController::on_actionTranslate_triggered}};
-  for (const auto& [action, slot] : actions) connect(action, &QAction::triggered, this, slot);
-  connect(ui->menuRecents, &QMenu::aboutToShow, this, &CKBController::on_menuRecents_aboutToShow);
-  connect(ui->menuRecents, &QMenu::triggered, this, &CKBController::on_menuRecents_triggered);
   CVarlanEditor* text = document.textEditor();
   connect(text, qOverload<const QString&, int>(&CVarlanEditor::modify), this, &CKBController::modifyVrlElt);
   connect(text, &CVarlanEditor::create, this, &CKBController::createVrlElt);
@@ -60,11 +47,10 @@ bool CKBController::confirmDiscard() {
 }
 
 void CKBController::newKB() {
-  Ui::MainWindow* ui = window.form();
   document.clear(true);
-  ui->outputPlainTextEdit->clear();
-  ui->classesTreeView->refresh();
-  ui->paletteListWidget->refresh();
+  window.outputPanel()->clear();
+  window.classTree()->refresh();
+  window.palette()->refresh();
   closeOtherWindows();
   if (!window.subWindowOf(document.textEditor())) {
     for (QWidget* editor : {static_cast<QWidget*>(document.textEditor()), static_cast<QWidget*>(document.xmlEditor())}) {
@@ -73,7 +59,7 @@ void CKBController::newKB() {
       subWindow->showMaximized();
       editor->show();
     }
-    ui->mdiArea->setActiveSubWindow(ui->mdiArea->subWindowList().first());
+    window.documentArea()->setActiveSubWindow(window.documentArea()->subWindowList().first());
   }
   window.setKBFilePath(tr("Nouveau"));
   panels.refresh();
@@ -119,7 +105,7 @@ void CKBController::on_actionOpen_triggered() {
 }
 
 void CKBController::on_menuRecents_aboutToShow() {
-  QMenu* menu = window.form()->menuRecents;
+  QMenu* menu = window.recentKBMenu();
   menu->clear();
   for (const CRecentKB& entry : recentKBList()) menu->addAction(entry.path);
 }
@@ -129,7 +115,6 @@ void CKBController::on_menuRecents_triggered(QAction* action) {
 }
 
 bool CKBController::saveKB(const QString& path, bool withDescription, bool fullSave) {
-  Ui::MainWindow* ui = window.form();
   CVrlKB* kb = document.knowledgeBase();
   panels.apply();
   if (fullSave && kb->textEncoding != 2 && kb->textEncoding != 3) {
@@ -138,11 +123,11 @@ bool CKBController::saveKB(const QString& path, bool withDescription, bool fullS
     if (encoding == 0) return false;
     if (encoding == 2) {
       kb->textEncoding = 2;
-      ui->vlEncComboBox->setCurrentIndex(1);
+      window.informationPanel().vlEncComboBox->setCurrentIndex(1);
     }
   }
   if (withDescription && fullSave &&
-      (ui->paletteListWidget->topLevelItemCount() > 0 || ui->algoTreeWidget->topLevelItemCount() > 0) &&
+      (window.palette()->topLevelItemCount() > 0 || window.descriptionPanels().algoTreeWidget->topLevelItemCount() > 0) &&
       kb->name.empty())
     showMessage(&window, EPromptKind::Warning, tr("Enregistrement partiel"),
                 tr("Le nom de la BdC n'est pas renseigné : la description est enregistrée sans nom"));
@@ -161,7 +146,7 @@ bool CKBController::saveKB(const QString& path, bool withDescription, bool fullS
 }
 
 void CKBController::on_actionSave_triggered() {
-  if (!window.form()->mdiArea->currentSubWindow()) return;
+  if (!window.documentArea()->currentSubWindow()) return;
   if (factBases.current()) {
     factBases.saveCurrent(false);
     return;
@@ -191,13 +176,12 @@ void CKBController::on_actionSaveAs_triggered() {
 }
 
 void CKBController::closeOtherWindows() {
-  for (QMdiSubWindow* subWindow : window.form()->mdiArea->subWindowList())
+  for (QMdiSubWindow* subWindow : window.documentArea()->subWindowList())
     if (subWindow->widget() != document.textEditor() && subWindow->widget() != document.xmlEditor()) delete subWindow;
 }
 
 void CKBController::on_actionClose_triggered() {
-  Ui::MainWindow* ui = window.form();
-  if (!ui->mdiArea->currentSubWindow()) return;
+  if (!window.documentArea()->currentSubWindow()) return;
   if (factBases.current()) {
     factBases.closeCurrent();
     return;
@@ -206,7 +190,7 @@ void CKBController::on_actionClose_triggered() {
   closeOtherWindows();
   for (QWidget* editor : {static_cast<QWidget*>(document.textEditor()), static_cast<QWidget*>(document.xmlEditor())}) {
     delete window.subWindowOf(editor);
-    editor->setParent(ui->mdiArea);
+    editor->setParent(window.documentArea());
     editor->hide();
   }
   window.on_mdiArea_subWindowActivated(nullptr);
@@ -215,7 +199,7 @@ void CKBController::on_actionClose_triggered() {
 }
 
 CPlainTextEdit* CKBController::currentKBEditor() const {
-  QMdiSubWindow* current = window.form()->mdiArea->currentSubWindow();
+  QMdiSubWindow* current = window.documentArea()->currentSubWindow();
   return current && current->widget() == document.textEditor() ? static_cast<CPlainTextEdit*>(document.textEditor())
                                                                : document.xmlEditor();
 }

@@ -46,6 +46,14 @@ CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(new Ui::MainWindow) {
   routeCriticalMessages();
   setInterfaceLanguage(QString(), this);
   ui->setupUi(this);
+  descPanels = {ui->algoTreeWidget,  ui->modelTreeWidget, ui->cstPrecTreeWidget, ui->filterListWidget,
+                ui->layerListWidget, ui->nrgListWidget,   ui->visuListWidget,    ui->familyListWidget};
+  infoPanel = {ui->nameLineEdit,          ui->descPlainTextEdit,     ui->authorLineEdit,
+               ui->EIComboBox,            ui->RMComboBox,            ui->caractHypotLineEdit,
+               ui->caractMissionLineEdit, ui->caractReportLineEdit,  ui->vlEncComboBox,
+               ui->XmlEncComboBox,        ui->explicitInheritRadioButton, ui->autoInheritRadioButton,
+               ui->frXmlRadioButton,      ui->enXmlRadioButton,      ui->frVlRadioButton,
+               ui->enVlRadioButton,       ui->QZMIconLabel};
   setStandardIcons();
   setWindowTitle(applicationName());
 
@@ -71,6 +79,7 @@ CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(new Ui::MainWindow) {
   panelCommandsController = std::make_unique<CPanelCommands>(*this, *kbDocument, *panelsController);
   classPanelsController = std::make_unique<CClassPanels>(*this, *kbDocument, *panelsController);
   processorRuns = std::make_unique<CProcessorRuns>(*this, *kbDocument, *kbController, *fbController);
+  connectCommands();
   connect(kbTextEditor, &CVarlanEditor::focusOut, panelsController.get(), &CPanelsController::apply);
   connect(kbTextEditor->document(), &QTextDocument::contentsChanged, this, [this] {
     kbDocument->setTextModified(true);
@@ -111,6 +120,105 @@ CMainWindow::~CMainWindow() {
   fbController.reset();
   kbDocument.reset();
   delete ui;
+}
+
+QMdiArea* CMainWindow::documentArea() const { return ui->mdiArea; }
+QPlainTextEdit* CMainWindow::outputPanel() const { return ui->outputPlainTextEdit; }
+QDockWidget* CMainWindow::outputDock() const { return ui->sortieDockWidget; }
+CClassTreeWidget* CMainWindow::classTree() const { return ui->classesTreeView; }
+CClassTreeWidget* CMainWindow::palette() const { return ui->paletteListWidget; }
+QComboBox* CMainWindow::classTreeShape() const { return ui->shapeComboBox; }
+QCheckBox* CMainWindow::paletteShowsAll() const { return ui->allXmlCheckBox; }
+QComboBox* CMainWindow::factBaseEncoding() const { return ui->FBEncComboBox; }
+QMenu* CMainWindow::recentKBMenu() const { return ui->menuRecents; }
+QMenu* CMainWindow::recentFBMenu() const { return ui->menuRecentsFB; }
+QMenu* CMainWindow::externalCodesMenu() const { return ui->menuExtCodes; }
+QAction* CMainWindow::editXmlAction() const { return ui->actionEditXML; }
+QAction* CMainWindow::synchronizeAction() const { return ui->actionSynchronize; }
+
+void CMainWindow::connectCommands() {
+  CKBController* kbCommands = kbController.get();
+  const std::pair<QAction*, void (CKBController::*)()> kbActions[] = {
+      {ui->actionNew, &CKBController::on_actionNew_triggered},
+      {ui->actionOpen, &CKBController::on_actionOpen_triggered},
+      {ui->actionClose, &CKBController::on_actionClose_triggered},
+      {ui->actionSave, &CKBController::on_actionSave_triggered},
+      {ui->actionSaveAs, &CKBController::on_actionSaveAs_triggered},
+      {ui->actionCut, &CKBController::on_actionCut_triggered},
+      {ui->actionCopy, &CKBController::on_actionCopy_triggered},
+      {ui->actionPaste, &CKBController::on_actionPaste_triggered},
+      {ui->actionFind, &CKBController::on_actionFind_triggered},
+      {ui->actionEditXML, &CKBController::on_actionEditXML_triggered},
+      {ui->actionSynchronize, &CKBController::on_actionSynchronize_triggered},
+      {ui->actionTranslate, &CKBController::on_actionTranslate_triggered}};
+  for (const auto& [action, slot] : kbActions) connect(action, &QAction::triggered, kbCommands, slot);
+  connect(ui->menuRecents, &QMenu::aboutToShow, kbCommands, &CKBController::on_menuRecents_aboutToShow);
+  connect(ui->menuRecents, &QMenu::triggered, kbCommands, &CKBController::on_menuRecents_triggered);
+
+  CFBController* fbCommands = fbController.get();
+  connect(ui->actionNewFB, &QAction::triggered, fbCommands, &CFBController::on_actionNewFB_triggered);
+  connect(ui->actionOpenFB, &QAction::triggered, fbCommands, &CFBController::on_actionOpenFB_triggered);
+  connect(ui->menuRecentsFB, &QMenu::aboutToShow, fbCommands, &CFBController::on_menuRecentsFB_aboutToShow);
+  connect(ui->menuRecentsFB, &QMenu::triggered, fbCommands, &CFBController::on_menuRecentsFB_triggered);
+  connect(ui->FBEncComboBox, &QComboBox::activated, fbCommands, &CFBController::on_FBEncComboBox_activated);
+
+  CProcessorRuns* runs = processorRuns.get();
+  connect(ui->actionVerify, &QAction::triggered, runs, [runs] { runs->on_actionVerify_triggered(false); });
+  connect(ui->actionVerifyP, &QAction::triggered, runs, [runs] { runs->on_actionVerify_triggered(true); });
+  connect(ui->actionInstanciate, &QAction::triggered, runs, &CProcessorRuns::on_actionInstanciate_triggered);
+  connect(ui->actionInherit, &QAction::triggered, runs, &CProcessorRuns::on_actionInherit_triggered);
+  connect(ui->actionPrecompile, &QAction::triggered, runs, &CProcessorRuns::on_actionPrecompile_triggered);
+  connect(ui->menuExtCodes, &QMenu::aboutToShow, runs, &CProcessorRuns::on_menuExtCodes_aboutToShow);
+  connect(ui->menuExtCodes, &QMenu::triggered, runs, &CProcessorRuns::on_menuExtCodes_triggered);
+  ui->actionVerifyP->setVisible(false);
+
+  CClassPanels* classes = classPanelsController.get();
+  const std::pair<QToolButton*, void (CClassPanels::*)()> classButtons[] = {
+      {ui->upClassToolButton, &CClassPanels::on_upClassToolButton_clicked},
+      {ui->downClassToolButton, &CClassPanels::on_downClassToolButton_clicked},
+      {ui->sortUpToolButton, &CClassPanels::on_sortUpToolButton_clicked},
+      {ui->sortDownToolButton, &CClassPanels::on_sortDownToolButton_clicked},
+      {ui->redToolButton, &CClassPanels::on_redToolButton_clicked},
+      {ui->expToolButton, &CClassPanels::on_expToolButton_clicked},
+      {ui->editClassToolButton, &CClassPanels::on_editClassToolButton_clicked},
+      {ui->editPalClassToolButton, &CClassPanels::on_editPalClassToolButton_clicked}};
+  for (const auto& [button, slot] : classButtons) connect(button, &QToolButton::clicked, classes, slot);
+  connect(ui->shapeComboBox, &QComboBox::activated, classes, &CClassPanels::on_shapeComboBox_activated);
+  connect(ui->allXmlCheckBox, &QCheckBox::clicked, classes, &CClassPanels::on_allXmlCheckBox_clicked);
+  connect(ui->classesTreeView, &QTreeWidget::doubleClicked, classes, &CClassPanels::on_classesTreeView_doubleClicked);
+  connect(ui->paletteListWidget, &QTreeWidget::itemDoubleClicked, classes,
+          &CClassPanels::on_paletteListWidget_itemDoubleClicked);
+
+  CPanelCommands* commands = panelCommandsController.get();
+  const std::pair<QToolButton*, void (CPanelCommands::*)()> panelButtons[] = {
+      {ui->newVisuToolButton, &CPanelCommands::on_newVisuToolButton_clicked},
+      {ui->delVisuToolButton, &CPanelCommands::on_delVisuToolButton_clicked},
+      {ui->newFamilyToolButton, &CPanelCommands::on_newFamilyToolButton_clicked},
+      {ui->delFamilyToolButton, &CPanelCommands::on_delFamilyToolButton_clicked},
+      {ui->newFilterToolButton, &CPanelCommands::on_newFilterToolButton_clicked},
+      {ui->delFilterToolButton, &CPanelCommands::on_delFilterToolButton_clicked},
+      {ui->editFilterToolButton, &CPanelCommands::on_editFilterToolButton_clicked},
+      {ui->newLayerToolButton, &CPanelCommands::on_newLayerToolButton_clicked},
+      {ui->delLayerToolButton, &CPanelCommands::on_delLayerToolButton_clicked},
+      {ui->upLayerToolButton, &CPanelCommands::on_upLayerToolButton_clicked},
+      {ui->downLayerToolButton, &CPanelCommands::on_downLayerToolButton_clicked},
+      {ui->editLayerToolButton, &CPanelCommands::on_editLayerToolButton_clicked},
+      {ui->newModelToolButton, &CPanelCommands::on_newModelToolButton_clicked},
+      {ui->delModelToolButton, &CPanelCommands::on_delModelToolButton_clicked},
+      {ui->editModelToolButton, &CPanelCommands::on_editModelToolButton_clicked},
+      {ui->newCstPrecToolButton, &CPanelCommands::on_newCstPrecToolButton_clicked},
+      {ui->delCstPrecToolButton, &CPanelCommands::on_delCstPrecToolButton_clicked},
+      {ui->editCstPrecToolButton, &CPanelCommands::on_editCstPrecToolButton_clicked},
+      {ui->newNrgToolButton, &CPanelCommands::on_newNrgToolButton_clicked},
+      {ui->delNrgToolButton, &CPanelCommands::on_delNrgToolButton_clicked},
+      {ui->editNrgToolButton, &CPanelCommands::on_editNrgToolButton_clicked},
+      {ui->newAlgoToolButton, &CPanelCommands::on_newAlgoToolButton_clicked},
+      {ui->delAlgoToolButton, &CPanelCommands::on_delAlgoToolButton_clicked},
+      {ui->upAlgoToolButton, &CPanelCommands::on_upAlgoToolButton_clicked},
+      {ui->downAlgoToolButton, &CPanelCommands::on_downAlgoToolButton_clicked},
+      {ui->editAlgoToolButton, &CPanelCommands::on_editAlgoToolButton_clicked},
+      {ui->editQZMToolButton, &CPanelCommands::on_editQZMToolButton_clicked}};
+  for (const auto& [button, slot] : panelButtons) connect(button, &QToolButton::clicked, commands, slot);
 }
 
 void CMainWindow::setStandardIcons() {

@@ -10,6 +10,8 @@
 #include <utility>
 #include <vector>
 
+#include "varlanide/windowparts.h"
+
 class CClassPanels;
 class CFBController;
 class CKBController;
@@ -29,7 +31,7 @@ class MainWindow;
 /// carry out the commands: documents (knowledge base, fact bases), description panels, class
 /// panels and processor runs. Its own state is the window's: sub-windows, the Windows menu,
 /// the modified marks, the kept dialogs and the context-menu actions to retranslate.
-class CMainWindow : public QMainWindow {
+class CMainWindow : public QMainWindow, public CWindowParts {
   Q_OBJECT
 
  public:
@@ -43,8 +45,24 @@ class CMainWindow : public QMainWindow {
   CMainWindow();
   ~CMainWindow() override;
 
-  // Parts of the window.
+  /// The form, for tests that drive its widgets; the controllers see the window's parts only.
   Ui::MainWindow* form() const { return ui; }
+  // Parts of the window.
+  QMdiArea* documentArea() const override;
+  QPlainTextEdit* outputPanel() const override;
+  QDockWidget* outputDock() const override;
+  CClassTreeWidget* classTree() const override;
+  CClassTreeWidget* palette() const override;
+  QComboBox* classTreeShape() const override;
+  QCheckBox* paletteShowsAll() const override;
+  const SDescriptionPanels& descriptionPanels() const override { return descPanels; }
+  const SInformationPanel& informationPanel() const override { return infoPanel; }
+  QComboBox* factBaseEncoding() const override;
+  QMenu* recentKBMenu() const override;
+  QMenu* recentFBMenu() const override;
+  QMenu* externalCodesMenu() const override;
+  QAction* editXmlAction() const override;
+  QAction* synchronizeAction() const override;
   CKBDocument& document() const { return *kbDocument; }
   CKBController& kbCommands() const { return *kbController; }
   CFBController& fbCommands() const { return *fbController; }
@@ -103,6 +121,8 @@ class CMainWindow : public QMainWindow {
   void fitToScreen();
   /// Names the knowledge base's editors, which names their Windows-menu entries.
   void nameKBEditors();
+  /// The form's actions, menus and tool buttons to the controllers' commands.
+  void connectCommands();
   /// Edits of the information panel and the description panels mark the description.
   void connectPanels();
   /// The context menus of the class and description panels.
@@ -111,6 +131,8 @@ class CMainWindow : public QMainWindow {
   bool saveModifiedDocuments();
 
   Ui::MainWindow* ui;                                       ///< Widgets of the form, owned.
+  SDescriptionPanels descPanels;                            ///< Panels of the form, for the controllers.
+  SInformationPanel infoPanel;                              ///< Information fields of the form.
   std::unique_ptr<CKBDocument> kbDocument;                  ///< The one knowledge base.
   std::unique_ptr<CFBController> fbController;              ///< Fact-base documents.
   std::unique_ptr<CKBController> kbController;              ///< Knowledge-base document commands.

@@ -4,12 +4,14 @@
 // Commands act on the element an item carries, never on the element at the item's row.
 #include "varlanide/panelcommands.h"
 
+#include <QLabel>
+#include <QListWidget>
 #include <QMdiSubWindow>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <algorithm>
 
 #include "kb/vrlkb.h"
-#include "ui_mainwindow.h"
 #include "varlanide/descdialogs/algodlg.h"
 #include "varlanide/descdialogs/cstprecdlg.h"
 #include "varlanide/descdialogs/descdialogutils.h"
@@ -90,65 +92,35 @@ void deleteSelectedElements(CPanelsController& panels, Panel* panel, std::vector
 
 CPanelCommands::CPanelCommands(CMainWindow& window, CKBDocument& document, CPanelsController& panels)
     : window(window), kb(document.knowledgeBase()), panels(panels) {
-  Ui::MainWindow* ui = window.form();
-  const std::pair<QToolButton*, void (CPanelCommands::*)()> buttons[] = {
-      {ui->newVisuToolButton, &CPanelCommands::on_newVisuToolButton_clicked},
-      {ui->delVisuToolButton, &CPanelCommands::on_delVisuToolButton_clicked},
-      {ui->newFamilyToolButton, &CPanelCommands::on_newFamilyToolButton_clicked},
-      {ui->delFamilyToolButton, &CPanelCommands::on_delFamilyToolButton_clicked},
-      {ui->newFilterToolButton, &CPanelCommands::on_newFilterToolButton_clicked},
-      {ui->delFilterToolButton, &CPanelCommands::on_delFilterToolButton_clicked},
-      {ui->editFilterToolButton, &CPanelCommands::on_editFilterToolButton_clicked},
-      {ui->newLayerToolButton, &CPanelCommands::on_newLayerToolButton_clicked},
-      {ui->delLayerToolButton, &CPanelCommands::on_delLayerToolButton_clicked},
-      {ui->upLayerToolButton, &CPanelCommands::on_upLayerToolButton_clicked},
-      {ui->downLayerToolButton, &CPanelCommands::on_downLayerToolButton_clicked},
-      {ui->editLayerToolButton, &CPanelCommands::on_editLayerToolButton_clicked},
-      {ui->newModelToolButton, &CPanelCommands::on_newModelToolButton_clicked},
-      {ui->delModelToolButton, &CPanelCommands::on_delModelToolButton_clicked},
-      {ui->editModelToolButton, &CPanelCommands::on_editModelToolButton_clicked},
-      {ui->newCstPrecToolButton, &CPanelCommands::on_newCstPrecToolButton_clicked},
-      {ui->delCstPrecToolButton, &CPanelCommands::on_delCstPrecToolButton_clicked},
-      {ui->editCstPrecToolButton, &CPanelCommands::on_editCstPrecToolButton_clicked},
-      {ui->newNrgToolButton, &CPanelCommands::on_newNrgToolButton_clicked},
-      {ui->delNrgToolButton, &CPanelCommands::on_delNrgToolButton_clicked},
-      {ui->editNrgToolButton, &CPanelCommands::on_editNrgToolButton_clicked},
-      {ui->newAlgoToolButton, &CPanelCommands::on_newAlgoToolButton_clicked},
-      {ui->delAlgoToolButton, &CPanelCommands::on_delAlgoToolButton_clicked},
-      {ui->upAlgoToolButton, &CPanelCommands::on_upAlgoToolButton_clicked},
-      {ui->downAlgoToolButton, &CPanelCommands::on_downAlgoToolButton_clicked},
-      {ui->editAlgoToolButton, &CPanelCommands::on_editAlgoToolButton_clicked},
-      {ui->editQZMToolButton, &CPanelCommands::on_editQZMToolButton_clicked}};
-  for (const auto& [button, slot] : buttons) connect(button, &QToolButton::clicked, this, slot);
 }
 
 // New entries.
 
 void CPanelCommands::on_newVisuToolButton_clicked() {
   if (!window.checkKBOpen()) return;
-  window.form()->visuListWidget->setCurrentItem(appendNewItem(window.form()->visuListWidget, kEditableFlags));
+  window.descriptionPanels().visuListWidget->setCurrentItem(appendNewItem(window.descriptionPanels().visuListWidget, kEditableFlags));
   panels.xmlKbModified();
 }
 
 void CPanelCommands::on_newFamilyToolButton_clicked() {
   if (!window.checkKBOpen()) return;
-  window.form()->familyListWidget->setCurrentItem(appendNewItem(window.form()->familyListWidget, kEditableFlags));
+  window.descriptionPanels().familyListWidget->setCurrentItem(appendNewItem(window.descriptionPanels().familyListWidget, kEditableFlags));
   panels.xmlKbModified();
 }
 
 void CPanelCommands::on_newFilterToolButton_clicked() {
   if (!window.checkKBOpen()) return;
-  appendNewElement(panels, window.form()->filterListWidget, kb->filters, QListWidgetItem().flags() | Qt::ItemIsEditable);
+  appendNewElement(panels, window.descriptionPanels().filterListWidget, kb->filters, QListWidgetItem().flags() | Qt::ItemIsEditable);
 }
 
 void CPanelCommands::on_newLayerToolButton_clicked() {
   if (!window.checkKBOpen()) return;
-  appendNewElement(panels, window.form()->layerListWidget, kb->layers, QListWidgetItem().flags() | Qt::ItemIsEditable);
+  appendNewElement(panels, window.descriptionPanels().layerListWidget, kb->layers, QListWidgetItem().flags() | Qt::ItemIsEditable);
 }
 
 void CPanelCommands::on_newNrgToolButton_clicked() {
   if (!window.checkKBOpen()) return;
-  appendNewElement(panels, window.form()->nrgListWidget, kb->namingRuleGroups, kEditableFlags);
+  appendNewElement(panels, window.descriptionPanels().nrgListWidget, kb->namingRuleGroups, kEditableFlags);
 }
 
 void CPanelCommands::on_newCstPrecToolButton_clicked() {
@@ -158,7 +130,7 @@ void CPanelCommands::on_newCstPrecToolButton_clicked() {
   auto constant = std::make_unique<CCstPrec>(toLatin1(item->text(0)).c_str());
   panels.elements().attach(item, constant.get());
   kb->precompConstants.push_back(std::move(constant));
-  window.form()->cstPrecTreeWidget->addTopLevelItem(item);
+  window.descriptionPanels().cstPrecTreeWidget->addTopLevelItem(item);
   panels.xmlKbModified();
 }
 
@@ -169,14 +141,14 @@ void CPanelCommands::on_newAlgoToolButton_clicked() {
   auto algo = std::make_unique<CAlgo>(toLatin1(item->text(0)).c_str());
   panels.elements().attach(item, algo.get());
   kb->algorithms.push_back(std::move(algo));
-  window.form()->algoTreeWidget->addTopLevelItem(item);
-  window.form()->algoTreeWidget->setCurrentItem(item);
+  window.descriptionPanels().algoTreeWidget->addTopLevelItem(item);
+  window.descriptionPanels().algoTreeWidget->setCurrentItem(item);
   panels.xmlKbModified();
 }
 
 void CPanelCommands::on_newModelToolButton_clicked() {
   if (!window.checkKBOpen()) return;
-  QTreeWidget* tree = window.form()->modelTreeWidget;
+  QTreeWidget* tree = window.descriptionPanels().modelTreeWidget;
   QTreeWidgetItem* current = tree->currentItem();
   if (!current) return;
   QTreeWidgetItem* kindItem = current->parent() ? current->parent() : current;
@@ -196,34 +168,34 @@ void CPanelCommands::on_newModelToolButton_clicked() {
 // Deleting entries.
 
 void CPanelCommands::on_delVisuToolButton_clicked() {
-  const QList<QListWidgetItem*> items = window.form()->visuListWidget->selectedItems();
+  const QList<QListWidgetItem*> items = window.descriptionPanels().visuListWidget->selectedItems();
   if (items.isEmpty()) return;
   qDeleteAll(items);
   panels.xmlKbModified();
 }
 
 void CPanelCommands::on_delFamilyToolButton_clicked() {
-  const QList<QListWidgetItem*> items = window.form()->familyListWidget->selectedItems();
+  const QList<QListWidgetItem*> items = window.descriptionPanels().familyListWidget->selectedItems();
   if (items.isEmpty()) return;
   qDeleteAll(items);
   panels.xmlKbModified();
 }
 
-void CPanelCommands::on_delFilterToolButton_clicked() { deleteSelectedElements(panels, window.form()->filterListWidget, kb->filters); }
+void CPanelCommands::on_delFilterToolButton_clicked() { deleteSelectedElements(panels, window.descriptionPanels().filterListWidget, kb->filters); }
 
-void CPanelCommands::on_delLayerToolButton_clicked() { deleteSelectedElements(panels, window.form()->layerListWidget, kb->layers); }
+void CPanelCommands::on_delLayerToolButton_clicked() { deleteSelectedElements(panels, window.descriptionPanels().layerListWidget, kb->layers); }
 
-void CPanelCommands::on_delNrgToolButton_clicked() { deleteSelectedElements(panels, window.form()->nrgListWidget, kb->namingRuleGroups); }
+void CPanelCommands::on_delNrgToolButton_clicked() { deleteSelectedElements(panels, window.descriptionPanels().nrgListWidget, kb->namingRuleGroups); }
 
 void CPanelCommands::on_delCstPrecToolButton_clicked() {
-  deleteSelectedElements(panels, window.form()->cstPrecTreeWidget, kb->precompConstants);
+  deleteSelectedElements(panels, window.descriptionPanels().cstPrecTreeWidget, kb->precompConstants);
 }
 
-void CPanelCommands::on_delAlgoToolButton_clicked() { deleteSelectedElements(panels, window.form()->algoTreeWidget, kb->algorithms); }
+void CPanelCommands::on_delAlgoToolButton_clicked() { deleteSelectedElements(panels, window.descriptionPanels().algoTreeWidget, kb->algorithms); }
 
 void CPanelCommands::on_delModelToolButton_clicked() {
   bool deleted = false;
-  for (QTreeWidgetItem* item : window.form()->modelTreeWidget->selectedItems()) {
+  for (QTreeWidgetItem* item : window.descriptionPanels().modelTreeWidget->selectedItems()) {
     if (!item->parent()) continue;  // a kind
     if (CFileElt* element = panels.elements().elementOf(item)) {
       panels.elements().forget(element);
@@ -239,19 +211,19 @@ void CPanelCommands::on_delModelToolButton_clicked() {
 // Reordering: the knowledge base follows at the next synchronisation.
 
 void CPanelCommands::on_upLayerToolButton_clicked() {
-  if (moveCurrentRow(window.form()->layerListWidget, -1)) panels.xmlKbModified();
+  if (moveCurrentRow(window.descriptionPanels().layerListWidget, -1)) panels.xmlKbModified();
 }
 
 void CPanelCommands::on_downLayerToolButton_clicked() {
-  if (moveCurrentRow(window.form()->layerListWidget, 1)) panels.xmlKbModified();
+  if (moveCurrentRow(window.descriptionPanels().layerListWidget, 1)) panels.xmlKbModified();
 }
 
 void CPanelCommands::on_upAlgoToolButton_clicked() {
-  if (moveCurrentRow(window.form()->algoTreeWidget, -1)) panels.xmlKbModified();
+  if (moveCurrentRow(window.descriptionPanels().algoTreeWidget, -1)) panels.xmlKbModified();
 }
 
 void CPanelCommands::on_downAlgoToolButton_clicked() {
-  if (moveCurrentRow(window.form()->algoTreeWidget, 1)) panels.xmlKbModified();
+  if (moveCurrentRow(window.descriptionPanels().algoTreeWidget, 1)) panels.xmlKbModified();
 }
 
 // Editing in the kept dialogs.
@@ -268,34 +240,34 @@ Element* CPanelCommands::editElement(int which, const Item* item, Make make) {
 }
 
 void CPanelCommands::on_editFilterToolButton_clicked() {
-  editElement<CFilterDlg, CFilter>(CMainWindow::DLG_FILTER, window.form()->filterListWidget->currentItem(),
+  editElement<CFilterDlg, CFilter>(CMainWindow::DLG_FILTER, window.descriptionPanels().filterListWidget->currentItem(),
                                    [this] { return new CFilterDlg(kb, &window); });
 }
 
 void CPanelCommands::on_editLayerToolButton_clicked() {
-  editElement<CLayerDlg, CLayer>(CMainWindow::DLG_LAYER, window.form()->layerListWidget->currentItem(),
+  editElement<CLayerDlg, CLayer>(CMainWindow::DLG_LAYER, window.descriptionPanels().layerListWidget->currentItem(),
                                  [this] { return new CLayerDlg(kb, &window); });
 }
 
 void CPanelCommands::on_editModelToolButton_clicked() {
-  QTreeWidgetItem* item = window.form()->modelTreeWidget->currentItem();
+  QTreeWidgetItem* item = window.descriptionPanels().modelTreeWidget->currentItem();
   if (const CProcModel* model = editElement<CProcModelDlg, CProcModel>(
           CMainWindow::DLG_PROC_MODEL, item, [this] { return new CProcModelDlg(kb, &window); }))
     item->setToolTip(0, fromLatin1(model->description));
 }
 
 void CPanelCommands::on_editCstPrecToolButton_clicked() {
-  editElement<CCstPrecDlg, CCstPrec>(CMainWindow::DLG_CST_PREC, window.form()->cstPrecTreeWidget->currentItem(),
+  editElement<CCstPrecDlg, CCstPrec>(CMainWindow::DLG_CST_PREC, window.descriptionPanels().cstPrecTreeWidget->currentItem(),
                                      [this] { return new CCstPrecDlg(&window); });
 }
 
 void CPanelCommands::on_editNrgToolButton_clicked() {
-  editElement<CNrgDlg, CNRG>(CMainWindow::DLG_NRG, window.form()->nrgListWidget->currentItem(),
+  editElement<CNrgDlg, CNRG>(CMainWindow::DLG_NRG, window.descriptionPanels().nrgListWidget->currentItem(),
                              [this] { return new CNrgDlg(&window); });
 }
 
 void CPanelCommands::on_editAlgoToolButton_clicked() {
-  editElement<CAlgoDlg, CAlgo>(CMainWindow::DLG_ALGO, window.form()->algoTreeWidget->currentItem(),
+  editElement<CAlgoDlg, CAlgo>(CMainWindow::DLG_ALGO, window.descriptionPanels().algoTreeWidget->currentItem(),
                                [this] { return new CAlgoDlg(kb, &window); });
 }
 

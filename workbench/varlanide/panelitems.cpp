@@ -2,8 +2,11 @@
 // from an item to its element's place in the XML text.
 #include "varlanide/panelscontroller.h"
 
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTreeWidget>
+
 #include "kb/vrlkb.h"
-#include "ui_mainwindow.h"
 #include "varlanide/kbdocument.h"
 #include "varlanide/mainwindow.h"
 
@@ -13,7 +16,7 @@ void CPanelsController::xmlKbModified() {
 }
 
 void CPanelsController::autoInheritModified() {
-  kb->autoH = ui->autoInheritRadioButton->isChecked();
+  kb->autoH = info.autoInheritRadioButton->isChecked();
   xmlKbModified();
 }
 
@@ -21,7 +24,7 @@ void CPanelsController::itemRenamed(QTreeWidgetItem* item, int column) {
   if (!item) return;
   CFileElt* element = panelElements.elementOf(item);
   if (column == 0 && element) element->name = toLatin1(item->text(0));
-  if (item->treeWidget() == ui->modelTreeWidget && !item->parent()) return;
+  if (item->treeWidget() == lists.modelTreeWidget && !item->parent()) return;
   xmlKbModified();
 }
 
@@ -40,14 +43,14 @@ void CPanelsController::itemDoubleClicked(QListWidgetItem* item) {
 }
 
 void CPanelsController::selectXML(const QWidget* panel) {
-  for (QTreeWidget* tree : {ui->algoTreeWidget, ui->modelTreeWidget, ui->cstPrecTreeWidget}) {
+  for (QTreeWidget* tree : {lists.algoTreeWidget, lists.modelTreeWidget, lists.cstPrecTreeWidget}) {
     if (tree == panel && tree->currentItem()) {
       itemDoubleClicked(tree->currentItem());
       return;
     }
   }
-  for (QListWidget* list : {ui->filterListWidget, ui->layerListWidget, ui->visuListWidget, ui->familyListWidget,
-                            ui->nrgListWidget}) {
+  for (QListWidget* list : {lists.filterListWidget, lists.layerListWidget, lists.visuListWidget, lists.familyListWidget,
+                            lists.nrgListWidget}) {
     if (list == panel && list->currentItem()) {
       itemDoubleClicked(list->currentItem());
       return;

@@ -9,6 +9,7 @@
 
 #include "utils/progress.h"
 #include "varlanide/panelelements.h"
+#include "varlanide/windowparts.h"
 
 class CFBController;
 class CKBDocument;
@@ -19,10 +20,6 @@ class QListWidget;
 class QProgressDialog;
 class QTreeWidget;
 class QWidget;
-
-namespace Ui {
-class MainWindow;
-}
 
 /// Progress of long work on a knowledge-base text of `textSize` characters, in `steps` steps.
 /// From kLongWorkSize characters on, a busy cursor and a progress dialog show at once; what
@@ -113,7 +110,8 @@ class CPanelsController : public QObject {
   void regenerateXmlText();
 
   CMainWindow& window;              ///< The window showing the panels.
-  Ui::MainWindow* ui;               ///< Its form.
+  const SInformationPanel& info;    ///< Its information panel.
+  const SDescriptionPanels& lists;  ///< Its description panels.
   CKBDocument& document;            ///< The knowledge base and its texts.
   CVrlKB* kb;                       ///< The knowledge base of `document`.
   CFBController& factBases;         ///< Fact bases, which complete the knowledge base's names.

@@ -5,14 +5,17 @@
 #include <QDir>
 #include <QFile>
 #include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
 #include <QTextBlock>
+#include <QTreeWidget>
 #include <sstream>
 
 #include "kb/precompiler.h"
 #include "kb/vrlkb.h"
-#include "ui_mainwindow.h"
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
@@ -43,16 +46,7 @@ const QByteArray kLanguageNotice("Current language successfully set");
 CProcessorRuns::CProcessorRuns(CMainWindow& window, CKBDocument& document, CKBController& kbCommands,
                                CFBController& factBases)
     : window(window), document(document), kbCommands(kbCommands), factBases(factBases) {
-  Ui::MainWindow* ui = window.form();
-  connect(window.form()->actionVerify, &QAction::triggered, this, [this] { on_actionVerify_triggered(false); });
-  connect(window.form()->actionVerifyP, &QAction::triggered, this, [this] { on_actionVerify_triggered(true); });
-  connect(window.form()->actionInstanciate, &QAction::triggered, this, &CProcessorRuns::on_actionInstanciate_triggered);
-  connect(window.form()->actionInherit, &QAction::triggered, this, &CProcessorRuns::on_actionInherit_triggered);
-  connect(window.form()->actionPrecompile, &QAction::triggered, this, &CProcessorRuns::on_actionPrecompile_triggered);
-  connect(window.form()->menuExtCodes, &QMenu::aboutToShow, this, &CProcessorRuns::on_menuExtCodes_aboutToShow);
-  connect(window.form()->menuExtCodes, &QMenu::triggered, this, &CProcessorRuns::on_menuExtCodes_triggered);
-  ui->actionVerifyP->setVisible(false);
-  ui->outputPlainTextEdit->viewport()->installEventFilter(this);
+  window.outputPanel()->viewport()->installEventFilter(this);
 }
 
 CProcessorRuns::~CProcessorRuns() {
@@ -84,7 +78,7 @@ bool CProcessorRuns::runProcessor(CProcessorRun& run, QStringList arguments, boo
   CLogManager* log = CLogManager::instance();
   const CProcessorRun::EOutcome outcome = run.run(processorProgram(), arguments);
   if (english) run.dropErrorNotice(kLanguageNotice);
-  window.form()->outputPlainTextEdit->setPlainText(latin1Text(run.standardError()));
+  window.outputPanel()->setPlainText(latin1Text(run.standardError()));
   switch (outcome) {
     case CProcessorRun::NotStarted:
       showMessage(&window, EPromptKind::Critical, tr("Erreur"),
@@ -92,13 +86,13 @@ bool CProcessorRuns::runProcessor(CProcessorRun& run, QStringList arguments, boo
       log->clear();
       return false;
     case CProcessorRun::Stopped:
-      window.form()->outputPlainTextEdit->appendPlainText(tr("Exécution du processeur Varlan interrompue."));
+      window.outputPanel()->appendPlainText(tr("Exécution du processeur Varlan interrompue."));
       return false;
     case CProcessorRun::Ended:
       break;
   }
   if (run.exitCode() != 0 && run.exitCode() != kKBErrors) {
-    window.form()->outputPlainTextEdit->appendPlainText(latin1Text(run.standardOutput()));
+    window.outputPanel()->appendPlainText(latin1Text(run.standardOutput()));
     showMessage(&window, EPromptKind::Critical, tr("Erreur"),
                 tr("Le processeur Varlan a échoué (code de sortie %1).\nConsultez le panneau de sortie.")
                     .arg(run.exitCode()));
@@ -148,7 +142,7 @@ QByteArray CProcessorRuns::runInstantiation(bool keepResult) {
 }
 
 void CProcessorRuns::on_actionVerify_triggered(bool withWarnings) {
-  if (window.form()->mdiArea->subWindowList().isEmpty()) return;
+  if (window.documentArea()->subWindowList().isEmpty()) return;
   if (!factBases.current()) {
     runVerification(true, withWarnings);
     return;
@@ -180,8 +174,8 @@ void CProcessorRuns::on_actionInherit_triggered() {
 
 void CProcessorRuns::on_actionPrecompile_triggered() {
   CPrecompDefinitions definitions;
-  for (int i = 0; i < window.form()->cstPrecTreeWidget->topLevelItemCount(); ++i) {
-    const QTreeWidgetItem* item = window.form()->cstPrecTreeWidget->topLevelItem(i);
+  for (int i = 0; i < window.descriptionPanels().cstPrecTreeWidget->topLevelItemCount(); ++i) {
+    const QTreeWidgetItem* item = window.descriptionPanels().cstPrecTreeWidget->topLevelItem(i);
     if (!item->text(1).isEmpty()) definitions.emplace_back(toLatin1(item->text(0)), toLatin1(item->text(1)));
   }
   const std::string text = toLatin1(document.textEditor()->toPlainText());
@@ -198,9 +192,9 @@ void CProcessorRuns::on_actionPrecompile_triggered() {
 }
 
 void CProcessorRuns::on_menuExtCodes_aboutToShow() {
-  window.form()->menuExtCodes->clear();
+  window.externalCodesMenu()->clear();
   for (const CExternalCode& code : externalCodeList()) {
-    QAction* action = window.form()->menuExtCodes->addAction(code.name);
+    QAction* action = window.externalCodesMenu()->addAction(code.name);
     action->setProperty("Code", QStringList{code.executable, code.arguments});
   }
 }
@@ -235,16 +229,16 @@ CPlainTextEdit* CProcessorRuns::addResultWindow(const QString& name, const QStri
   QMdiSubWindow* subWindow = window.addSubWindow(editor, true);
   subWindow->show();
   editor->show();
-  window.form()->mdiArea->setActiveSubWindow(subWindow);
+  window.documentArea()->setActiveSubWindow(subWindow);
   return editor;
 }
 
 bool CProcessorRuns::eventFilter(QObject* watched, QEvent* event) {
   if (event->type() != QEvent::MouseButtonDblClick) return QObject::eventFilter(watched, event);
   QPlainTextEdit* source = nullptr;
-  if (watched == window.form()->outputPlainTextEdit->viewport()) {
-    source = window.form()->outputPlainTextEdit;
-  } else if (QMdiSubWindow* current = window.form()->mdiArea->currentSubWindow()) {
+  if (watched == window.outputPanel()->viewport()) {
+    source = window.outputPanel();
+  } else if (QMdiSubWindow* current = window.documentArea()->currentSubWindow()) {
     auto* editor = qobject_cast<QPlainTextEdit*>(current->widget());
     if (editor && watched == editor->viewport()) source = editor;
   }

@@ -5,16 +5,21 @@
 #include <QComboBox>
 #include <QFile>
 #include <QGuiApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QRadioButton>
 #include <QScopedValueRollback>
 #include <QTextDocument>
+#include <QTreeWidget>
 #include <algorithm>
 #include <map>
 
 #include "kb/bytesfile.h"
 #include "kb/vrlkb.h"
-#include "ui_mainwindow.h"
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
 #include "utils/progress.h"
@@ -89,7 +94,8 @@ void CLongWork::advance(double part) {
 
 CPanelsController::CPanelsController(CMainWindow& window, CKBDocument& document, CFBController& factBases)
     : window(window),
-      ui(window.form()),
+      info(window.informationPanel()),
+      lists(window.descriptionPanels()),
       document(document),
       kb(document.knowledgeBase()),
       factBases(factBases),
@@ -122,16 +128,16 @@ void CPanelsController::refresh() {
 void CPanelsController::refreshInformation() {
   refreshInformationPanel(false);
   const bool englishTags = xmlTagTable().english;
-  (englishTags ? ui->enXmlRadioButton : ui->frXmlRadioButton)->setChecked(true);
-  (kb->autoH ? ui->autoInheritRadioButton : ui->explicitInheritRadioButton)->setChecked(true);
-  ui->XmlEncComboBox->setCurrentIndex(std::max(0, kb->xmlEncoding - 1));
-  ui->nameLineEdit->setText(fromLatin1(kb->name));
-  ui->descPlainTextEdit->setPlainText(
+  (englishTags ? info.enXmlRadioButton : info.frXmlRadioButton)->setChecked(true);
+  (kb->autoH ? info.autoInheritRadioButton : info.explicitInheritRadioButton)->setChecked(true);
+  info.XmlEncComboBox->setCurrentIndex(std::max(0, kb->xmlEncoding - 1));
+  info.nameLineEdit->setText(fromLatin1(kb->name));
+  info.descPlainTextEdit->setPlainText(
       fromLatin1(kb->description.empty() ? kb->texts[CVrlKB::TEXT_DESCRIPTION] : kb->description));
-  ui->authorLineEdit->setText(fromLatin1(kb->texts[CVrlKB::TEXT_AUTHOR]));
-  ui->caractHypotLineEdit->setText(fromLatin1(kb->texts[CVrlKB::TEXT_HYPOTHESIS]));
-  ui->caractMissionLineEdit->setText(fromLatin1(kb->texts[CVrlKB::TEXT_MISSION]));
-  ui->caractReportLineEdit->setText(fromLatin1(kb->texts[CVrlKB::TEXT_REPORT]));
+  info.authorLineEdit->setText(fromLatin1(kb->texts[CVrlKB::TEXT_AUTHOR]));
+  info.caractHypotLineEdit->setText(fromLatin1(kb->texts[CVrlKB::TEXT_HYPOTHESIS]));
+  info.caractMissionLineEdit->setText(fromLatin1(kb->texts[CVrlKB::TEXT_MISSION]));
+  info.caractReportLineEdit->setText(fromLatin1(kb->texts[CVrlKB::TEXT_REPORT]));
 
   if (!kb->qzmImage.empty() || !kb->name.empty()) {
     qzmIconBytes = kb->qzmImage;
@@ -150,37 +156,37 @@ void CPanelsController::refreshInformation() {
 void CPanelsController::refreshDescriptionLists() {
   // Every item is made again: the identities of the old ones are forgotten.
   panelElements.forgetAll();
-  for (QListWidget* list : {ui->visuListWidget, ui->familyListWidget, ui->nrgListWidget, ui->filterListWidget,
-                            ui->layerListWidget}) {
+  for (QListWidget* list : {lists.visuListWidget, lists.familyListWidget, lists.nrgListWidget, lists.filterListWidget,
+                            lists.layerListWidget}) {
     const QSignalBlocker blocker(list);
     list->clear();
   }
-  ui->paletteListWidget->clear();
-  for (QListWidget* list : {ui->visuListWidget, ui->familyListWidget}) {
+  window.palette()->clear();
+  for (QListWidget* list : {lists.visuListWidget, lists.familyListWidget}) {
     const QSignalBlocker blocker(list);
-    for (const std::string& text : list == ui->visuListWidget ? kb->visualisations : kb->paletteFamilies)
+    for (const std::string& text : list == lists.visuListWidget ? kb->visualisations : kb->paletteFamilies)
       (new QListWidgetItem(fromLatin1(text), list))->setFlags(kEditableFlags);
   }
   {
-    const QSignalBlocker blocker(ui->nrgListWidget);
+    const QSignalBlocker blocker(lists.nrgListWidget);
     for (const auto& group : kb->namingRuleGroups) {
-      auto* item = new QListWidgetItem(fromLatin1(group->name), ui->nrgListWidget);
+      auto* item = new QListWidgetItem(fromLatin1(group->name), lists.nrgListWidget);
       item->setFlags(kEditableFlags);
       panelElements.attach(item, group.get());
     }
   }
   {
-    const QSignalBlocker blocker(ui->filterListWidget);
+    const QSignalBlocker blocker(lists.filterListWidget);
     for (const auto& filter : kb->filters) {
-      auto* item = new QListWidgetItem(fromLatin1(filter->name), ui->filterListWidget);
+      auto* item = new QListWidgetItem(fromLatin1(filter->name), lists.filterListWidget);
       item->setToolTip(fromLatin1(filter->description));
       panelElements.attach(item, filter.get());
     }
   }
   {
-    const QSignalBlocker blocker(ui->layerListWidget);
+    const QSignalBlocker blocker(lists.layerListWidget);
     for (const auto& layer : kb->layers) {
-      auto* item = new QListWidgetItem(fromLatin1(layer->name), ui->layerListWidget);
+      auto* item = new QListWidgetItem(fromLatin1(layer->name), lists.layerListWidget);
       item->setToolTip(fromLatin1(layer->description));
       panelElements.attach(item, layer.get());
     }
@@ -189,10 +195,10 @@ void CPanelsController::refreshDescriptionLists() {
 
 void CPanelsController::refreshDescriptionTrees() {
   {
-    const QSignalBlocker blocker(ui->modelTreeWidget);
-    for (QTreeWidgetItem* kindItem : topItems(ui->modelTreeWidget)) qDeleteAll(kindItem->takeChildren());
+    const QSignalBlocker blocker(lists.modelTreeWidget);
+    for (QTreeWidgetItem* kindItem : topItems(lists.modelTreeWidget)) qDeleteAll(kindItem->takeChildren());
     for (const auto& [kind, models] : kb->procModels) {
-      QTreeWidgetItem* kindItem = ui->modelTreeWidget->topLevelItem(kind);
+      QTreeWidgetItem* kindItem = lists.modelTreeWidget->topLevelItem(kind);
       if (!kindItem) continue;
       for (const auto& model : models) {
         auto* item = new QTreeWidgetItem(kindItem, {fromLatin1(model->name)});
@@ -203,21 +209,21 @@ void CPanelsController::refreshDescriptionTrees() {
     }
   }
   {
-    const QSignalBlocker blocker(ui->cstPrecTreeWidget);
-    ui->cstPrecTreeWidget->clear();
+    const QSignalBlocker blocker(lists.cstPrecTreeWidget);
+    lists.cstPrecTreeWidget->clear();
     for (const auto& constant : kb->precompConstants) {
-      auto* item = new QTreeWidgetItem(ui->cstPrecTreeWidget, {fromLatin1(constant->name)});
+      auto* item = new QTreeWidgetItem(lists.cstPrecTreeWidget, {fromLatin1(constant->name)});
       item->setFlags(item->flags() | Qt::ItemIsEditable);
       item->setToolTip(0, fromLatin1(constant->description));
       panelElements.attach(item, constant.get());
     }
   }
-  ui->paletteListWidget->refresh();
+  window.palette()->refresh();
   {
-    const QSignalBlocker blocker(ui->algoTreeWidget);
-    ui->algoTreeWidget->clear();
+    const QSignalBlocker blocker(lists.algoTreeWidget);
+    lists.algoTreeWidget->clear();
     for (const auto& algo : kb->algorithms) {
-      auto* item = new QTreeWidgetItem(ui->algoTreeWidget, {fromLatin1(algo->name), fromLatin1(algo->loop)});
+      auto* item = new QTreeWidgetItem(lists.algoTreeWidget, {fromLatin1(algo->name), fromLatin1(algo->loop)});
       item->setFlags(item->flags() | Qt::ItemIsEditable);
       item->setToolTip(0, fromLatin1(algo->description));
       panelElements.attach(item, algo.get());
@@ -247,7 +253,7 @@ void CPanelsController::apply() {
   if (document.isXmlModified()) {
     applyInformation();
     applyDescriptionLists();
-    const bool englishTags = ui->enXmlRadioButton->isChecked();
+    const bool englishTags = info.enXmlRadioButton->isChecked();
     if (englishTags != xmlTagTable().english) {
       document.xmlEditor()->clear();
       xmlTagTable().english = englishTags;
@@ -259,39 +265,39 @@ void CPanelsController::apply() {
 }
 
 void CPanelsController::applyInformation() {
-  kb->name = toLatin1(ui->nameLineEdit->text());
-  const std::string description = toLatin1(ui->descPlainTextEdit->toPlainText());
+  kb->name = toLatin1(info.nameLineEdit->text());
+  const std::string description = toLatin1(info.descPlainTextEdit->toPlainText());
   kb->description = description == kb->texts[CVrlKB::TEXT_DESCRIPTION] ? std::string() : description;
-  kb->texts[CVrlKB::TEXT_AUTHOR] = toLatin1(ui->authorLineEdit->text());
-  kb->texts[CVrlKB::TEXT_STEP_EI] = toLatin1(ui->EIComboBox->currentText());
-  kb->texts[CVrlKB::TEXT_STEP_RM] = toLatin1(ui->RMComboBox->currentText());
-  kb->texts[CVrlKB::TEXT_HYPOTHESIS] = toLatin1(ui->caractHypotLineEdit->text());
-  kb->texts[CVrlKB::TEXT_MISSION] = toLatin1(ui->caractMissionLineEdit->text());
-  kb->texts[CVrlKB::TEXT_REPORT] = toLatin1(ui->caractReportLineEdit->text());
+  kb->texts[CVrlKB::TEXT_AUTHOR] = toLatin1(info.authorLineEdit->text());
+  kb->texts[CVrlKB::TEXT_STEP_EI] = toLatin1(info.EIComboBox->currentText());
+  kb->texts[CVrlKB::TEXT_STEP_RM] = toLatin1(info.RMComboBox->currentText());
+  kb->texts[CVrlKB::TEXT_HYPOTHESIS] = toLatin1(info.caractHypotLineEdit->text());
+  kb->texts[CVrlKB::TEXT_MISSION] = toLatin1(info.caractMissionLineEdit->text());
+  kb->texts[CVrlKB::TEXT_REPORT] = toLatin1(info.caractReportLineEdit->text());
   kb->qzmImage = qzmIconBytes;
   kb->qzmSymbol = qzmSymbolBytes;
-  kb->textEncoding = ui->vlEncComboBox->currentIndex() + 1;
-  kb->xmlEncoding = ui->XmlEncComboBox->currentIndex() + 1;
+  kb->textEncoding = info.vlEncComboBox->currentIndex() + 1;
+  kb->xmlEncoding = info.XmlEncComboBox->currentIndex() + 1;
   kb->visualisations.clear();
   kb->paletteFamilies.clear();
-  kb->autoH = ui->autoInheritRadioButton->isChecked();
-  for (QListWidgetItem* item : listItems(ui->visuListWidget)) kb->visualisations.push_back(toLatin1(item->text()));
-  for (QListWidgetItem* item : listItems(ui->familyListWidget)) kb->paletteFamilies.push_back(toLatin1(item->text()));
+  kb->autoH = info.autoInheritRadioButton->isChecked();
+  for (QListWidgetItem* item : listItems(lists.visuListWidget)) kb->visualisations.push_back(toLatin1(item->text()));
+  for (QListWidgetItem* item : listItems(lists.familyListWidget)) kb->paletteFamilies.push_back(toLatin1(item->text()));
 }
 
 void CPanelsController::applyDescriptionLists() {
   std::vector<CVrlClass*> order;
-  for (QTreeWidgetItem* item : topItems(ui->paletteListWidget))
-    if (CVrlClass* cls = ui->paletteListWidget->classOfItem(item)) order.push_back(cls);
+  for (QTreeWidgetItem* item : topItems(window.palette()))
+    if (CVrlClass* cls = window.palette()->classOfItem(item)) order.push_back(cls);
   kb->setXmlClassOrder(order);
 
-  rebuildFromPanel(kb->filters, listItems(ui->filterListWidget));
-  rebuildFromPanel(kb->layers, listItems(ui->layerListWidget));
+  rebuildFromPanel(kb->filters, listItems(lists.filterListWidget));
+  rebuildFromPanel(kb->layers, listItems(lists.layerListWidget));
   {
     // Models go to the list of the kind whose item holds them.
     std::map<int, std::vector<CFileElt*>> wanted;
-    for (int kind = 0; kind < ui->modelTreeWidget->topLevelItemCount(); ++kind) {
-      QTreeWidgetItem* kindItem = ui->modelTreeWidget->topLevelItem(kind);
+    for (int kind = 0; kind < lists.modelTreeWidget->topLevelItemCount(); ++kind) {
+      QTreeWidgetItem* kindItem = lists.modelTreeWidget->topLevelItem(kind);
       for (int i = 0; i < kindItem->childCount(); ++i) wanted[kind].push_back(panelElements.elementOf(kindItem->child(i)));
     }
     std::vector<std::unique_ptr<CProcModel>> pool;
@@ -308,11 +314,11 @@ void CPanelsController::applyDescriptionLists() {
     }
     for (const auto& gone : pool) panelElements.forget(gone.get());
   }
-  for (QTreeWidgetItem* item : topItems(ui->cstPrecTreeWidget))
+  for (QTreeWidgetItem* item : topItems(lists.cstPrecTreeWidget))
     if (auto* constant = dynamic_cast<CCstPrec*>(panelElements.elementOf(item))) constant->value = toLatin1(item->text(1));
-  rebuildFromPanel(kb->precompConstants, topItems(ui->cstPrecTreeWidget));
-  rebuildFromPanel(kb->algorithms, topItems(ui->algoTreeWidget));
-  rebuildFromPanel(kb->namingRuleGroups, listItems(ui->nrgListWidget));
+  rebuildFromPanel(kb->precompConstants, topItems(lists.cstPrecTreeWidget));
+  rebuildFromPanel(kb->algorithms, topItems(lists.algoTreeWidget));
+  rebuildFromPanel(kb->namingRuleGroups, listItems(lists.nrgListWidget));
 }
 
 void CPanelsController::regenerateXmlText() {
@@ -321,7 +327,7 @@ void CPanelsController::regenerateXmlText() {
   window.showModified();
 }
 
-void CPanelsController::showQzmIcon() { ui->QZMIconLabel->setPixmap(pixmapFromImageBytes(qzmIconBytes, 1)); }
+void CPanelsController::showQzmIcon() { info.QZMIconLabel->setPixmap(pixmapFromImageBytes(qzmIconBytes, 1)); }
 
 void CPanelsController::refreshInformationPanel(bool keepStepTexts) {
   const std::vector<std::string> names = kb->completionNames();
@@ -331,15 +337,15 @@ void CPanelsController::refreshInformationPanel(bool keepStepTexts) {
   const bool english = vrlKeywordTable().english;
   kbTextEditor->setKeywordLanguage(english);
   for (CFactsBaseEditor* editor : factBases.editors()) editor->setKeywordLanguage(english);
-  (english ? ui->enVlRadioButton : ui->frVlRadioButton)->setChecked(true);
-  ui->vlEncComboBox->setCurrentIndex(kb->textEncoding == 2 || kb->textEncoding == 3 ? kb->textEncoding - 1 : 0);
-  ui->classesTreeView->refresh();
-  if (ui->paletteListWidget->refresh()) document.setXmlModified(true);
+  (english ? info.enVlRadioButton : info.frVlRadioButton)->setChecked(true);
+  info.vlEncComboBox->setCurrentIndex(kb->textEncoding == 2 || kb->textEncoding == 3 ? kb->textEncoding - 1 : 0);
+  window.classTree()->refresh();
+  if (window.palette()->refresh()) document.setXmlModified(true);
   CLogManager::instance()->clear();
-  fillStepComboBox(ui->RMComboBox,
-                   keepStepTexts ? ui->RMComboBox->currentText() : fromLatin1(kb->texts[CVrlKB::TEXT_STEP_RM]));
-  fillStepComboBox(ui->EIComboBox,
-                   keepStepTexts ? ui->EIComboBox->currentText() : fromLatin1(kb->texts[CVrlKB::TEXT_STEP_EI]));
+  fillStepComboBox(info.RMComboBox,
+                   keepStepTexts ? info.RMComboBox->currentText() : fromLatin1(kb->texts[CVrlKB::TEXT_STEP_RM]));
+  fillStepComboBox(info.EIComboBox,
+                   keepStepTexts ? info.EIComboBox->currentText() : fromLatin1(kb->texts[CVrlKB::TEXT_STEP_EI]));
 }
 
 void CPanelsController::fillStepComboBox(QComboBox* box, const QString& text) {

@@ -2,10 +2,11 @@
 // before it is read into the knowledge base.
 #include "varlanide/kbcontroller.h"
 
+#include <QAction>
 #include <QDockWidget>
 #include <QMdiArea>
+#include <QPlainTextEdit>
 
-#include "ui_mainwindow.h"
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
 #include "utils/prompts.h"
@@ -17,11 +18,10 @@
 #include "varlanide/panelscontroller.h"
 
 void CKBController::on_actionEditXML_triggered() {
-  Ui::MainWindow* ui = window.form();
   CKBXmlDocument& xml = document.xml();
   if (!xml.isEditing()) {
     if (document.isXmlModified()) panels.apply();
-    if (QMdiSubWindow* subWindow = window.subWindowOf(xml.editor())) ui->mdiArea->setActiveSubWindow(subWindow);
+    if (QMdiSubWindow* subWindow = window.subWindowOf(xml.editor())) window.documentArea()->setActiveSubWindow(subWindow);
     setXmlEditing(true);
     return;
   }
@@ -32,7 +32,7 @@ void CKBController::on_actionEditXML_triggered() {
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) {
       if (!applyXmlEdits()) {
-        ui->actionEditXML->setChecked(true);
+        window.editXmlAction()->setChecked(true);
         return;
       }
       panels.refresh();
@@ -40,7 +40,7 @@ void CKBController::on_actionEditXML_triggered() {
       document.setXmlModified(true);
       panels.apply();
     } else {
-      ui->actionEditXML->setChecked(true);
+      window.editXmlAction()->setChecked(true);
       return;
     }
   }
@@ -55,16 +55,15 @@ void CKBController::on_actionSynchronize_triggered() {
 }
 
 void CKBController::setXmlEditing(bool on) {
-  Ui::MainWindow* ui = window.form();
   CPlainTextEdit* xmlEditor = document.xmlEditor();
   document.xml().setEditing(on);
   for (QDockWidget* dock : window.findChildren<QDockWidget*>())
-    if (dock != ui->sortieDockWidget) dock->setEnabled(!on);
+    if (dock != window.outputDock()) dock->setEnabled(!on);
   document.textEditor()->setEnabled(!on);
   for (CFactsBaseEditor* editor : factBases.editors()) editor->setEnabled(!on);
-  xmlEditor->removeAction(on ? ui->actionEditXML : ui->actionSynchronize);
-  xmlEditor->addAction(on ? ui->actionSynchronize : ui->actionEditXML);
-  ui->actionEditXML->setChecked(on);
+  xmlEditor->removeAction(on ? window.editXmlAction() : window.synchronizeAction());
+  xmlEditor->addAction(on ? window.synchronizeAction() : window.editXmlAction());
+  window.editXmlAction()->setChecked(on);
 }
 
 bool CKBController::applyXmlEdits() {
@@ -72,7 +71,7 @@ bool CKBController::applyXmlEdits() {
   log->clear();
   const auto refuse = [&](const QString& text) {
     showMessage(&window, EPromptKind::Critical, tr("Erreur"), text);
-    window.form()->outputPlainTextEdit->setPlainText(log->text());
+    window.outputPanel()->setPlainText(log->text());
     log->clear();
     return false;
   };
