@@ -16,7 +16,7 @@
 #include "varlanide/panelscontroller.h"
 
 CClassPanels::CClassPanels(CMainWindow& window, CKBDocument& document, CPanelsController& panels)
-    : window(window), document(document), panels(panels) {}
+    : QObject(&window), window(window), document(document), panels(panels) {}
 
 void CClassPanels::on_upClassToolButton_clicked() {
   if (moveSelectedItemsUp(window.palette())) panels.xmlKbModified();
@@ -59,13 +59,13 @@ void CClassPanels::on_classesTreeView_doubleClicked() {
   QTreeWidgetItem* item = panel->currentItem();
   if (!item) return;
   const int line = panel->itemNumber(panel->indexFromItem(item));
-  if (line > 0) window.goToLine(document.textEditor(), line);
+  if (line > 0) window.goToLine(window.kbTextEditor(), line);
 }
 
 void CClassPanels::on_paletteListWidget_itemDoubleClicked() {
   CClassTreeWidget* panel = focusedClassPanel();
   const CVrlClass* cls = panel->classOfItem(panel->currentItem());
-  if (cls && cls->line > 0) window.goToLine(document.xmlEditor(), cls->line);
+  if (cls && cls->line > 0) window.goToLine(window.xmlEditor(), cls->line);
 }
 
 void CClassPanels::editType(CVrlClass* cls) {

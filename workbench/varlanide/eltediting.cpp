@@ -25,7 +25,7 @@ bool CKBController::editDeclaration(const QString& text, int kind) {
   QString written;
   int writtenKind = kind;
   const CEltDispatcher::Result result = eltDispatcher->edit(text, kind, &written, &writtenKind);
-  if (result == CEltDispatcher::Accepted) document.textEditor()->replaceElementText(written, writtenKind);
+  if (result == CEltDispatcher::Accepted) window.kbTextEditor()->replaceElementText(written, writtenKind);
   return result != CEltDispatcher::NoDialog;
 }
 
@@ -37,5 +37,5 @@ void CKBController::on_actionTranslate_triggered() {
                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
   auto* dialog = window.cachedDialog<CTranslateDlg>(CMainWindow::DLG_TRANSLATE, [this] { return new CTranslateDlg(&window); });
-  dialog->execOnKB(document.textEditor()->toPlainText(), document.knowledgeBase());
+  dialog->execOnKB(window.kbTextEditor()->toPlainText(), document.knowledgeBase());
 }

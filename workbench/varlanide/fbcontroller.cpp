@@ -15,6 +15,7 @@
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
 #include "utils/prompts.h"
+#include "utils/varlaneditor/textdocument.h"
 #include "utils/varlaneditor/vrlbaseeditor.h"
 #include "varlanide/fbdocument.h"
 #include "varlanide/kbdocument.h"
@@ -35,7 +36,7 @@ int encodingForSave(QWidget* parent, const QString& text) {
 }
 
 CFBController::CFBController(CMainWindow& window, CKBDocument& document)
-    : window(window), kbDocument(document) {}
+    : QObject(&window), window(window), kbDocument(document) {}
 
 CFactsBaseEditor* CFBController::current() const {
   QMdiSubWindow* currentWindow = window.documentArea()->currentSubWindow();
@@ -60,7 +61,7 @@ void CFBController::showModified() {
 bool CFBController::on_actionNewFB_triggered() {
   if (!window.checkKBOpen()) return false;
   auto* editor = new CFactsBaseEditor(&window);
-  new CFBDocument(editor);
+  editor->setTextDocument((new CFBDocument(editor))->text());
   factBaseEditors.push_back(editor);
   connect(editor, &QObject::destroyed, this, [this, editor] {
     factBaseEditors.erase(std::remove(factBaseEditors.begin(), factBaseEditors.end(), editor), factBaseEditors.end());

@@ -6,23 +6,22 @@
 #include <QFileInfo>
 #include <QSaveFile>
 #include <QTextDocument>
+#include <QWidget>
 
-#include "utils/varlaneditor/vrlbaseeditor.h"
+#include "utils/varlaneditor/textdocument.h"
 
-CFBDocument::CFBDocument(CFactsBaseEditor* editor) : QObject(editor) {}
+CFBDocument::CFBDocument(QObject* parent) : QObject(parent), doc(new CTextDocument(this)) {}
 
 CFBDocument* CFBDocument::of(const QWidget* widget) {
   return widget ? widget->findChild<CFBDocument*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
-
-CFactsBaseEditor* CFBDocument::editor() const { return static_cast<CFactsBaseEditor*>(parent()); }
 
 void CFBDocument::setEncoding(bool inUtf8, bool withMark) {
   utf8 = inUtf8;
   mark = withMark;
 }
 
-bool CFBDocument::isModified() const { return editor()->document()->isModified(); }
+bool CFBDocument::isModified() const { return doc->isModified(); }
 
 bool CFBDocument::load(const QString& path) {
   const QFileInfo target(path);
@@ -32,14 +31,13 @@ bool CFBDocument::load(const QString& path) {
   file = CTextBytes(in.readAll());
   utf8 = file.encoding() != kLatin1Text;
   mark = file.encoding() == kUtf8MarkedText;
-  editor()->setPlainText(file.text());
-  editor()->document()->setModified(false);
+  doc->replaceText(file.text());
   return true;
 }
 
 int CFBDocument::encoding() const { return utf8 ? (mark ? kUtf8MarkedText : kUtf8Text) : kLatin1Text; }
 
-QByteArray CFBDocument::bytes() const { return file.encode(editor()->document()->toRawText(), encoding()); }
+QByteArray CFBDocument::bytes() const { return file.encode(doc->toRawText(), encoding()); }
 
 bool CFBDocument::save(const QString& path, bool fullSave) {
   const QByteArray content = bytes();
@@ -48,7 +46,7 @@ bool CFBDocument::save(const QString& path, bool fullSave) {
   if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit()) return false;
   if (fullSave) {
     file = CTextBytes(content, encoding());
-    editor()->document()->setModified(false);
+    doc->setModified(false);
   }
   return true;
 }

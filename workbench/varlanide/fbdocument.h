@@ -8,10 +8,11 @@
 
 #include "utils/textbytes.h"
 
-class CFactsBaseEditor;
+class CTextDocument;
 class QWidget;
 
-/// One fact base, a child of the editor that shows it (and goes with it). A file is read as
+/// One fact base with its text and modified mark; the main window makes it a child of the
+/// editor that shows it, so that it goes with its window. A file is read as
 /// UTF-8 when it begins with a byte-order mark or is UTF-8 throughout, else as Latin-1; a save
 /// writes it back in the same encoding, with the same mark, unless they were changed, and
 /// keeps the file's bytes where the user did not edit the text.
@@ -19,18 +20,19 @@ class CFBDocument : public QObject {
   Q_OBJECT
 
  public:
-  explicit CFBDocument(CFactsBaseEditor* editor);
+  explicit CFBDocument(QObject* parent = nullptr);
 
-  /// The document `widget` shows, or null.
+  /// The document of the editor `widget`, or null.
   static CFBDocument* of(const QWidget* widget);
-  CFactsBaseEditor* editor() const;
+  /// The text; its modified mark says it differs from the file.
+  CTextDocument* text() const { return doc; }
 
   bool isUtf8() const { return utf8; }
   bool hasByteOrderMark() const { return mark; }
   /// Sets the encoding of the next save: UTF-8 (with or without mark) or Latin-1.
   void setEncoding(bool utf8, bool mark);
   bool isModified() const;
-  /// Reads the .vl file of `path` into the editor, unmarked; false when unreadable.
+  /// Reads the .vl file of `path`, unmarked; false when unreadable.
   bool load(const QString& path);
   /// The file's bytes as last read or written.
   const CTextBytes& textFile() const { return file; }
@@ -43,7 +45,8 @@ class CFBDocument : public QObject {
   /// The encoding of a save (`ETextEncoding`).
   int encoding() const;
 
-  bool utf8 = false;  ///< UTF-8, else Latin-1.
-  bool mark = false;  ///< A byte-order mark begins the file.
-  CTextBytes file;    ///< The file as last read or written.
+  CTextDocument* doc;  ///< The text, a child.
+  bool utf8 = false;   ///< UTF-8, else Latin-1.
+  bool mark = false;   ///< A byte-order mark begins the file.
+  CTextBytes file;     ///< The file as last read or written.
 };

@@ -26,8 +26,8 @@
 
 CKBController::CKBController(CMainWindow& window, CKBDocument& document, CFBController& factBases,
                              CPanelsController& panels)
-    : window(window), document(document), factBases(factBases), panels(panels) {
-  CVarlanEditor* text = document.textEditor();
+    : QObject(&window), window(window), document(document), factBases(factBases), panels(panels) {
+  CVarlanEditor* text = window.kbTextEditor();
   connect(text, qOverload<const QString&, int>(&CVarlanEditor::modify), this, &CKBController::modifyVrlElt);
   connect(text, &CVarlanEditor::create, this, &CKBController::createVrlElt);
 }
@@ -52,8 +52,8 @@ void CKBController::newKB() {
   window.classTree()->refresh();
   window.palette()->refresh();
   closeOtherWindows();
-  if (!window.subWindowOf(document.textEditor())) {
-    for (QWidget* editor : {static_cast<QWidget*>(document.textEditor()), static_cast<QWidget*>(document.xmlEditor())}) {
+  if (!window.subWindowOf(window.kbTextEditor())) {
+    for (QWidget* editor : {static_cast<QWidget*>(window.kbTextEditor()), static_cast<QWidget*>(window.xmlEditor())}) {
       auto* subWindow = static_cast<CMdiSubWindow*>(window.addSubWindow(editor, false));
       subWindow->keepsWidget = true;
       subWindow->showMaximized();
@@ -119,7 +119,7 @@ bool CKBController::saveKB(const QString& path, bool withDescription, bool fullS
   panels.apply();
   if (fullSave && kb->textEncoding != 2 && kb->textEncoding != 3) {
     // A real save never writes another character in place of one its encoding lacks.
-    const int encoding = encodingForSave(&window, document.textEditor()->toPlainText());
+    const int encoding = encodingForSave(&window, window.kbTextEditor()->toPlainText());
     if (encoding == 0) return false;
     if (encoding == 2) {
       kb->textEncoding = 2;
@@ -177,7 +177,7 @@ void CKBController::on_actionSaveAs_triggered() {
 
 void CKBController::closeOtherWindows() {
   for (QMdiSubWindow* subWindow : window.documentArea()->subWindowList())
-    if (subWindow->widget() != document.textEditor() && subWindow->widget() != document.xmlEditor()) delete subWindow;
+    if (subWindow->widget() != window.kbTextEditor() && subWindow->widget() != window.xmlEditor()) delete subWindow;
 }
 
 void CKBController::on_actionClose_triggered() {
@@ -188,7 +188,7 @@ void CKBController::on_actionClose_triggered() {
   }
   if (!confirmDiscard()) return;
   closeOtherWindows();
-  for (QWidget* editor : {static_cast<QWidget*>(document.textEditor()), static_cast<QWidget*>(document.xmlEditor())}) {
+  for (QWidget* editor : {static_cast<QWidget*>(window.kbTextEditor()), static_cast<QWidget*>(window.xmlEditor())}) {
     delete window.subWindowOf(editor);
     editor->setParent(window.documentArea());
     editor->hide();
@@ -200,8 +200,8 @@ void CKBController::on_actionClose_triggered() {
 
 CPlainTextEdit* CKBController::currentKBEditor() const {
   QMdiSubWindow* current = window.documentArea()->currentSubWindow();
-  return current && current->widget() == document.textEditor() ? static_cast<CPlainTextEdit*>(document.textEditor())
-                                                               : document.xmlEditor();
+  return current && current->widget() == window.kbTextEditor() ? static_cast<CPlainTextEdit*>(window.kbTextEditor())
+                                                               : window.xmlEditor();
 }
 
 void CKBController::on_actionCut_triggered() {

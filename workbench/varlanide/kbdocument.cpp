@@ -14,7 +14,7 @@
 #include "utils/progress.h"
 #include "utils/sysutils.h"
 #include "utils/textbytes.h"
-#include "utils/varlaneditor/varlaneditor.h"
+#include "utils/varlaneditor/textdocument.h"
 #include "utils/xmlparser.h"
 
 namespace {
@@ -29,14 +29,20 @@ QString withKBExtension(const QString& path) {
 
 }  // namespace
 
-CKBDocument::CKBDocument(CVarlanEditor* textEditor, CPlainTextEdit* xmlEditor)
-    : kb(std::make_unique<CVrlKB>()), text(textEditor), description(kb.get(), xmlEditor) {}
+CKBDocument::CKBDocument(QObject* parent)
+    : QObject(parent),
+      kb(std::make_unique<CVrlKB>()),
+      vlText(new CTextDocument(this)),
+      description(kb.get(), new CTextDocument(this)) {
+  connect(vlText, &QTextDocument::contentsChanged, this, [this] {
+    textModified = true;
+    emit textEdited();
+  });
+}
 
 CKBDocument::~CKBDocument() = default;
 
-bool CKBDocument::isModified() const {
-  return text->document()->isModified() || xmlEditor()->document()->isModified() || xmlModified;
-}
+bool CKBDocument::isModified() const { return vlText->isModified() || xmlText()->isModified() || xmlModified; }
 
 QString CKBDocument::basePath() const {
   if (kb->texts[CVrlKB::TEXT_FILE_NAME].empty()) return QString();
@@ -47,12 +53,10 @@ void CKBDocument::clear(bool forgetName) {
   kb->reset();
   file = CTextBytes();
   if (forgetName) kb->texts[CVrlKB::TEXT_FILE_NAME].clear();
-  text->clear();
+  vlText->replaceText(QString());
   textModified = false;
-  text->document()->setModified(false);
-  xmlEditor()->clear();
+  xmlText()->replaceText(QString());
   xmlModified = false;
-  xmlEditor()->document()->setModified(false);
 }
 
 QString CKBDocument::textFilePath(const QString& path) {
@@ -82,11 +86,9 @@ CKBDocument::ELoad CKBDocument::load(const QString& path, QByteArray bytes, cons
   }
   if (progress) progress();
   kb->textEncoding = file.encoding();
-  text->setKeywordLanguage(vrlKeywordTable().english);
-  text->setPlainText(decoded);
+  vlText->replaceText(decoded);
   if (progress) progress();
   textModified = false;
-  text->document()->setModified(false);
   description.setupHighlighter(xmlTagTable().english);
   description.load(QDir(folder).filePath(name + QStringLiteral(".bdc")));
   xmlModified = false;
@@ -95,7 +97,7 @@ CKBDocument::ELoad CKBDocument::load(const QString& path, QByteArray bytes, cons
 
 QByteArray CKBDocument::latin1Text() const {
   // Line by line: no copy of the whole text in UTF-16 is made.
-  const QTextDocument* shown = text->document();
+  const QTextDocument* shown = vlText;
   QByteArray bytes;
   bytes.reserve(shown->characterCount());
   for (QTextBlock block = shown->begin(); block.isValid(); block = block.next()) {
@@ -131,14 +133,14 @@ bool CKBDocument::save(const QString& path, bool withDescription, bool fullSave)
   // hold becomes '?').
   const int encoding = fullSave ? kb->textEncoding : kLatin1Text;
   const QByteArray bytes =
-      file.encode(text->document()->toRawText(), encoding == kUtf8MarkedText ? kUtf8Text : encoding);
+      file.encode(vlText->toRawText(), encoding == kUtf8MarkedText ? kUtf8Text : encoding);
   const bool saved =
       kb->save(std::string_view(bytes.constData(), size_t(bytes.size())), withDescription, fullSave ? 1 : 0);
   if (fullSave && saved) {
     // The file now holds these bytes: the next save keeps them where the text stays.
     file = CTextBytes(encoding == kUtf8MarkedText ? "\xEF\xBB\xBF" + bytes : bytes, encoding);
-    text->document()->setModified(false);
-    xmlEditor()->document()->setModified(false);
+    vlText->setModified(false);
+    xmlText()->setModified(false);
   } else {
     // A scratch copy, or a save that failed: the document keeps its own files and marks.
     kb->texts[CVrlKB::TEXT_FILE_NAME] = oldName;

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QObject>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -11,24 +12,27 @@
 #include "utils/textbytes.h"
 #include "varlanide/kbxmldocument.h"
 
-class CPlainTextEdit;
-class CVarlanEditor;
+class CTextDocument;
 class CVrlKB;
 
-/// Owns the one knowledge base; shows its text in a Varlan editor and its description through
-/// its XML document (editors it does not own). Knows what changed since the panels or a save
+/// Owns the one knowledge base with its Varlan text and its XML description, as text documents
+/// that editors show, and their modified marks. Knows what changed since the panels or a save
 /// took it; asks nothing of the user.
-class CKBDocument {
+class CKBDocument : public QObject {
+  Q_OBJECT
+
  public:
   /// What `load` did.
   enum ELoad { Loaded, Refused };
 
-  CKBDocument(CVarlanEditor* textEditor, CPlainTextEdit* xmlEditor);
-  ~CKBDocument();
+  explicit CKBDocument(QObject* parent = nullptr);
+  ~CKBDocument() override;
 
   CVrlKB* knowledgeBase() const { return kb.get(); }
-  CVarlanEditor* textEditor() const { return text; }
-  CPlainTextEdit* xmlEditor() const { return description.editor(); }
+  /// The Varlan text; its modified mark says it differs from the file.
+  CTextDocument* text() const { return vlText; }
+  /// The XML description text; its modified mark says it differs from the file.
+  CTextDocument* xmlText() const { return description.text(); }
   CKBXmlDocument& xml() { return description; }
 
   /// The Varlan text changed since the knowledge base last read it.
@@ -67,11 +71,15 @@ class CKBDocument {
   /// False, the log saying why, when it could not be written.
   bool save(const QString& path, bool withDescription, bool fullSave);
 
+ signals:
+  /// The Varlan text was edited.
+  void textEdited();
+
  private:
   std::unique_ptr<CVrlKB> kb;  ///< The knowledge base, owned.
-  CVarlanEditor* text;         ///< Editor of the Varlan text, not owned.
+  CTextDocument* vlText;       ///< The Varlan text, a child.
   CTextBytes file;             ///< The .vl file as last read or written.
-  CKBXmlDocument description;  ///< The XML description.
+  CKBXmlDocument description;  ///< The XML description, its text a child.
   bool textModified = false;   ///< The Varlan text changed.
   bool xmlModified = false;    ///< The description changed through the panels.
 };

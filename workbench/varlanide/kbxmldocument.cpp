@@ -3,7 +3,6 @@
 
 #include <QFile>
 #include <QRegularExpression>
-#include <QScrollBar>
 #include <QTextDocument>
 #include <sstream>
 #include <string>
@@ -14,7 +13,7 @@
 #include "utils/logmanager.h"
 #include "utils/sysutils.h"
 #include "utils/varlaneditor/highlighter.h"
-#include "utils/varlaneditor/plaintextedit.h"
+#include "utils/varlaneditor/textdocument.h"
 #include "utils/xmlparser.h"
 #include "varlanide/schemavalidator.h"
 
@@ -38,12 +37,11 @@ std::string latin1Document(const QString& text) {
 
 }  // namespace
 
-CKBXmlDocument::CKBXmlDocument(CVrlKB* kb, CPlainTextEdit* editor) : kb(kb), edit(editor) {}
+CKBXmlDocument::CKBXmlDocument(CVrlKB* kb, CTextDocument* text) : kb(kb), doc(text) {}
 
 void CKBXmlDocument::setupHighlighter(bool english) {
-  QTextDocument* document = edit->document();
-  auto* highlighter = document->findChild<CHighlighter*>();
-  if (!highlighter) highlighter = new CHighlighter(document);
+  auto* highlighter = doc->findChild<CHighlighter*>();
+  if (!highlighter) highlighter = new CHighlighter(doc);
   // An empty table gives a rule that matches nothing.
   const auto joined = [english](const CKeywordTable& table) {
     QStringList words;
@@ -66,13 +64,6 @@ void CKBXmlDocument::setupHighlighter(bool english) {
   }
 }
 
-void CKBXmlDocument::applySettings() {
-  const CEditorSettings& settings = configuration().xmlEditor;
-  const int wrap = settings.wrap >= 0 && settings.wrap <= 4 ? settings.wrap : 4;
-  edit->applyTextSettings(settings.tabWidth, QTextOption::WrapMode(wrap), settings.font, settings.fontSize,
-                          settings.centerOnScroll);
-}
-
 void CKBXmlDocument::load(const QString& path) {
   QFile description(path);
   QByteArray xml = description.open(QIODevice::ReadOnly) ? description.readAll() : QByteArray();
@@ -81,35 +72,30 @@ void CKBXmlDocument::load(const QString& path) {
     xml.remove(0, kByteOrderMark.size());
     utf8 = true;
   }
-  edit->setPlainText(utf8 ? QString::fromUtf8(xml) : QString::fromLatin1(xml));
-  edit->document()->setModified(false);
+  doc->replaceText(utf8 ? QString::fromUtf8(xml) : QString::fromLatin1(xml));
 }
 
 void CKBXmlDocument::regenerate(bool unsaved) {
   std::ostringstream out;
   kb->writeXml(out, true);
   const std::string bytes = out.str();
-  const int scroll = edit->verticalScrollBar()->value();
   // Changes copied from the panels and those not saved yet keep the description marked.
-  unsaved = unsaved || edit->document()->isModified();
-  edit->setPlainText(QString::fromLatin1(bytes.data(), qsizetype(bytes.size())));
-  edit->document()->setModified(unsaved);
-  edit->verticalScrollBar()->setValue(scroll);
+  unsaved = unsaved || doc->isModified();
+  doc->replaceText(QString::fromLatin1(bytes.data(), qsizetype(bytes.size())));
+  doc->setModified(unsaved);
 }
-
-bool CKBXmlDocument::isEditing() const { return !edit->isReadOnly(); }
 
 void CKBXmlDocument::setEditing(bool on) {
-  textTaken = on ? edit->toPlainText() : QString();
-  edit->setReadOnly(!on);
+  textTaken = on ? doc->toPlainText() : QString();
+  editing = on;
 }
 
-bool CKBXmlDocument::hasUntakenEdits() const { return isEditing() && edit->toPlainText() != textTaken; }
+bool CKBXmlDocument::hasUntakenEdits() const { return editing && doc->toPlainText() != textTaken; }
 
 CKBXmlDocument::ETake CKBXmlDocument::take(const QString& schemaFile, const std::function<void()>& dropping) {
   CSchemaValidator validator;
   if (!validator.load(schemaFile)) return SchemaUnreadable;
-  const QString text = edit->toPlainText();
+  const QString text = doc->toPlainText();
   if (!validator.validate(text.toUtf8(), QStringLiteral("BdC.bdc"))) return Refused;
 
   CXMLParser parser;

@@ -5,33 +5,31 @@
 #include <QString>
 #include <functional>
 
-class CPlainTextEdit;
+class CTextDocument;
 class CVrlKB;
 
-/// The description text of one knowledge base, in an editor it does not own. While hand
-/// editing is on the editor is writable; edits reach the knowledge base only through `take`,
-/// which validates them against the schema first.
+/// The description text of one knowledge base, in a text document it does not own (the
+/// knowledge-base document does). Edits made while hand editing is on reach the knowledge base
+/// only through `take`, which validates them against the schema first.
 class CKBXmlDocument {
  public:
   /// What `take` did with the edited text.
   enum ETake { Taken, SchemaUnreadable, Refused };
 
-  CKBXmlDocument(CVrlKB* kb, CPlainTextEdit* editor);
+  CKBXmlDocument(CVrlKB* kb, CTextDocument* text);
 
-  CPlainTextEdit* editor() const { return edit; }
+  CTextDocument* text() const { return doc; }
   /// Highlights the tags and values of the description in English or French.
   void setupHighlighter(bool english);
-  /// Applies the configured text settings of the XML editor (section XML_EDIT).
-  void applySettings();
   /// Shows the description file `path`: UTF-8 when the knowledge base says so, when it begins
   /// with a byte-order mark or when its bytes look so; Latin-1 otherwise. Unmarked.
   void load(const QString& path);
-  /// Writes the text anew from the knowledge base, keeping the scroll position; the text stays
-  /// marked modified when `unsaved` or when it was.
+  /// Writes the text anew from the knowledge base; the text stays marked modified when
+  /// `unsaved` or when it was.
   void regenerate(bool unsaved);
 
   /// True while the text is open to hand editing.
-  bool isEditing() const;
+  bool isEditing() const { return editing; }
   /// Opens (on) or closes hand editing; the text shown on opening counts as taken.
   void setEditing(bool on);
   /// True while hand editing holds a text other than the one the knowledge base took last.
@@ -42,7 +40,8 @@ class CKBXmlDocument {
   ETake take(const QString& schemaFile, const std::function<void()>& dropping);
 
  private:
-  CVrlKB* kb;            ///< Knowledge base described, not owned.
-  CPlainTextEdit* edit;  ///< Editor showing the text, not owned.
-  QString textTaken;     ///< Text the knowledge base holds, while hand editing.
+  CVrlKB* kb;          ///< Knowledge base described, not owned.
+  CTextDocument* doc;  ///< The text, not owned.
+  bool editing = false;  ///< Hand editing is on.
+  QString textTaken;   ///< Text the knowledge base holds, while hand editing.
 };

@@ -40,7 +40,7 @@ QString& programDirectoryText() {
 QString programDirectory() { return programDirectoryText(); }
 void setProgramDirectory(const QString& directory) { programDirectoryText() = directory; }
 
-CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(new Ui::MainWindow) {
+CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(std::make_unique<Ui::MainWindow>()) {
   Q_INIT_RESOURCE(images);
   setAcceptDrops(true);
   routeCriticalMessages();
@@ -57,34 +57,35 @@ CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(new Ui::MainWindow) {
   setStandardIcons();
   setWindowTitle(applicationName());
 
-  auto* kbTextEditor = new CVarlanEditor(ui->mdiArea);
-  kbTextEditor->setKeywordLanguage(false);
-  kbTextEditor->hide();
-  kbTextEditor->setLineNumbersVisible(true);
-  kbTextEditor->elementMenu = true;
-  applyEditorSettings(kbTextEditor, {}, -1);
-  auto* xmlEditor = new CPlainTextEdit(ui->mdiArea);
-  xmlEditor->hide();
-  xmlEditor->setReadOnly(true);
-  xmlEditor->setLineNumbersVisible(true);
-  kbDocument = std::make_unique<CKBDocument>(kbTextEditor, xmlEditor);
+  // The knowledge base's two editors show its texts; sub-windows of the document area hold
+  // them while a knowledge base is open.
+  kbDocument = new CKBDocument(this);
+  vlEditor = new CVarlanEditor(ui->mdiArea);
+  vlEditor->setTextDocument(kbDocument->text());
+  vlEditor->setKeywordLanguage(false);
+  vlEditor->hide();
+  vlEditor->setLineNumbersVisible(true);
+  vlEditor->elementMenu = true;
+  applyEditorSettings(vlEditor, {}, -1);
+  bdcEditor = new CPlainTextEdit(ui->mdiArea);
+  bdcEditor->setTextDocument(kbDocument->xmlText());
+  bdcEditor->hide();
+  bdcEditor->setReadOnly(true);
+  bdcEditor->setLineNumbersVisible(true);
   nameKBEditors();
-  kbDocument->xml().applySettings();
-  xmlEditor->addAction(ui->actionEditXML);
+  applyXmlEditorSettings();
+  bdcEditor->addAction(ui->actionEditXML);
   kbDocument->xml().setupHighlighter(false);
 
-  fbController = std::make_unique<CFBController>(*this, *kbDocument);
-  panelsController = std::make_unique<CPanelsController>(*this, *kbDocument, *fbController);
-  kbController = std::make_unique<CKBController>(*this, *kbDocument, *fbController, *panelsController);
-  panelCommandsController = std::make_unique<CPanelCommands>(*this, *kbDocument, *panelsController);
-  classPanelsController = std::make_unique<CClassPanels>(*this, *kbDocument, *panelsController);
-  processorRuns = std::make_unique<CProcessorRuns>(*this, *kbDocument, *kbController, *fbController);
+  fbController = new CFBController(*this, *kbDocument);
+  panelsController = new CPanelsController(*this, *kbDocument, *fbController);
+  kbController = new CKBController(*this, *kbDocument, *fbController, *panelsController);
+  panelCommandsController = new CPanelCommands(*this, *kbDocument, *panelsController);
+  classPanelsController = new CClassPanels(*this, *kbDocument, *panelsController);
+  processorRuns = new CProcessorRuns(*this, *kbDocument, *kbController, *fbController);
   connectCommands();
-  connect(kbTextEditor, &CVarlanEditor::focusOut, panelsController.get(), &CPanelsController::apply);
-  connect(kbTextEditor->document(), &QTextDocument::contentsChanged, this, [this] {
-    kbDocument->setTextModified(true);
-    showModified();
-  });
+  connect(vlEditor, &CVarlanEditor::focusOut, panelsController, &CPanelsController::apply);
+  connect(kbDocument, &CKBDocument::textEdited, this, &CMainWindow::showModified);
 
   CVrlKB* kb = kbDocument->knowledgeBase();
   ui->paletteListWidget->setKB(kb);
@@ -105,21 +106,16 @@ CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(new Ui::MainWindow) {
 }
 
 CMainWindow::~CMainWindow() {
-  ui->mdiArea->blockSignals(true);
-  // The fact-base and result editors go with their sub-windows; the knowledge base's two
-  // editors are handed back by theirs and destroyed here, before the form.
-  for (QMdiSubWindow* window : ui->mdiArea->subWindowList()) delete window;
-  while (!fbController->editors().empty()) delete fbController->editors().back();  // each leaves the list as it goes
-  delete kbDocument->textEditor();
-  delete kbDocument->xmlEditor();
-  processorRuns.reset();
-  classPanelsController.reset();
-  panelCommandsController.reset();
-  kbController.reset();
-  panelsController.reset();
-  fbController.reset();
-  kbDocument.reset();
-  delete ui;
+  // The documents' sub-windows go with the area, before the documents and the controllers
+  // (children made later): their activation no longer concerns the window.
+  ui->mdiArea->disconnect(this);
+}
+
+void CMainWindow::applyXmlEditorSettings() {
+  const CEditorSettings& settings = configuration().xmlEditor;
+  const int wrap = settings.wrap >= 0 && settings.wrap <= 4 ? settings.wrap : 4;
+  bdcEditor->applyTextSettings(settings.tabWidth, QTextOption::WrapMode(wrap), settings.font, settings.fontSize,
+                               settings.centerOnScroll);
 }
 
 QMdiArea* CMainWindow::documentArea() const { return ui->mdiArea; }
@@ -137,7 +133,7 @@ QAction* CMainWindow::editXmlAction() const { return ui->actionEditXML; }
 QAction* CMainWindow::synchronizeAction() const { return ui->actionSynchronize; }
 
 void CMainWindow::connectCommands() {
-  CKBController* kbCommands = kbController.get();
+  CKBController* kbCommands = kbController;
   const std::pair<QAction*, void (CKBController::*)()> kbActions[] = {
       {ui->actionNew, &CKBController::on_actionNew_triggered},
       {ui->actionOpen, &CKBController::on_actionOpen_triggered},
@@ -155,14 +151,14 @@ void CMainWindow::connectCommands() {
   connect(ui->menuRecents, &QMenu::aboutToShow, kbCommands, &CKBController::on_menuRecents_aboutToShow);
   connect(ui->menuRecents, &QMenu::triggered, kbCommands, &CKBController::on_menuRecents_triggered);
 
-  CFBController* fbCommands = fbController.get();
+  CFBController* fbCommands = fbController;
   connect(ui->actionNewFB, &QAction::triggered, fbCommands, &CFBController::on_actionNewFB_triggered);
   connect(ui->actionOpenFB, &QAction::triggered, fbCommands, &CFBController::on_actionOpenFB_triggered);
   connect(ui->menuRecentsFB, &QMenu::aboutToShow, fbCommands, &CFBController::on_menuRecentsFB_aboutToShow);
   connect(ui->menuRecentsFB, &QMenu::triggered, fbCommands, &CFBController::on_menuRecentsFB_triggered);
   connect(ui->FBEncComboBox, &QComboBox::activated, fbCommands, &CFBController::on_FBEncComboBox_activated);
 
-  CProcessorRuns* runs = processorRuns.get();
+  CProcessorRuns* runs = processorRuns;
   connect(ui->actionVerify, &QAction::triggered, runs, [runs] { runs->on_actionVerify_triggered(false); });
   connect(ui->actionVerifyP, &QAction::triggered, runs, [runs] { runs->on_actionVerify_triggered(true); });
   connect(ui->actionInstanciate, &QAction::triggered, runs, &CProcessorRuns::on_actionInstanciate_triggered);
@@ -172,7 +168,7 @@ void CMainWindow::connectCommands() {
   connect(ui->menuExtCodes, &QMenu::triggered, runs, &CProcessorRuns::on_menuExtCodes_triggered);
   ui->actionVerifyP->setVisible(false);
 
-  CClassPanels* classes = classPanelsController.get();
+  CClassPanels* classes = classPanelsController;
   const std::pair<QToolButton*, void (CClassPanels::*)()> classButtons[] = {
       {ui->upClassToolButton, &CClassPanels::on_upClassToolButton_clicked},
       {ui->downClassToolButton, &CClassPanels::on_downClassToolButton_clicked},
@@ -189,7 +185,7 @@ void CMainWindow::connectCommands() {
   connect(ui->paletteListWidget, &QTreeWidget::itemDoubleClicked, classes,
           &CClassPanels::on_paletteListWidget_itemDoubleClicked);
 
-  CPanelCommands* commands = panelCommandsController.get();
+  CPanelCommands* commands = panelCommandsController;
   const std::pair<QToolButton*, void (CPanelCommands::*)()> panelButtons[] = {
       {ui->newVisuToolButton, &CPanelCommands::on_newVisuToolButton_clicked},
       {ui->delVisuToolButton, &CPanelCommands::on_delVisuToolButton_clicked},
@@ -282,9 +278,8 @@ void CMainWindow::fitToScreen() {
 
 void CMainWindow::nameKBEditors() {
   // The names are the entries of the Windows menu, in the interface's language.
-  if (!kbDocument) return;
-  const std::pair<QWidget*, QString> names[] = {{kbDocument->textEditor(), tr("BdC Varlan")},
-                                                {kbDocument->xmlEditor(), tr("BdC XML")}};
+  if (!vlEditor || !bdcEditor) return;
+  const std::pair<QWidget*, QString> names[] = {{vlEditor, tr("BdC Varlan")}, {bdcEditor, tr("BdC XML")}};
   for (const auto& [editor, name] : names) {
     editor->setObjectName(name);
     if (auto* shown = qobject_cast<CMdiSubWindow*>(subWindowOf(editor))) shown->windowAction->setText(name);
@@ -292,7 +287,7 @@ void CMainWindow::nameKBEditors() {
 }
 
 void CMainWindow::connectPanels() {
-  CPanelsController* panels = panelsController.get();
+  CPanelsController* panels = panelsController;
   // Panels: renaming, showing in the XML text, every edit marking the description changed.
   for (QTreeWidget* tree : {ui->modelTreeWidget, ui->cstPrecTreeWidget, ui->algoTreeWidget})
     connect(tree, &QTreeWidget::itemChanged, panels, qOverload<QTreeWidgetItem*, int>(&CPanelsController::itemRenamed));
@@ -341,8 +336,8 @@ void CMainWindow::addContextMenus() {
   static const char* const kSelectVl = QT_TR_NOOP("Sélectionner vl");
   static const char* const kSelectXml = QT_TR_NOOP("Sélectionner xml");
   static const char* const kDelete = QT_TR_NOOP("Supprimer");
-  CClassPanels* classes = classPanelsController.get();
-  CPanelCommands* commands = panelCommandsController.get();
+  CClassPanels* classes = classPanelsController;
+  CPanelCommands* commands = panelCommandsController;
   const auto selectXml = [this](QWidget* panel) { return [this, panel] { panelsController->selectXML(panel); }; };
   const auto classCommand = [classes](void (CClassPanels::*slot)()) { return [classes, slot] { (classes->*slot)(); }; };
   const auto panelCommand = [commands](void (CPanelCommands::*slot)()) {

@@ -27,10 +27,12 @@ namespace Ui {
 class MainWindow;
 }
 
-/// The main window. It owns the form, the knowledge-base document and the controllers that
-/// carry out the commands: documents (knowledge base, fact bases), description panels, class
-/// panels and processor runs. Its own state is the window's: sub-windows, the Windows menu,
-/// the modified marks, the kept dialogs and the context-menu actions to retranslate.
+/// The main window. Its children are the form's widgets, the knowledge base's editors, the
+/// knowledge-base document and the controllers that carry out the commands: documents
+/// (knowledge base, fact bases), description panels, class panels and processor runs; the
+/// controllers see the window through `CWindowParts`. Its own state is the window's:
+/// sub-windows, the Windows menu, the modified marks, the kept dialogs and the context-menu
+/// actions to retranslate.
 class CMainWindow : public QMainWindow, public CWindowParts {
   Q_OBJECT
 
@@ -46,9 +48,11 @@ class CMainWindow : public QMainWindow, public CWindowParts {
   ~CMainWindow() override;
 
   /// The form, for tests that drive its widgets; the controllers see the window's parts only.
-  Ui::MainWindow* form() const { return ui; }
+  Ui::MainWindow* form() const { return ui.get(); }
   // Parts of the window.
   QMdiArea* documentArea() const override;
+  CVarlanEditor* kbTextEditor() const override { return vlEditor; }
+  CPlainTextEdit* xmlEditor() const override { return bdcEditor; }
   QPlainTextEdit* outputPanel() const override;
   QDockWidget* outputDock() const override;
   CClassTreeWidget* classTree() const override;
@@ -121,6 +125,8 @@ class CMainWindow : public QMainWindow, public CWindowParts {
   void fitToScreen();
   /// Names the knowledge base's editors, which names their Windows-menu entries.
   void nameKBEditors();
+  /// The configured text settings of the XML editor (section XML_EDIT).
+  void applyXmlEditorSettings();
   /// The form's actions, menus and tool buttons to the controllers' commands.
   void connectCommands();
   /// Edits of the information panel and the description panels mark the description.
@@ -130,16 +136,19 @@ class CMainWindow : public QMainWindow, public CWindowParts {
   /// Saves every modified document (the user may name files); false when one stays modified.
   bool saveModifiedDocuments();
 
-  Ui::MainWindow* ui;                                       ///< Widgets of the form, owned.
+  std::unique_ptr<Ui::MainWindow> ui;                       ///< Pointers to the form's widgets.
   SDescriptionPanels descPanels;                            ///< Panels of the form, for the controllers.
   SInformationPanel infoPanel;                              ///< Information fields of the form.
-  std::unique_ptr<CKBDocument> kbDocument;                  ///< The one knowledge base.
-  std::unique_ptr<CFBController> fbController;              ///< Fact-base documents.
-  std::unique_ptr<CKBController> kbController;              ///< Knowledge-base document commands.
-  std::unique_ptr<CPanelsController> panelsController;      ///< Description panels and synchronisation.
-  std::unique_ptr<CPanelCommands> panelCommandsController;  ///< Description panel commands.
-  std::unique_ptr<CClassPanels> classPanelsController;      ///< Class panels.
-  std::unique_ptr<CProcessorRuns> processorRuns;            ///< Processor runs.
+  // Children of the window, which they go with.
+  CVarlanEditor* vlEditor = nullptr;                        ///< Editor of the Varlan text.
+  CPlainTextEdit* bdcEditor = nullptr;                      ///< Editor of the XML description.
+  CKBDocument* kbDocument = nullptr;                        ///< The one knowledge base.
+  CFBController* fbController = nullptr;                    ///< Fact-base documents.
+  CKBController* kbController = nullptr;                    ///< Knowledge-base document commands.
+  CPanelsController* panelsController = nullptr;            ///< Description panels and synchronisation.
+  CPanelCommands* panelCommandsController = nullptr;        ///< Description panel commands.
+  CClassPanels* classPanelsController = nullptr;            ///< Class panels.
+  CProcessorRuns* processorRuns = nullptr;                  ///< Processor runs.
   QPointer<QDialog> dialogs[DLG_COUNT];                     ///< Kept dialogs, children of the window.
   std::vector<std::pair<QAction*, const char*>> actionRegistry;  ///< Context-menu actions.
 };

@@ -91,8 +91,7 @@ void deleteSelectedElements(CPanelsController& panels, Panel* panel, std::vector
 }  // namespace
 
 CPanelCommands::CPanelCommands(CMainWindow& window, CKBDocument& document, CPanelsController& panels)
-    : window(window), kb(document.knowledgeBase()), panels(panels) {
-}
+    : QObject(&window), window(window), kb(document.knowledgeBase()), panels(panels) {}
 
 // New entries.
 

@@ -35,11 +35,11 @@ void CPanelsController::itemRenamed(QListWidgetItem* item) {
 }
 
 void CPanelsController::itemDoubleClicked(QTreeWidgetItem* item) {
-  if (const CFileElt* element = panelElements.elementOf(item)) window.goToLine(document.xmlEditor(), element->line);
+  if (const CFileElt* element = panelElements.elementOf(item)) window.goToLine(window.xmlEditor(), element->line);
 }
 
 void CPanelsController::itemDoubleClicked(QListWidgetItem* item) {
-  if (const CFileElt* element = panelElements.elementOf(item)) window.goToLine(document.xmlEditor(), element->line);
+  if (const CFileElt* element = panelElements.elementOf(item)) window.goToLine(window.xmlEditor(), element->line);
 }
 
 void CPanelsController::selectXML(const QWidget* panel) {

@@ -45,7 +45,7 @@ const QByteArray kLanguageNotice("Current language successfully set");
 
 CProcessorRuns::CProcessorRuns(CMainWindow& window, CKBDocument& document, CKBController& kbCommands,
                                CFBController& factBases)
-    : window(window), document(document), kbCommands(kbCommands), factBases(factBases) {
+    : QObject(&window), window(window), document(document), kbCommands(kbCommands), factBases(factBases) {
   window.outputPanel()->viewport()->installEventFilter(this);
 }
 
@@ -178,7 +178,7 @@ void CProcessorRuns::on_actionPrecompile_triggered() {
     const QTreeWidgetItem* item = window.descriptionPanels().cstPrecTreeWidget->topLevelItem(i);
     if (!item->text(1).isEmpty()) definitions.emplace_back(toLatin1(item->text(0)), toLatin1(item->text(1)));
   }
-  const std::string text = toLatin1(document.textEditor()->toPlainText());
+  const std::string text = toLatin1(window.kbTextEditor()->toPlainText());
   std::ostringstream out;
   CLogManager* log = CLogManager::instance();
   if (!runPrecompiler(text, false, definitions, out)) {
@@ -250,8 +250,8 @@ bool CProcessorRuns::eventFilter(QObject* watched, QEvent* event) {
     if (match.hasMatch() && match.lastCapturedIndex() == 2) {
       bool valid = false;
       const int line = match.captured(2).toInt(&valid);
-      CPlainTextEdit* target = match.captured(1) == QLatin1String("vl") ? static_cast<CPlainTextEdit*>(document.textEditor())
-                                                                         : document.xmlEditor();
+      CPlainTextEdit* target = match.captured(1) == QLatin1String("vl") ? static_cast<CPlainTextEdit*>(window.kbTextEditor())
+                                                                         : window.xmlEditor();
       if (valid) window.goToLine(target, line);
     }
   }

@@ -20,7 +20,7 @@ void CMainWindow::on_actionOptions_triggered() {
     return;
   }
   applyEditorSettings(this, {}, -1);
-  kbDocument->xml().applySettings();
+  applyXmlEditorSettings();
   kbDocument->xml().setupHighlighter(xmlTagTable().english);
   const CConfiguration& config = configuration();
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::DockOptions(config.dockOptions << 1));

@@ -13,6 +13,7 @@
 #include <QProgressDialog>
 #include <QRadioButton>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTextDocument>
 #include <QTreeWidget>
 #include <algorithm>
@@ -25,6 +26,7 @@
 #include "utils/progress.h"
 #include "utils/prompts.h"
 #include "utils/sysutils.h"
+#include "utils/varlaneditor/textdocument.h"
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/classtreewidget.h"
 #include "varlanide/fbcontroller.h"
@@ -93,7 +95,8 @@ void CLongWork::advance(double part) {
 }
 
 CPanelsController::CPanelsController(CMainWindow& window, CKBDocument& document, CFBController& factBases)
-    : window(window),
+    : QObject(&window),
+      window(window),
       info(window.informationPanel()),
       lists(window.descriptionPanels()),
       document(document),
@@ -236,7 +239,7 @@ void CPanelsController::apply() {
   // The events the window handles while the work runs (a focus change) start no other.
   if (applying || (!textChanged && !document.isXmlModified())) return;
   const QScopedValueRollback<bool> running(applying, true);
-  CLongWork work(&window, tr("Synchronisation..."), document.textEditor()->document()->characterCount(), 3);
+  CLongWork work(&window, tr("Synchronisation..."), document.text()->characterCount(), 3);
   if (textChanged) {
     document.setTextModified(false);
     QString report;
@@ -255,7 +258,7 @@ void CPanelsController::apply() {
     applyDescriptionLists();
     const bool englishTags = info.enXmlRadioButton->isChecked();
     if (englishTags != xmlTagTable().english) {
-      document.xmlEditor()->clear();
+      window.xmlEditor()->clear();
       xmlTagTable().english = englishTags;
       xmlValueTable().english = englishTags;
       document.xml().setupHighlighter(englishTags);
@@ -322,7 +325,11 @@ void CPanelsController::applyDescriptionLists() {
 }
 
 void CPanelsController::regenerateXmlText() {
+  // The XML editor stays where it was in the text.
+  QScrollBar* scrollBar = window.xmlEditor()->verticalScrollBar();
+  const int scroll = scrollBar->value();
   document.xml().regenerate(document.isXmlModified());
+  scrollBar->setValue(scroll);
   document.setXmlModified(false);
   window.showModified();
 }
@@ -331,7 +338,7 @@ void CPanelsController::showQzmIcon() { info.QZMIconLabel->setPixmap(pixmapFromI
 
 void CPanelsController::refreshInformationPanel(bool keepStepTexts) {
   const std::vector<std::string> names = kb->completionNames();
-  CVarlanEditor* kbTextEditor = document.textEditor();
+  CVarlanEditor* kbTextEditor = window.kbTextEditor();
   kbTextEditor->setElementNames(names);
   for (CFactsBaseEditor* editor : factBases.editors()) editor->setElementNames(names);
   const bool english = vrlKeywordTable().english;

@@ -4,6 +4,8 @@
 #pragma once
 
 class CClassTreeWidget;
+class CPlainTextEdit;
+class CVarlanEditor;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -58,6 +60,9 @@ class CWindowParts {
  public:
   /// The MDI area holding the documents' sub-windows.
   virtual QMdiArea* documentArea() const = 0;
+  /// The editors of the knowledge base's Varlan text and XML description.
+  virtual CVarlanEditor* kbTextEditor() const = 0;
+  virtual CPlainTextEdit* xmlEditor() const = 0;
   /// The output panel (processor diagnostics, validation reports) and its dock.
   virtual QPlainTextEdit* outputPanel() const = 0;
   virtual QDockWidget* outputDock() const = 0;

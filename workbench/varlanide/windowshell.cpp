@@ -17,6 +17,7 @@
 #include "utils/keywordtable.h"
 #include "utils/sysutils.h"
 #include "utils/varlaneditor/retranslation.h"
+#include "utils/varlaneditor/textdocument.h"
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/fbcontroller.h"
 #include "varlanide/fbdocument.h"
@@ -77,12 +78,10 @@ void CMainWindow::on_actionTabs_triggered() {
 }
 
 void CMainWindow::showModified() {
-  const CPlainTextEdit* kbTextEditor = kbDocument->textEditor();
-  const CPlainTextEdit* xmlEditor = kbDocument->xmlEditor();
-  if (QWidget* window = kbTextEditor->parentWidget(); window && window != ui->mdiArea)
-    window->setWindowModified(kbTextEditor->document()->isModified());
-  if (QWidget* window = xmlEditor->parentWidget(); window && window != ui->mdiArea)
-    window->setWindowModified(xmlEditor->document()->isModified() || kbDocument->isXmlModified());
+  if (QWidget* window = vlEditor->parentWidget(); window && window != ui->mdiArea)
+    window->setWindowModified(kbDocument->text()->isModified());
+  if (QWidget* window = bdcEditor->parentWidget(); window && window != ui->mdiArea)
+    window->setWindowModified(kbDocument->xmlText()->isModified() || kbDocument->isXmlModified());
 }
 
 bool CMainWindow::checkKBOpen() {
@@ -92,18 +91,18 @@ bool CMainWindow::checkKBOpen() {
 }
 
 void CMainWindow::setKBFilePath(const QString& base) {
-  QMdiSubWindow* textWindow = subWindowOf(kbDocument->textEditor());
+  QMdiSubWindow* textWindow = subWindowOf(kbTextEditor());
   if (!textWindow) return;
   textWindow->setWindowFilePath(base + QStringLiteral(".vl"));
   textWindow->setWindowTitle(QString());
-  if (QMdiSubWindow* xmlWindow = subWindowOf(kbDocument->xmlEditor())) {
+  if (QMdiSubWindow* xmlWindow = subWindowOf(xmlEditor())) {
     xmlWindow->setWindowFilePath(base + QStringLiteral(".bdc"));
     xmlWindow->setWindowTitle(QString());
   }
 }
 
 void CMainWindow::applyKeywordLanguage(bool english) {
-  kbDocument->textEditor()->setKeywordLanguage(english);
+  kbTextEditor()->setKeywordLanguage(english);
   for (CFactsBaseEditor* editor : fbController->editors()) editor->setKeywordLanguage(english);
   (vrlKeywordTable().english ? ui->enVlRadioButton : ui->frVlRadioButton)->setChecked(true);
 }
@@ -158,7 +157,7 @@ void CMainWindow::closeEvent(QCloseEvent* event) {
 
 bool CMainWindow::saveModifiedDocuments() {
   if (kbDocument->isModified()) {
-    ui->mdiArea->setActiveSubWindow(subWindowOf(kbDocument->textEditor()));
+    ui->mdiArea->setActiveSubWindow(subWindowOf(kbTextEditor()));
     kbController->on_actionSave_triggered();
     if (kbDocument->isModified()) return false;
   }

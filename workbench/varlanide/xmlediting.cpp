@@ -21,7 +21,7 @@ void CKBController::on_actionEditXML_triggered() {
   CKBXmlDocument& xml = document.xml();
   if (!xml.isEditing()) {
     if (document.isXmlModified()) panels.apply();
-    if (QMdiSubWindow* subWindow = window.subWindowOf(xml.editor())) window.documentArea()->setActiveSubWindow(subWindow);
+    if (QMdiSubWindow* subWindow = window.subWindowOf(window.xmlEditor())) window.documentArea()->setActiveSubWindow(subWindow);
     setXmlEditing(true);
     return;
   }
@@ -48,18 +48,19 @@ void CKBController::on_actionEditXML_triggered() {
 }
 
 void CKBController::on_actionSynchronize_triggered() {
-  if (document.textEditor()->isEnabled())
+  if (window.kbTextEditor()->isEnabled())
     panels.apply();
   else if (applyXmlEdits())
     panels.refresh();
 }
 
 void CKBController::setXmlEditing(bool on) {
-  CPlainTextEdit* xmlEditor = document.xmlEditor();
+  CPlainTextEdit* xmlEditor = window.xmlEditor();
   document.xml().setEditing(on);
+  xmlEditor->setReadOnly(!on);
   for (QDockWidget* dock : window.findChildren<QDockWidget*>())
     if (dock != window.outputDock()) dock->setEnabled(!on);
-  document.textEditor()->setEnabled(!on);
+  window.kbTextEditor()->setEnabled(!on);
   for (CFactsBaseEditor* editor : factBases.editors()) editor->setEnabled(!on);
   xmlEditor->removeAction(on ? window.editXmlAction() : window.synchronizeAction());
   xmlEditor->addAction(on ? window.synchronizeAction() : window.editXmlAction());

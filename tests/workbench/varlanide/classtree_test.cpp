@@ -316,12 +316,12 @@ void ClassTreeTest::windowCommands() {
   // A member leads to its line of the text, a class of the palette to its place in the XML.
   ui->classesTreeView->setCurrentItem(findItem(ui->classesTreeView, QStringLiteral("propage")));
   window.classPanels().on_classesTreeView_doubleClicked();
-  QCOMPARE(ui->mdiArea->activeSubWindow()->widget(), window.document().textEditor());
-  QVERIFY(window.document().textEditor()->textCursor().selectedText().contains(QStringLiteral("propage")));
-  const int propage = wbtest::cursorLine(window.document().textEditor());
+  QCOMPARE(ui->mdiArea->activeSubWindow()->widget(), window.kbTextEditor());
+  QVERIFY(window.kbTextEditor()->textCursor().selectedText().contains(QStringLiteral("propage")));
+  const int propage = wbtest::cursorLine(window.kbTextEditor());
   ui->classesTreeView->setCurrentItem(findItem(ui->classesTreeView, QStringLiteral("Variables")));
   window.classPanels().on_classesTreeView_doubleClicked();
-  QCOMPARE(wbtest::cursorLine(window.document().textEditor()), propage);
+  QCOMPARE(wbtest::cursorLine(window.kbTextEditor()), propage);
   ui->paletteListWidget->setCurrentItem(findItem(ui->paletteListWidget, QStringLiteral("Noeud")));
   window.show();
   window.activateWindow();
@@ -329,8 +329,8 @@ void ClassTreeTest::windowCommands() {
   ui->paletteListWidget->setFocus();
   QTRY_VERIFY(ui->paletteListWidget->hasFocus());
   window.classPanels().on_paletteListWidget_itemDoubleClicked();
-  QCOMPARE(ui->mdiArea->activeSubWindow()->widget(), window.document().xmlEditor());
-  QVERIFY(window.document().xmlEditor()->textCursor().block().text().contains(QStringLiteral("<TYPE>")));
+  QCOMPARE(ui->mdiArea->activeSubWindow()->widget(), window.xmlEditor());
+  QVERIFY(window.xmlEditor()->textCursor().block().text().contains(QStringLiteral("<TYPE>")));
   // Sorting, collapsing and expanding act on the tree as it is.
   ui->shapeComboBox->setCurrentIndex(0);
   QMetaObject::invokeMethod(ui->shapeComboBox, "activated", Q_ARG(int, 0));

@@ -261,13 +261,13 @@ void DialogTextsTest::dialogsShowTheirWholeTexts() {
   problems["graphic variant"] = problemsOf([&] { return new CGraphVariantDlg(vanne, &vanne->defaultVariant, true, true, window_.get()); }, english);
   problems["options"] = problemsOf([&] { return new COptionsDlg(window_.get()); }, english);
   problems["translation"] = problemsOf([&] { return new CTranslateDlg(window_.get()); }, english);
-  problems["find"] = problemsOf([&] { return new CFindDlg(window_->document().textEditor()); }, english);
+  problems["find"] = problemsOf([&] { return new CFindDlg(window_->kbTextEditor()); }, english);
 
   // The element dialogs, on the declarations of the sample base.
   const QString path = folder_->filePath(QStringLiteral("centrale.vl"));
   QVERIFY(QFile::copy(QStringLiteral(VRL_SOURCE_DIR "/resources/samples/fr/centrale.vl"), path));
   QVERIFY(window_->kbCommands().openKB(path));
-  CVarlanEditor* editor = window_->document().textEditor();
+  CVarlanEditor* editor = window_->kbTextEditor();
   const std::pair<const char*, const char*> declarations[] = {
       {"interaction", "refoulement ETAPE"}, {"occurrence", "casse SI"},          {"variable", "debit_nominal DOMAINE"},
       {"interface", "amont CARDINAL"},      {"type", "TYPE Pompe"},              {"group", "exploitation LIBELLE"}};

@@ -113,13 +113,13 @@ void DocumentsTest::openNamesTheVlBeside() {
   QVERIFY(window_->kbCommands().openKB(folder + u'/' + named));
   QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_FILE_NAME]), name);
   QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_DIRECTORY]), folder);
-  QCOMPARE(window_->document().textEditor()->toPlainText(), QString::fromLatin1(text));
+  QCOMPARE(window_->kbTextEditor()->toPlainText(), QString::fromLatin1(text));
   if (name == QLatin1String("Circuit")) {
-    QCOMPARE(window_->document().xmlEditor()->toPlainText(),
+    QCOMPARE(window_->xmlEditor()->toPlainText(),
              QString::fromUtf8(wbtest::fileBytes(folder + QStringLiteral("/Circuit.bdc"))));
     QCOMPARE(kb_->name, std::string("Circuit"));
   } else {
-    QVERIFY(window_->document().xmlEditor()->toPlainText().isEmpty());  // no description beside it
+    QVERIFY(window_->xmlEditor()->toPlainText().isEmpty());  // no description beside it
   }
   QCOMPARE(wbtest::user().texts(), QStringList());
   QVERIFY(!window_->document().isModified());
@@ -135,7 +135,7 @@ void DocumentsTest::saveThenReopenKeepsEverything() {
   const std::vector<char> pompe = kb_->classes.at("Pompe")->defaultVariant.iconData;
   QVERIFY(!pompe.empty());
   window_->panels().xmlKbModified();  // a real save, not a save of nothing
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->kbTextEditor()));
   window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
   QVERIFY(!window_->document().isModified());
@@ -145,7 +145,7 @@ void DocumentsTest::saveThenReopenKeepsEverything() {
   QCOMPARE(folderFiles(folder + QStringLiteral("/Circuit")), icons);
   // Opened again, the base is the same.
   QVERIFY(window_->kbCommands().openKB(folder + QStringLiteral("/Circuit.bdc")));
-  QCOMPARE(window_->document().textEditor()->toPlainText(), QString::fromLatin1(text));
+  QCOMPARE(window_->kbTextEditor()->toPlainText(), QString::fromLatin1(text));
   QCOMPARE(kb_->classes.at("Pompe")->defaultVariant.iconData, pompe);
   QCOMPARE(kb_->layers.size(), size_t(1));
   QVERIFY(!kb_->layers[0]->imageData.empty());
@@ -156,14 +156,14 @@ void DocumentsTest::saveAsMovesTheBase() {
   QVERIFY(window_->kbCommands().openKB(folder + QStringLiteral("/Circuit.vl")));
   const QString other = folder_->filePath(QStringLiteral("ailleurs"));
   QVERIFY(QDir().mkpath(other));
-  window_->document().textEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
+  window_->kbTextEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
   wbtest::user().files.push_back(other + QStringLiteral("/Reseau.vl"));
   window_->kbCommands().on_actionSaveAs_triggered();
   QCOMPARE(wbtest::user().fileDialogs, QStringList{"Enregistrement BdC"});
   QCOMPARE(wbtest::user().texts(), QStringList());
   QVERIFY(!window_->document().isModified());
   QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_FILE_NAME]), QStringLiteral("Reseau"));
-  QCOMPARE(wbtest::windowOf(ui_, window_->document().textEditor())->windowFilePath(), other + QStringLiteral("/Reseau.vl"));
+  QCOMPARE(wbtest::windowOf(ui_, window_->kbTextEditor())->windowFilePath(), other + QStringLiteral("/Reseau.vl"));
   QVERIFY(wbtest::fileBytes(other + QStringLiteral("/Reseau.vl")).endsWith("TYPE Bache ;"));
   QVERIFY(QFile::exists(other + QStringLiteral("/Reseau.bdc")));
   QCOMPARE(wbtest::fileBytes(other + QStringLiteral("/Reseau/pompe.ico")),
@@ -191,12 +191,12 @@ void DocumentsTest::textEncodings() {
   const QString path = folder_->filePath(QStringLiteral("Enc.vl"));
   QVERIFY(wbtest::writeFile(path, bytes));
   QVERIFY(window_->kbCommands().openKB(path));
-  QCOMPARE(window_->document().textEditor()->toPlainText(), shown);
+  QCOMPARE(window_->kbTextEditor()->toPlainText(), shown);
   QCOMPARE(kb_->textEncoding, encoding);
   QCOMPARE(ui_->vlEncComboBox->currentIndex(), encoding == 1 ? 0 : encoding - 1);
   QVERIFY(kb_->declaredClass("Vanne"));
   // Saved again in its own encoding, byte for byte.
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->kbTextEditor()));
   window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
   QCOMPARE(wbtest::fileBytes(path), bytes);
@@ -207,8 +207,8 @@ void DocumentsTest::descriptionWithByteOrderMark() {
   const QByteArray xml = wbtest::fileBytes(folder + QStringLiteral("/Circuit.bdc"));
   QVERIFY(wbtest::writeFile(folder + QStringLiteral("/Circuit.bdc"), kBom + xml));
   QVERIFY(window_->kbCommands().openKB(folder + QStringLiteral("/Circuit.vl")));
-  QCOMPARE(window_->document().xmlEditor()->toPlainText(), QString::fromUtf8(xml));
-  QVERIFY(window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("démonstration")));
+  QCOMPARE(window_->xmlEditor()->toPlainText(), QString::fromUtf8(xml));
+  QVERIFY(window_->xmlEditor()->toPlainText().contains(QStringLiteral("démonstration")));
   QCOMPARE(kb_->xmlEncoding, 3);
 }
 
@@ -216,8 +216,8 @@ void DocumentsTest::failedSaveKeepsTheDocumentModified() {
   const QString folder = copyCircuit();
   const QByteArray text = wbtest::fileBytes(folder + QStringLiteral("/Circuit.vl"));
   QVERIFY(window_->kbCommands().openKB(folder + QStringLiteral("/Circuit.vl")));
-  window_->document().textEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
+  window_->kbTextEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->kbTextEditor()));
   // The description cannot be written where it was: nothing is replaced.
   QVERIFY(QFile::remove(folder + QStringLiteral("/Circuit.bdc")));
   QVERIFY(QDir().mkpath(folder + QStringLiteral("/Circuit.bdc")));
@@ -225,7 +225,7 @@ void DocumentsTest::failedSaveKeepsTheDocumentModified() {
   QCOMPARE(wbtest::user().messages.size(), size_t(1));
   QVERIFY(wbtest::user().messages[0].text.startsWith(QStringLiteral("Erreur à l'enregistrement de la BdC\n")));
   QVERIFY(window_->document().isModified());
-  QVERIFY(wbtest::windowOf(ui_, window_->document().textEditor())->isWindowModified());
+  QVERIFY(wbtest::windowOf(ui_, window_->kbTextEditor())->isWindowModified());
   QCOMPARE(wbtest::fileBytes(folder + QStringLiteral("/Circuit.vl")), text);
   // A save as into a folder that cannot exist fails the same way and keeps the base's own name.
   wbtest::user().reset();
@@ -236,7 +236,7 @@ void DocumentsTest::failedSaveKeepsTheDocumentModified() {
   QVERIFY(window_->document().isModified());
   QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_FILE_NAME]), QStringLiteral("Circuit"));
   QCOMPARE(fromLatin1(kb_->texts[CVrlKB::TEXT_DIRECTORY]), folder);
-  QCOMPARE(wbtest::windowOf(ui_, window_->document().textEditor())->windowFilePath(), folder + QStringLiteral("/Circuit.vl"));
+  QCOMPARE(wbtest::windowOf(ui_, window_->kbTextEditor())->windowFilePath(), folder + QStringLiteral("/Circuit.vl"));
   // Once the file can be written again, Save writes it.
   QVERIFY(QDir(folder + QStringLiteral("/Circuit.bdc")).removeRecursively());
   wbtest::user().reset();
@@ -252,26 +252,26 @@ void DocumentsTest::questionsBeforeDiscarding() {
   const QString kbQuestion = QStringLiteral("Attention: La BdC a été modifiée.\nEtes-vous sûr de vouloir la fermer sans sauvegarder ?");
   const QString fbQuestion = QStringLiteral("Attention: Certaines bases de faits ont été modifiées.\nEtes-vous sûr de vouloir les fermer sans sauvegarder ?");
   QVERIFY(window_->kbCommands().openKB(vl));
-  window_->document().textEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
+  window_->kbTextEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
   // New, Open and Close ask; Cancel keeps everything.
   window_->kbCommands().on_actionNew_triggered();
   QVERIFY(!window_->kbCommands().openKB(vl));
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->kbTextEditor()));
   window_->kbCommands().on_actionClose_triggered();
   QCOMPARE(wbtest::user().texts(), (QStringList{kbQuestion, kbQuestion, kbQuestion}));
-  QVERIFY(window_->document().textEditor()->toPlainText().endsWith(QStringLiteral("TYPE Bache ;")));
+  QVERIFY(window_->kbTextEditor()->toPlainText().endsWith(QStringLiteral("TYPE Bache ;")));
   QCOMPARE(ui_->mdiArea->subWindowList().size(), 2);
   // A modified fact base is asked about first.
   QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
   window_->fbCommands().editors().back()->insertPlainText(QStringLiteral("OBJET v EST_UN Vanne ;"));
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->kbTextEditor()));
   wbtest::user().reset();
   wbtest::user().answers = {QMessageBox::Ok, QMessageBox::Ok};
   window_->kbCommands().on_actionClose_triggered();
   QCOMPARE(wbtest::user().texts(), (QStringList{fbQuestion, kbQuestion}));
   QVERIFY(ui_->mdiArea->subWindowList().isEmpty());
   QVERIFY(window_->fbCommands().editors().empty());
-  QVERIFY(window_->document().textEditor()->toPlainText().isEmpty());
+  QVERIFY(window_->kbTextEditor()->toPlainText().isEmpty());
   QVERIFY(kb_->classes.empty());
   // Nothing modified: no question.
   wbtest::user().reset();
@@ -300,9 +300,9 @@ void DocumentsTest::unsavedEditsOutliveXmlEditing() {
   const QString vl = folder + QStringLiteral("/Circuit.vl");
   QVERIFY(window_->kbCommands().openKB(vl));
   wbtest::useInterfaceLanguage(english ? QStringLiteral("en") : QStringLiteral("fr"), window_.get());
-  QMdiSubWindow* textWindow = wbtest::windowOf(ui_, window_->document().textEditor());
-  QMdiSubWindow* xmlWindow = wbtest::windowOf(ui_, window_->document().xmlEditor());
-  window_->document().textEditor()->appendPlainText(QStringLiteral("(* une ligne de plus *)"));
+  QMdiSubWindow* textWindow = wbtest::windowOf(ui_, window_->kbTextEditor());
+  QMdiSubWindow* xmlWindow = wbtest::windowOf(ui_, window_->xmlEditor());
+  window_->kbTextEditor()->appendPlainText(QStringLiteral("(* une ligne de plus *)"));
   QVERIFY(textWindow->isWindowModified());
 
   // XML editing, Synchronise without a change, back: the text is still unsaved.
@@ -320,7 +320,7 @@ void DocumentsTest::unsavedEditsOutliveXmlEditing() {
   ui_->mdiArea->setActiveSubWindow(textWindow);
   window_->kbCommands().on_actionClose_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList{question});
-  QVERIFY(window_->document().textEditor()->toPlainText().endsWith(QStringLiteral("(* une ligne de plus *)")));
+  QVERIFY(window_->kbTextEditor()->toPlainText().endsWith(QStringLiteral("(* une ligne de plus *)")));
 
   // Saved: nothing is marked; then a description edited by hand and taken stays unsaved.
   wbtest::user().reset();
@@ -328,7 +328,7 @@ void DocumentsTest::unsavedEditsOutliveXmlEditing() {
   QCOMPARE(wbtest::user().texts(), QStringList());
   QVERIFY(!window_->document().isModified());
   ui_->actionEditXML->trigger();
-  QTextCursor cursor = window_->document().xmlEditor()->document()->find(QStringLiteral("J. Dupont"));
+  QTextCursor cursor = window_->xmlEditor()->document()->find(QStringLiteral("J. Dupont"));
   QVERIFY(!cursor.isNull());
   cursor.insertText(QStringLiteral("M. Durand"));
   ui_->actionSynchronize->trigger();
@@ -370,8 +370,8 @@ void DocumentsTest::charactersTheEncodingLacks() {
   wbtest::useInterfaceLanguage(english ? QStringLiteral("en") : QStringLiteral("fr"), window_.get());
   QCOMPARE(kb_->textEncoding, 1);
   const QString line = QStringLiteral("(* C\u0153ur 5 \u20AC, d\u00E9bit *)");
-  window_->document().textEditor()->appendPlainText(line);
-  QMdiSubWindow* textWindow = wbtest::windowOf(ui_, window_->document().textEditor());
+  window_->kbTextEditor()->appendPlainText(line);
+  QMdiSubWindow* textWindow = wbtest::windowOf(ui_, window_->kbTextEditor());
   ui_->mdiArea->setActiveSubWindow(textWindow);
 
   // Cancel: nothing written, still modified.
@@ -394,10 +394,10 @@ void DocumentsTest::charactersTheEncodingLacks() {
   wbtest::user().reset();
   QVERIFY(window_->kbCommands().openKB(vl));
   QCOMPARE(kb_->textEncoding, 2);
-  QVERIFY(window_->document().textEditor()->toPlainText().endsWith(line));
+  QVERIFY(window_->kbTextEditor()->toPlainText().endsWith(line));
   // Saved again, the text asks nothing more.
-  window_->document().textEditor()->appendPlainText(QStringLiteral("(* \u2014 *)"));
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
+  window_->kbTextEditor()->appendPlainText(QStringLiteral("(* \u2014 *)"));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->kbTextEditor()));
   window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList());
 
@@ -453,7 +453,7 @@ void DocumentsTest::droppedFileOpens() {
   QVERIFY(ui_->mdiArea->subWindowList().isEmpty());
   QCOMPARE(drop({QStringLiteral("Circuit.bdc"), QStringLiteral("notes.txt")}), std::pair(true, true));
   QCOMPARE(kb_->name, std::string("Circuit"));
-  QCOMPARE(window_->document().textEditor()->toPlainText(), QString::fromLatin1(wbtest::fileBytes(folder + "/Circuit.vl")));
+  QCOMPARE(window_->kbTextEditor()->toPlainText(), QString::fromLatin1(wbtest::fileBytes(folder + "/Circuit.vl")));
 }
 
 void DocumentsTest::recentKnowledgeBases() {
@@ -648,7 +648,7 @@ void DocumentsTest::bytesKeptThroughOpenAndSave() {
   const QString opening = wbtest::user().messages.empty() ? QString() : wbtest::user().messages.front().text;
   QCOMPARE(opening.section(u'\n', 0, report.count(u'\n')), report.isEmpty() ? QString() : report.arg("Bytes.vl"));
   const QPlainTextEdit* editor = factBase ? static_cast<QPlainTextEdit*>(window_->fbCommands().editors().back())
-                                          : window_->document().textEditor();
+                                          : window_->kbTextEditor();
   if (fixture == QLatin1String("nul.vl")) {
     QVERIFY(editor->document()->toRawText().contains(QChar(0)));
     // The types after the NUL byte are read.
@@ -672,9 +672,9 @@ void DocumentsTest::editedTextKeepsTheOtherBytes() {
   const QString path = folder_->filePath(QStringLiteral("Nul.vl"));
   QVERIFY(wbtest::writeFile(path, bytes));
   QVERIFY(window_->kbCommands().openKB(path));
-  QTextCursor cursor(window_->document().textEditor()->document());
+  QTextCursor cursor(window_->kbTextEditor()->document());
   cursor.insertText(QStringLiteral("(* \u00E9dit\u00E9 *)"));
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->kbTextEditor()));
   window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::fileBytes(path).toHex(), (QByteArray("(* \xE9" "dit\xE9" " *)") + bytes).toHex());
   // Read again, the knowledge base still has every type after the NUL byte.

@@ -43,7 +43,7 @@ class EltEditingTest : public wbtest::CWindowTest {
 };
 
 void EltEditingTest::interfacesEditedInPlaceUntilTheBaseVerifies() {
-  CVarlanEditor* editor = window_->document().textEditor();
+  CVarlanEditor* editor = window_->kbTextEditor();
   const QString original = editor->toPlainText();
   QVERIFY(verifyKbText(original).contains(QStringLiteral("Definition du GENRE obligatoire pour l'interface amont")));
 
@@ -85,18 +85,18 @@ void EltEditingTest::interfacesEditedInPlaceUntilTheBaseVerifies() {
 }
 
 void EltEditingTest::kindWithoutDialog() {
-  const QString original = window_->document().textEditor()->toPlainText();
+  const QString original = window_->kbTextEditor()->toPlainText();
   // Asked by the text editor, as its element menu does.
-  emit window_->document().textEditor()->modify(QStringLiteral("e FORMULE x = 1;"), 12);
-  emit window_->document().textEditor()->modify(QStringLiteral("o EST_UN t;"), 4);
+  emit window_->kbTextEditor()->modify(QStringLiteral("e FORMULE x = 1;"), 12);
+  emit window_->kbTextEditor()->modify(QStringLiteral("o EST_UN t;"), 4);
   QCOMPARE(wbtest::user().texts(), (QStringList{"Erreur: Pas d'IHM de modification pour cet élément",
                                                 "Erreur: Pas d'IHM de modification pour cet élément"}));
-  QCOMPARE(window_->document().textEditor()->toPlainText(), original);
+  QCOMPARE(window_->kbTextEditor()->toPlainText(), original);
   QVERIFY(!shownDialog());
 }
 
 void EltEditingTest::refusedKeywordShownThenKept() {
-  CVarlanEditor* editor = window_->document().textEditor();
+  CVarlanEditor* editor = window_->kbTextEditor();
   QVERIFY(placeCursorAfter(editor, QStringLiteral("CONSTANTE diametre DOMAINE REEL")));
   editor->insertPlainText(QStringLiteral(" REINITIALISATION 1.0"));
   QStringList seenBeforeTheDialog;
@@ -115,7 +115,7 @@ void EltEditingTest::refusedKeywordShownThenKept() {
 }
 
 void EltEditingTest::newStepOkAndCancel() {
-  CVarlanEditor* editor = window_->document().textEditor();
+  CVarlanEditor* editor = window_->kbTextEditor();
   const QString original = editor->toPlainText();
   QVERIFY(placeCursorAfter(editor, QStringLiteral("defaillances ;\n")));
   answerNextDialog([](QDialog* shown) {
@@ -141,7 +141,7 @@ void EltEditingTest::creationsKeepDeclarationsWhole() {
   const QString path = folder_->filePath(QStringLiteral("centrale.vl"));
   QVERIFY(QFile::copy(QStringLiteral(VRL_SOURCE_DIR "/resources/samples/fr/centrale.vl"), path));
   QVERIFY(window_->kbCommands().openKB(path));
-  CVarlanEditor* editor = window_->document().textEditor();
+  CVarlanEditor* editor = window_->kbTextEditor();
   const QString rule = QStringLiteral("      ALORS debit <-- debit_nominal\n      SINON debit <-- 0.0 ;");
   const QString equation = QStringLiteral(
       "    somme GENRE LINEAIRE SYSTEME_EQUATIONS equilibre\n      FORMULE debit_total = SOMME POUR_TOUT p UN pompes");

@@ -1,14 +1,24 @@
-// Tests of the fact-base document without a window: a file is written back in the form it was
-// read in, or in the encoding chosen; a save that fails leaves the old file whole.
-#include <QTextDocument>
+// Tests of the fact-base document without a window or any other widget: a file is written back
+// in the form it was read in, or in the encoding chosen; a save that fails leaves the old file
+// whole.
+#include <QApplication>
+#include <QTextCursor>
 
-#include "utils/varlaneditor/vrlbaseeditor.h"
+#include "utils/varlaneditor/textdocument.h"
 #include "varlanide/fbdocument.h"
 #include "workbenchtest.h"
 
 namespace {
 
 const QByteArray kBom("\xEF\xBB\xBF");
+
+/// Adds `line` after the last line of `text`, as a user typing it.
+void appendLine(QTextDocument* text, const QString& line) {
+  QTextCursor end(text);
+  end.movePosition(QTextCursor::End);
+  end.insertBlock();
+  end.insertText(line);
+}
 
 }  // namespace
 
@@ -18,6 +28,8 @@ class FBDocumentTest : public QObject {
  private slots:
   void initTestCase() { wbtest::initWorkbenchTests(dir_); }
   void init() { folder_ = std::make_unique<QTemporaryDir>(); }
+  /// The documents work without a widget.
+  void cleanup() { QVERIFY(QApplication::allWidgets().isEmpty()); }
   void savedAsRead_data();
   void savedAsRead();
   void chosenEncodingAndFailedSave();
@@ -48,15 +60,13 @@ void FBDocumentTest::savedAsRead() {
   QFETCH(QString, shown);
   const QString path = folder_->filePath(QStringLiteral("faits.vl"));
   QVERIFY(wbtest::writeFile(path, bytes));
-  CFactsBaseEditor editor;
-  auto* document = new CFBDocument(&editor);
-  QCOMPARE(CFBDocument::of(&editor), document);
+  auto document = std::make_unique<CFBDocument>();
   QVERIFY(document->load(path));
-  QCOMPARE(editor.toPlainText(), shown);
+  QCOMPARE(document->text()->toPlainText(), shown);
   QCOMPARE(document->isUtf8(), utf8);
   QCOMPARE(document->hasByteOrderMark(), mark);
   QVERIFY(!document->isModified());
-  editor.appendPlainText(QStringLiteral("OBJET x ;"));
+  appendLine(document->text(), QStringLiteral("OBJET x ;"));
   QVERIFY(document->isModified());
   // A scratch copy leaves the text marked, a real save unmarks it; both write the file's own form.
   const QString copy = folder_->filePath(QStringLiteral("copie.vl"));
@@ -73,15 +83,14 @@ void FBDocumentTest::chosenEncodingAndFailedSave() {
   const QString path = folder_->filePath(QStringLiteral("faits.vl"));
   const QByteArray bytes("OBJET v LIBELLE \"\xE9t\xE9\" ;\n");
   QVERIFY(wbtest::writeFile(path, bytes));
-  CFactsBaseEditor editor;
-  auto* document = new CFBDocument(&editor);
+  auto document = std::make_unique<CFBDocument>();
   QVERIFY(!document->load(folder_->filePath(QStringLiteral("absent.vl"))));
   QVERIFY(document->load(path));
   // The encoding chosen for the next save.
   document->setEncoding(true, true);
   QCOMPARE(document->bytes(), kBom + QByteArray("OBJET v LIBELLE \"\xC3\xA9t\xC3\xA9\" ;\n"));
   // A save that cannot replace its file leaves it as it was and the text marked.
-  editor.appendPlainText(QStringLiteral("OBJET w ;"));
+  appendLine(document->text(), QStringLiteral("OBJET w ;"));
   QVERIFY(QDir().mkpath(folder_->filePath(QStringLiteral("dossier.vl"))));
   QVERIFY(!document->save(folder_->filePath(QStringLiteral("dossier.vl")), true));
   QVERIFY(!document->save(folder_->filePath(QStringLiteral("absent/faits.vl")), true));

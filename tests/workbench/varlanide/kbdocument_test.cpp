@@ -1,20 +1,23 @@
-// Tests of the knowledge-base document and its XML description without a window: what a save
-// writes is read back by another document; refused texts leave the knowledge base as it was.
-#include <QTextDocument>
+// Tests of the knowledge-base document and its XML description without a window or any other
+// widget: what a save writes is read back by another document; refused texts leave the
+// knowledge base as it was.
+#include <QApplication>
+#include <QTextCursor>
 
 #include "kb/vrlkb.h"
-#include "utils/varlaneditor/varlaneditor.h"
+#include "utils/varlaneditor/textdocument.h"
 #include "varlanide/kbdocument.h"
 #include "workbenchtest.h"
 
 namespace {
 
-/// A knowledge-base document with its own two editors, as the main window would give it.
-struct SDocument {
-  CVarlanEditor text;
-  CPlainTextEdit xml;
-  CKBDocument document{&text, &xml};
-};
+/// Adds `line` after the last line of `text`, as a user typing it.
+void appendLine(QTextDocument* text, const QString& line) {
+  QTextCursor end(text);
+  end.movePosition(QTextCursor::End);
+  end.insertBlock();
+  end.insertText(line);
+}
 
 }  // namespace
 
@@ -28,6 +31,8 @@ class KBDocumentTest : public QObject {
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(wbtest::copyFixture(QStringLiteral("kb/folder_fr"), folder_->filePath(QStringLiteral("circuit"))));
   }
+  /// The documents work without a widget.
+  void cleanup() { QVERIFY(QApplication::allWidgets().isEmpty()); }
 
   void scratchCopyAndRealSave();
   void refusedTextsKeepTheKnowledgeBase();
@@ -37,15 +42,16 @@ class KBDocumentTest : public QObject {
   void charactersLatin1Lacks();
 
  private:
-  /// Loads the circuit fixture into `shown`.
-  void loadCircuit(SDocument& shown) {
+  /// Loads the circuit fixture into `document`.
+  void loadCircuit(CKBDocument& document) {
     const QString path = folder_->filePath(QStringLiteral("circuit/Circuit.vl"));
     QByteArray bytes;
     QVERIFY(CKBDocument::readTextFile(path, &bytes));
-    QCOMPARE(shown.document.load(path, bytes), CKBDocument::Loaded);
-    QCOMPARE(shown.document.basePath(), folder_->filePath(QStringLiteral("circuit/Circuit")));
-    QVERIFY(!shown.document.isModified());
-    QCOMPARE(shown.document.knowledgeBase()->name, std::string("Circuit"));
+    QCOMPARE(document.load(path, bytes), CKBDocument::Loaded);
+    QCOMPARE(document.basePath(), folder_->filePath(QStringLiteral("circuit/Circuit")));
+    QVERIFY(!document.isModified());
+    QVERIFY(!document.isTextModified());
+    QCOMPARE(document.knowledgeBase()->name, std::string("Circuit"));
   }
 
   QTemporaryDir dir_;                      ///< The configuration's folders.
@@ -53,12 +59,12 @@ class KBDocumentTest : public QObject {
 };
 
 void KBDocumentTest::scratchCopyAndRealSave() {
-  SDocument first;
-  loadCircuit(first);
-  CKBDocument& document = first.document;
+  CKBDocument document;
+  loadCircuit(document);
   const QString base = document.basePath();
-  first.text.appendPlainText(QStringLiteral("TYPE Bache ; (* 5 \u20AC *)"));
+  appendLine(document.text(), QStringLiteral("TYPE Bache ; (* 5 \u20AC *)"));
   QVERIFY(document.isModified());
+  QVERIFY(document.isTextModified());
 
   // A scratch copy in Latin-1: the document keeps its name and its mark.
   const QString scratch = folder_->filePath(QStringLiteral("scratch"));
@@ -78,32 +84,32 @@ void KBDocumentTest::scratchCopyAndRealSave() {
   QVERIFY(document.save(saved + QStringLiteral("/Reseau.bdc"), true, true));
   QCOMPARE(document.basePath(), saved + QStringLiteral("/Reseau"));
   QVERIFY(!document.isModified());
-  SDocument second;
+  CKBDocument second;
   QByteArray bytes;
   QVERIFY(CKBDocument::readTextFile(saved + QStringLiteral("/Reseau"), &bytes));
-  QCOMPARE(second.document.load(saved + QStringLiteral("/Reseau"), bytes), CKBDocument::Loaded);
-  QCOMPARE(second.text.toPlainText(), first.text.toPlainText());
-  QCOMPARE(second.document.knowledgeBase()->textEncoding, 2);
-  QCOMPARE(second.document.knowledgeBase()->name, std::string("Circuit"));
-  QVERIFY(second.document.knowledgeBase()->declaredClass("Bache"));
-  QVERIFY(second.xml.toPlainText().contains(QStringLiteral("<NOM>Hydraulique</NOM>")));
+  QCOMPARE(second.load(saved + QStringLiteral("/Reseau"), bytes), CKBDocument::Loaded);
+  QCOMPARE(second.text()->toPlainText(), document.text()->toPlainText());
+  QCOMPARE(second.knowledgeBase()->textEncoding, 2);
+  QCOMPARE(second.knowledgeBase()->name, std::string("Circuit"));
+  QVERIFY(second.knowledgeBase()->declaredClass("Bache"));
+  QVERIFY(second.xmlText()->toPlainText().contains(QStringLiteral("<NOM>Hydraulique</NOM>")));
 }
 
 void KBDocumentTest::refusedTextsKeepTheKnowledgeBase() {
-  SDocument shown;
-  loadCircuit(shown);
-  CKBDocument& document = shown.document;
+  CKBDocument document;
+  loadCircuit(document);
   const CVrlKB* kb = document.knowledgeBase();
   QVERIFY(kb->declaredClass("Vanne"));
   // An edit the reader refuses: the text read last gives the knowledge base back its types.
-  shown.text.appendPlainText(QStringLiteral("TYPE Bache SORTE_DE Inconnu ;\nCONSTANTE c (* ouvert"));
+  appendLine(document.text(), QStringLiteral("TYPE Bache SORTE_DE Inconnu ;\nCONSTANTE c (* ouvert"));
   QString report;
   QVERIFY(!document.readEditedText(&report));
   QVERIFY(!report.isEmpty());
   QVERIFY(kb->declaredClass("Vanne"));
   QVERIFY(!kb->declaredClass("Bache"));
-  shown.text.setPlainText(shown.text.toPlainText().replace(QStringLiteral("CONSTANTE c (* ouvert"), QString())
-                              .replace(QStringLiteral(" SORTE_DE Inconnu"), QString()));
+  document.text()->setPlainText(document.text()->toPlainText()
+                                    .replace(QStringLiteral("CONSTANTE c (* ouvert"), QString())
+                                    .replace(QStringLiteral(" SORTE_DE Inconnu"), QString()));
   QVERIFY(document.readEditedText(&report));
   QVERIFY(kb->declaredClass("Bache"));
 
@@ -117,20 +123,21 @@ void KBDocumentTest::refusedTextsKeepTheKnowledgeBase() {
 }
 
 void KBDocumentTest::handEditsTakenOnlyWhenValid() {
-  SDocument shown;
-  loadCircuit(shown);
-  CKBXmlDocument& xml = shown.document.xml();
-  const CVrlKB* kb = shown.document.knowledgeBase();
+  CKBDocument document;
+  loadCircuit(document);
+  CKBXmlDocument& xml = document.xml();
+  QTextDocument* text = document.xmlText();
+  const CVrlKB* kb = document.knowledgeBase();
   const QString schema = programDirectory() + QStringLiteral("bdcfr.xsd");
   int dropped = 0;
   const auto dropping = [&dropped] { ++dropped; };
   xml.setEditing(true);
   QVERIFY(xml.isEditing());
   QVERIFY(!xml.hasUntakenEdits());
-  const QString original = shown.xml.toPlainText();
+  const QString original = text->toPlainText();
 
   // Refused by the schema, or by a schema that cannot be read: the knowledge base keeps its description.
-  shown.xml.setPlainText(QString(original).replace(QStringLiteral("<NOM>Circuit</NOM>"), QStringLiteral("<NOM>Reseau")));
+  text->setPlainText(QString(original).replace(QStringLiteral("<NOM>Circuit</NOM>"), QStringLiteral("<NOM>Reseau")));
   QVERIFY(xml.hasUntakenEdits());
   QCOMPARE(xml.take(schema, dropping), CKBXmlDocument::Refused);
   QCOMPARE(xml.take(folder_->filePath(QStringLiteral("absent.xsd")), dropping), CKBXmlDocument::SchemaUnreadable);
@@ -140,7 +147,7 @@ void KBDocumentTest::handEditsTakenOnlyWhenValid() {
   CLogManager::instance()->clear();
 
   // A valid edit replaces the description once, and counts as taken.
-  shown.xml.setPlainText(QString(original).replace(QStringLiteral("<NOM>Circuit</NOM>"), QStringLiteral("<NOM>Reseau</NOM>")));
+  text->setPlainText(QString(original).replace(QStringLiteral("<NOM>Circuit</NOM>"), QStringLiteral("<NOM>Reseau</NOM>")));
   QCOMPARE(xml.take(schema, dropping), CKBXmlDocument::Taken);
   QCOMPARE(dropped, 1);
   QCOMPARE(kb->name, std::string("Reseau"));
@@ -153,20 +160,20 @@ void KBDocumentTest::handEditsTakenOnlyWhenValid() {
 
 void KBDocumentTest::emptyNameStaysEmpty() {
   // Saved without a name, the description reopens without one, and is saved again so.
-  SDocument first;
+  CKBDocument first;
   loadCircuit(first);
-  first.document.knowledgeBase()->name.clear();
+  first.knowledgeBase()->name.clear();
   const QString base = folder_->filePath(QStringLiteral("circuit/Circuit"));
-  QVERIFY(first.document.save(base, true, true));
+  QVERIFY(first.save(base, true, true));
   for (int round = 0; round < 2; ++round) {
     const QByteArray description = wbtest::fileBytes(base + QStringLiteral(".bdc"));
     QVERIFY(!description.contains("<NOM>Circuit</NOM>") && !description.contains("<NOM>BDC</NOM>"));
-    SDocument again;
+    CKBDocument again;
     QByteArray bytes;
     QVERIFY(CKBDocument::readTextFile(base, &bytes));
-    QCOMPARE(again.document.load(base, bytes), CKBDocument::Loaded);
-    QCOMPARE(again.document.knowledgeBase()->name, std::string());
-    QVERIFY(again.document.save(base, true, true));
+    QCOMPARE(again.load(base, bytes), CKBDocument::Loaded);
+    QCOMPARE(again.knowledgeBase()->name, std::string());
+    QVERIFY(again.save(base, true, true));
   }
 }
 

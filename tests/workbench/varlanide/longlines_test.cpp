@@ -58,7 +58,7 @@ double LongLinesTest::openTypeAndSynchronise(qsizetype bytes, bool declarations)
   const double start = wbtest::cpuSeconds();
   window_->kbCommands().openKB(path);
   QCoreApplication::processEvents();
-  CVarlanEditor* editor = window_->document().textEditor();
+  CVarlanEditor* editor = window_->kbTextEditor();
   editor->setFocus();
   QTextCursor cursor(editor->document());
   cursor.movePosition(QTextCursor::End);

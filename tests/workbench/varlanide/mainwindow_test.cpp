@@ -420,11 +420,11 @@ void MainWindowTest::stateAfterConstruction() {
   QVERIFY(ui->menuFB->actions().contains(ui->actionVerify));
   QVERIFY(ui->toolBar->actions().contains(ui->actionVerify));
   QVERIFY(!ui->actionVerifyP->isVisible());
-  QVERIFY(window.document().textEditor()->isHidden());
-  QVERIFY(window.document().textEditor()->elementMenu);
-  QVERIFY(window.document().xmlEditor()->isReadOnly());
-  QVERIFY(window.document().xmlEditor()->actions().contains(ui->actionEditXML));
-  QVERIFY(window.document().textEditor()->lineNumbersVisible());
+  QVERIFY(window.kbTextEditor()->isHidden());
+  QVERIFY(window.kbTextEditor()->elementMenu);
+  QVERIFY(window.xmlEditor()->isReadOnly());
+  QVERIFY(window.xmlEditor()->actions().contains(ui->actionEditXML));
+  QVERIFY(window.kbTextEditor()->lineNumbersVisible());
   QVERIFY(!window.document().isModified());
   QVERIFY(window.acceptDrops());
   // The empty knowledge base gets the program's QZM icon.
@@ -525,7 +525,7 @@ void MainWindowTest::interfaceLanguage() {
     QCOMPARE(ui->menuFichier->title(), QStringLiteral("File"));
     QCOMPARE(ui->actionVerify->toolTip(), QStringLiteral("Verification limited to errors"));
     QCOMPARE(ui->classesTreeView->actions().first()->text(), QStringLiteral("Edit"));
-    QCOMPARE(window.document().textEditor()->objectName(), QStringLiteral("KB Varlan"));
+    QCOMPARE(window.kbTextEditor()->objectName(), QStringLiteral("KB Varlan"));
     ui->shapeComboBox->setCurrentIndex(3);
     ui->XmlEncComboBox->setCurrentIndex(2);
     // A switch of language retranslates the window, keeping the choices of its combo boxes.

@@ -159,7 +159,7 @@ void PanelCommandsTest::newEntries() {
   QCOMPARE(names(kb_->filters).last(), QStringLiteral("Nouveau"));
   QCOMPARE(fromLatin1(kb_->visualisations.back()), QStringLiteral("Nouveau"));
   QCOMPARE(fromLatin1(kb_->paletteFamilies.back()), QStringLiteral("Nouveau"));
-  const QString xml = window_->document().xmlEditor()->toPlainText();
+  const QString xml = window_->xmlEditor()->toPlainText();
   QVERIFY(xml.contains(QStringLiteral("<NOM_FILTRE>Nouveau</NOM_FILTRE>")));
   QVERIFY(xml.contains(QStringLiteral("<CST_PRECOMP NOM=\"Nouveau\"/>")));
   QVERIFY(xml.contains(QStringLiteral("<GRN NOM=\"Nouveau\"")));
@@ -230,7 +230,7 @@ void PanelCommandsTest::deletedFiltersAndLayers() {
   window_->panels().apply();
   QCOMPARE(kb_->visualisations, std::vector<std::string>{"Maintenance"});
   QCOMPARE(kb_->paletteFamilies, std::vector<std::string>{"Hydraulique"});
-  QVERIFY(!window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("<NOM_FILTRE>Pages")));
+  QVERIFY(!window_->xmlEditor()->toPlainText().contains(QStringLiteral("<NOM_FILTRE>Pages")));
   QCOMPARE(wbtest::user().texts(), QStringList());
 }
 
@@ -252,7 +252,7 @@ void PanelCommandsTest::deletedTreeEntries() {
   QCOMPARE(names(kb_->algorithms), QStringList{"BlocsObstruction"});
   // The deleted elements are no longer reached: the panels' items are gone with them.
   window_->panels().apply();
-  const QString xml = window_->document().xmlEditor()->toPlainText();
+  const QString xml = window_->xmlEditor()->toPlainText();
   QVERIFY(!xml.contains(QStringLiteral("NOM=\"DETAIL\"")));
   QVERIFY(!xml.contains(QStringLiteral("<GRN NOM=\"Standard\"")));
   QCOMPARE(wbtest::user().texts(), QStringList());
@@ -289,7 +289,7 @@ void PanelCommandsTest::reorderedLayersAndAlgorithms() {
   window_->panels().apply();
   QCOMPARE(names(kb_->layers), (QStringList{"Vide", "Hydraulique"}));
   QCOMPARE(names(kb_->algorithms), (QStringList{"Nommage", "BlocsObstruction"}));
-  const QString xml = window_->document().xmlEditor()->toPlainText();
+  const QString xml = window_->xmlEditor()->toPlainText();
   QVERIFY(xml.indexOf(QStringLiteral("<NOM>Vide</NOM>")) < xml.indexOf(QStringLiteral("<NOM>Hydraulique</NOM>")));
 }
 
@@ -413,7 +413,7 @@ void PanelCommandsTest::editingDialogs() {
   QVERIFY(window_->document().isXmlModified());
   QCOMPARE(wbtest::user().texts(), QStringList());
   window_->panels().apply();
-  QVERIFY(window_->document().xmlEditor()->toPlainText().contains(QString::fromUtf8("Décrit")));
+  QVERIFY(window_->xmlEditor()->toPlainText().contains(QString::fromUtf8("Décrit")));
 
   // Without a current item nothing opens.
   selectNone();
@@ -422,8 +422,8 @@ void PanelCommandsTest::editingDialogs() {
 
 void PanelCommandsTest::xmlLineOfAnElement() {
   openCircuit();
-  QMdiSubWindow* textWindow = wbtest::windowOf(ui_, window_->document().textEditor());
-  QMdiSubWindow* xmlWindow = wbtest::windowOf(ui_, window_->document().xmlEditor());
+  QMdiSubWindow* textWindow = wbtest::windowOf(ui_, window_->kbTextEditor());
+  QMdiSubWindow* xmlWindow = wbtest::windowOf(ui_, window_->xmlEditor());
   ui_->mdiArea->setActiveSubWindow(textWindow);
   // A visualisation carries nothing: nothing happens.
   window_->panels().itemDoubleClicked(ui_->visuListWidget->item(0));
@@ -433,8 +433,8 @@ void PanelCommandsTest::xmlLineOfAnElement() {
   QVERIFY(filter->line > 0);
   window_->panels().itemDoubleClicked(ui_->filterListWidget->item(1));
   QCOMPARE(ui_->mdiArea->activeSubWindow(), xmlWindow);
-  QCOMPARE(wbtest::cursorLine(window_->document().xmlEditor()), filter->line);
-  QVERIFY(lineText(window_->document().xmlEditor(), filter->line).contains(QStringLiteral("FILTRE")));
+  QCOMPARE(wbtest::cursorLine(window_->xmlEditor()), filter->line);
+  QVERIFY(lineText(window_->xmlEditor(), filter->line).contains(QStringLiteral("FILTRE")));
 
   // "Sélectionner xml" of a panel leads to its current item's element.
   ui_->mdiArea->setActiveSubWindow(textWindow);
@@ -442,8 +442,8 @@ void PanelCommandsTest::xmlLineOfAnElement() {
   ui_->modelTreeWidget->setCurrentItem(model);
   panelAction(ui_->modelTreeWidget, QString::fromUtf8("Sélectionner xml"))->trigger();
   QCOMPARE(ui_->mdiArea->activeSubWindow(), xmlWindow);
-  QCOMPARE(wbtest::cursorLine(window_->document().xmlEditor()), kb_->procModels[1][0]->line);
-  QVERIFY(lineText(window_->document().xmlEditor(), kb_->procModels[1][0]->line).contains(QStringLiteral("MODELE_SIMULATION")));
+  QCOMPARE(wbtest::cursorLine(window_->xmlEditor()), kb_->procModels[1][0]->line);
+  QVERIFY(lineText(window_->xmlEditor(), kb_->procModels[1][0]->line).contains(QStringLiteral("MODELE_SIMULATION")));
 
   // A new algorithm gets its line once the description is written again.
   window_->panelCommands().on_newAlgoToolButton_clicked();
@@ -453,9 +453,9 @@ void PanelCommandsTest::xmlLineOfAnElement() {
   panelAction(ui_->algoTreeWidget, QString::fromUtf8("Sélectionner xml"))->trigger();
   const int line = kb_->algorithms.back()->line;
   QVERIFY(line > 0);
-  QCOMPARE(wbtest::cursorLine(window_->document().xmlEditor()), line);
-  QVERIFY(lineText(window_->document().xmlEditor(), line + 1).contains(QStringLiteral("Nouveau")) ||
-          lineText(window_->document().xmlEditor(), line).contains(QStringLiteral("Nouveau")));
+  QCOMPARE(wbtest::cursorLine(window_->xmlEditor()), line);
+  QVERIFY(lineText(window_->xmlEditor(), line + 1).contains(QStringLiteral("Nouveau")) ||
+          lineText(window_->xmlEditor(), line).contains(QStringLiteral("Nouveau")));
 }
 
 void PanelCommandsTest::newConstantValueReachesThePrecompiler() {
@@ -464,8 +464,8 @@ void PanelCommandsTest::newConstantValueReachesThePrecompiler() {
   QTreeWidgetItem* item = ui_->cstPrecTreeWidget->topLevelItem(3);
   item->setText(0, QStringLiteral("NB_POMPES"));
   QCOMPARE(kb_->precompConstants.back()->name, std::string("NB_POMPES"));
-  const QString original = window_->document().textEditor()->toPlainText();
-  window_->document().textEditor()->setPlainText(QStringLiteral("// pompes\nNOMBRE = NB_POMPES ;\n"));
+  const QString original = window_->kbTextEditor()->toPlainText();
+  window_->kbTextEditor()->setPlainText(QStringLiteral("// pompes\nNOMBRE = NB_POMPES ;\n"));
   const auto precompiled = [this] {
     window_->runs().on_actionPrecompile_triggered();
     auto* result = qobject_cast<QPlainTextEdit*>(ui_->mdiArea->activeSubWindow()->widget());
@@ -478,7 +478,7 @@ void PanelCommandsTest::newConstantValueReachesThePrecompiler() {
   QVERIFY2(text.contains(QStringLiteral("NOMBRE = 3 ;")), qPrintable(text));
   QCOMPARE(wbtest::user().texts(), QStringList());
   // The synchronisation gives the constant its value for the processor runs.
-  window_->document().textEditor()->setPlainText(original);
+  window_->kbTextEditor()->setPlainText(original);
   window_->panels().apply();
   QCOMPARE(wbtest::user().texts(), QStringList());
   QCOMPARE(kb_->precompConstants.back()->value, std::string("3"));
@@ -508,7 +508,7 @@ void PanelCommandsTest::typeAndQzmEdits() {
   QCOMPARE(vanne->abbreviation, std::string("VX"));
   QVERIFY(window_->document().isXmlModified());
   window_->panels().apply();
-  QVERIFY(window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("VX")));
+  QVERIFY(window_->xmlEditor()->toPlainText().contains(QStringLiteral("VX")));
 
   // The palette edits the type it shows; an item that is no type opens nothing.
   QVERIFY(select(ui_->paletteListWidget, vanne));

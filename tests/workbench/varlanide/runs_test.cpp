@@ -137,7 +137,7 @@ void RunsTest::verificationOfACorrectBase() {
   QVERIFY(ui_->outputPlainTextEdit->toPlainText().isEmpty());
   // The scratch copy left the base's name, files and marks as they were.
   QCOMPARE(fromLatin1(window_->document().knowledgeBase()->texts[CVrlKB::TEXT_FILE_NAME]), QStringLiteral("Vanne"));
-  QCOMPARE(wbtest::windowOf(ui_, window_->document().textEditor())->windowFilePath(), folder_->filePath(QStringLiteral("Vanne.vl")));
+  QCOMPARE(wbtest::windowOf(ui_, window_->kbTextEditor())->windowFilePath(), folder_->filePath(QStringLiteral("Vanne.vl")));
   QVERIFY(!QFile::exists(folder_->filePath(QStringLiteral("BdC.vl"))));
 }
 
@@ -151,9 +151,9 @@ void RunsTest::diagnosticsLeadToTheirLines() {
   const qsizetype at = lines.indexOf(QRegularExpression(QStringLiteral("^\\s*BdC\\.vl\\(8\\).*")));
   QVERIFY2(at >= 0, qPrintable(output));
   doubleClickLine(ui_->outputPlainTextEdit, int(at));
-  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->document().textEditor());
-  QCOMPARE(wbtest::cursorLine(window_->document().textEditor()), 8);
-  QVERIFY(window_->document().textEditor()->textCursor().selectedText().contains(QStringLiteral("debit")));
+  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->kbTextEditor());
+  QCOMPARE(wbtest::cursorLine(window_->kbTextEditor()), 8);
+  QVERIFY(window_->kbTextEditor()->textCursor().selectedText().contains(QStringLiteral("debit")));
   // A description reference leads to the XML editor; capitals match but are no "vl".
   const struct {
     const char* line;
@@ -165,11 +165,11 @@ void RunsTest::diagnosticsLeadToTheirLines() {
   for (const auto& reference : references) {
     window_->kbCommands().on_actionNew_triggered();
     QVERIFY(window_->kbCommands().openKB(folder_->filePath(QStringLiteral("Vanne.vl"))));
-    window_->document().xmlEditor()->setPlainText(QString(20, u'\n'));
+    window_->xmlEditor()->setPlainText(QString(20, u'\n'));
     ui_->outputPlainTextEdit->setPlainText(QString::fromLatin1(reference.line));
     QCoreApplication::processEvents();
     doubleClickLine(ui_->outputPlainTextEdit, 0);
-    CPlainTextEdit* target = reference.text ? static_cast<CPlainTextEdit*>(window_->document().textEditor()) : window_->document().xmlEditor();
+    CPlainTextEdit* target = reference.text ? static_cast<CPlainTextEdit*>(window_->kbTextEditor()) : window_->xmlEditor();
     QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), target);
     QCOMPARE(wbtest::cursorLine(target), reference.target);
   }
@@ -362,8 +362,8 @@ void RunsTest::inheritance() {
   QCOMPARE(ui_->outputPlainTextEdit->toPlainText(), QStringLiteral("BdC.vl(3) : Warning : herite\n"));
   // A reference in the inherited text leads to its declaration.
   doubleClickLine(result, 1);
-  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->document().textEditor());
-  QCOMPARE(wbtest::cursorLine(window_->document().textEditor()), 4);
+  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->kbTextEditor());
+  QCOMPARE(wbtest::cursorLine(window_->kbTextEditor()), 4);
 }
 
 void RunsTest::inheritanceByTheProcessor() {

@@ -142,8 +142,8 @@ void SettingsTest::optionsReachEveryEditor() {
   });
   window_->show();
   QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
-  CVarlanEditor* text = window_->document().textEditor();
-  CPlainTextEdit* xml = window_->document().xmlEditor();
+  CVarlanEditor* text = window_->kbTextEditor();
+  CPlainTextEdit* xml = window_->xmlEditor();
   CFactsBaseEditor* factBase = window_->fbCommands().editors().front();
   QCOMPARE(colourOf(text, QStringLiteral("Circuit d'eau")), QColor("#00ff00"));
 
@@ -191,7 +191,7 @@ void SettingsTest::optionsUnchangedKeepTheEditorsFont() {
   CConfiguration& config = configuration();
   config.varlanEditor.font.clear();
   config.xmlEditor.font.clear();
-  const QFont text = window_->document().textEditor()->font(), xml = window_->document().xmlEditor()->font();
+  const QFont text = window_->kbTextEditor()->font(), xml = window_->xmlEditor()->font();
   CModalAnswer<COptionsDlg> answer([](COptionsDlg* dialog) {
     // The boxes show some family all the same, which is not a choice of the user's.
     QVERIFY(!child<QFontComboBox>(dialog, "vlFontComboBox")->currentFont().family().isEmpty());
@@ -201,8 +201,8 @@ void SettingsTest::optionsUnchangedKeepTheEditorsFont() {
   QVERIFY(answer.seen());
   QCOMPARE(config.varlanEditor.font, QString());
   QCOMPARE(config.xmlEditor.font, QString());
-  QCOMPARE(window_->document().textEditor()->font().family(), text.family());
-  QCOMPARE(window_->document().xmlEditor()->font().family(), xml.family());
+  QCOMPARE(window_->kbTextEditor()->font().family(), text.family());
+  QCOMPARE(window_->xmlEditor()->font().family(), xml.family());
 }
 
 void SettingsTest::cancelGivesTheLanguageBack_data() {
@@ -255,7 +255,7 @@ void SettingsTest::translateAfterVerification() {
     QCOMPARE(wbtest::user().texts(), QStringList());
     QCOMPARE(words, 22);
   }
-  window_->document().textEditor()->appendPlainText(QStringLiteral("TYPE Pompe ;"));
+  window_->kbTextEditor()->appendPlainText(QStringLiteral("TYPE Pompe ;"));
   const QString question =
       QStringLiteral("Traduction: La BdC comporte des erreurs.\nLa traduction risque d'\u00eatre incompl\u00e8te.\n"
                      "Souhaitez-vous continuer ?");

@@ -83,7 +83,7 @@ void ShellTest::windowsMenuListsTheDocuments() {
   QCOMPARE(windowEntries(ui_), (QStringList{"BdC Varlan*", "BdC XML"}));
   // An entry activates its window.
   ui_->menuWindows->actions().at(4)->trigger();
-  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->document().xmlEditor());
+  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->xmlEditor());
   QCOMPARE(windowEntries(ui_), (QStringList{"BdC Varlan", "BdC XML*"}));
   QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
   QCOMPARE(windowEntries(ui_), (QStringList{"BdC Varlan", "BdC XML", "BdF : *"}));
@@ -96,7 +96,7 @@ void ShellTest::windowsMenuListsTheDocuments() {
 
 void ShellTest::knowledgeBaseWindowsCannotBeClosed() {
   openBase();
-  QMdiSubWindow* text = wbtest::windowOf(ui_, window_->document().textEditor());
+  QMdiSubWindow* text = wbtest::windowOf(ui_, window_->kbTextEditor());
   QVERIFY(!text->close());
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCOMPARE(ui_->mdiArea->subWindowList().size(), 2);
@@ -134,7 +134,7 @@ void ShellTest::activationEnablesTheFactBaseCommands() {
   ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->fbCommands().editors().back()));
   QCOMPARE(ui_->FBEncComboBox->currentIndex(), 2);
   window_->kbCommands().on_actionClose_triggered();  // the fact base
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->kbTextEditor()));
   window_->kbCommands().on_actionClose_triggered();  // the knowledge base
   QVERIFY(ui_->mdiArea->subWindowList().isEmpty());
   QVERIFY(!ui_->actionNewFB->isEnabled());
@@ -143,8 +143,8 @@ void ShellTest::activationEnablesTheFactBaseCommands() {
 
 void ShellTest::marksAndFilePaths() {
   window_->kbCommands().on_actionNew_triggered();
-  QMdiSubWindow* text = wbtest::windowOf(ui_, window_->document().textEditor());
-  QMdiSubWindow* xml = wbtest::windowOf(ui_, window_->document().xmlEditor());
+  QMdiSubWindow* text = wbtest::windowOf(ui_, window_->kbTextEditor());
+  QMdiSubWindow* xml = wbtest::windowOf(ui_, window_->xmlEditor());
   QCOMPARE(text->windowFilePath(), QStringLiteral("Nouveau.vl"));
   QCOMPARE(xml->windowFilePath(), QStringLiteral("Nouveau.bdc"));
   openBase();
@@ -153,7 +153,7 @@ void ShellTest::marksAndFilePaths() {
   // The titles are emptied, so the toolkit shows the file name and the modified mark.
   QCOMPARE(text->windowTitle(), QStringLiteral("Arbre.vl[*]"));
   QVERIFY(!text->isWindowModified() && !xml->isWindowModified());
-  window_->document().textEditor()->appendPlainText(QStringLiteral("TYPE Autre ;"));
+  window_->kbTextEditor()->appendPlainText(QStringLiteral("TYPE Autre ;"));
   QVERIFY(text->isWindowModified());
   QVERIFY(!xml->isWindowModified());
   window_->panels().xmlKbModified();
@@ -181,7 +181,7 @@ void ShellTest::restoredSubWindowSize() {
   window_->resize(1000, 700);
   openBase();
   QCoreApplication::processEvents();
-  auto* text = static_cast<CMdiSubWindow*>(wbtest::windowOf(ui_, window_->document().textEditor()));
+  auto* text = static_cast<CMdiSubWindow*>(wbtest::windowOf(ui_, window_->kbTextEditor()));
   text->showNormal();
   const QSize area = ui_->mdiArea->size();
   QCOMPARE(text->sizeHint(), QSize(qRound(area.width() * 0.9), qRound(area.height() * 0.9)));
@@ -189,26 +189,26 @@ void ShellTest::restoredSubWindowSize() {
 
 void ShellTest::copyAndFindTargets() {
   openBase();
-  window_->document().xmlEditor()->selectAll();
+  window_->xmlEditor()->selectAll();
   QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
   // Copy with a fact base current copies from the XML editor.
   window_->kbCommands().on_actionCopy_triggered();
-  QCOMPARE(QApplication::clipboard()->text(), window_->document().xmlEditor()->toPlainText());
+  QCOMPARE(QApplication::clipboard()->text(), window_->xmlEditor()->toPlainText());
   // Cut and paste leave the read-only XML editor alone.
-  const QString xml = window_->document().xmlEditor()->toPlainText();
+  const QString xml = window_->xmlEditor()->toPlainText();
   window_->kbCommands().on_actionCut_triggered();
   window_->kbCommands().on_actionPaste_triggered();
-  QCOMPARE(window_->document().xmlEditor()->toPlainText(), xml);
+  QCOMPARE(window_->xmlEditor()->toPlainText(), xml);
   // With the text window current, they act on the text.
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->document().textEditor()));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->kbTextEditor()));
   QApplication::clipboard()->setText(QStringLiteral("TYPE Colle ;"));
-  window_->document().textEditor()->moveCursor(QTextCursor::End);
+  window_->kbTextEditor()->moveCursor(QTextCursor::End);
   window_->kbCommands().on_actionPaste_triggered();
-  QVERIFY(window_->document().textEditor()->toPlainText().endsWith(QStringLiteral("TYPE Colle ;")));
+  QVERIFY(window_->kbTextEditor()->toPlainText().endsWith(QStringLiteral("TYPE Colle ;")));
 }
 
 void ShellTest::xmlHighlighting() {
-  QPlainTextEdit* xml = window_->document().xmlEditor();
+  QPlainTextEdit* xml = window_->xmlEditor();
   xml->setPlainText(QStringLiteral("<NOM>x</NOM> <NAME>y</NAME> <!-- c -->"));
   QCOMPARE(colourOf(xml, QStringLiteral("NOM")), QColor(editorColor(5)));
   QCOMPARE(colourOf(xml, QStringLiteral("NAME")), QColor());
@@ -273,7 +273,7 @@ void ShellTest::quitting() {
     QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
     window_->fbCommands().editors().back()->insertPlainText(QStringLiteral("OBJET a EST_UN Noeud ;"));
   }
-  if (kbModified) window_->document().textEditor()->appendPlainText(QStringLiteral("TYPE Ajoute ;"));
+  if (kbModified) window_->kbTextEditor()->appendPlainText(QStringLiteral("TYPE Ajoute ;"));
   wbtest::user().reset();
   wbtest::user().answers.push_back(QMessageBox::StandardButton(answer));
   window_->show();

@@ -113,27 +113,27 @@ void SyncTest::refreshFillsThePanels() {
   QVERIFY(!(ui_->filterListWidget->item(0)->flags() & Qt::ItemIsEditable));
   QCOMPARE(ui_->filterListWidget->item(0)->toolTip(), fromLatin1(kb_->filters[0]->description));
   // The completion names of the text reach the editor.
-  QVERIFY(window_->document().textEditor()->elementNameList().contains(QStringLiteral("diametre")));
+  QVERIFY(window_->kbTextEditor()->elementNameList().contains(QStringLiteral("diametre")));
   QVERIFY(!window_->document().isXmlModified());
 }
 
 void SyncTest::applyWithoutChangesKeepsTheDescription() {
   openCircuit();
-  const QString before = window_->document().xmlEditor()->toPlainText();
+  const QString before = window_->xmlEditor()->toPlainText();
   const QString written = bareXml(*kb_);
   // A panel-side apply copies the panels as they are: the description does not change.
   window_->panels().xmlKbModified();
   window_->panels().apply();
   QVERIFY(!window_->document().isXmlModified());
-  QCOMPARE(window_->document().xmlEditor()->toPlainText(), written);
-  QVERIFY(window_->document().xmlEditor()->document()->isModified());
+  QCOMPARE(window_->xmlEditor()->toPlainText(), written);
+  QVERIFY(window_->xmlEditor()->document()->isModified());
   // A refresh and another apply give the same text again; the copy is not saved yet, so the
   // description stays marked until a save.
   window_->panels().refresh();
-  QVERIFY(window_->document().xmlEditor()->document()->isModified());
+  QVERIFY(window_->xmlEditor()->document()->isModified());
   window_->panels().xmlKbModified();
   window_->panels().apply();
-  QCOMPARE(window_->document().xmlEditor()->toPlainText(), written);
+  QCOMPARE(window_->xmlEditor()->toPlainText(), written);
   QVERIFY(before.contains(QStringLiteral("<NOM>Circuit</NOM>")));
 }
 
@@ -161,12 +161,12 @@ void SyncTest::applyCopiesThePanels() {
   QCOMPARE(kb_->xmlEncoding, 1);
   QCOMPARE(fromLatin1(kb_->visualisations.back()), QStringLiteral("Maintenance"));
   QCOMPARE(kb_->precompConstants[0]->value, std::string("2"));
-  const QString xml = window_->document().xmlEditor()->toPlainText();
+  const QString xml = window_->xmlEditor()->toPlainText();
   QVERIFY(xml.contains(QStringLiteral("<NOM>Réseau</NOM>")));
   QVERIFY(xml.contains(QStringLiteral("<VISUALISATION>Maintenance</VISUALISATION>")));
-  QVERIFY(window_->document().xmlEditor()->document()->isModified());
-  QVERIFY(!window_->document().textEditor()->document()->isModified());
-  QVERIFY(subWindowTitleModified(ui_->mdiArea, window_->document().xmlEditor()));
+  QVERIFY(window_->xmlEditor()->document()->isModified());
+  QVERIFY(!window_->kbTextEditor()->document()->isModified());
+  QVERIFY(subWindowTitleModified(ui_->mdiArea, window_->xmlEditor()));
 }
 
 void SyncTest::descriptionEqualToTheTextsIsNotKept() {
@@ -175,8 +175,8 @@ void SyncTest::descriptionEqualToTheTextsIsNotKept() {
   QVERIFY(window_->document().isXmlModified());
   window_->panels().apply();
   QCOMPARE(kb_->description, std::string());
-  QVERIFY(!window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("<DESCRIPTION>Circuit hydraulique")));
-  QVERIFY(!window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("du texte")));
+  QVERIFY(!window_->xmlEditor()->toPlainText().contains(QStringLiteral("<DESCRIPTION>Circuit hydraulique")));
+  QVERIFY(!window_->xmlEditor()->toPlainText().contains(QStringLiteral("du texte")));
   // The refresh shows the text's description in its place.
   window_->panels().refresh();
   QCOMPARE(ui_->descPlainTextEdit->toPlainText(), QStringLiteral("Circuit d'eau du texte"));
@@ -191,7 +191,7 @@ void SyncTest::removedFilterIsGoneEverywhere() {
   window_->panels().xmlKbModified();
   window_->panels().apply();
   QCOMPARE(names(kb_->filters), (QStringList{"Vannes ouvertes", "Tout"}));
-  QVERIFY(!window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("<NOM_FILTRE>Pages")));
+  QVERIFY(!window_->xmlEditor()->toPlainText().contains(QStringLiteral("<NOM_FILTRE>Pages")));
   // The item taken out no longer reaches any element; the others still reach theirs.
   QVERIFY(!window_->panels().elements().elementOf(removed.get()));
   QCOMPARE(window_->panels().elements().elementOf(ui_->filterListWidget->item(1)), kb_->filters[1].get());
@@ -222,31 +222,31 @@ void SyncTest::reorderedLayersAndRenamedItems() {
 
 void SyncTest::tagLanguageSwitch() {
   openCircuit();
-  QVERIFY(window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("<NOM_FILTRE>")));
+  QVERIFY(window_->xmlEditor()->toPlainText().contains(QStringLiteral("<NOM_FILTRE>")));
   ui_->enXmlRadioButton->click();
   QVERIFY(window_->document().isXmlModified());
   window_->panels().apply();
   QVERIFY(xmlTagTable().english);
   QVERIFY(xmlValueTable().english);
-  const QString english = window_->document().xmlEditor()->toPlainText();
+  const QString english = window_->xmlEditor()->toPlainText();
   QVERIFY(!english.contains(QStringLiteral("<NOM_FILTRE>")));
   QVERIFY(english.contains(QStringLiteral("<") + QString::fromLatin1(xmlTagTable().translate("NOM_FILTRE")) + u'>'));
   // The English description of the same base is what the panels now write.
   ui_->frXmlRadioButton->click();
   window_->panels().apply();
   QVERIFY(!xmlTagTable().english);
-  QVERIFY(window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("<NOM_FILTRE>")));
+  QVERIFY(window_->xmlEditor()->toPlainText().contains(QStringLiteral("<NOM_FILTRE>")));
 }
 
 void SyncTest::readErrorKeepsDescriptionAndPanels() {
   openCircuit();
-  const QString xml = window_->document().xmlEditor()->toPlainText();
+  const QString xml = window_->xmlEditor()->toPlainText();
   const QStringList palette = texts(ui_->paletteListWidget);
   QVERIFY(palette.contains(QStringLiteral("Tuyau")));
   // A comment left open swallows the types after Vanne.
-  QString text = window_->document().textEditor()->toPlainText();
+  QString text = window_->kbTextEditor()->toPlainText();
   text.replace(QStringLiteral("CONSTANTE diametre DOMAINE REEL ;"), QStringLiteral("CONSTANTE diametre (* ouvert"));
-  window_->document().textEditor()->setPlainText(text);
+  window_->kbTextEditor()->setPlainText(text);
   QVERIFY(window_->document().isTextModified());
   window_->panels().apply();
   QCOMPARE(wbtest::user().messages.size(), size_t(1));
@@ -255,7 +255,7 @@ void SyncTest::readErrorKeepsDescriptionAndPanels() {
   QVERIFY2(wbtest::user().messages[0].text.contains(QStringLiteral("Fichier courant(13)")),
            qPrintable(wbtest::user().messages[0].text));
   QVERIFY(!window_->document().isTextModified());
-  QCOMPARE(window_->document().xmlEditor()->toPlainText(), xml);
+  QCOMPARE(window_->xmlEditor()->toPlainText(), xml);
   QCOMPARE(texts(ui_->paletteListWidget), palette);
   QVERIFY(kb_->declaredClass("Tuyau"));
   QVERIFY(kb_->declaredClass("Clapet"));
@@ -265,30 +265,30 @@ void SyncTest::readErrorKeepsDescriptionAndPanels() {
   QCOMPARE(wbtest::user().texts(), QStringList());
   window_->panels().xmlKbModified();
   window_->panels().apply();
-  QVERIFY(window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("<NOM>Tuyau</NOM>")));
+  QVERIFY(window_->xmlEditor()->toPlainText().contains(QStringLiteral("<NOM>Tuyau</NOM>")));
   QCOMPARE(wbtest::user().texts(), QStringList());
 }
 
 void SyncTest::focusOutWithoutEditsDoesNothing() {
   openCircuit();
-  const QString xml = window_->document().xmlEditor()->toPlainText();
+  const QString xml = window_->xmlEditor()->toPlainText();
   window_->panels().apply();
-  QCOMPARE(window_->document().xmlEditor()->toPlainText(), xml);
+  QCOMPARE(window_->xmlEditor()->toPlainText(), xml);
   QVERIFY(!window_->document().isModified());
   // An edit of the text alone rewrites the XML without marking it modified.
-  window_->document().textEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
+  window_->kbTextEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
   window_->panels().apply();
   QVERIFY(kb_->declaredClass("Bache"));
-  QVERIFY(!window_->document().xmlEditor()->document()->isModified());
-  QVERIFY(window_->document().textEditor()->document()->isModified());
-  QVERIFY(window_->document().textEditor()->elementNameList().contains(QStringLiteral("Bache")));
+  QVERIFY(!window_->xmlEditor()->document()->isModified());
+  QVERIFY(window_->kbTextEditor()->document()->isModified());
+  QVERIFY(window_->kbTextEditor()->elementNameList().contains(QStringLiteral("Bache")));
 }
 
 void SyncTest::unknownStepStaysAsTyped() {
   openCircuit();
   ui_->EIComboBox->setEditText(QStringLiteral("etape_inconnue"));
   window_->panels().xmlKbModified();
-  window_->document().textEditor()->appendPlainText(QStringLiteral("\n"));
+  window_->kbTextEditor()->appendPlainText(QStringLiteral("\n"));
   window_->panels().apply();
   QCOMPARE(ui_->EIComboBox->currentIndex(), 0);
   QCOMPARE(ui_->EIComboBox->currentText(), QStringLiteral("etape_inconnue"));
@@ -348,11 +348,11 @@ void SyncTest::largeBaseShowsProgressAndPaints() {
     QCOMPARE(seen.busy, c.progress);
     QCOMPARE(seen.dialog, c.progress);
     if (c.progress) QVERIFY(seen.ticks > 0);
-    QCOMPARE(window_->document().textEditor()->document()->characterCount(), int(c.text.size()) + 1);
+    QCOMPARE(window_->kbTextEditor()->document()->characterCount(), int(c.text.size()) + 1);
     QVERIFY(ui_->classesTreeView->topLevelItemCount() > 0);
 
     // An edit of the text, synchronised.
-    QTextCursor cursor(window_->document().textEditor()->document());
+    QTextCursor cursor(window_->kbTextEditor()->document());
     cursor.movePosition(QTextCursor::End);
     cursor.insertText(QStringLiteral("TYPE Pompe ;\n"));
     window_->document().setTextModified(true);

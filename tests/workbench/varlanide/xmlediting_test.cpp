@@ -49,7 +49,7 @@ void XmlEditingTest::cleanup() {
 
 
 void XmlEditingTest::editXml(const QString& from, const QString& text) {
-  QPlainTextEdit* xml = window_->document().xmlEditor();
+  QPlainTextEdit* xml = window_->xmlEditor();
   QTextCursor cursor = xml->document()->find(from);
   QVERIFY2(!cursor.isNull(), qPrintable(from));
   cursor.insertText(text);
@@ -85,15 +85,15 @@ void XmlEditingTest::editingLocksTheWindow() {
   window_->panels().xmlKbModified();  // pending panel edits are written into the XML first
   ui_->nameLineEdit->setText(QStringLiteral("Réseau"));
   window_->kbCommands().on_actionEditXML_triggered();
-  QVERIFY(window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("<NOM>Réseau</NOM>")));
+  QVERIFY(window_->xmlEditor()->toPlainText().contains(QStringLiteral("<NOM>Réseau</NOM>")));
   QVERIFY(ui_->actionEditXML->isChecked());
-  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->document().xmlEditor());
-  QVERIFY(!window_->document().xmlEditor()->isReadOnly());
-  QVERIFY(!window_->document().textEditor()->isEnabled());
+  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->xmlEditor());
+  QVERIFY(!window_->xmlEditor()->isReadOnly());
+  QVERIFY(!window_->kbTextEditor()->isEnabled());
   for (QDockWidget* dock : window_->findChildren<QDockWidget*>())
     QCOMPARE(dock->isEnabled(), dock == ui_->sortieDockWidget);
-  QVERIFY(window_->document().xmlEditor()->actions().contains(ui_->actionSynchronize));
-  QVERIFY(!window_->document().xmlEditor()->actions().contains(ui_->actionEditXML));
+  QVERIFY(window_->xmlEditor()->actions().contains(ui_->actionSynchronize));
+  QVERIFY(!window_->xmlEditor()->actions().contains(ui_->actionEditXML));
   // The regenerated text holds no edit of the user's: leaving asks nothing; the knowledge
   // base keeps the panels' name, which is not saved yet.
   ui_->actionEditXML->trigger();
@@ -104,13 +104,13 @@ void XmlEditingTest::editingLocksTheWindow() {
   // Without pending edits, switching on and off without typing asks nothing.
   wbtest::user().reset();
   ui_->actionEditXML->trigger();
-  QVERIFY(!window_->document().xmlEditor()->isReadOnly());
+  QVERIFY(!window_->xmlEditor()->isReadOnly());
   ui_->actionEditXML->trigger();
   QCOMPARE(wbtest::user().texts(), QStringList());
-  QVERIFY(window_->document().xmlEditor()->isReadOnly());
-  QVERIFY(window_->document().textEditor()->isEnabled());
+  QVERIFY(window_->xmlEditor()->isReadOnly());
+  QVERIFY(window_->kbTextEditor()->isEnabled());
   QVERIFY(ui_->paletteDockWidget->isEnabled());
-  QVERIFY(window_->document().xmlEditor()->actions().contains(ui_->actionEditXML));
+  QVERIFY(window_->xmlEditor()->actions().contains(ui_->actionEditXML));
 }
 
 void XmlEditingTest::validEditIsTaken() {
@@ -126,7 +126,7 @@ void XmlEditingTest::validEditIsTaken() {
   QCOMPARE(ui_->filterListWidget->item(1)->text(), QStringLiteral("Feuilles"));
   QCOMPARE(window_->panels().elements().elementOf(ui_->filterListWidget->item(1)), kb_->filters[1].get());
   QCOMPARE(ui_->authorLineEdit->text(), QStringLiteral("M. Durand"));
-  QVERIFY(!window_->document().xmlEditor()->isReadOnly());
+  QVERIFY(!window_->xmlEditor()->isReadOnly());
   QVERIFY(ui_->actionEditXML->isChecked());
 }
 
@@ -158,9 +158,9 @@ void XmlEditingTest::brokenDocumentsAreLocated() {
   std::ostringstream before;
   kb_->writeXml(before, true);
   ui_->actionEditXML->trigger();
-  const QString edited = window_->document().xmlEditor()->toPlainText().replace(from, to);
-  QVERIFY(edited != window_->document().xmlEditor()->toPlainText());
-  window_->document().xmlEditor()->setPlainText(edited);
+  const QString edited = window_->xmlEditor()->toPlainText().replace(from, to);
+  QVERIFY(edited != window_->xmlEditor()->toPlainText());
+  window_->xmlEditor()->setPlainText(edited);
   QVERIFY(!window_->kbCommands().applyXmlEdits());
   QCOMPARE(wbtest::user().texts(),
            QStringList{"Erreur: Il y a des erreurs dans le fichier XML.\nConsultez le panneau de sortie."});
@@ -172,12 +172,12 @@ void XmlEditingTest::brokenDocumentsAreLocated() {
   std::ostringstream after;
   kb_->writeXml(after, true);
   QCOMPARE(after.str(), before.str());
-  QVERIFY(!window_->document().xmlEditor()->isReadOnly());
+  QVERIFY(!window_->xmlEditor()->isReadOnly());
 }
 
 void XmlEditingTest::leavingWithChanges() {
   openCircuit(false);
-  const QString original = window_->document().xmlEditor()->toPlainText();
+  const QString original = window_->xmlEditor()->toPlainText();
   ui_->actionEditXML->trigger();
   editXml(QStringLiteral("<AUTEUR>J. Dupont"), QStringLiteral("<AUTEUR>M. Durand"));
   const QString question =
@@ -187,7 +187,7 @@ void XmlEditingTest::leavingWithChanges() {
   ui_->actionEditXML->trigger();
   QCOMPARE(wbtest::user().texts(), QStringList{question});
   QVERIFY(ui_->actionEditXML->isChecked());
-  QVERIFY(!window_->document().xmlEditor()->isReadOnly());
+  QVERIFY(!window_->xmlEditor()->isReadOnly());
   // Yes with a broken document: editing goes on.
   editXml(QStringLiteral("</AUTEUR>"), QStringLiteral("</AUTEURS>"));
   wbtest::user().reset();
@@ -200,9 +200,9 @@ void XmlEditingTest::leavingWithChanges() {
   wbtest::user().answers.push_back(QMessageBox::No);
   ui_->actionEditXML->trigger();
   QVERIFY(!ui_->actionEditXML->isChecked());
-  QVERIFY(window_->document().xmlEditor()->isReadOnly());
+  QVERIFY(window_->xmlEditor()->isReadOnly());
   QCOMPARE(kb_->texts[CVrlKB::TEXT_AUTHOR], std::string("J. Dupont"));
-  QVERIFY(window_->document().xmlEditor()->toPlainText().contains(QStringLiteral("<AUTEUR>J. Dupont</AUTEUR>")));
+  QVERIFY(window_->xmlEditor()->toPlainText().contains(QStringLiteral("<AUTEUR>J. Dupont</AUTEUR>")));
   QVERIFY(window_->document().isModified());
   // Yes with a valid document: taken.
   ui_->actionEditXML->trigger();

@@ -3,8 +3,8 @@
 
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
-#include "utils/progress.h"
 #include "utils/varlaneditor/finddlg.h"
+#include "utils/varlaneditor/textdocument.h"
 
 #include <QAbstractItemView>
 #include <QCompleter>
@@ -23,8 +23,6 @@ namespace {
 
 /// Blocks longer than this keep their layouts (see `keepLongLineLayouts`).
 constexpr int kLongLine = 2000;
-/// Characters of a text put in at once; a longer text goes in by pieces.
-constexpr qsizetype kTextPiece = 1 << 20;
 
 /// Position of the bracket `partner` that closes (`forward`) or opens the bracket `self` at
 /// `at`, brackets of the same kind nested between them; -1 when there is none. The text is
@@ -77,8 +75,8 @@ void CPlainTextEdit::CLineNumberArea::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 CPlainTextEdit::CPlainTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+  setTextDocument(new CTextDocument(this));
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CPlainTextEdit::highlightCurrentLine);
-  connect(document(), &QTextDocument::contentsChange, this, &CPlainTextEdit::keepLongLineLayouts);
   setViewportMargins(lineNumberAreaWidth(), 0, 0, 0);
   highlightCurrentLine();
 }
@@ -125,46 +123,36 @@ int CPlainTextEdit::lineNumberAreaWidth(int lines) const {
   return 3 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
 }
 
-void CPlainTextEdit::setPlainText(const QString& text) {
-  // The margin and the scroll bar the new text needs first: a change of the text's width once a
-  // long text is in would give every line a layout. A text that the view cannot hold, in lines
-  // or in characters, will want the scroll bar.
+void CPlainTextEdit::setTextDocument(CTextDocument* document) {
+  if (document == text_) return;
+  CTextDocument* own = text_ && text_->parent() == this ? text_ : nullptr;
+  if (text_) disconnect(text_, nullptr, this, nullptr);
+  text_ = document;
+  setDocument(document);
+  connect(document, &CTextDocument::replacing, this, &CPlainTextEdit::prepareForText);
+  connect(document, &CTextDocument::replaced, this, &CPlainTextEdit::textReplaced);
+  connect(document, &QTextDocument::contentsChange, this, &CPlainTextEdit::keepLongLineLayouts);
+  delete own;
+  documentAttached();
+}
+
+void CPlainTextEdit::setPlainText(const QString& text) { text_->replaceText(text); }
+
+void CPlainTextEdit::prepareForText(const QString& text) {
+  // A text that the view cannot hold, in lines or in characters, will want the scroll bar.
   const int lines = int(text.count(u'\n')) + 1;
   if (lineNumberArea_) setViewportMargins(lineNumberAreaWidth(lines), 0, 0, 0);
   const qsizetype shownCharacters =
       qsizetype(shownLines()) * std::max(1, viewport()->width() / std::max(1, fontMetrics().averageCharWidth()));
-  const bool scrolled =
-      verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && (lines > shownLines() || text.size() > shownCharacters);
-  if (scrolled) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-  if (text.size() <= kTextPiece) {
-    QPlainTextEdit::setPlainText(text);
-  } else {
-    // A long text goes in by pieces of whole lines, telling how far it is, so that the window
-    // can paint meanwhile.
-    QPlainTextEdit::setPlainText(QString());
-    QTextDocument* doc = document();
-    const bool undo = doc->isUndoRedoEnabled();
-    doc->setUndoRedoEnabled(false);
-    QTextCursor end(doc);
-    for (qsizetype at = 0; at < text.size();) {
-      qsizetype next = std::min(text.size(), at + kTextPiece);
-      if (next < text.size()) {
-        const qsizetype lineEnd = text.lastIndexOf(u'\n', next - 1);
-        if (lineEnd >= at) {
-          next = lineEnd + 1;
-        } else {
-          const qsizetype after = text.indexOf(u'\n', next);
-          next = after < 0 ? text.size() : after + 1;
-        }
-      }
-      end.movePosition(QTextCursor::End);
-      end.insertText(text.sliced(at, next - at));
-      at = next;
-      reportProgress(at, text.size());
-    }
-    doc->setUndoRedoEnabled(undo);
-  }
-  if (scrolled) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scrollBarHeld_ = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
+                   (lines > shownLines() || text.size() > shownCharacters);
+  if (scrollBarHeld_) setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+}
+
+void CPlainTextEdit::textReplaced() {
+  if (scrollBarHeld_) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  scrollBarHeld_ = false;
+  setTextCursor(QTextCursor(document()));
 }
 
 int CPlainTextEdit::shownLines() const { return viewport()->height() / std::max(1, fontMetrics().lineSpacing()); }

@@ -11,6 +11,8 @@ class QRegularExpression;
 class CFindDlg;
 
 /// A QPlainTextEdit for code. Every code field of the workbench is one of these.
+class CTextDocument;
+
 class CPlainTextEdit : public QPlainTextEdit {
   Q_OBJECT
 
@@ -39,7 +41,11 @@ class CPlainTextEdit : public QPlainTextEdit {
   bool lineNumbersVisible() const { return lineNumberArea_ != nullptr; }
   /// Width of the margin in pixels: 0 when hidden, else 3 + digits * width of "9".
   int lineNumberAreaWidth() const;
-  /// Replaces the text, as QPlainTextEdit::setPlainText does, the margin sized for it first;
+  /// Shows `document` (kept by its owner) in place of the one shown; the editor's own first
+  /// document goes.
+  void setTextDocument(CTextDocument* document);
+  CTextDocument* textDocument() const { return text_; }
+  /// Replaces the text of the document shown, as QPlainTextEdit::setPlainText does, unmarked;
   /// a long text goes in by pieces, telling how far it is (`reportProgress`).
   void setPlainText(const QString& text);
   /// Lines of the text that the viewport's height holds.
@@ -73,6 +79,8 @@ class CPlainTextEdit : public QPlainTextEdit {
   void insertCompletion(const QString& completion);
 
  protected:
+  /// Called once another document is shown, for what the editor keeps on its document.
+  virtual void documentAttached() {}
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
@@ -99,9 +107,16 @@ class CPlainTextEdit : public QPlainTextEdit {
   bool indentSelection(bool add);
   /// The shared find dialog, created with this editor as parent on first use.
   CFindDlg* sharedFindDialog();
+  /// Before the document's whole text is replaced: the margin and the scroll bar the new text
+  /// needs, so that they do not change once a long text is in (every line would get a layout).
+  void prepareForText(const QString& text);
+  /// After the whole text was replaced: the cursor at its start, as a new text shows.
+  void textReplaced();
 
   QCompleter* completer_ = nullptr;            ///< Not owned.
   CLineNumberArea* lineNumberArea_ = nullptr;  ///< Owned while line numbers show.
+  CTextDocument* text_ = nullptr;              ///< The document shown, not owned.
+  bool scrollBarHeld_ = false;                 ///< The scroll bar shows while the text is replaced.
   QTextCursor lineSelectionCursor_;            ///< Lines dragged in the margin; null when idle.
   static QPointer<CFindDlg> findDialog_;       ///< One dialog for every editor.
 };

@@ -250,10 +250,7 @@ QString CVrlBaseEditor::CVrlCompleter::pathFromIndex(const QModelIndex& index) c
 QStringList CVrlBaseEditor::CVrlCompleter::splitPath(const QString& path) const { return QCompleter::splitPath(path); }
 
 CVrlBaseEditor::CVrlBaseEditor(QWidget* parent) : CPlainTextEdit(parent) {
-  highlighter_ = new CHighlighter(document());
-  setColoredBlockRules(highlighter_, true);
-  // A long text gets formats where it is shown, as it is scrolled or edited.
-  highlighter_->setLazy(true);
+  makeHighlighter();
   connect(this, &QPlainTextEdit::updateRequest, this, [this] {
     const int first = firstVisibleBlock().blockNumber();
     highlighter_->showBlocks(first, first + shownLines() + 1);
@@ -264,6 +261,22 @@ CVrlBaseEditor::CVrlBaseEditor(QWidget* parent) : CPlainTextEdit(parent) {
   completer->setModel(namesModel_);
   completer->setModelSorting(QCompleter::CaseSensitivelySortedModel);
   setCompleter(completer);
+}
+
+void CVrlBaseEditor::makeHighlighter() {
+  highlighter_ = new CHighlighter(document());
+  setColoredBlockRules(highlighter_, true);
+  // A long text gets formats where it is shown, as it is scrolled or edited.
+  highlighter_->setLazy(true);
+}
+
+void CVrlBaseEditor::documentAttached() {
+  // The highlighter went with the editor's first document: the one shown gets its own, with
+  // the editor's keywords.
+  makeHighlighter();
+  if (keywords.isEmpty()) return;
+  keywords.clear();
+  setKeywordLanguage(english);
 }
 
 void CVrlBaseEditor::setKeywordLanguage(bool inEnglish) {

@@ -98,12 +98,17 @@ class CVrlBaseEditor : public CPlainTextEdit {
   QStringList completionEntries() const { return namesModel_->entryTexts(); }
 
  protected:
+  void documentAttached() override;
+
   QStringList keywords;       ///< Sorted, unique: the keywords in the editor's language.
   bool english = true;        ///< Language of `keywords`.
   bool kbKeywords = true;     ///< Order-1 keywords; false: order-0 (fact-base) keywords only.
   bool algoKeywords = false;  ///< Adds the algorithm keywords.
 
  private:
+  /// The highlighter of the document shown, with the rules of every Varlan text.
+  void makeHighlighter();
+
   CHighlighter* highlighter_;    ///< Child of the document.
   CVrlNamesModel* namesModel_;   ///< Owned by the completer.
 };
