@@ -3,7 +3,8 @@
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+
+#include "utils/sysutils.h"
 
 bool readBytesFile(const QString& path, std::vector<char>& bytes) {
   QFile file(path);
@@ -25,11 +26,5 @@ bool readBytesFile(const QString& path, std::vector<char>& bytes) {
 bool writeBytesFile(const QString& path, const std::vector<char>& bytes, bool keepExisting,
                     QString* error) {
   if (keepExisting && QFileInfo::exists(path)) return true;
-  QSaveFile file(path);
-  // Flushed before the commit, which does not see an error of the last buffered write.
-  const bool written = file.open(QIODevice::WriteOnly) &&
-                       file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && file.flush() &&
-                       file.commit();
-  if (!written && error) *error = file.errorString();
-  return written;
+  return writeWholeFile(path, QByteArrayView(bytes.data(), qsizetype(bytes.size())), error);
 }

@@ -2,12 +2,12 @@
 #include "translatelib/translationfile.h"
 
 #include <QCoreApplication>
-#include <QSaveFile>
 #include <sstream>
 
 #include "kb/fileelt.h"
 #include "utils/configuration.h"
 #include "utils/logmanager.h"
+#include "utils/sysutils.h"
 #include "utils/xmldocument.h"
 #include "utils/xmlparser.h"
 
@@ -110,9 +110,7 @@ bool writeTranslationFile(const QString& path, const CTranslationTables& tables)
   std::ostringstream text;
   document.write(text);
   const std::string bytes = text.str();
-  QSaveFile file(path);
-  return file.open(QIODevice::WriteOnly) && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) &&
-         file.commit();
+  return writeWholeFile(path, QByteArrayView(bytes.data(), qsizetype(bytes.size())));
 }
 
 QString currentTranslationFile() {

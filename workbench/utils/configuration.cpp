@@ -14,7 +14,6 @@
 #include <QFileInfo>
 #include <QLibraryInfo>
 #include <QPointer>
-#include <QSaveFile>
 #include <QStandardPaths>
 #include <QTranslator>
 #include <algorithm>
@@ -340,10 +339,7 @@ bool CConfigurationStore::save() {
     }
     if (written) {
       const std::string bytes = text.str();
-      QSaveFile file(path);
-      if (file.open(QIODevice::WriteOnly) &&
-          file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) && file.commit())
-        return true;
+      if (writeWholeFile(path, QByteArrayView(bytes.data(), qsizetype(bytes.size())))) return true;
     }
   }
   CLogManager::instance()->error(messageText(

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -158,4 +159,12 @@ void sleepMs(int ms) {
   if (ms <= 0) return;
   timespec delay{ms / 1000, long(ms % 1000) * 1000000L};
   while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {}
+}
+
+bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error) {
+  QSaveFile file(path);
+  const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes.data(), bytes.size()) == bytes.size() &&
+                       file.flush() && file.commit();
+  if (!written && error) *error = file.errorString();
+  return written;
 }

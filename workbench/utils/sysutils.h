@@ -1,6 +1,8 @@
-// sysutils.h: what the workbench needs of the system: error texts, version, folders, times, paths.
+// sysutils.h: what the workbench needs of the system: error texts, version, folders, times, paths,
+// files written whole.
 #pragma once
 
+#include <QByteArrayView>
 #include <QString>
 #include <QtGlobal>
 #include <sys/types.h>
@@ -46,6 +48,12 @@ int pathKind(const QString& path);
 
 /// Console code-page conversion: the identity here.
 void toOem(QString& text);
+
+/// Writes `bytes` as the whole content of the file at `path` through a temporary file of the
+/// same folder, flushed (a commit does not see an error of the last buffered write) and renamed
+/// over the old file, which stays whole when writing fails. False, with the reason in `error`
+/// when given, when the file cannot be written.
+bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error = nullptr);
 
 /// Suspends the calling thread for `ms` milliseconds.
 void sleepMs(int ms);

@@ -4,10 +4,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <QWidget>
 
+#include "utils/sysutils.h"
 #include "utils/varlaneditor/textdocument.h"
 
 CFBDocument::CFBDocument(QObject* parent) : QObject(parent), doc(new CTextDocument(this)) {}
@@ -42,8 +42,7 @@ QByteArray CFBDocument::bytes() const { return file.encode(doc->toRawText(), enc
 bool CFBDocument::save(const QString& path, bool fullSave) {
   const QByteArray content = bytes();
   // Written aside and renamed over the old file, which stays whole when writing fails.
-  QSaveFile out(path);
-  if (!out.open(QIODevice::WriteOnly) || out.write(content) != content.size() || !out.commit()) return false;
+  if (!writeWholeFile(path, content)) return false;
   if (fullSave) {
     file = CTextBytes(content, encoding());
     doc->setModified(false);

@@ -7,7 +7,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 
 namespace {
@@ -56,6 +59,34 @@ TEST(SystemServices, ClocksFoldersAndErrorTexts) {
   EXPECT_FALSE(specialFolderPath(SF_USER_APPDATA).isEmpty());
   EXPECT_FALSE(specialFolderPath(SF_COMMON_APPDATA).isEmpty());
   EXPECT_NE(specialFolderPath(SF_USER_APPDATA), specialFolderPath(SF_COMMON_APPDATA));
+}
+
+// A file written whole or not at all: a write that fails in its last buffered part (here past
+// a file-size limit) is a failure with its reason, and the old file stays as it was.
+TEST(WriteWholeFile, FailureLeavesTheOldFile) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("f.vl");
+  const auto read = [&path] {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  ASSERT_TRUE(writeWholeFile(path, "old"));
+  EXPECT_EQ(read(), "old");
+
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  rlimit limited = before;
+  limited.rlim_cur = 1024;
+  const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  QString error;
+  const bool written = writeWholeFile(path, QByteArray(1500, 'x'), &error);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, oldHandler);
+  EXPECT_FALSE(written);
+  EXPECT_FALSE(error.isEmpty());
+  EXPECT_EQ(read(), "old");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"f.vl"});
 }
 
 }  // namespace
