@@ -35,7 +35,13 @@ class ScannerTest : public ::testing::Test {
     scan_set_catalogue(&keywords);
     reporter.set_no_oem(true);
   }
-  void TearDown() override { scan_start_text(nullptr, nullptr); }
+  // The scanner is left holding none of this fixture's members, which die with it.
+  void TearDown() override {
+    scan_start_text(nullptr, nullptr);
+    scan_set_name_pool(nullptr);
+    scan_set_reporter(nullptr);
+    scan_set_catalogue(nullptr);
+  }
 
   // Readable form of one token: its symbol name, or its value ("$" before a name, "R" after a real).
   std::string describe(int code, const TOKEN_VALUE& value) {
