@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -38,13 +39,16 @@ inline std::string answer_text(const XML_NODE& answer) {
 }
 
 /// Answers the requests `requests` (the inside of REQUESTS) through "request.xml" and
-/// "result.xml": one text per ANSWER (`answer_text`).
+/// "result.xml": one text per ANSWER (`answer_text`). The answer file is taken (removed) as a
+/// front end takes it, so that the next exchange need not wait for it.
 inline std::vector<std::string> request_answers(MESSAGE_HANDLER& handler, const std::string& requests) {
   std::ofstream("request.xml", std::ios::binary) << "<REQUESTS>" + requests + "</REQUESTS>";
   handler.exchange(nullptr);
   XML_PARSER reader(&main_reporter());
   std::vector<std::string> answers;
-  if (!reader.parse_file("result.xml") || reader.root() == nullptr) return answers;
+  const bool read = reader.parse_file("result.xml") && reader.root() != nullptr;
+  std::remove("result.xml");
+  if (!read) return answers;
   for (std::uint32_t k = 1; k <= reader.root()->child_count(); ++k) answers.push_back(answer_text(*reader.root()->child_at(k)));
   return answers;
 }
