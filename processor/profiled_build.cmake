@@ -33,8 +33,15 @@ else()
   foreach(setting CMAKE_C_COMPILER CMAKE_CXX_COMPILER CMAKE_C_COMPILER_LAUNCHER CMAKE_CXX_COMPILER_LAUNCHER
                   CMAKE_C_FLAGS_${CMAKE_BUILD_TYPE} CMAKE_CXX_FLAGS_${CMAKE_BUILD_TYPE})
     string(TOUPPER "${setting}" setting)
-    if(NOT "${${setting}}" STREQUAL "")
-      list(APPEND instrumented_args "-D${setting}=${${setting}}")
+    set(value "${${setting}}")
+    if(setting MATCHES "_FLAGS_.")
+      # The instrumented vrlp runs once and goes: no debug information, which GCC never lets
+      # change the code (nor so the profile); it is a sixth of the compile time.
+      string(REGEX REPLACE "(^| )-g[^ ]*" "" value "${value}")
+      string(APPEND value " -g0")
+    endif()
+    if(NOT "${value}" STREQUAL "")
+      list(APPEND instrumented_args "-D${setting}=${value}")
     endif()
   endforeach()
   set(make_profile

@@ -8,7 +8,10 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/deps.sh"
 build=$root/build
-options=(-DVRL_PROFILED=ON -DVRL_UNITY_BUILD=ON)
+# Line tables rather than full debug information, as scripts/test.sh: enough for backtraces, at a
+# fraction of the compile time.
+options=(-DVRL_PROFILED=ON -DVRL_UNITY_BUILD=ON "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
+  "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
 if [ -f "$build/profile-data.stamp" ]; then
   bash "$root/scripts/build.sh" "$build" "${options[@]}" -- vrlp_profile
 fi
