@@ -215,7 +215,10 @@ CXMLReader::SItem CXMLReader::readItem() {
     std::string text = current_ == '!' ? "<!" : "<?";
     bool cdata = false, comment = false, first = true;
     for (;;) {
+      // A NUL, which no XML file can hold, would end the construct's text and cut off its
+      // closing delimiter, so that it is written back unclosed: the construct is read without it.
       std::string piece = readUpTo('>');
+      std::erase(piece, '\0');
       if (current_ == '>') piece += '>';
       if (first) {
         cdata = piece.starts_with("[CDATA[");

@@ -120,6 +120,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Texts end at a NUL byte, which XML cannot hold.
         ReadCase{"a NUL byte ends a text", std::string("<a v=\"x\0y\">t\0u<b>\0v</b></a>", 27), "a@1[v=x]'t'{b@1}", "",
                  0},
+        // A construct is read without its NUL bytes: cut at one, it would lose its closing delimiter.
+        ReadCase{"a NUL byte in a comment is left out", std::string("<a><!-- x\0y --></a>", 19), "a@1{#<!-- xy -->}",
+                 "", 0},
+        ReadCase{"a NUL byte in a comment's opening is left out", std::string("<a><!-\0- x > y --></a>", 22),
+                 "a@1{#<!-- x > y -->}", "", 0},
         ReadCase{"CR LF kept by a stream", "<a v=\"1\r\n2\">x\r\ny</a>", "a@1[v=1\r\n2]'x\r\ny'", "", 0},
         ReadCase{"nesting past the limit", nested(CXMLParser::kMaxDepth + 1), "",
                  "f.xml(1) Elements nested too deeply\n", 0}),
@@ -385,6 +390,8 @@ TEST_F(XmlTest, ParsedDocumentWrittenAsRead) {
        "<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?>\n<a>\xE9</a>\n"},
       // A declaration without encoding is written unchanged, comments too.
       {"<?xml version=\"1.0\"?>\n<!-- c -->\n<a/>", "<?xml version=\"1.0\"?>\n<!-- c -->\n<a/>\n"},
+      // A comment holding a NUL byte is written back closed, without it.
+      {std::string("<a><!-- c\0d --><b/></a>", 23), "<a>\n\t<!-- cd -->\n\t<b/>\n</a>\n"},
   };
   for (const auto& c : cases) {
     CXMLParser parser;
