@@ -72,7 +72,7 @@ bool CCnxPoint::writeXml(CXMLNode* parent, bool omitInherited) {
   } else {
     element = parent->addElement(xmlTag("POINT_CONNEXION"));
     writeKeptComments(element, xmlTag("NOM"));
-    if (!name.empty()) addText(element, "NOM", translateValueForSave(name));
+    addText(element, "NOM", translateValueForSave(name));
     if (!inheritedFrom.empty()) {
       addText(element, "HERITE_DU_TYPE", translateWordForSave(inheritedFrom));
       return true;

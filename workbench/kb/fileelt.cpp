@@ -231,7 +231,7 @@ bool CFileEltXML::writeNameElements(CXMLNode* node, const char* nameTag, bool wo
   xmlNode = node;
   const QString tag = nameTagOf(nameTag);
   writeKeptComments(node, tag);
-  if (!name.empty()) node->addElement(tag, fromLatin1(nameForSave(wordName)));
+  node->addElement(tag, fromLatin1(nameForSave(wordName)));
   const QString descTag = xmlTag("DESCRIPTION");
   writeKeptComments(node, descTag);
   if (!description.empty()) node->addElement(descTag, fromLatin1(translateValueForSave(description)));
@@ -257,7 +257,7 @@ bool CFileEltXML::writeNameAndCommentDescription(CXMLNode* node, const char* nam
   }
   const QString tag = nameTagOf(nameTag);
   writeKeptComments(node, tag);
-  if (!name.empty()) node->addElement(tag, fromLatin1(nameForSave(wordName)));
+  node->addElement(tag, fromLatin1(nameForSave(wordName)));
   return true;
 }
 

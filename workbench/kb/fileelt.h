@@ -40,6 +40,8 @@ class CFileEltXML : public CFileElt {
   /// Comment form: name child, the first comment in front of it as description.
   bool readNameAndCommentDescription(CXMLNode* node, const char* nameTag);
 
+  /// The writers give the name child (or attribute) also for an empty name: an element
+  /// without one reads back named after its own tag.
   bool writeNameElements(CXMLNode* node, const char* nameTag, bool wordName);
   bool writeNameAttributes(CXMLNode* node, const char* nameTag, bool wordName);
   bool writeNameAndCommentDescription(CXMLNode* node, const char* nameTag, bool wordName);

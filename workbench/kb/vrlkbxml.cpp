@@ -185,7 +185,8 @@ bool CVrlKBXml::readElements(CXMLNode* root) {
   kb_.autoH = root->attribute(xmlTag("AUTOH"), QString(), false) == xmlValue("VRAI");
   kb_.xmlEncoding = root->document()->readEncoding();
   if (!kb_.readNameElements(root, nullptr)) return false;
-  // A description without a name is written without NOM: it has none, not the root's tag.
+  // A description without NOM (so were knowledge bases without a name saved) has no name,
+  // not the root's tag.
   if (!root->child(xmlTag("NOM"))) kb_.name.clear();
   // What the description holds and no save writes back is reported.
   logCommentsOutside(root);

@@ -137,6 +137,34 @@ TEST(VrlpReadsDescriptions, TheWorkbenchDescriptionIsReadWithoutError) {
   EXPECT_EQ(run.err, "\tInfo    : La BDC a ete chargee et verifiee avec succes : 'Circuit.vl'\n");
 }
 
+// The workbench writes the empty name of a knowledge base, filter, layer, equation or rule as
+// an empty child (tests/data/workbench/kb/nameless holds what it saves): vrlp reads it as a
+// description without those children, with the same messages, the same XML written and the
+// same instantiation, in which the algorithm's nameless rules and equations run.
+TEST(VrlpReadsDescriptions, AnEmptyNameChildIsNoName) {
+  const std::string fixture = DATA + "/workbench/kb/nameless/";
+  const std::string written = read_whole(fixture + "Anonyme.bdc");
+  // Without the children, on the same lines.
+  std::string without = written;
+  for (const char* empty : {"<NOM/>", "<NOM_FILTRE/>", "<NOM_EQUATION/>", "<NOM_REGLE/>"})
+    without = replaced(without, empty, "");
+  ASSERT_NE(without, written);
+  std::vector<std::string> outputs[2];
+  for (int form = 0; form < 2; ++form) {
+    SCRATCH_DIR scratch("vrlp_xml");
+    write_whole(scratch.file("Anonyme.vl"), read_whole(fixture + "Anonyme.vl"));
+    write_whole(scratch.file("Anonyme.bdc"), form == 0 ? written : without);
+    const VRLP_RUN xml = run_vrlp(scratch.path(), {"-we3", "-wx", "Anonyme.vl"});
+    EXPECT_EQ(xml.exit_code, 0) << xml.err;
+    const VRLP_RUN instantiated = run_vrlp(scratch.path(), {"Anonyme.vl", "-WI", "Inst.vl"});
+    EXPECT_EQ(instantiated.exit_code, 0) << instantiated.err;
+    outputs[form] = {xml.out, xml.err, instantiated.out, instantiated.err, read_whole(scratch.file("Inst.vl"))};
+  }
+  EXPECT_EQ(outputs[0], outputs[1]);
+  EXPECT_NE(outputs[0][3].find("Station de 2 pompes"), std::string::npos) << outputs[0][3];
+  EXPECT_NE(outputs[0][3].find("x =  2.0, y =  1.0"), std::string::npos) << outputs[0][3];
+}
+
 TEST(VrlpReadsDescriptions, TheXmlFileIsTakenWhenThereIsNoBdc) {
   SCRATCH_DIR scratch("vrlp_xml");
   write_whole(scratch.file("kb.vl"), read_whole(BDC + "/balises.vl"));

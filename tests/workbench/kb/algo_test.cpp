@@ -193,6 +193,7 @@ TEST_F(AlgoTest, WritesWhatIsSetOnly) {
             "\t\t\t<NOM_TYPE>U</NOM_TYPE>\n"
             "\t\t\t<EQUATIONS>\n"
             "\t\t\t\t<EQUATION>\n"
+            "\t\t\t\t\t<NOM_EQUATION/>\n"
             "\t\t\t\t\t<NOM_SYSTEME/>\n"
             "\t\t\t\t\t<SI/>\n"
             "\t\t\t\t\t<FORMULE>x = 1</FORMULE>\n"
@@ -201,13 +202,14 @@ TEST_F(AlgoTest, WritesWhatIsSetOnly) {
             "\t\t\t<ENTREE>\n"
             "\t\t\t\t<REGLE>\n"
             "\t\t\t\t\t<!--d-->\n"
+            "\t\t\t\t\t<NOM_REGLE/>\n"
             "\t\t\t\t\t<SI>c</SI>\n"
             "\t\t\t\t</REGLE>\n"
             "\t\t\t</ENTREE>\n"
             "\t\t</REGLES_TYPE>\n"
             "\t</ALGORITHME_OD>\n"
             "</LISTE_ALGO>\n");
-  EXPECT_EQ(lines(algos), (std::vector<int>{3, 11, 18}));
+  EXPECT_EQ(lines(algos), (std::vector<int>{3, 11, 19}));
 }
 
 // The translation dialog's road: collect and scan the texts, fill the tables, save a

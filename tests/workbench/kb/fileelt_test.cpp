@@ -90,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"element_without_name_child_takes_its_tag", false, Form::Elements, "NOM_FILTRE",
                  "<FILTRE>\n\t<DESCRIPTION>d</DESCRIPTION>\n</FILTRE>\n", "FILTRE", "d",
                  "<FILTRE>\n\t<NOM_FILTRE>FILTRE</NOM_FILTRE>\n\t<DESCRIPTION>d</DESCRIPTION>\n</FILTRE>\n"},
+        FormCase{"empty_name_child_stays_empty", false, Form::Elements, "NOM_FILTRE",
+                 "<FILTRE>\n\t<NOM_FILTRE></NOM_FILTRE>\n\t<DESCRIPTION>d</DESCRIPTION>\n</FILTRE>\n", "", "d",
+                 "<FILTRE>\n\t<NOM_FILTRE/>\n\t<DESCRIPTION>d</DESCRIPTION>\n</FILTRE>\n"},
         FormCase{"attribute_form", false, Form::Attributes, nullptr,
                  "<GRN NOM=\"g1\" DESCRIPTION=\"a &amp; b\"/>\n", "g1", "a & b",
                  "<GRN NOM=\"g1\" DESCRIPTION=\"a &amp; b\"/>\n"},
@@ -108,6 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
         FormCase{"comment_form_without_name_takes_its_tag", false, Form::Comment, "NOM_ALGO",
                  "<ALGORITHME_OD/>\n", "ALGORITHME_OD", "",
                  "<ALGORITHME_OD>\n\t<NOM_ALGO>ALGORITHME_OD</NOM_ALGO>\n</ALGORITHME_OD>\n"},
+        FormCase{"comment_form_with_empty_name_stays_empty", true, Form::Comment, "NOM_REGLE",
+                 "<RULE>\n\t<!--d-->\n\t<RULE_NAME></RULE_NAME>\n</RULE>\n", "", "d",
+                 "<RULE>\n\t<!--d-->\n\t<RULE_NAME/>\n</RULE>\n"},
         FormCase{"short_comment_gives_empty_description", false, Form::Comment, "NOM_REGLE",
                  "<REGLE>\n\t<!---->\n\t<NOM_REGLE>r</NOM_REGLE>\n</REGLE>\n", "r", "",
                  "<REGLE>\n\t<NOM_REGLE>r</NOM_REGLE>\n</REGLE>\n"},
@@ -131,13 +137,17 @@ TEST_F(FileEltTest, CommentsFollowTheirChildIntoTheOtherLanguage) {
             "\t<DESCRIPTION>d</DESCRIPTION>\n</LAYER>\n");
 }
 
-TEST_F(FileEltTest, EmptyNameWritesNoChildButAnEmptyAttribute) {
+// An empty name is written as an empty child (or attribute): without it the element would
+// read back named after its tag.
+TEST_F(FileEltTest, EmptyNameWritesAnEmptyChildOrAttribute) {
   CFileEltXML elt;
   CXMLDocument doc;
   elt.writeNameElements(doc.createRoot("CALQUE"), nullptr, false);
-  EXPECT_EQ(kbtest::write(doc), "<CALQUE/>\n");
+  EXPECT_EQ(kbtest::write(doc), "<CALQUE>\n\t<NOM/>\n</CALQUE>\n");
   elt.writeNameAttributes(doc.createRoot("GRN"), nullptr, false);
   EXPECT_EQ(kbtest::write(doc), "<GRN NOM=\"\"/>\n");
+  elt.writeNameAndCommentDescription(doc.createRoot("REGLE"), "NOM_REGLE", false);
+  EXPECT_EQ(kbtest::write(doc), "<REGLE>\n\t<NOM_REGLE/>\n</REGLE>\n");
 }
 
 // A description holding "--" or ending with '-' would end or break the comment that

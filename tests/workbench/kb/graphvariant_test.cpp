@@ -232,9 +232,10 @@ TEST_F(GraphVariantTest, PointReadRules) {
       "<POINT_ARRIVEE/>"
       "<POINT_CONNEXION><NOM>h</NOM><HERITE_DU_TYPE>A</HERITE_DU_TYPE>"
       "<POSITION><X>5</X><Y>6</Y></POSITION></POINT_CONNEXION>"
-      "<POINT_CONNEXION><POSITION><Y>-7</Y></POSITION></POINT_CONNEXION></LIEN>");
+      "<POINT_CONNEXION><POSITION><Y>-7</Y></POSITION></POINT_CONNEXION>"
+      "<POINT_CONNEXION><NOM/></POINT_CONNEXION></LIEN>");
   ASSERT_TRUE(root);
-  CCnxPoint start, end, inherited, partial;
+  CCnxPoint start, end, inherited, partial, nameless;
   EXPECT_TRUE(start.readXml(root->at(0)));
   EXPECT_EQ(start.name, "DEPART");
   EXPECT_EQ(start.kind, -1);
@@ -255,6 +256,12 @@ TEST_F(GraphVariantTest, PointReadRules) {
   EXPECT_EQ(partial.x, 3);
   EXPECT_EQ(partial.y, -7);
   EXPECT_EQ(partial.name, "POINT_CONNEXION");
+  // An empty NOM is an empty name, written back as such.
+  EXPECT_TRUE(nameless.readXml(root->at(4)));
+  EXPECT_EQ(nameless.name, "");
+  const std::string text =
+      kbtest::writeUnder("NOEUD", [&](CXMLNode* node) { EXPECT_TRUE(nameless.writeXml(node, false)); });
+  EXPECT_NE(text.find("<POINT_CONNEXION>\n\t\t<NOM/>\n\t\t<POSITION>"), std::string::npos) << text;
 }
 
 TEST_F(GraphVariantTest, PointWriteRules) {

@@ -7,7 +7,10 @@
 // holds CR LF, LF, CR, Ctrl-Z and NUL bytes, so any text-mode translation shows). Circuit.bdc
 // is what a save writes, its modification date set to 2024-03-02; regenerate it with
 //   VRL_UPDATE_GOLDEN=1 build/bin/vide_vrlkbfolder_test --gtest_filter='*RoundTrip*'
+#include "kb/algo.h"
 #include "kb/bytesfile.h"
+#include "kb/filter.h"
+#include "kb/layer.h"
 #include "kb/savetranslation.h"
 #include "kb/vrlkb.h"
 #include "kb/wordparser.h"
@@ -129,6 +132,49 @@ TEST_F(VrlKBFolderTest, RoundTripKeepsTextDescriptionAndIcons) {
   std::string messages;
   EXPECT_TRUE(validates(path("Circuit.bdc"), "bdcfr.xsd", &messages)) << messages;
   EXPECT_EQ(folderFiles(path("Circuit")), folderFiles(kFixture + "/Circuit"));
+}
+
+// The names of a knowledge base, its filters and layers, and of the equations and rules of its
+// algorithms with their descriptions.
+std::vector<std::string> elementNames(const CVrlKB& kb) {
+  std::vector<std::string> names{kb.name};
+  for (const auto& filter : kb.filters) names.push_back(filter->name);
+  for (const auto& layer : kb.layers) names.push_back(layer->name);
+  for (const auto& algo : kb.algorithms)
+    for (const auto& block : algo->typeRules) {
+      for (const auto& equation : block->equations) names.push_back(equation.name + "/" + equation.description);
+      for (const auto* rules : {&block->startRules, &block->inputRules, &block->outputRules})
+        for (const auto& rule : *rules) names.push_back(rule.name + "/" + rule.description);
+    }
+  return names;
+}
+
+// Elements read with an empty name child keep their empty names through a save: the name
+// children are written back empty, not left out (which would read back as the element's tag).
+// Fixture: tests/data/workbench/kb/nameless, whose Anonyme.bdc is what a save writes, its
+// modification date set to 2024-05-02 (vrlp reads it in vrlp_xml_test.cpp and in the chain
+// corpus); regenerate it with
+//   VRL_UPDATE_GOLDEN=1 build/bin/vide_kb_tests --gtest_filter='*EmptyNames*'
+TEST_F(VrlKBFolderTest, EmptyNamesStayEmptyThroughASave) {
+  const QString fixture = VRL_TEST_DATA "/workbench/kb/nameless";
+  const std::vector<std::string> expected{"", "", "stations", "", "/", "/La difference", "/", "/", "/Le bilan"};
+  const std::string text = readFile(fixture + "/Anonyme.vl");
+  ASSERT_TRUE(kb.load(fixture.toLatin1().constData(), "Anonyme", text)) << kbtest::logText();
+  EXPECT_EQ(kbtest::logText(), "");
+  EXPECT_EQ(elementNames(kb), expected);
+
+  moveTo(temp.path());
+  ASSERT_TRUE(kb.save(text.c_str(), true, 1)) << kbtest::logText();
+  const std::string saved = readFile(path("Anonyme.bdc"));
+  if (qEnvironmentVariableIsSet("VRL_UPDATE_GOLDEN"))
+    writeFile(fixture + "/Anonyme.bdc", withModificationDate(saved, "2024-05-02"));
+  EXPECT_EQ(withModificationDate(saved, "D"), withModificationDate(readFile(fixture + "/Anonyme.bdc"), "D"));
+  std::string messages;
+  EXPECT_TRUE(validates(path("Anonyme.bdc"), "bdcfr.xsd", &messages)) << messages;
+
+  CVrlKB back;
+  ASSERT_TRUE(back.load(temp.path().toLatin1().constData(), "Anonyme", text)) << kbtest::logText();
+  EXPECT_EQ(elementNames(back), expected);
 }
 
 TEST_F(VrlKBFolderTest, ModeZeroWritesNoMarkDeclarationOrImages) {

@@ -178,7 +178,8 @@ TEST_F(VrlKBXmlTest, ProcessingModelsWrittenInKindOrder) {
     ASSERT_NE(found, std::string::npos) << tag << "\n" << text;
     at = found;
   }
-  EXPECT_EQ(kb.procModels.at(0)[0]->line, 5);
+  // Behind the knowledge base's empty NOM and its two dates.
+  EXPECT_EQ(kb.procModels.at(0)[0]->line, 6);
 }
 
 // A misspelt element, a tag of the other language or a child out of the written order.
