@@ -36,11 +36,8 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DVRL_FUZZ=ON > /dev/null
 cmake --build "$build" -j "$jobs" --target fuzz_targets
 
-# wb_bdc is left out of the default run while it still finds that an element read with an empty
-# name child is written back without one and then reads back named after its tag; its corpus is
-# replayed by its regression test. Name it to run it.
 if (($# == 0)); then
-  set -- $(cd "$build/bin" && ls fuzz_* | sed 's/^fuzz_//' | grep -vx wb_bdc)
+  set -- $(cd "$build/bin" && ls fuzz_* | sed 's/^fuzz_//')
 fi
 
 # The dictionary of each target: the keywords of both languages, the request tags, the tags of
