@@ -74,6 +74,7 @@ class PlainTextEditTest : public QObject {
   void marginSelectsLines();
   void brackets_data();
   void brackets();
+  void newTextHighlights();
   void indentKeys_data();
   void indentKeys();
   void completionPrefix_data();
@@ -162,6 +163,17 @@ void PlainTextEditTest::brackets() {
   setSelection(editor, position, position);
   editor.highlightCurrentLine();
   QCOMPARE(describeSelections(editor), selections);
+}
+
+void PlainTextEditTest::newTextHighlights() {
+  // A text put in, short or on one long line, shows the cursor's line and bracket at once.
+  for (const QString& text : {QStringLiteral("(a)\nb"), QStringLiteral("(a) ") + QString(5000, u'x')}) {
+    CPlainTextEdit editor;
+    editor.setPlainText(QStringLiteral("b"));
+    editor.setPlainText(text);
+    QCOMPARE(describeSelections(editor), QStringLiteral("line g0-1 g2-3"));
+    QVERIFY(!editor.isReadOnly());
+  }
 }
 
 void PlainTextEditTest::indentKeys_data() {

@@ -21,9 +21,6 @@ QPointer<CFindDlg> CPlainTextEdit::findDialog_;
 
 namespace {
 
-/// Blocks longer than this keep their layouts (see `keepLongLineLayouts`).
-constexpr int kLongLine = 2000;
-
 /// Position of the bracket `partner` that closes (`forward`) or opens the bracket `self` at
 /// `at`, brackets of the same kind nested between them; -1 when there is none. The text is
 /// walked line by line.
@@ -139,6 +136,11 @@ void CPlainTextEdit::setTextDocument(CTextDocument* document) {
 void CPlainTextEdit::setPlainText(const QString& text) { text_->replaceText(text); }
 
 void CPlainTextEdit::prepareForText(const QString& text) {
+  // Until the text is in, the editor neither paints nor blinks its cursor: in the middle of
+  // the change either would lay out the whole of a long line, each time the window paints.
+  setUpdatesEnabled(false);
+  heldInteraction_ = textInteractionFlags();
+  setTextInteractionFlags(Qt::NoTextInteraction);
   // A text that the view cannot hold, in lines or in characters, will want the scroll bar.
   const int lines = int(text.count(u'\n')) + 1;
   if (lineNumberArea_) setViewportMargins(lineNumberAreaWidth(lines), 0, 0, 0);
@@ -150,9 +152,15 @@ void CPlainTextEdit::prepareForText(const QString& text) {
 }
 
 void CPlainTextEdit::textReplaced() {
+  // The cursor placed lays out its line, which tells the scroll bar the size of a long one
+  // before the bar may go. The highlights of the cursor's line, left out while the text was
+  // not editable, come then.
+  setTextInteractionFlags(heldInteraction_);
+  setTextCursor(QTextCursor(document()));
+  highlightCurrentLine();
   if (scrollBarHeld_) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scrollBarHeld_ = false;
-  setTextCursor(QTextCursor(document()));
+  setUpdatesEnabled(true);
 }
 
 int CPlainTextEdit::shownLines() const { return viewport()->height() / std::max(1, fontMetrics().lineSpacing()); }
@@ -164,7 +172,7 @@ void CPlainTextEdit::keepLongLineLayouts(int from, int, int added) {
   const QTextDocument* doc = document();
   for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= from + added;
        block = block.next())
-    if (block.length() > kLongLine && !block.layout()->cacheEnabled()) block.layout()->setCacheEnabled(true);
+    if (block.length() > CTextLayout::kLongLine && !block.layout()->cacheEnabled()) block.layout()->setCacheEnabled(true);
 }
 
 void CPlainTextEdit::updateLineNumberAreaWidth(int) { setViewportMargins(lineNumberAreaWidth(), 0, 0, 0); }
@@ -271,6 +279,9 @@ void CPlainTextEdit::applyTextSettings(int tabWidth, QTextOption::WrapMode wrap,
                                        bool centerOnScroll) {
   QFont f = family.isEmpty() ? font() : QFont(family);
   if (size > 0) f.setPointSize(size);
+  // Code wants no ligatures: scripts that cannot go without shaping are still shaped, and a
+  // long line is laid out at a fraction of the cost.
+  f.setStyleStrategy(QFont::StyleStrategy(f.styleStrategy() | QFont::PreferNoShaping));
   setTabStopDistance(tabWidth * QFontMetricsF(f).horizontalAdvance(QLatin1Char(' ')));
   setFont(f);
   setWordWrapMode(wrap);

@@ -108,15 +108,19 @@ class CPlainTextEdit : public QPlainTextEdit {
   /// The shared find dialog, created with this editor as parent on first use.
   CFindDlg* sharedFindDialog();
   /// Before the document's whole text is replaced: the margin and the scroll bar the new text
-  /// needs, so that they do not change once a long text is in (every line would get a layout).
+  /// needs, so that they do not change once a long text is in (every line would get a layout);
+  /// painting and the cursor held until it is in.
   void prepareForText(const QString& text);
-  /// After the whole text was replaced: the cursor at its start, as a new text shows.
+  /// After the whole text was replaced: the cursor at its start, as a new text shows; painting
+  /// and the cursor back.
   void textReplaced();
 
   QCompleter* completer_ = nullptr;            ///< Not owned.
   CLineNumberArea* lineNumberArea_ = nullptr;  ///< Owned while line numbers show.
   CTextDocument* text_ = nullptr;              ///< The document shown, not owned.
   bool scrollBarHeld_ = false;                 ///< The scroll bar shows while the text is replaced.
+  /// What the user may do with the text, held while it is replaced.
+  Qt::TextInteractionFlags heldInteraction_ = Qt::TextEditorInteraction;
   QTextCursor lineSelectionCursor_;            ///< Lines dragged in the margin; null when idle.
   static QPointer<CFindDlg> findDialog_;       ///< One dialog for every editor.
 };
