@@ -1,12 +1,17 @@
 // Texts of one line of 1, 2 and 4 MB (one comment, as a user found them, and a knowledge base
 // written on one line) through the main window: opening, a typed character and Synchronise
 // grow with the text's length, the window idle uses no processor, and a save with no edit
-// writes the file's bytes again.
+// writes the file's bytes again. A long line put in is laid out once, the editor painting
+// nothing until it is in.
+#include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <algorithm>
 
 #include "cputime.h"
+#include "utils/progress.h"
+#include "utils/varlaneditor/textdocument.h"
 #include "utils/varlaneditor/varlaneditor.h"
 #include "workbenchtest.h"
 
@@ -40,6 +45,7 @@ class LongLinesTest : public wbtest::CWindowTest {
 
   void growsWithTheLength_data();
   void growsWithTheLength();
+  void longLineLaidOutOnce();
 
  private:
   /// Processor seconds to open the text of `bytes` bytes, type a character in it and
@@ -107,6 +113,71 @@ void LongLinesTest::growsWithTheLength() {
   // Four times the text within six times the time (a cost that grew with its square would
   // take sixteen).
   QVERIFY2(seconds[2] < 6 * seconds[0], qPrintable(QStringLiteral("%1 s, then %2 s").arg(seconds[0]).arg(seconds[2])));
+}
+
+namespace {
+
+/// Counts the paint events of a widget.
+class CPaintCounter : public QObject {
+ public:
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+};
+
+}  // namespace
+
+void LongLinesTest::longLineLaidOutOnce() {
+  window_->resize(1000, 650);
+  window_->show();
+  const QString path = folder_->filePath(QStringLiteral("Petite.vl"));
+  QVERIFY(wbtest::writeFile(path, "TYPE Seul ;"));
+  QVERIFY(window_->kbCommands().openKB(path));
+  CVarlanEditor* editor = window_->kbTextEditor();
+  editor->setFocus();
+  QVERIFY(QTest::qWaitForWindowExposed(editor));
+  CTextDocument* document = editor->textDocument();
+  const QString text = QString::fromLatin1(oneLine(3 << 20, true));
+  // The window paints at each step told, as it does while a long work runs.
+  CPaintCounter counter;
+  editor->viewport()->installEventFilter(&counter);
+  int paintsWhileComing = 0;
+  const CProgressSink outer = setProgressSink([&](double) {
+    editor->viewport()->update();
+    QCoreApplication::processEvents();
+    paintsWhileComing = counter.paints;
+  });
+  double replacing = 1e9, layout = 1e9;
+  for (int run = 0; run < 2; ++run) {
+    document->replaceText(QString());
+    QCoreApplication::processEvents();
+    counter.paints = 0;
+    double start = wbtest::cpuSeconds();
+    document->replaceText(text);
+    QCoreApplication::processEvents();
+    replacing = std::min(replacing, wbtest::cpuSeconds() - start);
+    QCOMPARE(paintsWhileComing, 0);
+    QVERIFY(counter.paints > 0);
+    // One layout of the line with its colours, for comparison.
+    const QTextBlock line = document->firstBlock();
+    start = wbtest::cpuSeconds();
+    document->markContentsDirty(line.position(), line.length() - 1);
+    document->documentLayout()->blockBoundingRect(line);
+    layout = std::min(layout, wbtest::cpuSeconds() - start);
+  }
+  setProgressSink(outer);
+  QCOMPARE(document->toRawText(), text);
+  // The base's text back, and the window hidden while it lives: the editor losing the focus
+  // synchronises the text.
+  document->replaceText(QStringLiteral("TYPE Seul ;"));
+  window_->hide();
+  qInfo("put in: %.2f s, one layout: %.2f s", replacing, layout);
+  // The text, its colours and one layout (two layouts would take twice as long).
+  QVERIFY2(replacing < 1.6 * layout, qPrintable(QStringLiteral("%1 s, one layout %2 s").arg(replacing).arg(layout)));
 }
 
 QTEST_MAIN(LongLinesTest)
