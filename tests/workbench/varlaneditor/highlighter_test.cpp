@@ -51,6 +51,7 @@ class HighlighterTest : public QObject {
   void wordRuleMatchesWholeWords();
   void lazyFormatsWhatIsShown();
   void longLineCostsItsLength();
+  void longLineFormatsBounded();
 };
 
 void HighlighterTest::highlight_data() {
@@ -322,6 +323,23 @@ void HighlighterTest::longLineCostsItsLength() {
   QCOMPARE(letters, QStringLiteral("kkkk...ccccccc.sss.eee.kkk"));
   const double longer = seconds(32000).first;
   QVERIFY2(longer < 24 * std::max(shorter, 0.005), qPrintable(QStringLiteral("%1 s, then %2 s").arg(shorter).arg(longer)));
+}
+
+void HighlighterTest::longLineFormatsBounded() {
+  // A line with more coloured pieces than a block takes: its start coloured, up to the bound.
+  QTextDocument doc;
+  doc.setDocumentLayout(new QPlainTextDocumentLayout(&doc));
+  CHighlighter highlighter(&doc);
+  QTextCharFormat format;
+  format.setForeground(letterColor('k'));
+  highlighter.setWordRule(QStringLiteral("KWord"), format, {QStringLiteral("TYPE")});
+  highlighter.setLazy(true);
+  doc.setPlainText(QStringLiteral("TYPE t ").repeated(CHighlighter::kMaxBlockFormats + 100));
+  const QList<QTextLayout::FormatRange> ranges = doc.begin().layout()->formats();
+  QCOMPARE(ranges.size(), CHighlighter::kMaxBlockFormats);
+  QCOMPARE(ranges.first().start, 0);
+  QCOMPARE(ranges.last().start, 7 * (CHighlighter::kMaxBlockFormats - 1));
+  QCOMPARE(formatLetters(doc.begin()).left(14), QStringLiteral("kkkk...kkkk..."));
 }
 
 QTEST_MAIN(HighlighterTest)

@@ -313,7 +313,7 @@ void CHighlighter::applyFormats(QTextBlock block) {
   if (!layout->preeditAreaText().isEmpty()) return;  // formats again when the input is committed
   QList<QTextLayout::FormatRange> ranges;
   const int length = int(formats_.size());
-  for (int i = 0; i < length;) {
+  for (int i = 0; i < length && ranges.size() < kMaxBlockFormats;) {
     int end = i + 1;
     while (end < length && formats_[size_t(end)] == formats_[size_t(i)]) ++end;
     const QTextCharFormat* format = formatTable_[formats_[size_t(i)]];

@@ -56,6 +56,10 @@ class CHighlighter : public QSyntaxHighlighter {
   static constexpr int kLazyBlocks = 2000;
   /// Blocks formatted on either side of those shown.
   static constexpr int kLazyMargin = 150;
+  /// Lazy: coloured pieces of one block at most. Qt splits the layout of a block at each piece
+  /// at a cost that grows with the block's length: a long line coloured throughout would take
+  /// the square of its length to lay out. Past them, the line shows uncoloured.
+  static constexpr int kMaxBlockFormats = 1 << 16;
 
  protected:
   void highlightBlock(const QString& text) override;
