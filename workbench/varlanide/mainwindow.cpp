@@ -109,6 +109,8 @@ CMainWindow::~CMainWindow() {
   // The documents' sub-windows go with the area, before the documents and the controllers
   // (children made later): their activation no longer concerns the window.
   ui->mdiArea->disconnect(this);
+  // The editor losing the focus as the widgets go must not synchronise into them.
+  vlEditor->disconnect(panelsController);
 }
 
 void CMainWindow::applyXmlEditorSettings() {

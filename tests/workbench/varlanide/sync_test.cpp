@@ -63,6 +63,7 @@ class SyncTest : public wbtest::CWindowTest {
   void tagLanguageSwitch();
   void readErrorKeepsDescriptionAndPanels();
   void focusOutWithoutEditsDoesNothing();
+  void windowClosedWhileTheEditorHasAnEdit();
   void unknownStepStaysAsTyped();
   void newBaseGetsTheProgramsQzmFiles();
   void largeBaseShowsProgressAndPaints();
@@ -282,6 +283,20 @@ void SyncTest::focusOutWithoutEditsDoesNothing() {
   QVERIFY(!window_->xmlEditor()->document()->isModified());
   QVERIFY(window_->kbTextEditor()->document()->isModified());
   QVERIFY(window_->kbTextEditor()->elementNameList().contains(QStringLiteral("Bache")));
+}
+
+void SyncTest::windowClosedWhileTheEditorHasAnEdit() {
+  // Destroyed while shown, the editor focused and edited: the editor losing the focus on the
+  // way must not synchronise into a window half gone.
+  openCircuit();
+  window_->show();
+  window_->activateWindow();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  window_->kbTextEditor()->setFocus();
+  QTRY_VERIFY(window_->kbTextEditor()->hasFocus());
+  window_->kbTextEditor()->appendPlainText(QStringLiteral("TYPE Bache ;"));
+  dropWindow();
+  QVERIFY(!window_);
 }
 
 void SyncTest::unknownStepStaysAsTyped() {
