@@ -1,4 +1,4 @@
-// precompiler.cpp: the preprocessor as a child process, fed and drained through pipes.
+// precompiler.cpp: the preprocessor as a child process, reading and writing anonymous files.
 #include "kb/precompiler.h"
 
 #include "kb/fileelt.h"
@@ -8,11 +8,17 @@
 #include "utils/progress.h"
 #include "utils/sysutils.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <limits>
 #include <ostream>
 
 namespace {
@@ -49,25 +55,152 @@ QString fileArgument(std::string_view input) {
   return QString::fromLocal8Bit(name.c_str());
 }
 
-/// Copies what the child writes to `out` and its diagnostics to `errors`, until a pass in
-/// which the child had ended before the copy and nothing arrived; reports the part of the
-/// `expected` output that arrived.
-void drain(CProcessRunner& runner, std::string& out, std::string& errors, size_t expected) {
-  for (;;) {
-    reportProgress(qint64(out.size()), qint64(expected));
-    const size_t outBefore = out.size();
-    const size_t errorsBefore = errors.size();
-    const bool running = runner.isRunning();
-    runner.readOutput(out, false);
-    runner.readOutput(errors, true);
-    const bool nothing = out.size() == outBefore && errors.size() == errorsBefore;
-    if (!nothing) continue;
-    if (!running) break;
-    sleepMs(1);
+/// An anonymous file of the preprocessor's run (its input, output or diagnostics): in memory
+/// where the system allows, else unnamed in the temporary folder; closed with the object.
+/// Through it the preprocessor reads and writes at its own pace, and nothing is copied
+/// through pipes.
+class CScratchFile {
+ public:
+  CScratchFile() {
+    fd_ = memfd_create("vrl-cpp", MFD_CLOEXEC);
+    if (fd_ < 0)
+      fd_ = open(QFile::encodeName(QDir::tempPath()).constData(), O_TMPFILE | O_RDWR | O_EXCL | O_CLOEXEC, 0600);
+    if (fd_ < 0) {
+      CLogManager::instance()->error(messageText(QStringLiteral("Erreur à la création du fichier temporaire : %1"),
+                                                 QStringLiteral("Error creating the temporary file: %1"))
+                                         .arg(systemErrorText(errno)));
+    }
   }
+  ~CScratchFile() {
+    if (fd_ >= 0) close(fd_);
+  }
+  CScratchFile(const CScratchFile&) = delete;
+  CScratchFile& operator=(const CScratchFile&) = delete;
+
+  int fd() const { return fd_; }
+  /// Bytes the file holds.
+  qint64 size() const {
+    struct stat info{};
+    return fstat(fd_, &info) == 0 ? qint64(info.st_size) : 0;
+  }
+  /// The shared offset: how far a reader bound to the file has come.
+  qint64 offset() const { return qint64(lseek(fd_, 0, SEEK_CUR)); }
+  /// Appends `piece` whole.
+  bool write(std::string_view piece) {
+    while (!piece.empty()) {
+      const ssize_t n = ::write(fd_, piece.data(), piece.size());
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      piece.remove_prefix(size_t(n));
+    }
+    return true;
+  }
+  /// The whole content, replacing `out`, with room for `spare` more bytes.
+  bool read(std::string& out, size_t spare) const {
+    const qint64 size = this->size();
+    out.clear();
+    out.reserve(size_t(size) + spare);
+    char buffer[65536];
+    for (qint64 done = 0; done < size;) {
+      const ssize_t n = pread(fd_, buffer, size_t(std::min<qint64>(sizeof buffer, size - done)), off_t(done));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return false;
+      out.append(buffer, size_t(n));
+      done += n;
+    }
+    return true;
+  }
+
+ private:
+  int fd_ = -1;
+};
+
+/// Runs the preprocessor with `arguments` on the file they name, or on the text of `source`
+/// (when given) on its standard input; the preprocessed text replaces `out`. Reports how much
+/// of the `expected` output has come.
+bool precompile(const QStringList& arguments, const CTextSource* source, size_t expected, std::string& out) {
+  CLogManager* log = CLogManager::instance();
+  CScratchFile input, output, diagnostics;
+  if (output.fd() < 0 || diagnostics.fd() < 0 || (source && input.fd() < 0)) return false;
+  // Progress: the text given, then the output coming.
+  if (source) {
+    const CProgressPart feeding(0, 0.2);
+    qint64 given = 0;
+    const bool whole = (*source)([&](std::string_view piece) {
+      given += qint64(piece.size());
+      reportProgress(given, qint64(expected));
+      return input.write(piece);
+    });
+    if (!whole || lseek(input.fd(), 0, SEEK_SET) != 0) {
+      log->error(messageText(QStringLiteral("Erreur à l'écriture du fichier temporaire : %1"),
+                             QStringLiteral("Error writing the temporary file: %1"))
+                     .arg(systemErrorText(errno)));
+      return false;
+    }
+  }
+
+  const QString program = precompilerProgram();
+  CProcessRunner runner(program);
+  if (!runner.attachFile(output.fd(), 1) || !runner.attachFile(diagnostics.fd(), 2)) return false;
+  if (source && !runner.attachFile(input.fd(), 0)) return false;
+  if (runner.run(QString(), arguments, 0) < 0) return false;  // the runner said why
+  {
+    const CProgressPart running(source ? 0.2 : 0, 1);
+    while (runner.isRunning()) {
+      reportProgress(output.size(), qint64(expected));
+      sleepMs(1);
+    }
+  }
+
+  const int code = runner.exitCode();
+  // A preprocessor that ended without reading its input whole read only part of the text.
+  const bool wholeInput = !source || input.offset() >= input.size();
+  if (code != 0 || !wholeInput) {
+    std::string diagnosed;
+    diagnostics.read(diagnosed, 0);
+    QString diagnosticText = QString::fromLocal8Bit(diagnosed.c_str()).trimmed();
+    if (!wholeInput && code == 0)
+      diagnosticText = messageText(QStringLiteral("le texte n'a pas été lu en entier"),
+                                   QStringLiteral("the text was not read whole"));
+    log->error(messageText(QStringLiteral("Echec du préprocesseur %1 (code %2) :\n%3"),
+                           QStringLiteral("The preprocessor %1 failed (code %2):\n%3"))
+                   .arg(program, QString::number(code), diagnosticText));
+    return false;
+  }
+  // Room for what the reader adds at the end of the text.
+  std::string result;
+  if (!output.read(result, 8)) {
+    log->error(messageText(QStringLiteral("Erreur à la lecture du fichier temporaire : %1"),
+                           QStringLiteral("Error reading the temporary file: %1"))
+                   .arg(systemErrorText(errno)));
+    return false;
+  }
+  out = std::move(result);
+  return true;
+}
+
+/// The preprocessor's arguments, with one definition argument per entry of `definitions`;
+/// false, logged, when a name is not an identifier.
+bool precompilerArguments(const CPrecompDefinitions& definitions, QStringList& arguments) {
+  arguments = {QStringLiteral("-traditional"), QStringLiteral("-undef"), QStringLiteral("-nostdinc")};
+  for (const auto& [name, value] : definitions) {
+    if (!isIdentifier(name)) {
+      CLogManager::instance()->error(
+          messageText(QStringLiteral("Le nom de constante de précompilation '%1' n'est pas un identificateur"),
+                      QStringLiteral("The precompilation constant name '%1' is not an identifier"))
+              .arg(fromLatin1(name)));
+      return false;
+    }
+    arguments << QStringLiteral("-D") + fromLatin1(name) + u'=' + fromLatin1(value);
+  }
+  return true;
 }
 
 }  // namespace
+
+CTextSource wholeText(std::string_view text) {
+  return [text](const CTextWriter& write) { return write(text); };
+}
 
 QString precompilerProgram() {
   if (!configuredProgram().isEmpty()) return configuredProgram();
@@ -89,68 +222,28 @@ bool runPrecompiler(std::string_view input, bool isFile, const CPrecompDefinitio
 
 bool runPrecompiler(std::string_view input, bool isFile, const CPrecompDefinitions& definitions,
                     std::string& out) {
-  CLogManager* log = CLogManager::instance();
-  QStringList arguments{QStringLiteral("-traditional"), QStringLiteral("-undef"),
-                        QStringLiteral("-nostdinc")};
-  for (const auto& [name, value] : definitions) {
-    if (!isIdentifier(name)) {
-      log->error(messageText(QStringLiteral("Le nom de constante de précompilation '%1' n'est pas un identificateur"),
-                             QStringLiteral("The precompilation constant name '%1' is not an identifier"))
-                     .arg(fromLatin1(name)));
-      return false;
-    }
-    arguments << QStringLiteral("-D") + fromLatin1(name) + u'=' + fromLatin1(value);
-  }
-
-  size_t expected = input.size();  // bytes of text
-  if (isFile) {
-    const QString file = fileArgument(input);
-    expected = size_t(std::max<qint64>(0, QFileInfo(file).size()));
-    errno = 0;
-    const int kind = pathKind(file);
-    if (kind != 1) {
-      const int error = kind == -1 ? errno : kind == 2 ? EISDIR : EINVAL;
-      log->error(messageText(QStringLiteral("Le fichier %1 est inaccessible\n%2"),
-                             QStringLiteral("The %1 file is inaccessible\n%2"))
-                     .arg(file, systemErrorText(error)));
-      return false;
-    }
-    arguments << file;
-  }
-
-  const QString program = precompilerProgram();
-  CProcessRunner runner(program);
-  if (!runner.attachStream(QString(), 1) || !runner.attachStream(QString(), 2)) return false;
-  if (!isFile && !runner.attachStream(QString(), 0)) return false;
-  if (runner.run(QString(), arguments, 0) < 0) return false;  // the runner said why
-
-  // Progress: the text fed, then the output drained.
-  bool wholeInput = true;
+  QStringList arguments;
+  if (!precompilerArguments(definitions, arguments)) return false;
   if (!isFile) {
-    const CProgressPart feeding(0, 0.5);
-    wholeInput = input.size() <= std::numeric_limits<unsigned>::max() &&
-                 runner.writeInput(input.data(), unsigned(input.size()));
-    runner.closeStream(0);
+    const CTextSource source = wholeText(input);
+    return precompile(arguments, &source, input.size(), out);
   }
-  // The output is the text and its line markers: room for it is made once.
-  std::string result, diagnostics;
-  result.reserve(expected + expected / 8 + 4096);
-  {
-    const CProgressPart draining(isFile ? 0 : 0.5, 1);
-    drain(runner, result, diagnostics, expected);
-  }
-
-  const int code = runner.exitCode();
-  if (code != 0 || !wholeInput) {
-    QString diagnosticText = QString::fromLocal8Bit(diagnostics.c_str()).trimmed();
-    if (!wholeInput && code == 0)
-      diagnosticText = messageText(QStringLiteral("le texte n'a pas été lu en entier"),
-                                   QStringLiteral("the text was not read whole"));
-    log->error(messageText(QStringLiteral("Echec du préprocesseur %1 (code %2) :\n%3"),
-                           QStringLiteral("The preprocessor %1 failed (code %2):\n%3"))
-                   .arg(program, QString::number(code), diagnosticText));
+  const QString file = fileArgument(input);
+  errno = 0;
+  const int kind = pathKind(file);
+  if (kind != 1) {
+    const int error = kind == -1 ? errno : kind == 2 ? EISDIR : EINVAL;
+    CLogManager::instance()->error(messageText(QStringLiteral("Le fichier %1 est inaccessible\n%2"),
+                                               QStringLiteral("The %1 file is inaccessible\n%2"))
+                                       .arg(file, systemErrorText(error)));
     return false;
   }
-  out = std::move(result);
-  return true;
+  arguments << file;
+  return precompile(arguments, nullptr, size_t(std::max<qint64>(0, QFileInfo(file).size())), out);
+}
+
+bool runPrecompiler(const CTextSource& source, size_t size, const CPrecompDefinitions& definitions,
+                    std::string& out) {
+  QStringList arguments;
+  return precompilerArguments(definitions, arguments) && precompile(arguments, &source, size, out);
 }

@@ -3,6 +3,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -11,6 +12,14 @@
 
 /// Precompilation definitions {name, value}, each passed as one "-DNAME=VALUE" argument.
 using CPrecompDefinitions = std::vector<std::pair<std::string, std::string>>;
+
+/// Takes the next piece of a text; false stops the text.
+using CTextWriter = std::function<bool(std::string_view piece)>;
+/// A text that hands itself piece by piece, in order, to a writer: true when it gave every
+/// piece (the writer never answered false).
+using CTextSource = std::function<bool(const CTextWriter& write)>;
+/// `text` as a source of one piece; it must outlive the source.
+CTextSource wholeText(std::string_view text);
 
 /// The preprocessor `runPrecompiler` starts: the path given to `setPrecompilerProgram`, or
 /// "cpp_st" of the program directory when it is there, else the system's "cpp".
@@ -29,4 +38,8 @@ bool runPrecompiler(std::string_view input, bool isFile, const CPrecompDefinitio
                     std::ostream& out);
 /// The same, the preprocessed text replacing `out`.
 bool runPrecompiler(std::string_view input, bool isFile, const CPrecompDefinitions& definitions,
+                    std::string& out);
+/// The same on the text of `source`, of about `size` bytes (for progress), which the
+/// preprocessor reads once the source gave it whole; no copy of it is kept.
+bool runPrecompiler(const CTextSource& source, size_t size, const CPrecompDefinitions& definitions,
                     std::string& out);

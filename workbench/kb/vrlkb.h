@@ -19,6 +19,7 @@
 #include "kb/filter.h"
 #include "kb/layer.h"
 #include "kb/nrg.h"
+#include "kb/precompiler.h"
 #include "kb/procmodel.h"
 #include "kb/vrlclass.h"
 
@@ -107,6 +108,8 @@ class CVrlKB : public CFileEltXML {
   /// same objects, with their members, names, links, kinds and places) and the text's
   /// steps, groups, systems, system objects and description are as they were before.
   bool readTextOrKeep(std::string_view text);
+  /// The same on the text that `source` gives, of about `size` bytes.
+  bool readTextOrKeep(const CTextSource& source, size_t size);
 
   /// Loads the knowledge-base folder `directory` (Latin-1) of the files `fileName`.vl and
   /// `fileName`.bdc: precompiles `text` (its whole length), or the .vl file in the overload
@@ -197,6 +200,8 @@ class CVrlKB : public CFileEltXML {
 
   /// `readText` without precompilation of a text it may change (it gains a ';').
   bool readBuffer(std::string& buffer);
+  /// `readText` with precompilation on the text of `source`, of about `size` bytes.
+  bool readPrecompiled(const CTextSource& source, size_t size);
   /// `load`, of `text` or, when null, of the .vl file.
   bool loadFolder(const char* directory, const char* fileName, const std::string_view* text);
 

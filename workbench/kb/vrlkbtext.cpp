@@ -58,22 +58,26 @@ bool sameMembers(const std::map<int, std::vector<CVrlCharact>>& a, const std::ma
 }  // namespace
 
 bool CVrlKB::readText(std::string_view text, bool precompile) {
-  CLogManager* log = CLogManager::instance();
+  if (precompile) return readPrecompiled(wholeText(text), text.size());
+  std::string buffer(text);
+  return readBuffer(buffer);
+}
+
+bool CVrlKB::readPrecompiled(const CTextSource& source, size_t size) {
   // Precompiled first: a text that cannot be precompiled leaves the knowledge base as it was.
   std::string buffer;
-  if (precompile) {
-    CPrecompDefinitions definitions;
-    for (const auto& constant : precompConstants)
-      if (!constant->value.empty()) definitions.emplace_back(constant->name, constant->value);
+  CPrecompDefinitions definitions;
+  for (const auto& constant : precompConstants)
+    if (!constant->value.empty()) definitions.emplace_back(constant->name, constant->value);
+  {
     const CProgressPart precompiling(0, 0.5);
-    if (!runPrecompiler(text, false, definitions, buffer)) {
-      log->error(messageText(QStringLiteral("Erreur à la précompilation"), QStringLiteral("Precompilation error")));
+    if (!runPrecompiler(source, size, definitions, buffer)) {
+      CLogManager::instance()->error(
+          messageText(QStringLiteral("Erreur à la précompilation"), QStringLiteral("Precompilation error")));
       return false;
     }
-  } else {
-    buffer = text;
   }
-  const CProgressPart reading(precompile ? 0.5 : 0, 1);
+  const CProgressPart reading(0.5, 1);
   return readBuffer(buffer);
 }
 
@@ -106,7 +110,9 @@ bool CVrlKB::readBuffer(std::string& buffer) {
   return result == 0 && linked;
 }
 
-bool CVrlKB::readTextOrKeep(std::string_view text) {
+bool CVrlKB::readTextOrKeep(std::string_view text) { return readTextOrKeep(wholeText(text), text.size()); }
+
+bool CVrlKB::readTextOrKeep(const CTextSource& source, size_t size) {
   // What an import changes, taken aside. What it rebuilds whole is moved rather than copied
   // (the members above all), so that keeping the old state costs no memory.
   struct SClassState {
@@ -132,7 +138,7 @@ bool CVrlKB::readTextOrKeep(std::string_view text) {
   const std::string description = texts[TEXT_DESCRIPTION];
   std::vector<std::pair<std::string, CFileElt>> objects = std::move(systemObjects);
 
-  if (readText(text, true)) {
+  if (readPrecompiled(source, size)) {
     // A type given the same members again keeps its revision: what shows them stays valid.
     for (const SClassState& state : saved) {
       const auto found = classes.find(state.key);

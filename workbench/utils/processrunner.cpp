@@ -152,13 +152,17 @@ CProcessRunner::~CProcessRunner() {
 
 void CProcessRunner::setWorkingDirectory(const QString& directory) { workingDirectory_ = directory; }
 
+bool CProcessRunner::isFree(int i) {
+  if (childEnd_[i] == -1) return true;
+  CLogManager::instance()->error(QStringLiteral("Le fichier est déjà attaché : ") +
+                                 QString::fromLatin1(i == 0 ? "in" : "out"));
+  return false;
+}
+
 bool CProcessRunner::attachStream(const QString& file, int stream) {
   CLogManager* log = CLogManager::instance();
   const int i = streamIndex(stream);
-  if (childEnd_[i] != -1) {
-    log->error(QStringLiteral("Le fichier est déjà attaché : ") + QString::fromLatin1(i == 0 ? "in" : "out"));
-    return false;
-  }
+  if (!isFree(i)) return false;
   const QByteArray path = QFile::encodeName(file);
   int error = 0;
   for (int attempt = 0; attempt < 5; ++attempt) {
@@ -184,6 +188,15 @@ bool CProcessRunner::attachStream(const QString& file, int stream) {
     sleepMs(1000);
   }
   log->error(QStringLiteral("Erreur à la création du fichier ") + file + QStringLiteral(" : ") + systemErrorText(error));
+  return false;
+}
+
+bool CProcessRunner::attachFile(int fd, int stream) {
+  const int i = streamIndex(stream);
+  if (!isFree(i)) return false;
+  childEnd_[i] = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (childEnd_[i] >= 0) return true;
+  CLogManager::instance()->error(QStringLiteral("Erreur à la création du fichier : ") + systemErrorText(errno));
   return false;
 }
 

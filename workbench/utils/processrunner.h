@@ -36,6 +36,9 @@ class CProcessRunner {
   /// Binds a stream (1 output, 2 error, any other number input) to a file, or for an
   /// empty name to a new pipe; false, logged, when it is bound already or cannot be made.
   bool attachStream(const QString& file, int stream);
+  /// Binds a stream to the open file `fd`, which the caller keeps: the child shares its
+  /// offset. False, logged, when the stream is bound already or `fd` cannot be shared.
+  bool attachFile(int fd, int stream);
   /// Starts the child with the arguments of `arguments` (see splitArguments) and waits at
   /// most `timeout` ms (-1 without limit; 0 does not wait and answers 0; below -1 keeps the
   /// runner's time-out). A non-empty `executable` replaces the stored one. Answers the exit
@@ -71,6 +74,8 @@ class CProcessRunner {
 
  private:
   static int streamIndex(int stream) { return stream == 1 || stream == 2 ? stream : 0; }
+  /// True when stream `i` is bound to nothing yet; else false, logged.
+  bool isFree(int i);
   /// Reads what waits in the output pipes into their buffers; with `wait` ms, first waits
   /// that long for something to arrive.
   void drainPipes(int wait);

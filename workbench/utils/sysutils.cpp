@@ -149,9 +149,15 @@ int pathKind(const QString& path) {
 
 void toOem(QString&) {}
 
-void releaseFreedMemory() {
+void releaseFreedMemory(bool keepReserve) {
 #if defined(__GLIBC__)
+  if (keepReserve) {
+    const struct mallinfo2 heap = mallinfo2();
+    if (heap.fordblks <= heap.uordblks) return;
+  }
   malloc_trim(0);
+#else
+  Q_UNUSED(keepReserve);
 #endif
 }
 

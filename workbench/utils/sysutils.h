@@ -59,5 +59,7 @@ bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error = 
 void sleepMs(int ms);
 
 /// Gives the system back the free pages of the heap: large work (a text read or laid out)
-/// leaves freed blocks that the allocator would otherwise keep.
-void releaseFreedMemory();
+/// leaves freed blocks that the allocator would otherwise keep. With `keepReserve`, only
+/// when more is free than in use: work that is done again and again (a synchronisation)
+/// finds what it freed the last time, its pages already there.
+void releaseFreedMemory(bool keepReserve = false);

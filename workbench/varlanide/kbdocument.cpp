@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QTextBlock>
 #include <QTextDocument>
+#include <algorithm>
 
 #include "kb/vrlkb.h"
 #include "utils/keywordtable.h"
@@ -95,29 +96,45 @@ CKBDocument::ELoad CKBDocument::load(const QString& path, QByteArray bytes, cons
   return Loaded;
 }
 
-QByteArray CKBDocument::latin1Text() const {
-  // Line by line: no copy of the whole text in UTF-16 is made.
+bool CKBDocument::latin1Text(const CTextWriter& write) const {
+  // In pieces of a few tens of kilobytes, a long line in several: no copy of the whole text
+  // is made.
+  constexpr qsizetype kPiece = 1 << 16;
   const QTextDocument* shown = vlText;
-  QByteArray bytes;
-  bytes.reserve(shown->characterCount());
+  const qint64 total = shown->characterCount();
+  qint64 given = 0;
+  QByteArray piece;
+  piece.reserve(2 * kPiece);
+  const auto give = [&] {
+    given += piece.size();
+    reportProgress(given, total);
+    const bool taken = write(std::string_view(piece.constData(), size_t(piece.size())));
+    piece.resize(0);
+    return taken;
+  };
+  bool first = true;
   for (QTextBlock block = shown->begin(); block.isValid(); block = block.next()) {
-    if (block != shown->begin()) bytes += '\n';
-    appendLatin1(bytes, block.text());
-    reportProgress(bytes.size(), shown->characterCount());
+    if (!first) piece += '\n';
+    first = false;
+    const QString line = block.text();
+    for (qsizetype at = 0; at < line.size();) {
+      // A surrogate pair stays in one slice: it is one character.
+      qsizetype end = std::min(line.size(), at + kPiece);
+      if (end < line.size() && line[end - 1].isHighSurrogate()) ++end;
+      appendLatin1(piece, QStringView(line).sliced(at, end - at));
+      at = end;
+      if (piece.size() >= kPiece && !give()) return false;
+    }
   }
-  return bytes;
+  return give();
 }
 
 bool CKBDocument::readEditedText(QString* report) {
-  QByteArray edited;
-  {
-    const CProgressPart taking(0, 0.1);
-    edited = latin1Text();
-  }
   CLogManager* log = CLogManager::instance();
-  // A refused text leaves the types as they were, so that the description and the panels stay.
-  const CProgressPart reading(0.1, 1);
-  if (kb->readTextOrKeep(std::string_view(edited.constData(), size_t(edited.size())))) return true;
+  // The text goes to the reader as it is taken from the document. A refused text leaves the
+  // types as they were, so that the description and the panels stay.
+  const CTextSource text = [this](const CTextWriter& write) { return latin1Text(write); };
+  if (kb->readTextOrKeep(text, size_t(vlText->characterCount()))) return true;
   *report = log->text();
   log->clear();
   return false;

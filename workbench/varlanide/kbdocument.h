@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "kb/precompiler.h"
 #include "utils/textbytes.h"
 #include "varlanide/kbxmldocument.h"
 
@@ -59,9 +60,9 @@ class CKBDocument : public QObject {
   ELoad load(const QString& path, QByteArray bytes, const std::function<void()>& progress = {});
   /// The file's bytes as last read or written.
   const CTextBytes& textFile() const { return file; }
-  /// The Varlan text as the reader takes it: Latin-1 ('?' for what it lacks), lines ended
-  /// by '\n'.
-  QByteArray latin1Text() const;
+  /// Gives `write` the Varlan text as the reader takes it, piece by piece: Latin-1 ('?' for
+  /// what it lacks), lines ended by '\n'. False when `write` stopped it.
+  bool latin1Text(const CTextWriter& write) const;
   /// Reads the edited text into the knowledge base; when the reader refuses it, the knowledge
   /// base keeps its state and `report` says why.
   bool readEditedText(QString* report);

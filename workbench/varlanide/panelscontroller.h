@@ -25,14 +25,15 @@ class QWidget;
 /// From kLongWorkSize characters on, a busy cursor and a progress dialog show at once; what
 /// the running step reports (`reportProgress`) moves the bar, and the window paints then and
 /// between steps (user input waits); a shorter text shows nothing. The cursor and the dialog
-/// go with the object, which also gives the system back the memory the work freed.
+/// go with the object, which also gives the system back the memory the work freed (with
+/// `keepReserve`, only what exceeds the memory in use: see `releaseFreedMemory`).
 class CLongWork {
   Q_DECLARE_TR_FUNCTIONS(CMainWindow)
 
  public:
   static constexpr qsizetype kLongWorkSize = 1 << 20;
 
-  CLongWork(QWidget* window, const QString& label, qsizetype textSize, int steps);
+  CLongWork(QWidget* window, const QString& label, qsizetype textSize, int steps, bool keepReserve = false);
   ~CLongWork();
   CLongWork(const CLongWork&) = delete;
   CLongWork& operator=(const CLongWork&) = delete;
@@ -51,6 +52,7 @@ class CLongWork {
   std::unique_ptr<QProgressDialog> dialog;  ///< Null for a short text.
   int stepsDone = 0;                        ///< Steps marked done.
   CProgressSink outerSink;                  ///< The sink given back at the end.
+  bool keepReserve;                         ///< See `releaseFreedMemory`.
 };
 
 /// Moves data between the text, the panels and the knowledge base, one function a direction:

@@ -53,7 +53,8 @@ constexpr Qt::ItemFlags kEditableFlags = Qt::ItemIsSelectable | Qt::ItemIsEditab
 
 }  // namespace
 
-CLongWork::CLongWork(QWidget* window, const QString& label, qsizetype textSize, int steps) {
+CLongWork::CLongWork(QWidget* window, const QString& label, qsizetype textSize, int steps, bool keepReserve)
+    : keepReserve(keepReserve) {
   if (textSize < kLongWorkSize) return;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   dialog = std::make_unique<QProgressDialog>(label, QString(), 0, steps * kStepUnits, window);
@@ -71,7 +72,7 @@ CLongWork::CLongWork(QWidget* window, const QString& label, qsizetype textSize, 
 
 CLongWork::~CLongWork() {
   done();
-  releaseFreedMemory();
+  releaseFreedMemory(keepReserve);
 }
 
 void CLongWork::done() {
@@ -239,7 +240,8 @@ void CPanelsController::apply() {
   // The events the window handles while the work runs (a focus change) start no other.
   if (applying || (!textChanged && !document.isXmlModified())) return;
   const QScopedValueRollback<bool> running(applying, true);
-  CLongWork work(&window, tr("Synchronisation..."), document.text()->characterCount(), 3);
+  // What a synchronisation frees, the next one asks for again.
+  CLongWork work(&window, tr("Synchronisation..."), document.text()->characterCount(), 3, true);
   if (textChanged) {
     document.setTextModified(false);
     QString report;

@@ -116,6 +116,26 @@ TEST_F(PrecompilerRunTest, DefinitionsAreSingleCheckedArguments) {
   }
 }
 
+TEST_F(PrecompilerRunTest, TextGivenInPieces) {
+  // Byte by byte or whole, the preprocessor reads the same text.
+  const std::string text = "#define N 3\nTYPE A ;\n  CONSTANTE c = N ;\n(* \xE9t\xE9 *)\n";
+  std::string whole, pieced;
+  ASSERT_TRUE(runPrecompiler(text, false, {}, whole)) << kbtest::logText();
+  const CTextSource bytes = [&](const CTextWriter& write) {
+    for (const char& c : text)
+      if (!write(std::string_view(&c, 1))) return false;
+    return true;
+  };
+  ASSERT_TRUE(runPrecompiler(bytes, text.size(), {}, pieced)) << kbtest::logText();
+  EXPECT_EQ(pieced, whole);
+  EXPECT_NE(pieced.find("CONSTANTE c = 3"), std::string::npos) << pieced;
+
+  // A text that stops short is a failure that leaves the output as it was.
+  std::string kept = "kept";
+  EXPECT_FALSE(runPrecompiler([](const CTextWriter& write) { return write("TYPE A ;") && false; }, 8, {}, kept));
+  EXPECT_EQ(kept, "kept");
+}
+
 TEST_F(PrecompilerRunTest, FilesAsOneArgument) {
   QTemporaryDir dir;
   const QString previous = QDir::currentPath();
@@ -156,6 +176,7 @@ TEST_F(PrecompilerRunTest, PreprocessorThatCannotRunOrStopsEarly) {
   } cases[] = {
       {"/nonexistent/cpp", "Erreur lors de l'exécution de"},
       {"/bin/false", "The preprocessor /bin/false failed (code 1)"},
+      {"/bin/true", "The preprocessor /bin/true failed (code 0):\nthe text was not read whole"},
   };
   for (const auto& c : cases) {
     kbtest::init();

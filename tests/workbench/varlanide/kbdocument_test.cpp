@@ -40,6 +40,7 @@ class KBDocumentTest : public QObject {
   void emptyNameStaysEmpty();
   void charactersLatin1Lacks_data();
   void charactersLatin1Lacks();
+  void latin1TextInPieces();
 
  private:
   /// Loads the circuit fixture into `document`.
@@ -192,6 +193,32 @@ void KBDocumentTest::charactersLatin1Lacks() {
   QFETCH(QString, text);
   QFETCH(QString, lacking);
   QCOMPARE(::charactersLatin1Lacks(text), lacking);
+}
+
+void KBDocumentTest::latin1TextInPieces() {
+  // Lines long and short, a character outside the basic plane where a piece would end: the
+  // pieces make the text as the reader takes it, none of them the size of the text.
+  const QString longLine = QString(65535, u'x') + QString::fromUcs4(U"\U0001F600\u00E9") + QString(200000, u'y');
+  CKBDocument document;
+  document.text()->replaceText(QStringLiteral("TYPE A ;\n") + longLine + QStringLiteral("\n\u20AC\n"));
+  const QByteArray expected =
+      "TYPE A ;\n" + QByteArray(65535, 'x') + "?\xE9" + QByteArray(200000, 'y') + "\n?\n";
+  QByteArray taken;
+  int pieces = 0;
+  qsizetype largest = 0;
+  QVERIFY(document.latin1Text([&](std::string_view piece) {
+    taken.append(piece.data(), qsizetype(piece.size()));
+    largest = std::max(largest, qsizetype(piece.size()));
+    ++pieces;
+    return true;
+  }));
+  QCOMPARE(taken, expected);
+  QVERIFY(pieces > 3);
+  QVERIFY(largest < expected.size() / 2);
+  // A writer that stops the text stops it.
+  pieces = 0;
+  QVERIFY(!document.latin1Text([&](std::string_view) { return ++pieces < 2; }));
+  QCOMPARE(pieces, 2);
 }
 
 QTEST_MAIN(KBDocumentTest)
