@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <map>
 #include <tuple>
+#include <unordered_map>
 #include <utility>
 
 #include "kb/vrlkb.h"
@@ -303,23 +304,33 @@ bool CClassTreeWidget::refresh() {
   const CTreeViewState state = saveViewState();
   const QSignalBlocker blocker(this);
   const CMemberTexts texts = CMemberTexts::translated();
-  const bool changed = showsTypes(shown) ? refill(shown, texts) : rebuild(shown, texts);
+  const auto inPlace = shownInItemOrder(shown);
+  const bool changed = inPlace ? refill(*inPlace, texts) : rebuild(shown, texts);
   restoreViewState(state);
   return changed;
 }
 
-bool CClassTreeWidget::showsTypes(const std::vector<CVrlClass*>& shown) const {
-  if (topLevelItemCount() != int(shown.size())) return false;
+std::optional<std::vector<CVrlClass*>> CClassTreeWidget::shownInItemOrder(
+    const std::vector<CVrlClass*>& shown) const {
+  if (topLevelItemCount() != int(shown.size())) return std::nullopt;
+  std::unordered_map<std::uintptr_t, CVrlClass*> byId;
+  for (CVrlClass* cls : shown) byId.emplace(idOf(cls), cls);
+  std::vector<CVrlClass*> ordered;
+  ordered.reserve(shown.size());
   for (int i = 0; i < topLevelItemCount(); ++i) {
     const CClassTreeWidgetItem* item = asClassItem(topLevelItem(i));
-    if (!item || item->classId() != idOf(shown[size_t(i)])) return false;
+    const auto found = item ? byId.find(item->classId()) : byId.end();
+    // Each type once: one shown twice, or an item of a type shown twice, is rebuilt.
+    if (found == byId.end() || !found->second) return std::nullopt;
+    ordered.push_back(found->second);
+    found->second = nullptr;
   }
-  return true;
+  return ordered;
 }
 
 bool CClassTreeWidget::refill(const std::vector<CVrlClass*>& shown, const CMemberTexts& texts) {
-  // The same types in the same places (a synchronisation that changed no type): the items are
-  // filled where they stand, and only what changed below them moves.
+  // The same types (a synchronisation that changed no type): the items are filled where they
+  // stand, and only what changed below them moves.
   bool changed = false;
   for (int i = 0; i < topLevelItemCount(); ++i) {
     auto* item = static_cast<CClassTreeWidgetItem*>(topLevelItem(i));

@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -123,9 +124,11 @@ class CClassTreeWidget : public QTreeWidget {
     int vertical = 0;         ///< Scroll positions.
     int horizontal = 0;
   };
-  /// True when the top-level items show exactly the types of `shown`, in that order.
-  bool showsTypes(const std::vector<CVrlClass*>& shown) const;
-  /// Fills the top-level items in place with the types they show; true when a text changed.
+  /// When the top-level items show exactly the types of `shown`, in any order (a rebuild
+  /// leaves the types it keeps where they are), those types in the order of the items.
+  std::optional<std::vector<CVrlClass*>> shownInItemOrder(const std::vector<CVrlClass*>& shown) const;
+  /// Fills the top-level items in place with the types they show, `shown` in their order;
+  /// true when a text changed.
   bool refill(const std::vector<CVrlClass*>& shown, const CMemberTexts& texts);
   /// Replaces the top-level items by items of `shown`, keeping those of types still shown;
   /// true when an item was added or removed or its text changed.

@@ -196,6 +196,19 @@ void ClassTreeTest::refreshKeepsItems() {
   QCOMPARE(describe(&widget), QStringLiteral("Base[Enfants[Noeud]] ; Feuille[Parents[Noeud]] ; Seul ; "
                                              "Noeud[Parents[Base]|Enfants[Feuille]] ; Ajout"));
   QVERIFY(!widget.refresh());
+  // The types in an order of their own (the new one last): a reading that changes no type
+  // fills the items where they stand, taking no row out of the tree.
+  int removed = 0;
+  connect(widget.model(), &QAbstractItemModel::rowsRemoved, &widget, [&](const QModelIndex& parent) {
+    if (!parent.isValid()) ++removed;
+  });
+  text += QStringLiteral("\n(* unchanged types *)\n");
+  QVERIFY(kb_.readTextOrKeep(toLatin1(text).c_str()));
+  QVERIFY(!widget.refresh());
+  QCOMPARE(removed, 0);
+  QCOMPARE(widget.topLevelItem(2), isole);
+  QCOMPARE(describe(&widget), QStringLiteral("Base[Enfants[Noeud]] ; Feuille[Parents[Noeud]] ; Seul ; "
+                                             "Noeud[Parents[Base]|Enfants[Feuille]] ; Ajout"));
   // Without a knowledge base the tree empties.
   widget.setKB(nullptr);
   QVERIFY(widget.refresh());
