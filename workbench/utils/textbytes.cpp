@@ -253,7 +253,10 @@ QByteArray CTextBytes::encode(const QString& shown, int encoding) const {
     append(original, step.lineEnd ? char32_t(kParagraphSeparator) : step.character);
   }
   const auto same = [](QChar a, QChar b) {
-    const auto line = [](QChar c) { return c == u'\n' ? QChar(kParagraphSeparator) : c; };
+    // Every character the editor takes for a line end, as the walker does.
+    const auto line = [](QChar c) {
+      return c == u'\n' || isBlockSeparator(c.unicode()) ? QChar(kParagraphSeparator) : c;
+    };
     return line(a) == line(b);
   };
   const qsizetype shortest = std::min(original.size(), shown.size());

@@ -62,6 +62,14 @@ TEST(TextBytesTest, UnchangedTextGivesBackItsBytes) {
   }
 }
 
+TEST(TextBytesTest, TextGivenBackWithItsOwnBlockSeparatorsKeepsItsBytes) {
+  // U+FDD1 and U+2029 are line ends to the editor; given back as the characters they are, a
+  // text with bytes that are not UTF-8 is still the file's text, not one to write anew.
+  const QByteArray bytes = raw("\xEF\xBB\xBF a \xEF\xB7\x91 b \xF4\x8D\xFF c \xEF\xB7\x91 d \xE2\x80\xA9 e\n");
+  const CTextBytes file(bytes);
+  EXPECT_EQ(hex(file.encode(file.text(), file.encoding())), hex(bytes));
+}
+
 TEST(TextBytesTest, EditedTextKeepsTheBytesAroundTheEdit) {
   const CTextBytes file(raw("A \0\r\nB\rC\r\n\xE9\r\nD\n"));
   ASSERT_EQ(file.encoding(), kLatin1Text);
