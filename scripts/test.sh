@@ -21,9 +21,14 @@ watched() { LD_AUDIT=$audit VRL_EXEC_LOG=$record VRL_EXEC_TREE=$root "$@"; }
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 mkdir -m 700 "$scratch/tmp" "$scratch/runtime"
+# GoogleTest programs print only their failures, so that a failure's lines stay next to ctest's
+# verdict; the order of their shuffled cases is told here (GTEST_RANDOM_SEED=N repeats it).
+export GTEST_BRIEF=1
 # Runs ctest with the private temporary folder, then fails if the tests left anything in it.
 run_tests() {
-  TMPDIR=$scratch/tmp XDG_RUNTIME_DIR=$scratch/runtime "$@"
+  local seed=$((RANDOM % 99999 + 1))
+  echo "GoogleTest cases shuffled with the seed $seed"
+  GTEST_RANDOM_SEED=$seed TMPDIR=$scratch/tmp XDG_RUNTIME_DIR=$scratch/runtime "$@"
   if [ -n "$(ls -A "$scratch/tmp")" ]; then
     echo "The tests left files in the temporary folder (use a folder of their own, removed at the end):" >&2
     ls -A "$scratch/tmp" >&2
