@@ -12,8 +12,12 @@ build=$root/build
 # fraction of the compile time.
 options=(-DVRL_PROFILED=ON -DVRL_UNITY_BUILD=ON "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG"
   "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG")
+# The run profile first and alone: its instrumented tree builds with every processor, and so
+# would compete with the rest of the build for them.
 if [ -f "$build/profile-data.stamp" ]; then
   bash "$root/scripts/build.sh" "$build" "${options[@]}" -- vrlp_profile
+else
+  bash "$root/scripts/build.sh" "$build" "${options[@]}" -- vrlp_profile_data
 fi
 bash "$root/scripts/build.sh" "$build" "${options[@]}" -- VarlanIDE vrlp tree_generator_standin
 bash "$root/scripts/study.sh" fr "$build"
