@@ -76,14 +76,16 @@ bool XML_CONFIG_PARSER::read_configuration(const XML_NODE& element) {
 }
 
 int XML_CONFIG_PARSER::read_assignment(const XML_NODE& element, VRL0_CONFIGURATION& configuration) {
-  const char* text = child_value(element, "VALUE");
+  // A copy: a report of the parser adds to the XML pool, which may move the node's text.
+  const char* found = child_value(element, "VALUE");
+  const std::string text = found ? found : "";
   NODE_NUMBER value = 0;
-  if (text) {
-    const int truth = boolean_from_keyword(text);
+  if (found) {
+    const int truth = boolean_from_keyword(text.c_str());
     value = truth >= 0 ? OP_BOOLEAN_ACCESS.make_bool_node(model_.expressions, truth == 1)
-                       : model_.expressions.parse_text(text, names_, PARSE_EXPRESSION);
+                       : model_.expressions.parse_text(text.c_str(), names_, PARSE_EXPRESSION);
   }
-  if (value == 0) return reporter_->report("XML_CONFIG_AFFECT_VALUE_NOT_OK", element.line, text ? text : "");
+  if (value == 0) return reporter_->report("XML_CONFIG_AFFECT_VALUE_NOT_OK", element.line, text.c_str());
   const char* object = child_value(element, "OBJECT");
   const char* variable = child_value(element, "VARIABLE");
   configuration.add_assignment(position_of(element), object ? names_.intern(object) : 0,
@@ -127,23 +129,25 @@ int XML_CONFIG_PARSER::read_fiab_models(const XML_NODE& element, VRL0_CONFIG_FIA
     for (unsigned int j = 1; j <= model.child_count(); ++j) {
       const XML_NODE& parameter = *model.child_at(j);
       const int parameter_code = law_parameter_from_name(parameter.name());
-      const char* text = parameter.value(true);
+      const std::string text = parameter.value(true);  // A copy, as in read_assignment.
       if (parameter_code == 0) {
         errors += reporter_->report("XML_UNKNOWN_FIAB_PARAM_USED", parameter.line, parameter.name());
-      } else if (*text) {
-        const NODE_NUMBER value = model_.expressions.parse_text(text, names_, PARSE_EXPRESSION);
+      } else if (!text.empty()) {
+        const NODE_NUMBER value = model_.expressions.parse_text(text.c_str(), names_, PARSE_EXPRESSION);
         errors += value ? entry->set_parameter(parameter_code, value, false)
-                        : reporter_->report("XML_CONFIG_FIAB_PARAM_NOT_OK", parameter.line, parameter.name(), text);
+                        : reporter_->report("XML_CONFIG_FIAB_PARAM_NOT_OK", parameter.line, parameter.name(),
+                                            text.c_str());
       }
     }
   }
   return errors;
 }
 
-int XML_CONFIG_PARSER::read_replaced_failure(const XML_NODE& element, const char* text, VRL0_CONFIG_FIAB& override) {
+int XML_CONFIG_PARSER::read_replaced_failure(const XML_NODE& element, const std::string& text,
+                                             VRL0_CONFIG_FIAB& override) {
   VRL1_EXPRESSION_TAB& table = model_.expressions;
-  NODE_NUMBER value = table.parse_text(text, names_, PARSE_EXPRESSION);
-  if (value == 0) return reporter_->report("XML_CONFIG_REPLACE_FAILURE_NOT_OK", element.line, text);
+  NODE_NUMBER value = table.parse_text(text.c_str(), names_, PARSE_EXPRESSION);
+  if (value == 0) return reporter_->report("XML_CONFIG_REPLACE_FAILURE_NOT_OK", element.line, text.c_str());
   // A failure of a named object that the model does not hold (the object, or its failure
   // of that name) is the failure of a fault-tree object: its name takes the default stage.
   const VRL1_EXPRESSION& node = table.node(value);

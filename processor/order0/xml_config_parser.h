@@ -3,6 +3,8 @@
 #ifndef VRLP_ORDER0_XML_CONFIG_PARSER_H
 #define VRLP_ORDER0_XML_CONFIG_PARSER_H
 
+#include <string>
+
 #include "model/xml_model_parser.h"
 
 class VRL0_CONFIG_FIAB;
@@ -30,7 +32,8 @@ class XML_CONFIG_PARSER : public XML_V0MODEL_PARSER {
   /// The entries of FIAB_MODELS into `override`; the errors.
   int read_fiab_models(const XML_NODE& element, VRL0_CONFIG_FIAB& override);
   /// The replaced failure of `override` from `text`; the errors.
-  int read_replaced_failure(const XML_NODE& element, const char* text, VRL0_CONFIG_FIAB& override);
+  /// `text` is a copy of the element's: a report adds to the XML pool, which may move it.
+  int read_replaced_failure(const XML_NODE& element, const std::string& text, VRL0_CONFIG_FIAB& override);
 
   VRL0_MODEL& study_;  ///< The model, with its configurations.
 };

@@ -13,7 +13,9 @@
 #include "study_fixture.h"
 #include "test_names.h"
 #include "readers/vrl0_parser.h"
+#include "utils/symbol_pool.h"
 #include "utils/xml_node.h"
+#include "utils/xml_parser.h"
 
 namespace {
 
@@ -187,6 +189,46 @@ TEST_P(ConfigurationRefused, ReportsAndStopsAtTheConfiguration) {
 
 INSTANTIATE_TEST_SUITE_P(Refusals, ConfigurationRefused, ::testing::ValuesIn(REFUSALS),
                          [](const ::testing::TestParamInfo<REFUSAL_CASE>& info) { return info.param.name; });
+
+// A text that does not parse is reported by the reader after the parser's own report, which
+// adds to the XML pool: with the pool made to grow just then, the reader still gives the text.
+TEST_F(ConfigurationFile, TextThatDoesNotParseIsReportedWhenTheParserReportGrowsThePool) {
+  const std::string cases[] = {
+      "<AFFECTATION><OBJECT>p1</OBJECT><VARIABLE>debit</VARIABLE><VALUE>2.0 + @ +</VALUE></AFFECTATION>",
+      OVERRIDE + "<FIAB_MODELS><GLM><LAMBDA>1 + @ +</LAMBDA></GLM></FIAB_MODELS></AFFECT_FIAB>",
+      OVERRIDE + "<REPLACE_FAILURE>fuite DE @ DE</REPLACE_FAILURE></AFFECT_FIAB>",
+  };
+  int made = 0;
+  // A configuration of `inner` with a word of its own, new to the pool, in place of '@' and
+  // in its name.
+  auto body = [&](const std::string& inner) {
+    const std::string word = "w" + std::to_string(100000 + made++);
+    std::string text = inner;
+    text.replace(text.find('@'), 1, word);
+    return "<CONFIGURATION><NAME>" + word + "</NAME><TYPE>VARIANTE</TYPE>" + text + "</CONFIGURATION>\n";
+  };
+  SYMBOL_POOL& pool = xml_pool();
+  for (const std::string& inner : cases) {
+    SCOPED_TRACE(inner);
+    // What reading such a document adds to the pool: its new words' texts.
+    ASSERT_TRUE(XML_PARSER(&main_reporter()).parse_file(write("conf.xml", document(body(inner))).c_str()));
+    const std::uint32_t before = pool.length();
+    ASSERT_TRUE(XML_PARSER(&main_reporter()).parse_file(write("conf.xml", document(body(inner))).c_str()));
+    const std::uint32_t read = pool.length() - before;
+    // Room for that and one byte more: the parser's report grows the pool.
+    for (int k = 0; k < 8 && pool.capacity() - pool.length() != read + 1; ++k) {
+      const std::uint32_t room = pool.capacity() - pool.length();
+      pool.add_new(std::string(room > read + 1 ? room - read - 2 : room, 'x').c_str());
+    }
+    ASSERT_EQ(pool.capacity() - pool.length(), read + 1);
+    const std::string inner_text = body(inner);
+    const std::string word = "w" + std::to_string(100000 + made - 1);
+    EXPECT_FALSE(load(inner_text));
+    const LINES said = reports();
+    ASSERT_FALSE(said.empty());
+    EXPECT_NE(said.back().find(word), std::string::npos) << said.back();
+  }
+}
 
 TEST_F(ConfigurationFile, ReportsCarryTheFileAndTheConfigurationAsContexts) {
   EXPECT_FALSE(load(std::string(GOOD_A) + "<CONFIGURATION><NAME>b</NAME></CONFIGURATION>\n"));
