@@ -199,10 +199,11 @@ TEST_F(ConfigurationFile, TextThatDoesNotParseIsReportedWhenTheParserReportGrows
       OVERRIDE + "<REPLACE_FAILURE>fuite DE @ DE</REPLACE_FAILURE></AFFECT_FIAB>",
   };
   int made = 0;
-  // A configuration of `inner` with a word of its own, new to the pool, in place of '@' and
-  // in its name.
+  std::string word;
+  // A configuration of `inner` with a word of its own (kept in `word`), new to the pool, in
+  // place of '@' and in its name.
   auto body = [&](const std::string& inner) {
-    const std::string word = "w" + std::to_string(100000 + made++);
+    word = "w" + std::to_string(100000 + made++);
     std::string text = inner;
     text.replace(text.find('@'), 1, word);
     return "<CONFIGURATION><NAME>" + word + "</NAME><TYPE>VARIANTE</TYPE>" + text + "</CONFIGURATION>\n";
@@ -221,9 +222,7 @@ TEST_F(ConfigurationFile, TextThatDoesNotParseIsReportedWhenTheParserReportGrows
       pool.add_new(std::string(room > read + 1 ? room - read - 2 : room, 'x').c_str());
     }
     ASSERT_EQ(pool.capacity() - pool.length(), read + 1);
-    const std::string inner_text = body(inner);
-    const std::string word = "w" + std::to_string(100000 + made - 1);
-    EXPECT_FALSE(load(inner_text));
+    EXPECT_FALSE(load(body(inner)));
     const LINES said = reports();
     ASSERT_FALSE(said.empty());
     EXPECT_NE(said.back().find(word), std::string::npos) << said.back();
