@@ -63,3 +63,10 @@ void sleepMs(int ms);
 /// when more is free than in use: work that is done again and again (a synchronisation)
 /// finds what it freed the last time, its pages already there.
 void releaseFreedMemory(bool keepReserve = false);
+
+/// Has the heap put its large blocks (the layout of a long line takes tens of bytes a
+/// character) on huge pages where the system gives them on request: touched for the first
+/// time, memory then costs one fault every 2 MB rather than every 4 KB. The allocator reads
+/// that setting only as a program starts, so the program is started again, once, with it;
+/// returns when it is set (or the user chose otherwise) and when there is nothing to gain.
+void startWithLargePages(char** argv);

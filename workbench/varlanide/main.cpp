@@ -1,4 +1,8 @@
 // main.cpp: the workbench program VarlanIDE.
+#include "utils/sysutils.h"
 #include "varlanide/startup.h"
 
-int main(int argc, char** argv) { return runWorkbench(argc, argv); }
+int main(int argc, char** argv) {
+  startWithLargePages(argv);
+  return runWorkbench(argc, argv);
+}

@@ -1,7 +1,10 @@
 // The workbench program on the sample knowledge base under a virtual X display: the test
 // takes a picture of the screen once the window is drawn, keeps it in the build folder
-// ("VarlanIDE-centrale.png") and checks that it is not blank.
+// ("VarlanIDE-centrale.png") and checks that it is not blank. Where the system gives huge
+// pages on request, the program runs with its heap asking for them, the user's other
+// allocator settings kept.
 #include <QElapsedTimer>
+#include <QFile>
 #include <QGuiApplication>
 #include <QPixmap>
 #include <QProcess>
@@ -36,6 +39,7 @@ void ScreenshotTest::mainWindowWithTheSample() {
   environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
   environment.insert(QStringLiteral("XDG_CONFIG_HOME"), config.path());
   environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), config.path());
+  environment.insert(QStringLiteral("GLIBC_TUNABLES"), QStringLiteral("glibc.malloc.arena_max=4"));
   program.setProcessEnvironment(environment);
   program.start(QStringLiteral(VRL_BIN_DIR "/VarlanIDE"),
                 {QStringLiteral(VRL_SOURCE_DIR "/resources/samples/fr/centrale.vl")});
@@ -56,6 +60,15 @@ void ScreenshotTest::mainWindowWithTheSample() {
   }
   const QString path = QStringLiteral(VRL_BUILD_DIR "/VarlanIDE-centrale.png");
   QVERIFY(shot.save(path));
+  QFile pages(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+  if (pages.open(QIODevice::ReadOnly) && pages.readLine().contains("[madvise]")) {
+    QFile variables(QStringLiteral("/proc/%1/environ").arg(program.processId()));
+    QVERIFY(variables.open(QIODevice::ReadOnly));
+    // (The program's loader parts the settings with NULs where it read them.)
+    const QByteArray set = variables.readAll();
+    QVERIFY2(set.contains("GLIBC_TUNABLES=glibc.malloc.arena_max=4") && set.contains("glibc.malloc.hugetlb=1"),
+             set.constData());
+  }
   program.kill();
   program.waitForFinished();
 

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <sched.h>
@@ -45,6 +46,7 @@
 #include "varlanide/kbdocument.h"
 #include "varlanide/mainwindow.h"
 #include "utils/prompts.h"
+#include "utils/sysutils.h"
 
 namespace {
 
@@ -296,6 +298,8 @@ int compare(const QStringList& arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // The window measured runs as in VarlanIDE.
+  if (argc == 3 && std::strcmp(argv[1], "--one") == 0) startWithLargePages(argv);
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();

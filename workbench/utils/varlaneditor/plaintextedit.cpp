@@ -79,6 +79,8 @@ CPlainTextEdit::CPlainTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 CPlainTextEdit::~CPlainTextEdit() {
+  if (CTextLayout* layout = text_ ? qobject_cast<CTextLayout*>(text_->documentLayout()) : nullptr)
+    layout->removeView(this);
   // The shared dialog outlives the editor it was attached to.
   if (findDialog_ && (findDialog_->editor() == this || findDialog_->parentWidget() == this))
     findDialog_->setEditor(nullptr);
@@ -123,12 +125,16 @@ int CPlainTextEdit::lineNumberAreaWidth(int lines) const {
 void CPlainTextEdit::setTextDocument(CTextDocument* document) {
   if (document == text_) return;
   CTextDocument* own = text_ && text_->parent() == this ? text_ : nullptr;
-  if (text_) disconnect(text_, nullptr, this, nullptr);
+  if (text_) {
+    disconnect(text_, nullptr, this, nullptr);
+    if (auto* layout = qobject_cast<CTextLayout*>(text_->documentLayout())) layout->removeView(this);
+  }
   text_ = document;
   setDocument(document);
+  // Long lines are laid out as far as this editor shows them and its cursor stands.
+  if (auto* layout = qobject_cast<CTextLayout*>(document->documentLayout())) layout->addView(this);
   connect(document, &CTextDocument::replacing, this, &CPlainTextEdit::prepareForText);
   connect(document, &CTextDocument::replaced, this, &CPlainTextEdit::textReplaced);
-  connect(document, &QTextDocument::contentsChange, this, &CPlainTextEdit::keepLongLineLayouts);
   delete own;
   documentAttached();
 }
@@ -139,6 +145,9 @@ void CPlainTextEdit::prepareForText(const QString& text) {
   // Until the text is in, the editor neither paints nor blinks its cursor: in the middle of
   // the change either would lay out the whole of a long line, each time the window paints.
   setUpdatesEnabled(false);
+  // The highlights, whose cursors would go to the end of the new text, wait for it.
+  replacing_ = true;
+  setExtraSelections({});
   heldInteraction_ = textInteractionFlags();
   setTextInteractionFlags(Qt::NoTextInteraction);
   // A text that the view cannot hold, in lines or in characters, will want the scroll bar.
@@ -152,11 +161,13 @@ void CPlainTextEdit::prepareForText(const QString& text) {
 }
 
 void CPlainTextEdit::textReplaced() {
-  // The cursor placed lays out its line, which tells the scroll bar the size of a long one
-  // before the bar may go. The highlights of the cursor's line, left out while the text was
-  // not editable, come then.
-  setTextInteractionFlags(heldInteraction_);
+  // The cursor placed at the start, before the text is editable again (the editor would show
+  // it where the text put it, at the end), lays out the first lines of a long one and tells
+  // the scroll bar its size before the bar may go. The highlights of the cursor's line come
+  // then.
   setTextCursor(QTextCursor(document()));
+  setTextInteractionFlags(heldInteraction_);
+  replacing_ = false;
   highlightCurrentLine();
   if (scrollBarHeld_) setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   scrollBarHeld_ = false;
@@ -164,16 +175,6 @@ void CPlainTextEdit::textReplaced() {
 }
 
 int CPlainTextEdit::shownLines() const { return viewport()->height() / std::max(1, fontMetrics().lineSpacing()); }
-
-void CPlainTextEdit::keepLongLineLayouts(int from, int, int added) {
-  // Qt drops a block's layout data once it is laid out, and builds it again, for the whole
-  // block, each time it paints the block or places the cursor in it: a long line kept so
-  // costs its length once, not at every blink of the cursor.
-  const QTextDocument* doc = document();
-  for (QTextBlock block = doc->findBlock(from); block.isValid() && block.position() <= from + added;
-       block = block.next())
-    if (block.length() > CTextLayout::kLongLine && !block.layout()->cacheEnabled()) block.layout()->setCacheEnabled(true);
-}
 
 void CPlainTextEdit::updateLineNumberAreaWidth(int) { setViewportMargins(lineNumberAreaWidth(), 0, 0, 0); }
 
@@ -237,6 +238,8 @@ void CPlainTextEdit::lineNumberAreaMouseMove(QMouseEvent* event) {
 void CPlainTextEdit::lineNumberAreaMouseRelease(QMouseEvent*) { lineSelectionCursor_ = QTextCursor(); }
 
 void CPlainTextEdit::highlightCurrentLine() {
+  // While a text comes in, the cursor goes to its end: the highlights wait for the text.
+  if (replacing_) return;
   QList<QTextEdit::ExtraSelection> selections;
   if (!isReadOnly()) {
     QTextEdit::ExtraSelection line;

@@ -6,13 +6,13 @@
 #include <QPointer>
 #include <QTextCursor>
 
+#include "utils/varlaneditor/textdocument.h"
+
 class QCompleter;
 class QRegularExpression;
 class CFindDlg;
 
 /// A QPlainTextEdit for code. Every code field of the workbench is one of these.
-class CTextDocument;
-
 class CPlainTextEdit : public QPlainTextEdit {
   Q_OBJECT
 
@@ -91,8 +91,6 @@ class CPlainTextEdit : public QPlainTextEdit {
   static QString matchEndingAtCursor(const QTextCursor& cursor, const QRegularExpression& re);
 
  private:
-  /// Long lines in the part of the text a change put in keep their layouts.
-  void keepLongLineLayouts(int from, int removed, int added);
   /// Width of the margin for a text of `lines` lines.
   int lineNumberAreaWidth(int lines) const;
   friend class CLineNumberArea;
@@ -117,8 +115,9 @@ class CPlainTextEdit : public QPlainTextEdit {
 
   QCompleter* completer_ = nullptr;            ///< Not owned.
   CLineNumberArea* lineNumberArea_ = nullptr;  ///< Owned while line numbers show.
-  CTextDocument* text_ = nullptr;              ///< The document shown, not owned.
+  QPointer<CTextDocument> text_;               ///< The document shown, not owned.
   bool scrollBarHeld_ = false;                 ///< The scroll bar shows while the text is replaced.
+  bool replacing_ = false;                     ///< The whole text is being replaced.
   /// What the user may do with the text, held while it is replaced.
   Qt::TextInteractionFlags heldInteraction_ = Qt::TextEditorInteraction;
   QTextCursor lineSelectionCursor_;            ///< Lines dragged in the margin; null when idle.
