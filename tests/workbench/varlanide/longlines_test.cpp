@@ -162,7 +162,7 @@ void LongLinesTest::longLineLaidOutOnce() {
     replacing = std::min(replacing, wbtest::cpuSeconds() - start);
     QCOMPARE(paintsWhileComing, 0);
     QVERIFY(counter.paints > 0);
-    // One layout of the line with its colours, for comparison.
+    // One layout of the line (as far as shown) with its colours, for comparison.
     const QTextBlock line = document->firstBlock();
     start = wbtest::cpuSeconds();
     document->markContentsDirty(line.position(), line.length() - 1);
