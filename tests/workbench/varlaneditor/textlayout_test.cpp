@@ -7,6 +7,7 @@
 #include "editortestenv.h"
 
 #include <QPlainTextDocumentLayout>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QTest>
 #include <QTextBlock>
@@ -74,6 +75,7 @@ class TextLayoutTest : public QObject {
   void typingAndUndoInTheMiddle();
   void severalLongLines();
   void noWrapLaysOutWhole();
+  void randomUse();
 
  private:
   QTemporaryDir dir_;
@@ -270,6 +272,61 @@ void TextLayoutTest::noWrapLaysOutWhole() {
   QCOMPARE(layout->lineAt(0).textLength(), text.size());
   QTest::keyClick(&editor, Qt::Key_End, Qt::ControlModifier);
   QCOMPARE(editor.textCursor().position(), text.size());
+}
+
+void TextLayoutTest::randomUse() {
+  // Keys, scrolling, typing, placing the cursor and resizing at random over long and short
+  // lines: the line under the cursor is laid out wherever the line is, and undoing everything
+  // gives the text back.
+  Editor editor;
+  editor.setLineNumbersVisible(true);
+  QVERIFY(QTest::qWaitForWindowExposed(&editor));
+  editor.setFocus();
+  const QString text = longLine(90000, 1) + QStringLiteral("\nTYPE Court ;\n\n") + longLine(60000, 2) + u'\n' +
+                       longLine(3000, 3) + u'\n' + longLine(120000, 4);
+  editor.setPlainText(text);
+  QCoreApplication::processEvents();
+  QRandomGenerator random(20261217);
+  const QList<std::pair<int, Qt::KeyboardModifiers>> keys{
+      {Qt::Key_Down, {}},        {Qt::Key_Up, {}},          {Qt::Key_PageDown, {}},
+      {Qt::Key_PageUp, {}},      {Qt::Key_End, {}},         {Qt::Key_Home, {}},
+      {Qt::Key_Right, {}},       {Qt::Key_Left, {}},        {Qt::Key_End, Qt::ControlModifier},
+      {Qt::Key_Home, Qt::ControlModifier}, {Qt::Key_Right, Qt::ControlModifier},
+      {Qt::Key_Down, Qt::ShiftModifier},   {Qt::Key_PageDown, Qt::ShiftModifier},
+      {Qt::Key_Backspace, {}},   {Qt::Key_Delete, {}},      {Qt::Key_Return, {}}};
+  QScrollBar* bar = editor.verticalScrollBar();
+  for (int step = 0; step < 400; ++step) {
+    const int what = random.bounded(10);
+    if (what < 6) {
+      const auto& [key, modifiers] = keys[random.bounded(int(keys.size()))];
+      QTest::keyClick(&editor, Qt::Key(key), modifiers);
+    } else if (what == 6) {
+      QTest::keyClicks(&editor, QStringLiteral("ab ("));
+    } else if (what == 7) {
+      bar->setValue(random.bounded(bar->maximum() + 1));
+    } else if (what == 8) {
+      QTextCursor cursor = editor.textCursor();
+      cursor.setPosition(random.bounded(editor.document()->characterCount()));
+      editor.setTextCursor(cursor);
+    } else {
+      editor.resize(400 + random.bounded(400), 250 + random.bounded(300));
+    }
+    QCoreApplication::processEvents();
+    editor.viewport()->grab();
+    const QTextCursor cursor = editor.textCursor();
+    const QTextLayout* layout = cursor.block().layout();
+    // (A line not laid out at all is laid out where next needed, as Qt does.)
+    QVERIFY2(layout->lineCount() == 0 || layout->lineForTextPosition(cursor.positionInBlock()).isValid(),
+             qPrintable(QStringLiteral("step %1 (%2): at %3 of line %4 (%5 characters), %6 lines laid out, to %7, block lineCount %8")
+                            .arg(step).arg(what).arg(cursor.positionInBlock()).arg(cursor.blockNumber())
+                            .arg(cursor.block().length()).arg(layout->lineCount())
+                            .arg(layout->lineCount() ? layout->lineAt(layout->lineCount() - 1).textStart() + layout->lineAt(layout->lineCount() - 1).textLength() : -1)
+                            .arg(cursor.block().lineCount())));
+  }
+  editor.ensureCursorVisible();
+  QVERIFY(editor.viewport()->rect().contains(editor.cursorRect().center()));
+  while (editor.document()->isUndoAvailable()) editor.undo();
+  QCOMPARE(editor.document()->toPlainText(), text);
 }
 
 QTEST_MAIN(TextLayoutTest)
