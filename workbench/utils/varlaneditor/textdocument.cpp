@@ -94,7 +94,10 @@ void CTextLayout::layOutAsNeeded(const QTextBlock& block) {
     for (const int at : places)
       if (block.contains(at)) position = std::max(position, at - block.position());
   }
-  int positionLine = position >= 0 && laidOut > position ? layout->lineForTextPosition(position).lineNumber() : -1;
+  // (Qt finds the line of a position line by line: not asked once the line is laid out whole.)
+  int positionLine = position >= 0 && laidOut > position && laidOut < length
+                         ? layout->lineForTextPosition(position).lineNumber()
+                         : -1;
   auto needsMore = [&] {
     return laidOut < length && (count < lines || (position >= 0 && (positionLine < 0 || count <= positionLine + beyond)));
   };
