@@ -42,8 +42,6 @@ struct Editor : CPlainTextEdit {
   using QPlainTextEdit::firstVisibleBlock;
   /// The first line of the block at the top of the view.
   int topLine() const { return verticalScrollBar()->value() - firstVisibleBlock().firstLineNumber(); }
-  /// Lines of the text the viewport holds.
-  int linesShown() const { return viewport()->height() / fontMetrics().lineSpacing(); }
 };
 
 /// The line starts of block `block` of `text` laid out whole by Qt's plain-text layout, in a
@@ -94,7 +92,7 @@ void TextLayoutTest::firstScreenOnly() {
   QVERIFY(whole.size() > 3000);
   // A few screens laid out, the lines those hold exactly as Qt breaks them.
   const QList<int> laidOut = lineStarts(line.layout());
-  QVERIFY2(laidOut.size() >= editor.linesShown() && laidOut.size() < whole.size() / 10,
+  QVERIFY2(laidOut.size() >= editor.shownLines() && laidOut.size() < whole.size() / 10,
            qPrintable(QStringLiteral("%1 of %2 lines laid out").arg(laidOut.size()).arg(whole.size())));
   QCOMPARE(laidOut, whole.mid(0, laidOut.size()));
   // The rest told from them: the scroll bar spans about the whole line.
@@ -119,7 +117,7 @@ void TextLayoutTest::scrollingLaysOutWhatIsShown() {
     QCoreApplication::processEvents();
     // The lines shown are laid out, and the top left corner of the view is the first of them.
     const QTextLayout* layout = line.layout();
-    QVERIFY2(layout->lineCount() >= editor.topLine() + editor.linesShown() ||
+    QVERIFY2(layout->lineCount() >= editor.topLine() + editor.shownLines() ||
                  layout->lineAt(layout->lineCount() - 1).textStart() + layout->lineAt(layout->lineCount() - 1).textLength() ==
                      text.size(),
              qPrintable(QStringLiteral("at %1: %2 lines laid out, top line %3").arg(part).arg(layout->lineCount()).arg(editor.topLine())));
@@ -237,7 +235,7 @@ void TextLayoutTest::severalLongLines() {
   QScrollBar* bar = editor.verticalScrollBar();
   // Down the whole text and back, a screen at a time: every part shown, every line laid out
   // where shown as Qt lays it out.
-  for (int value = 0; value <= bar->maximum(); value += editor.linesShown() * 7) {
+  for (int value = 0; value <= bar->maximum(); value += editor.shownLines() * 7) {
     bar->setValue(value);
     QCoreApplication::processEvents();
     editor.viewport()->grab();
