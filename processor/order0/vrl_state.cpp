@@ -51,6 +51,21 @@ void VRL_STATE::take_occurrences(const VRL_STATE& state) {
   instantaneous_run_ = 0;
 }
 
+void VRL_STATE::reenter() {
+  instantaneous_run_ = 0;
+  if (previous_ == nullptr) {
+    for (OCCURRENCE_RECORD& record : records_) record = OCCURRENCE_RECORD();
+    return;
+  }
+  records_ = previous_->records_;
+  for (const std::uint32_t c : previous_->candidates_) {
+    OCCURRENCE_RECORD& record = records_[c - 1];
+    if (record.date != previous_->next_date_) continue;
+    record.date = -1.0;
+    record.chosen = 0;
+  }
+}
+
 EVAL_OCCURRENCE_RULE& VRL_STATE::rule(std::uint32_t number) const {
   return *model_->selected_occurrence_rules()[number - 1];
 }

@@ -64,8 +64,8 @@ class VRL_STATE : public ATTR_VALUES {
   void list_transitions();
   void show_modified_attributes();
   void show_objects(const char* object);
-  /// Assigns the values of a configuration read from an XML file to this state (its dates
-  /// kept) and recomputes the candidates.
+  /// Assigns the values of a configuration read from an XML file to this state and enters
+  /// it again at its own date: the candidates computed from the records it was entered with.
   bool load_configuration(const char* path, const char* name);
 
   VRL_STATE* previous() const { return previous_; }
@@ -103,6 +103,9 @@ class VRL_STATE : public ATTR_VALUES {
   bool check_simultaneous();
   /// Sets the dates and the occurrence data of a successor of `state`.
   void take_occurrences(const VRL_STATE& state);
+  /// Back to the occurrence records this state was entered with, its dates kept: the
+  /// previous state's, those fired by the step emptied (fresh ones in the initial state).
+  void reenter();
   /// Keeps the candidates for which `keep` holds.
   template <class F>
   void filter_candidates(F keep);

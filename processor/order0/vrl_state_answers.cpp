@@ -242,8 +242,9 @@ bool VRL_STATE::load_configuration(const char* path, const char* name) {
     assign(before);
     return false;
   }
-  // The state keeps its date, its entry date and the schedule of its events: its candidates
-  // are computed again from them with the values it now holds.
-  instantaneous_run_ = 0;
+  // The state is entered again, at its own date, with the values it now holds: its
+  // occurrences start from those the step into it left, so that a rule the configuration does
+  // not touch gets the date and the choice it had.
+  reenter();
   return compute_transitions();
 }
