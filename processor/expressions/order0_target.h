@@ -42,7 +42,7 @@ enum OPERAND_KIND : std::uint8_t {
   OK_ATTRIBUTE = 2,          ///< Word 1 object number, word 2 attribute number (1-based).
   OK_SUB_EXPRESSION = 3,     ///< Word 1 node number.
   OK_RESOLVED_NODE = 4,      ///< Word 1 node number, the reference checked once.
-  OK_RESOLVED_ATTRIBUTE = 5, ///< Word 1 value slot, word 2 attribute × 65536 + object.
+  OK_RESOLVED_ATTRIBUTE = 5, ///< Word 1 value slot, word 2 object number; the attribute number beside.
   OK_NAMED_ATTRIBUTE = 6,    ///< Word 1 object name id, word 2 attribute name id.
   OK_NONE = 7,               ///< Absent operand (and the target of a compiled assignment).
 };
@@ -52,8 +52,17 @@ enum OPERAND_KIND : std::uint8_t {
 /// handle word 1, a real the IEEE double whose low half is word 1.
 struct VRL_OPERAND {
   std::uint8_t kind = OK_NONE;
+  std::uint8_t attribute_high = 0;   ///< Kind 5: bits 16 to 23 of the attribute number.
+  std::uint16_t attribute_low = 0;   ///< Kind 5: bits 0 to 15 of the attribute number.
   std::uint32_t word1 = 0;
   std::uint32_t word2 = 0;
+
+  /// Largest attribute number a resolved reference holds.
+  static constexpr std::uint32_t MAX_RESOLVED_ATTRIBUTE = 0xFFFFFF;
+
+  constexpr VRL_OPERAND() = default;
+  constexpr VRL_OPERAND(std::uint8_t kind, std::uint32_t word1, std::uint32_t word2)
+      : kind(kind), word1(word1), word2(word2) {}
 
   static VRL_OPERAND boolean_constant(bool value) { return {OK_CONSTANT, value ? 1u : 0u, 0}; }
   static VRL_OPERAND integer_constant(std::int32_t value) {
@@ -69,6 +78,13 @@ struct VRL_OPERAND {
     return {OK_ATTRIBUTE, object, attribute};
   }
   static VRL_OPERAND sub_expression(std::uint32_t node) { return {OK_SUB_EXPRESSION, node, 0}; }
+  /// Attribute `attribute` (at most MAX_RESOLVED_ATTRIBUTE) of object `object`, its value at `slot`.
+  static VRL_OPERAND resolved_attribute(std::uint32_t slot, std::uint32_t object, std::uint32_t attribute) {
+    VRL_OPERAND operand(OK_RESOLVED_ATTRIBUTE, slot, object);
+    operand.attribute_high = static_cast<std::uint8_t>(attribute >> 16);
+    operand.attribute_low = static_cast<std::uint16_t>(attribute);
+    return operand;
+  }
   static VRL_OPERAND none() { return {}; }
 
   bool boolean() const { return (word1 & 0xFFu) != 0; }
@@ -80,6 +96,11 @@ struct VRL_OPERAND {
     return value;
   }
   std::uint32_t symbol() const { return word1; }
+  /// Object and attribute numbers of a reference, resolved (kind 5) or not (kind 2).
+  std::uint32_t object_number() const { return kind == OK_RESOLVED_ATTRIBUTE ? word2 : word1; }
+  std::uint32_t attribute_number() const {
+    return kind == OK_RESOLVED_ATTRIBUTE ? (static_cast<std::uint32_t>(attribute_high) << 16) | attribute_low : word2;
+  }
 
   bool operator==(const VRL_OPERAND& other) const = default;
 };

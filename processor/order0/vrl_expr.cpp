@@ -27,9 +27,7 @@ void print_leaf(std::ostream& stream, const VRL_OPERAND& operand, int domain, co
       break;
     case OK_ATTRIBUTE:
     case OK_RESOLVED_ATTRIBUTE: {
-      std::uint32_t object = operand.kind == OK_ATTRIBUTE ? operand.word1 : operand.word2 % 65536;
-      std::uint32_t attribute = operand.kind == OK_ATTRIBUTE ? operand.word2 : operand.word2 / 65536;
-      auto names = table.attribute_names(object, attribute);
+      auto names = table.attribute_names(operand.object_number(), operand.attribute_number());
       stream << pool_text(pool, names.second) << '(' << pool_text(pool, names.first) << ')';
       break;
     }
@@ -280,13 +278,11 @@ std::uint32_t EVAL_EXPR_TAB::resolve(bool attributes) {
           ++unresolved;
       } else if (operand->kind == OK_ATTRIBUTE && attributes) {
         std::uint32_t slot = 0;
-        if (source_ != nullptr && operand->word1 < 65536 && operand->word2 < 65536 &&
-            source_->value_slot(operand->word1, operand->word2, slot)) {
-          std::uint32_t key = operand->word2 * 65536 + operand->word1;
-          *operand = {OK_RESOLVED_ATTRIBUTE, slot, key};
-        } else {
+        if (source_ == nullptr || !source_->value_slot(operand->word1, operand->word2, slot))
           ++unresolved;
-        }
+        else if (operand->word2 <= VRL_OPERAND::MAX_RESOLVED_ATTRIBUTE)
+          *operand = VRL_OPERAND::resolved_attribute(slot, operand->word1, operand->word2);
+        // Beyond, the reference is sound and stays as it is, found by its numbers.
       }
     }
   }

@@ -151,8 +151,10 @@ class EVAL_EXPR_TAB : public VRL_EXPR_TAB {
 
   /// Resolves every operand, first then second: a sub-expression (kind 3) naming a node of
   /// the table becomes kind 4; with `attributes`, a reference (kind 2) whose slot the
-  /// source gives becomes kind 5. Returns the number of references left unresolved
-  /// (node numbers outside the table, attributes without slot); those keep their kind.
+  /// source gives becomes kind 5, whatever the object's number (an attribute numbered beyond
+  /// `VRL_OPERAND::MAX_RESOLVED_ATTRIBUTE` stays a sound kind 2). Returns the number of
+  /// references left unresolved (node numbers outside the table, attributes without slot);
+  /// those keep their kind.
   std::uint32_t resolve(bool attributes);
 
  private:

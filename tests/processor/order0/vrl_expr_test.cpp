@@ -186,9 +186,31 @@ TEST(EvaluationTable, ResolvesSubExpressionsAndAttributes) {
   EXPECT_EQ(table.node(2).first.kind, OK_RESOLVED_NODE);
   EXPECT_EQ(table.node(1).first.kind, OK_ATTRIBUTE);
   EXPECT_EQ(table.resolve(true), 2u);  // node 9 again, object 3 without slot
-  EXPECT_EQ(table.node(1).first, (VRL_OPERAND{OK_RESOLVED_ATTRIBUTE, 12, 2 * 65536 + 1}));
+  EXPECT_EQ(table.node(1).first, VRL_OPERAND::resolved_attribute(12, 1, 2));
   EXPECT_EQ(table.node(2).second.kind, OK_ATTRIBUTE);
   EXPECT_EQ(table.node(3).first.kind, OK_SUB_EXPRESSION);
+}
+
+// Object and attribute numbers past 16 bits resolve and keep their numbers.
+TEST(EvaluationTable, ResolvesReferencesOfAnyObjectNumber) {
+  SLOTS slots;
+  EVAL_EXPR_TAB table(nullptr, &slots);
+  const struct {
+    std::uint32_t object, attribute;
+  } references[] = {{65535, 1}, {65536, 1}, {70001, 0x10001}, {0xFFFFFFF0u, VRL_OPERAND::MAX_RESOLVED_ATTRIBUTE}};
+  for (const auto& r : references) table.add(VRL_EXPR(11, VRL_OPERAND::attribute(r.object, r.attribute)));
+  EXPECT_EQ(table.resolve(true), 0u);
+  for (std::uint32_t k = 1; k <= table.count(); ++k) {
+    const VRL_OPERAND& operand = table.node(k).first;
+    EXPECT_EQ(operand.kind, OK_RESOLVED_ATTRIBUTE) << k;
+    EXPECT_EQ(operand.object_number(), references[k - 1].object) << k;
+    EXPECT_EQ(operand.attribute_number(), references[k - 1].attribute) << k;
+    EXPECT_EQ(operand.word1, 10 * references[k - 1].object + references[k - 1].attribute) << k;
+  }
+  // Beyond the widest attribute number the reference stays as read, and sound.
+  table.add(VRL_EXPR(11, VRL_OPERAND::attribute(2, VRL_OPERAND::MAX_RESOLVED_ATTRIBUTE + 1)));
+  EXPECT_EQ(table.resolve(true), 0u);
+  EXPECT_EQ(table.node(5).first, VRL_OPERAND::attribute(2, VRL_OPERAND::MAX_RESOLVED_ATTRIBUTE + 1));
 }
 
 }  // namespace

@@ -19,8 +19,9 @@
 // A study gives a kb, a requests file, or both. Generated studies are added to the corpus: a
 // knowledge base of the benchmark's flat generator with a fact base of one object per type
 // (its varied one never settles: a rule counts up for ever), studies in French and English
-// whose objects have quoted names of every length, and a collector whose interface lists
-// 50,000 sources, simulated from the order-0 text and from a macro file.
+// whose objects have quoted names of every length, a collector whose interface lists 50,000
+// sources, simulated from the order-0 text and from a macro file, and a model of more than
+// 65,536 objects. A run of vrlp that prints an internal check fails its study.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -81,7 +82,7 @@ std::vector<STUDY> corpus() {
     if (entry.is_regular_file() && entry.path().extension() == ".study") files.push_back(entry.path());
   std::sort(files.begin(), files.end());
   for (const fs::path& file : files) studies.push_back(read_study(file));
-  for (const char* generator : {"flat", "quoted_fr", "quoted_en", "wide_interface"}) {
+  for (const char* generator : {"flat", "quoted_fr", "quoted_en", "wide_interface", "many_objects"}) {
     STUDY study;
     study.name = "Generated" + readable_test_name(generator);
     study.generator = generator;
@@ -273,6 +274,73 @@ void wide_interface_study(const std::string& folder) {
               "18 " + bus("VRAI", "FAUX", 49997, 0) + "\n");   // s2, s3 and s4 broken
 }
 
+// More than 65,536 objects (a collector fed by the first and the last of 65,536 sources): every
+// reference resolved, no internal check printed, simulated from the order-0 text and from a
+// macro file; in `folder`, with the answers worked out by hand.
+constexpr int MANY_SOURCES = 65536;
+void many_objects_study(const std::string& folder) {
+  const std::string model =
+      "MMODELE_FIABILISTE MODELE_GLM ;\n"
+      "  OCCURRENCE\n"
+      "    defaillance_NM SI condition ET NON NM\n"
+      "      IL_PEUT_SE_PRODUIRE DEFAILLANCE d_NM LOI EXP (LAMBDA) PROVOQUE NM <-- VRAI ;\n"
+      "    reparation_NM SI NM\n"
+      "      IL_PEUT_SE_PRODUIRE REPARATION r_NM LOI EXP (MU) REPARE NM ;\n";
+  write_whole(folder + "/macro.vl", model);
+  write_whole(folder + "/kb.vl",
+              "NOMS_DES_GROUPES exploitation ;\n"
+              "ORDRE_DES_ETAPES production ; collecte ;\n" + model +
+              "TYPE Source ;\n"
+              "  PARAMETRE_LOI\n"
+              "    lambda PAR_DEFAUT 1.0E-5 ROLE CONCEPTION ;\n"
+              "    mu PAR_DEFAUT 0.1 ROLE CONCEPTION ;\n"
+              "  ATTRIBUT\n    niveau DOMAINE REEL PAR_DEFAUT 1.0 ;\n"
+              "  EFFET\n    fournit ;\n"
+              "  PANNE\n"
+              "    hs DONNEES_FIABILISTES GROUPE exploitation MODELE_GLM GAMMA 0.0 LAMBDA lambda MU mu ;\n"
+              "  INTERACTION\n"
+              "    fourniture ETAPE production GROUPE exploitation\n"
+              "      SI NON hs ALORS fournit, niveau <-- 1.0 SINON niveau <-- 0.0 ;\n"
+              "TYPE Collecteur ;\n"
+              "  ATTRIBUT\n"
+              "    total DOMAINE REEL PAR_DEFAUT 0.0 ;\n"
+              "    plus_bas DOMAINE REEL PAR_DEFAUT 0.0 ;\n"
+              "  EFFET\n    alimente ;\n    tous_alimentes ;\n"
+              "  INTERFACE\n    sources CARDINAL 1 JUSQUA INFINI GENRE Source ;\n"
+              "  INTERACTION\n"
+              "    une ETAPE collecte GROUPE exploitation SI IL_EXISTE s UN sources TELLE_QUE fournit DE s ALORS alimente ;\n"
+              "    toutes ETAPE collecte GROUPE exploitation SI QQSOIT s UN sources ON_A fournit DE s ALORS tous_alimentes ;\n"
+              "    bilan ETAPE collecte GROUPE exploitation\n"
+              "      ALORS total <-- SOMME POUR_TOUT s UN sources DES_TERMES niveau DE s,\n"
+              "            plus_bas <-- MINIMUM POUR_TOUT s UN sources DES_TERMES niveau DE s ;\n");
+  std::string facts;
+  for (int k = 1; k <= MANY_SOURCES; ++k) facts += "OBJET s" + std::to_string(k) + " EST_UNE Source ;\n";
+  const std::string last = "s" + std::to_string(MANY_SOURCES);
+  write_whole(folder + "/facts.vl", facts + "OBJET c1 EST_UN Collecteur ;\n  INTERFACE sources = s1 " + last + " ;\n");
+  const std::string show = "<SHOW_STATE><OBJECT>c1</OBJECT></SHOW_STATE>\n";
+  const std::string fire = "<FIRE_TRANSITION><OBJECT>" + last + "</OBJECT><TRANSITION>d_hs</TRANSITION></FIRE_TRANSITION>\n";
+  write_whole(folder + "/requests.xml",
+              "<REQUESTS>\n<LOAD_BDC_VL FILE_VL=\"kb.vl\"/>\n<LOAD_BDF_VL FILE=\"facts.vl\"/>\n"
+              "<START_MODE><MODE>SIMU</MODE></START_MODE>\n" + show + fire + show + "<BACKTRACK/>\n" + show +
+              "<END_MODE><MODE>SIMU</MODE></END_MODE>\n"
+              "<START_MODE><MODE>SIMU</MODE><FILE_MACRO>./macro.vl</FILE_MACRO></START_MODE>\n" + fire + show +
+              "<END_MODE><MODE>SIMU</MODE></END_MODE>\n</REQUESTS>\n");
+  // Both sources give 1.0 until the last one fails.
+  auto collector = [](const char* all, int total, int lowest) {
+    return std::string("<VARIABLE><NAME>total</NAME><VALUE>") + std::to_string(total) +
+           "</VALUE></VARIABLE><VARIABLE><NAME>plus_bas</NAME><VALUE>" + std::to_string(lowest) +
+           "</VALUE></VARIABLE><VARIABLE><NAME>alimente</NAME><VALUE>VRAI</VALUE></VARIABLE>"
+           "<VARIABLE><NAME>tous_alimentes</NAME><VALUE>" + all + "</VALUE></VARIABLE>";
+  };
+  write_whole(folder + "/answers",
+              "3 SIMU mode successfully started\n"
+              "4 " + collector("VRAI", 2, 1) + "\n"      // from the order-0 text
+              "6 " + collector("FAUX", 1, 0) + "\n"      // the last source failed
+              "8 " + collector("VRAI", 2, 1) + "\n"      // back one step
+              "10 SIMU mode successfully started\n"
+              "12 " + collector("FAUX", 1, 0) + "\n");   // from the macro file's compiled model
+}
+
 // Checks the answers of `result` against the lines of the study's file `path`.
 void expect_answers(const std::vector<std::string>& answers, const std::string& path) {
   std::istringstream lines(read_whole(path));
@@ -407,6 +475,7 @@ class VrlpChain : public ::testing::TestWithParam<STUDY> {
     write_whole(file("chain.xml"), requests);
     const VRLP_RUN run = answer(folder.path(), "chain.xml");
     EXPECT_EQ(run.exit_code, 0) << what << '\n' << run.err;
+    EXPECT_EQ(run.err.find("Assertion"), std::string::npos) << what << '\n' << run.err;
     const std::vector<std::string> answers = answers_of(read_whole(file("result.xml")));
     for (std::size_t k = 0; k < answers.size(); ++k)
       EXPECT_EQ(errors_of(answers[k]), "") << what << ", answer " << k + 1 << " to\n" << requests;
@@ -425,12 +494,13 @@ class VrlpChain : public ::testing::TestWithParam<STUDY> {
       quoted_names_study(study.generator == "quoted_en", kb_text, facts_text);
       kb = file("quoted.vl");
       write_whole(kb, kb_text);
-    } else if (study.generator == "wide_interface") {
+    } else if (study.generator == "wide_interface" || study.generator == "many_objects") {
       // A study of requests only, in a folder of its own.
-      fs::create_directory(file("wide"));
-      wide_interface_study(file("wide"));
-      requests = file("wide/requests.xml");
-      answers = file("wide/answers");
+      const std::string own = file(study.generator);
+      fs::create_directory(own);
+      (study.generator == "wide_interface" ? wide_interface_study : many_objects_study)(own);
+      requests = own + "/requests.xml";
+      answers = own + "/answers";
       return;
     } else {
       FAIL() << study.generator;
@@ -461,6 +531,8 @@ TEST_P(VrlpChain, KnowledgeBaseToSimulationAndFaultTree) {
     fs::remove(copy + "/result.xml");
     const VRLP_RUN run = answer(copy, source.filename().string());
     EXPECT_EQ(run.exit_code, 0) << run.err;
+    // A sound model fires no internal check.
+    EXPECT_EQ(run.err.find("Assertion"), std::string::npos) << run.err;
     const std::string result = read_whole(copy + "/result.xml");
     const std::vector<std::string> said = answers_of(result);
     EXPECT_FALSE(said.empty()) << run.err;
