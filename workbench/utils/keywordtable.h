@@ -44,6 +44,9 @@ CKeywordTable& vrl0KeywordTable();  ///< TRADUCTIONS_VARLAN0.
 CKeywordTable& odKeywordTable();    ///< TRADUCTIONS_VARLAN_OD: algorithm actions.
 CKeywordTable& xmlTagTable();       ///< TRADUCTIONS_MOTS_CLE_XML: .bdc tags.
 CKeywordTable& xmlValueTable();     ///< TRADUCTIONS_VALEURS_XML: .bdc fixed values.
+/// The language of the Varlan keywords of the knowledge-base text (true English), that of the
+/// Varlan keyword table: set by the text reader, switched by the translation.
+inline bool& kbKeywordLanguage() { return vrlKeywordTable().english; }
 
 /// Reads the dictionary at `path` into the five tables and the completion map; false,
 /// with the tables empty and the reason in the log, when it cannot be read.

@@ -12,11 +12,11 @@
 #include "utils/varlaneditor/itemdelegate.h"
 #include "varlanide/descdialogs/vrlclassdlg.h"
 #include "varlanide/kbdocument.h"
-#include "varlanide/mainwindow.h"
+#include "varlanide/windowservices.h"
 #include "varlanide/panelscontroller.h"
 
-CClassPanels::CClassPanels(CMainWindow& window, CKBDocument& document, CPanelsController& panels)
-    : QObject(&window), window(window), document(document), panels(panels) {}
+CClassPanels::CClassPanels(CWindowServices& window, CKBDocument& document, CPanelsController& panels)
+    : QObject(window.windowWidget()), window(window), document(document), panels(panels) {}
 
 void CClassPanels::on_upClassToolButton_clicked() {
   if (moveSelectedItemsUp(window.palette())) panels.xmlKbModified();
@@ -70,7 +70,7 @@ void CClassPanels::on_paletteListWidget_itemDoubleClicked() {
 
 void CClassPanels::editType(CVrlClass* cls) {
   if (!cls) return;
-  auto* dialog = window.cachedDialog<CVrlClassDlg>(CMainWindow::DLG_CLASS, [this] { return new CVrlClassDlg(&window); });
+  auto* dialog = window.cachedDialog<CVrlClassDlg>(CWindowServices::DLG_CLASS, [this] { return new CVrlClassDlg(window.windowWidget()); });
   dialog->setElt(cls);
   if (dialog->exec() != QDialog::Accepted) return;
   window.classTree()->refresh();

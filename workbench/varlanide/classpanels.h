@@ -7,7 +7,7 @@
 
 class CClassTreeWidget;
 class CKBDocument;
-class CMainWindow;
+class CWindowServices;
 class CPanelsController;
 class CVrlClass;
 
@@ -17,7 +17,7 @@ class CClassPanels : public QObject {
   Q_DECLARE_TR_FUNCTIONS(CMainWindow)
 
  public:
-  CClassPanels(CMainWindow& window, CKBDocument& document, CPanelsController& panels);
+  CClassPanels(CWindowServices& window, CKBDocument& document, CPanelsController& panels);
 
   void on_upClassToolButton_clicked();
   void on_downClassToolButton_clicked();
@@ -41,7 +41,7 @@ class CClassPanels : public QObject {
   /// and the description lists it as its shape says.
   void editType(CVrlClass* cls);
 
-  CMainWindow& window;        ///< The window showing the panels and keeping the dialogs.
+  CWindowServices& window;        ///< The window showing the panels and keeping the dialogs.
   CKBDocument& document;      ///< The knowledge base and its texts.
   CPanelsController& panels;  ///< Marks of the description.
 };

@@ -8,12 +8,12 @@
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/eltdialogs/eltdispatcher.h"
 #include "varlanide/kbdocument.h"
-#include "varlanide/mainwindow.h"
+#include "varlanide/windowservices.h"
 #include "varlanide/processorruns.h"
 
 void CKBController::modifyVrlElt(const QString& text, int kind) {
   if (!editDeclaration(text, kind))
-    showMessage(&window, EPromptKind::Critical, QStringLiteral("Erreur"),
+    showMessage(window.windowWidget(), EPromptKind::Critical, QStringLiteral("Erreur"),
                 QStringLiteral("Pas d'IHM de modification pour cet élément"));
   CLogManager::instance()->clear();
 }
@@ -21,7 +21,7 @@ void CKBController::modifyVrlElt(const QString& text, int kind) {
 void CKBController::createVrlElt(int kind) { modifyVrlElt(QString(), kind); }
 
 bool CKBController::editDeclaration(const QString& text, int kind) {
-  if (!eltDispatcher) eltDispatcher = std::make_unique<CEltDispatcher>(document.knowledgeBase(), &window);
+  if (!eltDispatcher) eltDispatcher = std::make_unique<CEltDispatcher>(document.knowledgeBase(), window.windowWidget());
   QString written;
   int writtenKind = kind;
   const CEltDispatcher::Result result = eltDispatcher->edit(text, kind, &written, &writtenKind);
@@ -31,11 +31,11 @@ bool CKBController::editDeclaration(const QString& text, int kind) {
 
 void CKBController::on_actionTranslate_triggered() {
   if (!window.checkKBOpen()) return;
-  if (window.runs().runVerification(false) == 0 &&
-      showMessage(&window, EPromptKind::Question, tr("Traduction"),
+  if (window.verifyKB() == 0 &&
+      showMessage(window.windowWidget(), EPromptKind::Question, tr("Traduction"),
                   tr("La BdC comporte des erreurs.\nLa traduction risque d'être incomplète.\nSouhaitez-vous continuer ?"),
                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
-  auto* dialog = window.cachedDialog<CTranslateDlg>(CMainWindow::DLG_TRANSLATE, [this] { return new CTranslateDlg(&window); });
+  auto* dialog = window.cachedDialog<CTranslateDlg>(CWindowServices::DLG_TRANSLATE, [this] { return new CTranslateDlg(window.windowWidget()); });
   dialog->execOnKB(window.kbTextEditor()->toPlainText(), document.knowledgeBase());
 }

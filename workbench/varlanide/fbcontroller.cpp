@@ -19,7 +19,7 @@
 #include "utils/varlaneditor/vrlbaseeditor.h"
 #include "varlanide/fbdocument.h"
 #include "varlanide/kbdocument.h"
-#include "varlanide/mainwindow.h"
+#include "varlanide/windowservices.h"
 #include "varlanide/mdisubwindow.h"
 #include "varlanide/panelscontroller.h"
 
@@ -35,15 +35,15 @@ int encodingForSave(QWidget* parent, const QString& text) {
              : 0;
 }
 
-CFBController::CFBController(CMainWindow& window, CKBDocument& document)
-    : QObject(&window), window(window), kbDocument(document) {}
+CFBController::CFBController(CWindowServices& window, CKBDocument& document)
+    : QObject(window.windowWidget()), window(window), kbDocument(document) {}
 
 CFactsBaseEditor* CFBController::current() const {
   QMdiSubWindow* currentWindow = window.documentArea()->currentSubWindow();
   return currentWindow ? qobject_cast<CFactsBaseEditor*>(currentWindow->widget()) : nullptr;
 }
 
-bool CFBController::isModified(QMdiSubWindow* subWindow) const {
+bool CFBController::isFBModified(QMdiSubWindow* subWindow) const {
   if (!subWindow) {
     for (const CFactsBaseEditor* editor : factBaseEditors)
       if (editor->document()->isModified()) return true;
@@ -53,14 +53,14 @@ bool CFBController::isModified(QMdiSubWindow* subWindow) const {
   return editor && editor->document()->isModified();
 }
 
-void CFBController::showModified() {
+void CFBController::showModifiedFB() {
   QMdiSubWindow* currentWindow = window.documentArea()->currentSubWindow();
   if (CFactsBaseEditor* editor = current()) currentWindow->setWindowModified(editor->document()->isModified());
 }
 
 bool CFBController::on_actionNewFB_triggered() {
   if (!window.checkKBOpen()) return false;
-  auto* editor = new CFactsBaseEditor(&window);
+  auto* editor = new CFactsBaseEditor(window.windowWidget());
   editor->setTextDocument((new CFBDocument(editor))->text());
   factBaseEditors.push_back(editor);
   connect(editor, &QObject::destroyed, this, [this, editor] {
@@ -73,22 +73,22 @@ bool CFBController::on_actionNewFB_triggered() {
   window.documentArea()->setActiveSubWindow(subWindow);
   editor->show();
   editor->document()->setModified(false);
-  applyEditorSettings(editor, kbDocument.knowledgeBase()->completionNames(), vrlKeywordTable().english ? 1 : 0);
+  applyEditorSettings(editor, kbDocument.knowledgeBase()->completionNames(), kbKeywordLanguage() ? 1 : 0);
   connect(editor->document(), &QTextDocument::contentsChanged, this, [this, editor] {
     if (QMdiSubWindow* own = window.subWindowOf(editor)) own->setWindowModified(editor->document()->isModified());
   });
   return true;
 }
 
-bool CFBController::open(const QString& path) {
+bool CFBController::openFB(const QString& path) {
   if (!on_actionNewFB_triggered()) return false;
   CFactsBaseEditor* editor = factBaseEditors.back();
   const QFileInfo target(path);
-  CLongWork work(&window, tr("Ouverture de la BdF..."),
+  CLongWork work(window.windowWidget(), tr("Ouverture de la BdF..."),
                  QFileInfo(target.dir().filePath(target.completeBaseName() + QStringLiteral(".vl"))).size(), 1);
   if (!CFBDocument::of(editor)->load(path)) {
     work.done();
-    showMessage(&window, EPromptKind::Critical, tr("Erreur"),
+    showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"),
                 tr("Le fichier %1 est inaccesible").arg(target.completeBaseName() + QStringLiteral(".vl")));
     return false;
   }
@@ -96,34 +96,34 @@ bool CFBController::open(const QString& path) {
     subWindow->setWindowFilePath(path);
     subWindow->setWindowTitle(QString());
   }
-  window.on_mdiArea_subWindowActivated(window.documentArea()->currentSubWindow());
+  window.documentWindowActivated(window.documentArea()->currentSubWindow());
   addRecentFactBase(path);
-  showModified();
+  showModifiedFB();
   work.done();
   const QString report = unshownBytesReport(QFileInfo(path).fileName(), CFBDocument::of(editor)->textFile());
-  if (!report.isEmpty()) showMessage(&window, EPromptKind::Warning, tr("Attention"), report);
+  if (!report.isEmpty()) showMessage(window.windowWidget(), EPromptKind::Warning, tr("Attention"), report);
   return true;
 }
 
 void CFBController::on_actionOpenFB_triggered() {
   const QString path =
-      prompter().openFileName(&window, tr("Ouvrir BdF"), lastKBPath() + QStringLiteral(".vl"), tr("BdF .vl (*.vl)"));
-  if (!path.isEmpty()) open(path);
+      prompter().openFileName(window.windowWidget(), tr("Ouvrir BdF"), lastKBPath() + QStringLiteral(".vl"), tr("BdF .vl (*.vl)"));
+  if (!path.isEmpty()) openFB(path);
 }
 
 void CFBController::on_menuRecentsFB_triggered(QAction* action) {
   // The sub-menu entry itself carries no path.
-  if (action && !action->menu()) open(action->text());
+  if (action && !action->menu()) openFB(action->text());
 }
 
-bool CFBController::save(const QString& path, bool fullSave) {
+bool CFBController::saveFB(const QString& path, bool fullSave) {
   QMdiSubWindow* subWindow = window.documentArea()->currentSubWindow();
   CFactsBaseEditor* editor = current();
   if (!editor) return true;
   CFBDocument* document = CFBDocument::of(editor);
   if (fullSave && !document->isUtf8()) {
     // A real save never writes another character in place of one its encoding lacks.
-    const int encoding = encodingForSave(&window, editor->toPlainText());
+    const int encoding = encodingForSave(window.windowWidget(), editor->toPlainText());
     if (encoding == 0) return false;
     if (encoding == 2) {
       document->setEncoding(true, false);
@@ -131,7 +131,7 @@ bool CFBController::save(const QString& path, bool fullSave) {
     }
   }
   if (!document->save(path, fullSave)) {
-    showMessage(&window, EPromptKind::Critical, tr("Erreur"), tr("Le fichier %1 est inaccessible").arg(path));
+    showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"), tr("Le fichier %1 est inaccessible").arg(path));
     return false;
   }
   if (fullSave) {
@@ -139,7 +139,7 @@ bool CFBController::save(const QString& path, bool fullSave) {
     subWindow->setWindowFilePath(path);
     subWindow->setWindowTitle(QString());
     if (auto* shown = qobject_cast<CMdiSubWindow*>(subWindow)) shown->windowAction->setText(editor->objectName());
-    showModified();
+    showModifiedFB();
   }
   return true;
 }
@@ -149,11 +149,11 @@ void CFBController::saveCurrent(bool saveAs) {
   if (!subWindow || !current()) return;
   QString path = subWindow->windowFilePath();
   if (saveAs || path.isEmpty()) {
-    path = prompter().saveFileName(&window, tr("Enregistrement BdF"), path.isEmpty() ? lastKBPath() : path,
+    path = prompter().saveFileName(window.windowWidget(), tr("Enregistrement BdF"), path.isEmpty() ? lastKBPath() : path,
                                    tr("BdF Varlan (*.vl)"));
     if (path.isEmpty()) return;
   }
-  if (save(path, true)) addRecentFactBase(path);
+  if (saveFB(path, true)) addRecentFactBase(path);
 }
 
 bool CFBController::confirmDiscard(const CFactsBaseEditor* editor) {

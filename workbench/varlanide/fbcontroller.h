@@ -9,7 +9,7 @@
 
 class CFactsBaseEditor;
 class CKBDocument;
-class CMainWindow;
+class CWindowServices;
 class QAction;
 class QMdiSubWindow;
 
@@ -19,24 +19,24 @@ class CFBController : public QObject {
   Q_DECLARE_TR_FUNCTIONS(CMainWindow)
 
  public:
-  CFBController(CMainWindow& window, CKBDocument& document);
+  CFBController(CWindowServices& window, CKBDocument& document);
 
   /// The open fact-base editors, in creation order.
   const std::vector<CFactsBaseEditor*>& editors() const { return factBaseEditors; }
   /// The fact-base editor of the current window, or null.
   CFactsBaseEditor* current() const;
   /// A fact base is modified: any of them (null) or the one of `window`.
-  bool isModified(QMdiSubWindow* window) const;
+  bool isFBModified(QMdiSubWindow* window) const;
   /// Opens a fact base in a new window; false when refused or unreadable.
-  bool open(const QString& path);
+  bool openFB(const QString& path);
   /// Saves the current fact base as `path`; true too when the current window is none.
-  bool save(const QString& path, bool fullSave);
+  bool saveFB(const QString& path, bool fullSave);
   /// Save (or, with `saveAs` or without a file, save as) of the current fact base.
   void saveCurrent(bool saveAs);
   /// Closes the current fact base, asking first when it is modified.
   void closeCurrent();
   /// Shows the current fact base's modified mark on its sub-window.
-  void showModified();
+  void showModifiedFB();
 
   bool on_actionNewFB_triggered();
   void on_actionOpenFB_triggered();
@@ -48,7 +48,7 @@ class CFBController : public QObject {
   /// Asks whether a modified fact base may be discarded; true when it may.
   bool confirmDiscard(const CFactsBaseEditor* editor);
 
-  CMainWindow& window;                             ///< The window holding the sub-windows.
+  CWindowServices& window;                             ///< The window holding the sub-windows.
   CKBDocument& kbDocument;                         ///< Source of the completion names.
   std::vector<CFactsBaseEditor*> factBaseEditors;  ///< Open fact bases, in creation order.
 };

@@ -20,13 +20,13 @@
 #include "varlanide/eltdialogs/eltdispatcher.h"
 #include "varlanide/fbcontroller.h"
 #include "varlanide/kbdocument.h"
-#include "varlanide/mainwindow.h"
+#include "varlanide/windowservices.h"
 #include "varlanide/mdisubwindow.h"
 #include "varlanide/panelscontroller.h"
 
-CKBController::CKBController(CMainWindow& window, CKBDocument& document, CFBController& factBases,
+CKBController::CKBController(CWindowServices& window, CKBDocument& document, CFBController& factBases,
                              CPanelsController& panels)
-    : QObject(&window), window(window), document(document), factBases(factBases), panels(panels) {
+    : QObject(window.windowWidget()), window(window), document(document), factBases(factBases), panels(panels) {
   CVarlanEditor* text = window.kbTextEditor();
   connect(text, qOverload<const QString&, int>(&CVarlanEditor::modify), this, &CKBController::modifyVrlElt);
   connect(text, &CVarlanEditor::create, this, &CKBController::createVrlElt);
@@ -35,7 +35,7 @@ CKBController::CKBController(CMainWindow& window, CKBDocument& document, CFBCont
 CKBController::~CKBController() = default;
 
 bool CKBController::confirmDiscard() {
-  if (factBases.isModified(nullptr) &&
+  if (factBases.isFBModified(nullptr) &&
       showMessage(nullptr, EPromptKind::Warning, tr("Attention"),
                   tr("Certaines bases de faits ont été modifiées.\nEtes-vous sûr de vouloir les fermer sans sauvegarder ?"),
                   QMessageBox::Ok | QMessageBox::Cancel) != QMessageBox::Ok)
@@ -73,33 +73,33 @@ bool CKBController::openKB(const QString& path) {
   if (!confirmDiscard()) return false;
   QByteArray bytes;
   if (!CKBDocument::readTextFile(path, &bytes)) {
-    showMessage(&window, EPromptKind::Critical, tr("Erreur"),
+    showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"),
                 tr("Le fichier %1 est inaccesible").arg(QFileInfo(CKBDocument::textFilePath(path)).fileName()));
     return false;
   }
-  CLongWork work(&window, tr("Ouverture de la BdC..."), bytes.size(), 3);
+  CLongWork work(window.windowWidget(), tr("Ouverture de la BdC..."), bytes.size(), 3);
   newKB();
   CLogManager* log = CLogManager::instance();
   const QString fileName = QFileInfo(CKBDocument::textFilePath(path)).fileName();
   if (document.load(path, bytes, [&work] { work.step(); }) == CKBDocument::Refused) {
     work.done();
-    showMessage(&window, EPromptKind::Critical, tr("Erreur"), log->text());
+    showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"), log->text());
   } else {
-    window.applyKeywordLanguage(vrlKeywordTable().english);
+    window.applyKeywordLanguage(kbKeywordLanguage());
     const QString base = document.basePath();
     addRecentKB(base);
     window.setKBFilePath(base);
     panels.refresh();
     work.done();
     const QString report = unshownBytesReport(fileName, document.textFile());
-    if (!report.isEmpty()) showMessage(&window, EPromptKind::Warning, tr("Attention"), report);
+    if (!report.isEmpty()) showMessage(window.windowWidget(), EPromptKind::Warning, tr("Attention"), report);
   }
   log->clear();
   return true;
 }
 
 void CKBController::on_actionOpen_triggered() {
-  const QString path = prompter().openFileName(&window, tr("Ouvrir BdC"), lastKBPath() + QStringLiteral(".vl"),
+  const QString path = prompter().openFileName(window.windowWidget(), tr("Ouvrir BdC"), lastKBPath() + QStringLiteral(".vl"),
                                                tr("BdC .vl (*.vl);;BdC .xml (*.bdc)"));
   if (!path.isEmpty()) openKB(path);
 }
@@ -119,7 +119,7 @@ bool CKBController::saveKB(const QString& path, bool withDescription, bool fullS
   panels.apply();
   if (fullSave && kb->textEncoding != 2 && kb->textEncoding != 3) {
     // A real save never writes another character in place of one its encoding lacks.
-    const int encoding = encodingForSave(&window, window.kbTextEditor()->toPlainText());
+    const int encoding = encodingForSave(window.windowWidget(), window.kbTextEditor()->toPlainText());
     if (encoding == 0) return false;
     if (encoding == 2) {
       kb->textEncoding = 2;
@@ -129,12 +129,12 @@ bool CKBController::saveKB(const QString& path, bool withDescription, bool fullS
   if (withDescription && fullSave &&
       (window.palette()->topLevelItemCount() > 0 || window.descriptionPanels().algoTreeWidget->topLevelItemCount() > 0) &&
       kb->name.empty())
-    showMessage(&window, EPromptKind::Warning, tr("Enregistrement partiel"),
+    showMessage(window.windowWidget(), EPromptKind::Warning, tr("Enregistrement partiel"),
                 tr("Le nom de la BdC n'est pas renseigné : la description est enregistrée sans nom"));
   CLogManager* log = CLogManager::instance();
   const bool saved = document.save(path, withDescription, fullSave);
   if (!saved) {
-    showMessage(&window, EPromptKind::Critical, tr("Erreur"),
+    showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"),
                 tr("Erreur à l'enregistrement de la BdC") + u'\n' + log->text());
     log->clear();
   }
@@ -170,7 +170,7 @@ void CKBController::on_actionSaveAs_triggered() {
                             ? lastKBPath() + QStringLiteral(".vl")
                             : folder + u'/' + fromLatin1(kb->texts[CVrlKB::TEXT_FILE_NAME]) + QStringLiteral(".vl");
   const QString path =
-      prompter().saveFileName(&window, tr("Enregistrement BdC"), start, tr("BdC Varlan (*.vl);;BdC XML (*.bdc)"));
+      prompter().saveFileName(window.windowWidget(), tr("Enregistrement BdC"), start, tr("BdC Varlan (*.vl);;BdC XML (*.bdc)"));
   if (path.isEmpty() || !saveKB(path, true, true)) return;
   addRecentKB(fromLatin1(kb->texts[CVrlKB::TEXT_DIRECTORY]) + u'/' + fromLatin1(kb->texts[CVrlKB::TEXT_FILE_NAME]));
 }
@@ -193,7 +193,7 @@ void CKBController::on_actionClose_triggered() {
     editor->setParent(window.documentArea());
     editor->hide();
   }
-  window.on_mdiArea_subWindowActivated(nullptr);
+  window.documentWindowActivated(nullptr);
   document.clear(false);
   panels.refresh();
 }

@@ -11,7 +11,7 @@
 class CEltDispatcher;
 class CFBController;
 class CKBDocument;
-class CMainWindow;
+class CWindowServices;
 class CPanelsController;
 class CPlainTextEdit;
 class QAction;
@@ -23,7 +23,7 @@ class CKBController : public QObject {
   Q_DECLARE_TR_FUNCTIONS(CMainWindow)
 
  public:
-  CKBController(CMainWindow& window, CKBDocument& document, CFBController& factBases, CPanelsController& panels);
+  CKBController(CWindowServices& window, CKBDocument& document, CFBController& factBases, CPanelsController& panels);
   ~CKBController() override;
 
   // Knowledge-base document.
@@ -71,7 +71,7 @@ class CKBController : public QObject {
   /// false when the kind has no dialog.
   bool editDeclaration(const QString& text, int kind);
 
-  CMainWindow& window;                            ///< The window holding the sub-windows.
+  CWindowServices& window;                            ///< The window holding the sub-windows.
   CKBDocument& document;                          ///< The knowledge base.
   CFBController& factBases;                       ///< The fact bases, for Save and Close.
   CPanelsController& panels;                      ///< Synchronisation of text and panels.

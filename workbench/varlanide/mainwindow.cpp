@@ -28,18 +28,6 @@
 #include "varlanide/panelscontroller.h"
 #include "varlanide/processorruns.h"
 
-namespace {
-
-QString& programDirectoryText() {
-  static QString directory;
-  return directory;
-}
-
-}  // namespace
-
-QString programDirectory() { return programDirectoryText(); }
-void setProgramDirectory(const QString& directory) { programDirectoryText() = directory; }
-
 CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(std::make_unique<Ui::MainWindow>()) {
   Q_INIT_RESOURCE(images);
   setAcceptDrops(true);
@@ -102,7 +90,7 @@ CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(std::make_unique<Ui::MainW
   setIconsMenu(buildIconsMenu(moduleDirectory() + QStringLiteral("icons"), this));
 
   panelsController->refresh();
-  on_mdiArea_subWindowActivated(nullptr);
+  documentWindowActivated(nullptr);
 }
 
 CMainWindow::~CMainWindow() {
@@ -122,7 +110,6 @@ void CMainWindow::applyXmlEditorSettings() {
 
 QMdiArea* CMainWindow::documentArea() const { return ui->mdiArea; }
 QPlainTextEdit* CMainWindow::outputPanel() const { return ui->outputPlainTextEdit; }
-QDockWidget* CMainWindow::outputDock() const { return ui->sortieDockWidget; }
 CClassTreeWidget* CMainWindow::classTree() const { return ui->classesTreeView; }
 CClassTreeWidget* CMainWindow::palette() const { return ui->paletteListWidget; }
 QComboBox* CMainWindow::classTreeShape() const { return ui->shapeComboBox; }

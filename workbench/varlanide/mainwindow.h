@@ -10,7 +10,7 @@
 #include <utility>
 #include <vector>
 
-#include "varlanide/windowparts.h"
+#include "varlanide/windowservices.h"
 
 class CClassPanels;
 class CFBController;
@@ -30,20 +30,13 @@ class MainWindow;
 /// The main window. Its children are the form's widgets, the knowledge base's editors, the
 /// knowledge-base document and the controllers that carry out the commands: documents
 /// (knowledge base, fact bases), description panels, class panels and processor runs; the
-/// controllers see the window through `CWindowParts`. Its own state is the window's:
+/// controllers see the window through `CWindowServices`. Its own state is the window's:
 /// sub-windows, the Windows menu, the modified marks, the kept dialogs and the context-menu
 /// actions to retranslate.
-class CMainWindow : public QMainWindow, public CWindowParts {
+class CMainWindow : public QMainWindow, public CWindowServices {
   Q_OBJECT
 
  public:
-  /// The dialogs the window creates on first use and keeps, in this order.
-  enum EDialog {
-    DLG_PROC_MODEL, DLG_CLASS, DLG_FILTER, DLG_LAYER, DLG_CST_PREC, DLG_ALGO, DLG_NRG,
-    DLG_INTERFACE, DLG_VARIABLE, DLG_SIMPLE_ELT, DLG_OCCURRENCE, DLG_INTERACTION, DLG_TRANSLATE,
-    DLG_COUNT
-  };
-
   CMainWindow();
   ~CMainWindow() override;
 
@@ -54,7 +47,6 @@ class CMainWindow : public QMainWindow, public CWindowParts {
   CVarlanEditor* kbTextEditor() const override { return vlEditor; }
   CPlainTextEdit* xmlEditor() const override { return bdcEditor; }
   QPlainTextEdit* outputPanel() const override;
-  QDockWidget* outputDock() const override;
   CClassTreeWidget* classTree() const override;
   CClassTreeWidget* palette() const override;
   QComboBox* classTreeShape() const override;
@@ -74,28 +66,20 @@ class CMainWindow : public QMainWindow, public CWindowParts {
   CPanelCommands& panelCommands() const { return *panelCommandsController; }
   CClassPanels& classPanels() const { return *classPanelsController; }
   CProcessorRuns& runs() const { return *processorRuns; }
-  /// The kept dialog `which`, made by `make` (with this window as parent) on first use.
-  template <class Dialog, class Make>
-  Dialog* cachedDialog(EDialog which, Make make) {
-    if (!dialogs[which]) dialogs[which] = make();
-    return static_cast<Dialog*>(dialogs[which].data());
-  }
 
   // Window shell.
-  /// Puts `widget` into a new sub-window of the MDI area, its entry in the Windows menu.
-  QMdiSubWindow* addSubWindow(QWidget* widget, bool deleteOnClose);
-  /// The sub-window that holds `widget`, or null.
-  QMdiSubWindow* subWindowOf(const QWidget* widget) const;
-  /// True while a knowledge base is open; else warns and answers false.
-  bool checkKBOpen();
-  /// Shows the knowledge base's paths `base` plus ".vl" and ".bdc" on its two sub-windows.
-  void setKBFilePath(const QString& base);
-  /// Sets the keyword language of the Varlan editors and its radio button.
-  void applyKeywordLanguage(bool english);
-  /// Shows the knowledge base's modified marks on its two sub-windows.
-  void showModified();
-  /// Moves an editor to `line` and activates its window.
-  void goToLine(class CPlainTextEdit* editor, int line);
+  QWidget* windowWidget() override { return this; }
+  QMdiSubWindow* addSubWindow(QWidget* widget, bool deleteOnClose) override;
+  QMdiSubWindow* subWindowOf(const QWidget* widget) const override;
+  void documentWindowActivated(QMdiSubWindow* current) override;
+  bool checkKBOpen() override;
+  void setKBFilePath(const QString& base) override;
+  void applyKeywordLanguage(bool english) override;
+  void showModified() override;
+  void goToLine(CPlainTextEdit* editor, int line) override;
+  void setPanelsEnabled(bool enabled) override;
+  int verifyKB() override;
+  QDialog* keptDialog(EDialog which, const std::function<QDialog*()>& make) override;
   /// Records a context-menu action with its source text, for the language switch.
   QAction* registerAction(QAction* action, const char* sourceText);
 
@@ -152,7 +136,3 @@ class CMainWindow : public QMainWindow, public CWindowParts {
   QPointer<QDialog> dialogs[DLG_COUNT];                     ///< Kept dialogs, children of the window.
   std::vector<std::pair<QAction*, const char*>> actionRegistry;  ///< Context-menu actions.
 };
-
-/// Folder of the program path given at start-up, with its trailing separator.
-QString programDirectory();
-void setProgramDirectory(const QString& directory);

@@ -21,7 +21,7 @@
 #include "varlanide/descdialogs/nrgdlg.h"
 #include "varlanide/descdialogs/procmodeldlg.h"
 #include "varlanide/kbdocument.h"
-#include "varlanide/mainwindow.h"
+#include "varlanide/windowservices.h"
 #include "varlanide/panelscontroller.h"
 
 namespace {
@@ -90,8 +90,8 @@ void deleteSelectedElements(CPanelsController& panels, Panel* panel, std::vector
 
 }  // namespace
 
-CPanelCommands::CPanelCommands(CMainWindow& window, CKBDocument& document, CPanelsController& panels)
-    : QObject(&window), window(window), kb(document.knowledgeBase()), panels(panels) {}
+CPanelCommands::CPanelCommands(CWindowServices& window, CKBDocument& document, CPanelsController& panels)
+    : QObject(window.windowWidget()), window(window), kb(document.knowledgeBase()), panels(panels) {}
 
 // New entries.
 
@@ -231,7 +231,7 @@ template <class Dialog, class Element, class Item, class Make>
 Element* CPanelCommands::editElement(int which, const Item* item, Make make) {
   auto* element = dynamic_cast<Element*>(panels.elements().elementOf(item));
   if (!element) return nullptr;
-  auto* dialog = window.cachedDialog<Dialog>(CMainWindow::EDialog(which), make);
+  auto* dialog = window.cachedDialog<Dialog>(CWindowServices::EDialog(which), make);
   dialog->setElt(element);
   if (dialog->exec() != QDialog::Accepted) return nullptr;
   panels.xmlKbModified();
@@ -239,35 +239,35 @@ Element* CPanelCommands::editElement(int which, const Item* item, Make make) {
 }
 
 void CPanelCommands::on_editFilterToolButton_clicked() {
-  editElement<CFilterDlg, CFilter>(CMainWindow::DLG_FILTER, window.descriptionPanels().filterListWidget->currentItem(),
-                                   [this] { return new CFilterDlg(kb, &window); });
+  editElement<CFilterDlg, CFilter>(CWindowServices::DLG_FILTER, window.descriptionPanels().filterListWidget->currentItem(),
+                                   [this] { return new CFilterDlg(kb, window.windowWidget()); });
 }
 
 void CPanelCommands::on_editLayerToolButton_clicked() {
-  editElement<CLayerDlg, CLayer>(CMainWindow::DLG_LAYER, window.descriptionPanels().layerListWidget->currentItem(),
-                                 [this] { return new CLayerDlg(kb, &window); });
+  editElement<CLayerDlg, CLayer>(CWindowServices::DLG_LAYER, window.descriptionPanels().layerListWidget->currentItem(),
+                                 [this] { return new CLayerDlg(kb, window.windowWidget()); });
 }
 
 void CPanelCommands::on_editModelToolButton_clicked() {
   QTreeWidgetItem* item = window.descriptionPanels().modelTreeWidget->currentItem();
   if (const CProcModel* model = editElement<CProcModelDlg, CProcModel>(
-          CMainWindow::DLG_PROC_MODEL, item, [this] { return new CProcModelDlg(kb, &window); }))
+          CWindowServices::DLG_PROC_MODEL, item, [this] { return new CProcModelDlg(kb, window.windowWidget()); }))
     item->setToolTip(0, fromLatin1(model->description));
 }
 
 void CPanelCommands::on_editCstPrecToolButton_clicked() {
-  editElement<CCstPrecDlg, CCstPrec>(CMainWindow::DLG_CST_PREC, window.descriptionPanels().cstPrecTreeWidget->currentItem(),
-                                     [this] { return new CCstPrecDlg(&window); });
+  editElement<CCstPrecDlg, CCstPrec>(CWindowServices::DLG_CST_PREC, window.descriptionPanels().cstPrecTreeWidget->currentItem(),
+                                     [this] { return new CCstPrecDlg(window.windowWidget()); });
 }
 
 void CPanelCommands::on_editNrgToolButton_clicked() {
-  editElement<CNrgDlg, CNRG>(CMainWindow::DLG_NRG, window.descriptionPanels().nrgListWidget->currentItem(),
-                             [this] { return new CNrgDlg(&window); });
+  editElement<CNrgDlg, CNRG>(CWindowServices::DLG_NRG, window.descriptionPanels().nrgListWidget->currentItem(),
+                             [this] { return new CNrgDlg(window.windowWidget()); });
 }
 
 void CPanelCommands::on_editAlgoToolButton_clicked() {
-  editElement<CAlgoDlg, CAlgo>(CMainWindow::DLG_ALGO, window.descriptionPanels().algoTreeWidget->currentItem(),
-                               [this] { return new CAlgoDlg(kb, &window); });
+  editElement<CAlgoDlg, CAlgo>(CWindowServices::DLG_ALGO, window.descriptionPanels().algoTreeWidget->currentItem(),
+                               [this] { return new CAlgoDlg(kb, window.windowWidget()); });
 }
 
 // The knowledge base's QZM icon.
@@ -280,7 +280,7 @@ void CPanelCommands::on_editQZMToolButton_clicked() {
   variant.iconFile = "QZM";
   CVrlClass owner;
   owner.owner = kb;
-  CGraphVariantDlg dialog(&owner, &variant, true, true, &window);
+  CGraphVariantDlg dialog(&owner, &variant, true, true, window.windowWidget());
   if (dialog.exec() != QDialog::Accepted) return;
   panels.qzmIcon() = variant.iconData;
   panels.qzmSymbol() = variant.symbolData;

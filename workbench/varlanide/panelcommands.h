@@ -7,7 +7,7 @@
 #include <QObject>
 
 class CKBDocument;
-class CMainWindow;
+class CWindowServices;
 class CPanelsController;
 class CVrlKB;
 
@@ -18,7 +18,7 @@ class CPanelCommands : public QObject {
   Q_DECLARE_TR_FUNCTIONS(CMainWindow)
 
  public:
-  CPanelCommands(CMainWindow& window, CKBDocument& document, CPanelsController& panels);
+  CPanelCommands(CWindowServices& window, CKBDocument& document, CPanelsController& panels);
 
   void on_newVisuToolButton_clicked();
   void on_delVisuToolButton_clicked();
@@ -54,7 +54,7 @@ class CPanelCommands : public QObject {
   template <class Dialog, class Element, class Item, class Make>
   Element* editElement(int which, const Item* item, Make make);
 
-  CMainWindow& window;        ///< The window showing the panels and keeping the dialogs.
+  CWindowServices& window;        ///< The window showing the panels and keeping the dialogs.
   CVrlKB* kb;                 ///< The knowledge base holding the elements.
   CPanelsController& panels;  ///< The panels' elements and marks.
 };

@@ -8,7 +8,7 @@
 
 #include "kb/vrlkb.h"
 #include "varlanide/kbdocument.h"
-#include "varlanide/mainwindow.h"
+#include "varlanide/windowservices.h"
 
 void CPanelsController::xmlKbModified() {
   document.setXmlModified(true);

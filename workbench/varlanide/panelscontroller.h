@@ -13,7 +13,7 @@
 
 class CFBController;
 class CKBDocument;
-class CMainWindow;
+class CWindowServices;
 class CVrlKB;
 class QComboBox;
 class QListWidget;
@@ -63,7 +63,7 @@ class CPanelsController : public QObject {
   Q_DECLARE_TR_FUNCTIONS(CMainWindow)
 
  public:
-  CPanelsController(CMainWindow& window, CKBDocument& document, CFBController& factBases);
+  CPanelsController(CWindowServices& window, CKBDocument& document, CFBController& factBases);
 
   /// Fills every panel from the knowledge base.
   void refresh();
@@ -111,7 +111,7 @@ class CPanelsController : public QObject {
   /// Regenerates the XML text from the knowledge base.
   void regenerateXmlText();
 
-  CMainWindow& window;              ///< The window showing the panels.
+  CWindowServices& window;              ///< The window showing the panels.
   const SInformationPanel& info;    ///< Its information panel.
   const SDescriptionPanels& lists;  ///< Its description panels.
   CKBDocument& document;            ///< The knowledge base and its texts.

@@ -24,7 +24,7 @@
 #include "varlanide/fbcontroller.h"
 #include "varlanide/kbcontroller.h"
 #include "varlanide/kbdocument.h"
-#include "varlanide/mainwindow.h"
+#include "varlanide/windowservices.h"
 #include "varlanide/mdisubwindow.h"
 #include "varlanide/processorrun.h"
 #include "utils/prompts.h"
@@ -43,9 +43,9 @@ const QByteArray kLanguageNotice("Current language successfully set");
 
 }  // namespace
 
-CProcessorRuns::CProcessorRuns(CMainWindow& window, CKBDocument& document, CKBController& kbCommands,
+CProcessorRuns::CProcessorRuns(CWindowServices& window, CKBDocument& document, CKBController& kbCommands,
                                CFBController& factBases)
-    : QObject(&window), window(window), document(document), kbCommands(kbCommands), factBases(factBases) {
+    : QObject(window.windowWidget()), window(window), document(document), kbCommands(kbCommands), factBases(factBases) {
   window.outputPanel()->viewport()->installEventFilter(this);
 }
 
@@ -64,13 +64,13 @@ QStringList CProcessorRuns::definitionArguments() const {
 bool CProcessorRuns::runProcessor(CProcessorRun& run, QStringList arguments, bool withFactBase) {
   lastRunFailed = true;
   if (!run.isValid()) {
-    showMessage(&window, EPromptKind::Critical, tr("Erreur"),
+    showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"),
                 tr("Le dossier de travail du processeur Varlan ne peut pas être créé."));
     return false;
   }
   // The scratch copies leave the documents' own names, files and marks as they were.
   if (!kbCommands.saveKB(run.filePath(QStringLiteral("BdC")), !withFactBase, false)) return false;
-  if (withFactBase && !factBases.save(run.filePath(QStringLiteral("BdF.vl")), false)) return false;
+  if (withFactBase && !factBases.saveFB(run.filePath(QStringLiteral("BdF.vl")), false)) return false;
   // The processor speaks French unless told otherwise; it says so first when told.
   const bool english = isEnglishInterface();
   if (english) arguments << QStringLiteral("-lang") << QStringLiteral("english");
@@ -81,7 +81,7 @@ bool CProcessorRuns::runProcessor(CProcessorRun& run, QStringList arguments, boo
   window.outputPanel()->setPlainText(latin1Text(run.standardError()));
   switch (outcome) {
     case CProcessorRun::NotStarted:
-      showMessage(&window, EPromptKind::Critical, tr("Erreur"),
+      showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"),
                   tr("Erreur au lancement du processeur Varlan.") + u'\n' + log->text());
       log->clear();
       return false;
@@ -93,7 +93,7 @@ bool CProcessorRuns::runProcessor(CProcessorRun& run, QStringList arguments, boo
   }
   if (run.exitCode() != 0 && run.exitCode() != kKBErrors) {
     window.outputPanel()->appendPlainText(latin1Text(run.standardOutput()));
-    showMessage(&window, EPromptKind::Critical, tr("Erreur"),
+    showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"),
                 tr("Le processeur Varlan a échoué (code de sortie %1).\nConsultez le panneau de sortie.")
                     .arg(run.exitCode()));
     return false;
@@ -104,7 +104,7 @@ bool CProcessorRuns::runProcessor(CProcessorRun& run, QStringList arguments, boo
 
 int CProcessorRuns::runVerification(bool show, bool withWarnings) {
   CLogManager::instance()->clear();
-  CProcessorRun run(&window);
+  CProcessorRun run(window.windowWidget());
   if (!runProcessor(run, {withWarnings ? QStringLiteral("-we2") : QStringLiteral("-we3"), QStringLiteral("-oem0"),
                           QStringLiteral("BdC.vl")},
                     false))
@@ -114,16 +114,16 @@ int CProcessorRuns::runVerification(bool show, bool withWarnings) {
     if (!correct)
       prompter().beep();
     else if (document.knowledgeBase()->kindsFromText)
-      showMessage(&window, EPromptKind::Warning, tr("Vérification"),
+      showMessage(window.windowWidget(), EPromptKind::Warning, tr("Vérification"),
                   tr("La base de connaissances est correcte,\nmais l'emploi de GR_NOEUD et GR_LIEN en Varlan est déconseillé"));
     else
-      showMessage(&window, EPromptKind::Warning, tr("Vérification"), tr("La base de connaissances est correcte"));
+      showMessage(window.windowWidget(), EPromptKind::Warning, tr("Vérification"), tr("La base de connaissances est correcte"));
   }
   return correct ? 1 : 0;
 }
 
 QByteArray CProcessorRuns::runInstantiation(bool keepResult) {
-  CProcessorRun run(&window);
+  CProcessorRun run(window.windowWidget());
   if (!runProcessor(run,
                     {QStringLiteral("-we3"), QStringLiteral("-oem0"), QStringLiteral("BdC.vl"), QStringLiteral("-bdf"),
                      QStringLiteral("BdF.vl"), QStringLiteral("-WI"), QStringLiteral("Inst.vl")},
@@ -148,7 +148,7 @@ void CProcessorRuns::on_actionVerify_triggered(bool withWarnings) {
     return;
   }
   if (!runInstantiation(false).isEmpty())
-    showMessage(&window, EPromptKind::Information, tr("Vérification"),
+    showMessage(window.windowWidget(), EPromptKind::Information, tr("Vérification"),
                 tr("L'ensemble base de connaissances, base de faits est correct"));
 }
 
@@ -157,18 +157,18 @@ void CProcessorRuns::on_actionInstanciate_triggered() {
   const QString name = tr("Instanciation ") + (factBase ? factBase->objectName() : QString());
   const QByteArray result = runInstantiation(false);
   if (!result.isEmpty())
-    addResultWindow(name, latin1Text(result), vrlKeywordTable().english);
+    addResultWindow(name, latin1Text(result), kbKeywordLanguage());
   else if (!lastRunFailed)
-    showMessage(&window, EPromptKind::Critical, tr("Vérification"),
+    showMessage(window.windowWidget(), EPromptKind::Critical, tr("Vérification"),
                 tr("Il existe des erreurs dans la base de connaissances ou la base de faits"));
 }
 
 void CProcessorRuns::on_actionInherit_triggered() {
-  CProcessorRun run(&window);
+  CProcessorRun run(window.windowWidget());
   if (!runProcessor(run, {QStringLiteral("-we3"), QStringLiteral("-oem0"), QStringLiteral("-wi"), QStringLiteral("BdC.vl")},
                     false))
     return;
-  CPlainTextEdit* result = addResultWindow(tr("BdC héritée"), latin1Text(run.standardOutput()), vrlKeywordTable().english);
+  CPlainTextEdit* result = addResultWindow(tr("BdC héritée"), latin1Text(run.standardOutput()), kbKeywordLanguage());
   result->viewport()->installEventFilter(this);
 }
 
@@ -182,13 +182,13 @@ void CProcessorRuns::on_actionPrecompile_triggered() {
   std::ostringstream out;
   CLogManager* log = CLogManager::instance();
   if (!runPrecompiler(text, false, definitions, out)) {
-    showMessage(&window, EPromptKind::Critical, tr("Erreur"), log->text());
+    showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"), log->text());
     log->clear();
     return;
   }
   const std::string result = out.str();
   addResultWindow(tr("BdC précompilée"), QString::fromLatin1(result.data(), qsizetype(result.size())),
-                  vrlKeywordTable().english);
+                  kbKeywordLanguage());
 }
 
 void CProcessorRuns::on_menuExtCodes_aboutToShow() {
@@ -204,7 +204,7 @@ void CProcessorRuns::on_menuExtCodes_triggered(QAction* action) {
   if (code.size() != 2) return;
   if (runInstantiation(true).isEmpty()) {
     if (!lastRunFailed)
-      showMessage(&window, EPromptKind::Critical, tr("Vérification"),
+      showMessage(window.windowWidget(), EPromptKind::Critical, tr("Vérification"),
                   tr("Il existe des erreurs dans la base de connaissances ou la base de faits"));
     return;
   }
@@ -215,7 +215,7 @@ void CProcessorRuns::on_menuExtCodes_triggered(QAction* action) {
   CLogManager* log = CLogManager::instance();
   if (runner.run(QString(), external.argumentList(QDir(externalRunFolder).absoluteFilePath(QStringLiteral("Inst.vl"))),
                  0) != 0) {
-    showMessage(&window, EPromptKind::Critical, tr("Erreur"), log->text());
+    showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"), log->text());
     log->clear();
   }
 }

@@ -11,7 +11,7 @@
 class CFBController;
 class CKBController;
 class CKBDocument;
-class CMainWindow;
+class CWindowServices;
 class CPlainTextEdit;
 class CProcessorRun;
 class QAction;
@@ -24,7 +24,7 @@ class CProcessorRuns : public QObject {
   Q_DECLARE_TR_FUNCTIONS(CMainWindow)
 
  public:
-  CProcessorRuns(CMainWindow& window, CKBDocument& document, CKBController& kbCommands, CFBController& factBases);
+  CProcessorRuns(CWindowServices& window, CKBDocument& document, CKBController& kbCommands, CFBController& factBases);
   ~CProcessorRuns() override;
 
   /// Verifies the knowledge base with the processor, with errors only or with warnings too:
@@ -56,7 +56,7 @@ class CProcessorRuns : public QObject {
   /// A read-only result window holding `text`.
   CPlainTextEdit* addResultWindow(const QString& name, const QString& text, bool english);
 
-  CMainWindow& window;         ///< The window showing the output and the results.
+  CWindowServices& window;         ///< The window showing the output and the results.
   CKBDocument& document;       ///< The knowledge base.
   CKBController& kbCommands;   ///< Writes the scratch copy of the knowledge base.
   CFBController& factBases;    ///< Writes the scratch copy of the current fact base.

@@ -10,6 +10,18 @@
 #include "varlanide/kbcontroller.h"
 #include "varlanide/mainwindow.h"
 
+namespace {
+
+QString& programDirectoryText() {
+  static QString directory;
+  return directory;
+}
+
+}  // namespace
+
+QString programDirectory() { return programDirectoryText(); }
+void setProgramDirectory(const QString& directory) { programDirectoryText() = directory; }
+
 QString kbFileArgument(const QStringList& arguments) {
   static const QStringList kValued = {QStringLiteral("-lang"), QStringLiteral("-tr"), QStringLiteral("-ce"),
                                       QStringLiteral("-wd")};

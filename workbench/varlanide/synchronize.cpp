@@ -31,7 +31,7 @@
 #include "varlanide/classtreewidget.h"
 #include "varlanide/fbcontroller.h"
 #include "varlanide/kbdocument.h"
-#include "varlanide/mainwindow.h"
+#include "varlanide/windowservices.h"
 
 namespace {
 
@@ -95,8 +95,8 @@ void CLongWork::advance(double part) {
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 }
 
-CPanelsController::CPanelsController(CMainWindow& window, CKBDocument& document, CFBController& factBases)
-    : QObject(&window),
+CPanelsController::CPanelsController(CWindowServices& window, CKBDocument& document, CFBController& factBases)
+    : QObject(window.windowWidget()),
       window(window),
       info(window.informationPanel()),
       lists(window.descriptionPanels()),
@@ -241,7 +241,7 @@ void CPanelsController::apply() {
   if (applying || (!textChanged && !document.isXmlModified())) return;
   const QScopedValueRollback<bool> running(applying, true);
   // What a synchronisation frees, the next one asks for again.
-  CLongWork work(&window, tr("Synchronisation..."), document.text()->characterCount(), 3, true);
+  CLongWork work(window.windowWidget(), tr("Synchronisation..."), document.text()->characterCount(), 3, true);
   if (textChanged) {
     document.setTextModified(false);
     QString report;
@@ -249,7 +249,7 @@ void CPanelsController::apply() {
     work.step();
     if (!read) {
       work.done();
-      showMessage(&window, EPromptKind::Critical, tr("Lecture du Varlan"), report);
+      showMessage(window.windowWidget(), EPromptKind::Critical, tr("Lecture du Varlan"), report);
       return;
     }
     refreshInformationPanel(true);
@@ -343,7 +343,7 @@ void CPanelsController::refreshInformationPanel(bool keepStepTexts) {
   CVarlanEditor* kbTextEditor = window.kbTextEditor();
   kbTextEditor->setElementNames(names);
   for (CFactsBaseEditor* editor : factBases.editors()) editor->setElementNames(names);
-  const bool english = vrlKeywordTable().english;
+  const bool english = kbKeywordLanguage();
   kbTextEditor->setKeywordLanguage(english);
   for (CFactsBaseEditor* editor : factBases.editors()) editor->setKeywordLanguage(english);
   (english ? info.enVlRadioButton : info.frVlRadioButton)->setChecked(true);

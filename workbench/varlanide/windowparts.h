@@ -9,7 +9,6 @@ class CVarlanEditor;
 class QAction;
 class QCheckBox;
 class QComboBox;
-class QDockWidget;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -54,8 +53,9 @@ struct SInformationPanel {
   QLabel* QZMIconLabel = nullptr;
 };
 
-/// What the controllers see of the main window, which implements it over its form; the
-/// window connects the form's actions and buttons to the controllers' slots itself.
+/// The widgets of the main window that the controllers fill and read (`CWindowServices` adds
+/// the window's services); the window connects the form's actions and buttons to the
+/// controllers' slots itself.
 class CWindowParts {
  public:
   /// The MDI area holding the documents' sub-windows.
@@ -63,9 +63,8 @@ class CWindowParts {
   /// The editors of the knowledge base's Varlan text and XML description.
   virtual CVarlanEditor* kbTextEditor() const = 0;
   virtual CPlainTextEdit* xmlEditor() const = 0;
-  /// The output panel (processor diagnostics, validation reports) and its dock.
+  /// The output panel (processor diagnostics, validation reports).
   virtual QPlainTextEdit* outputPanel() const = 0;
-  virtual QDockWidget* outputDock() const = 0;
   /// The classes tree and the palette, with the choices of their display modes.
   virtual CClassTreeWidget* classTree() const = 0;
   virtual CClassTreeWidget* palette() const = 0;

@@ -4,6 +4,8 @@
 
 #include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QDialog>
+#include <QDockWidget>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QUrl>
@@ -24,6 +26,7 @@
 #include "varlanide/kbcontroller.h"
 #include "varlanide/kbdocument.h"
 #include "varlanide/mdisubwindow.h"
+#include "varlanide/processorruns.h"
 #include "utils/prompts.h"
 
 QMdiSubWindow* CMainWindow::addSubWindow(QWidget* widget, bool deleteOnClose) {
@@ -39,7 +42,9 @@ QMdiSubWindow* CMainWindow::subWindowOf(const QWidget* widget) const {
   return nullptr;
 }
 
-void CMainWindow::on_mdiArea_subWindowActivated(QMdiSubWindow* window) {
+void CMainWindow::on_mdiArea_subWindowActivated(QMdiSubWindow* window) { documentWindowActivated(window); }
+
+void CMainWindow::documentWindowActivated(QMdiSubWindow* window) {
   const bool factBase = window && qobject_cast<CFactsBaseEditor*>(window->widget());
   ui->menuFB->setEnabled(factBase);
   ui->FBEncComboBox->setEnabled(factBase);
@@ -104,7 +109,7 @@ void CMainWindow::setKBFilePath(const QString& base) {
 void CMainWindow::applyKeywordLanguage(bool english) {
   kbTextEditor()->setKeywordLanguage(english);
   for (CFactsBaseEditor* editor : fbController->editors()) editor->setKeywordLanguage(english);
-  (vrlKeywordTable().english ? ui->enVlRadioButton : ui->frVlRadioButton)->setChecked(true);
+  (kbKeywordLanguage() ? ui->enVlRadioButton : ui->frVlRadioButton)->setChecked(true);
 }
 
 QAction* CMainWindow::registerAction(QAction* action, const char* sourceText) {
@@ -123,7 +128,7 @@ void CMainWindow::changeEvent(QEvent* event) {
 }
 
 void CMainWindow::closeEvent(QCloseEvent* event) {
-  const bool kbChanged = kbDocument->isModified(), fbChanged = fbController->isModified(nullptr);
+  const bool kbChanged = kbDocument->isModified(), fbChanged = fbController->isFBModified(nullptr);
   if (!kbChanged && !fbChanged) {
     if (showMessage(nullptr, EPromptKind::Warning, tr("Attention"),
                     tr("Etes-vous sûr de vouloir quitter %1 ?").arg(applicationName()),
@@ -182,6 +187,18 @@ void CMainWindow::on_actionAPropos_triggered() {
   moduleVersionInfo(QString(), &version, &legal);
   showMessage(this, EPromptKind::Information, tr("A propos de %1").arg(applicationName()),
               tr("%1\nVersion %2\n%3").arg(applicationName(), version, legal));
+}
+
+void CMainWindow::setPanelsEnabled(bool enabled) {
+  for (QDockWidget* dock : findChildren<QDockWidget*>())
+    if (dock != ui->sortieDockWidget) dock->setEnabled(enabled);
+}
+
+int CMainWindow::verifyKB() { return processorRuns->runVerification(false); }
+
+QDialog* CMainWindow::keptDialog(EDialog which, const std::function<QDialog*()>& make) {
+  if (!dialogs[which]) dialogs[which] = make();
+  return dialogs[which].data();
 }
 
 void CMainWindow::goToLine(CPlainTextEdit* editor, int line) {

@@ -3,7 +3,6 @@
 #include "varlanide/kbcontroller.h"
 
 #include <QAction>
-#include <QDockWidget>
 #include <QMdiArea>
 #include <QPlainTextEdit>
 
@@ -13,7 +12,7 @@
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/fbcontroller.h"
 #include "varlanide/kbdocument.h"
-#include "varlanide/mainwindow.h"
+#include "varlanide/windowservices.h"
 #include "varlanide/panelelements.h"
 #include "varlanide/panelscontroller.h"
 
@@ -27,7 +26,7 @@ void CKBController::on_actionEditXML_triggered() {
   }
   if (xml.hasUntakenEdits()) {
     const QMessageBox::StandardButton answer =
-        showMessage(&window, EPromptKind::Question, tr("Quitter l'édition XML"),
+        showMessage(window.windowWidget(), EPromptKind::Question, tr("Quitter l'édition XML"),
                     tr("Le fichier XML a été modifié.\nSouhaitez-vous enregistrer les modifications ?"),
                     QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
     if (answer == QMessageBox::Yes) {
@@ -58,8 +57,7 @@ void CKBController::setXmlEditing(bool on) {
   CPlainTextEdit* xmlEditor = window.xmlEditor();
   document.xml().setEditing(on);
   xmlEditor->setReadOnly(!on);
-  for (QDockWidget* dock : window.findChildren<QDockWidget*>())
-    if (dock != window.outputDock()) dock->setEnabled(!on);
+  window.setPanelsEnabled(!on);
   window.kbTextEditor()->setEnabled(!on);
   for (CFactsBaseEditor* editor : factBases.editors()) editor->setEnabled(!on);
   xmlEditor->removeAction(on ? window.editXmlAction() : window.synchronizeAction());
@@ -71,7 +69,7 @@ bool CKBController::applyXmlEdits() {
   CLogManager* log = CLogManager::instance();
   log->clear();
   const auto refuse = [&](const QString& text) {
-    showMessage(&window, EPromptKind::Critical, tr("Erreur"), text);
+    showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"), text);
     window.outputPanel()->setPlainText(log->text());
     log->clear();
     return false;
@@ -86,7 +84,7 @@ bool CKBController::applyXmlEdits() {
     case CKBXmlDocument::Taken:
       break;
   }
-  showMessage(&window, EPromptKind::Information, tr("Information"),
+  showMessage(window.windowWidget(), EPromptKind::Information, tr("Information"),
               tr("Les modifications ont été prises en compte avec succès"));
   return true;
 }

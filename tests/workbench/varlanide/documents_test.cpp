@@ -410,10 +410,10 @@ void DocumentsTest::charactersTheEncodingLacks() {
   window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().messages.size(), size_t(1));
   QVERIFY(!QFile::exists(fb));
-  QVERIFY(window_->fbCommands().isModified(nullptr));
+  QVERIFY(window_->fbCommands().isFBModified(nullptr));
   wbtest::user().answers.push_back(QMessageBox::Yes);
   window_->kbCommands().on_actionSave_triggered();
-  QVERIFY(!window_->fbCommands().isModified(nullptr));
+  QVERIFY(!window_->fbCommands().isFBModified(nullptr));
   QCOMPARE(wbtest::fileBytes(fb), QStringLiteral("OBJET v EST_UN Vanne ; (* 5 \u20AC *)").toUtf8());
   QCOMPARE(ui_->FBEncComboBox->currentIndex(), 1);
 }
@@ -490,9 +490,9 @@ void DocumentsTest::factBaseEncodings() {
   QVERIFY(window_->kbCommands().openKB(copyCircuit() + QStringLiteral("/Circuit.vl")));
   const QString path = folder_->filePath(QStringLiteral("faits.vl"));
   QVERIFY(wbtest::writeFile(path, bytes));
-  QVERIFY(window_->fbCommands().open(path));
+  QVERIFY(window_->fbCommands().openFB(path));
   QCOMPARE(ui_->FBEncComboBox->currentIndex(), index);
-  QVERIFY(!window_->fbCommands().isModified(nullptr));
+  QVERIFY(!window_->fbCommands().isFBModified(nullptr));
   QVERIFY(!window_->fbCommands().editors().back()->toPlainText().contains(QChar(0xFEFF)));
   // Saved again as it came: same bytes.
   QVERIFY(QFile::remove(path));
@@ -505,7 +505,7 @@ void DocumentsTest::factBaseEncodingChosen() {
   QVERIFY(window_->kbCommands().openKB(copyCircuit() + QStringLiteral("/Circuit.vl")));
   const QString path = folder_->filePath(QStringLiteral("faits.vl"));
   QVERIFY(wbtest::writeFile(path, "OBJET v LIBELLE \"r\xE9seau\" ;\n"));
-  QVERIFY(window_->fbCommands().open(path));
+  QVERIFY(window_->fbCommands().openFB(path));
   const std::pair<int, QByteArray> choices[] = {
       {2, kBom + QByteArray("OBJET v LIBELLE \"r\xC3\xA9seau\" ;\n")},
       {1, QByteArray("OBJET v LIBELLE \"r\xC3\xA9seau\" ;\n")},
@@ -541,12 +541,12 @@ void DocumentsTest::factBaseSaveAndClose() {
   QVERIFY(QDir().mkpath(path));
   window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().texts(), QStringList{QStringLiteral("Erreur: Le fichier %1 est inaccessible").arg(path)});
-  QVERIFY(window_->fbCommands().isModified(nullptr));
+  QVERIFY(window_->fbCommands().isFBModified(nullptr));
   // Opening data.txt reads data.vl beside it.
   QVERIFY(wbtest::writeFile(folder_->filePath(QStringLiteral("data.vl")), "OBJET w ;"));
-  QVERIFY(window_->fbCommands().open(folder_->filePath(QStringLiteral("data.txt"))));
+  QVERIFY(window_->fbCommands().openFB(folder_->filePath(QStringLiteral("data.txt"))));
   QCOMPARE(window_->fbCommands().editors().back()->toPlainText(), QStringLiteral("OBJET w ;"));
-  QVERIFY(!window_->fbCommands().open(folder_->filePath(QStringLiteral("absent.vl"))));
+  QVERIFY(!window_->fbCommands().openFB(folder_->filePath(QStringLiteral("absent.vl"))));
   QCOMPARE(wbtest::user().texts().last(), QStringLiteral("Erreur: Le fichier absent.vl est inaccesible"));
   // Closing an unmodified fact base asks nothing; closing a modified one asks.
   wbtest::user().reset();
@@ -568,10 +568,10 @@ void DocumentsTest::recentFactBases() {
     return path;
   };
   QVERIFY(window_->kbCommands().openKB(folder_->filePath(QStringLiteral("arbre/Arbre.vl"))));
-  QVERIFY(window_->fbCommands().open(fact(QStringLiteral("a.vl"))));
-  QVERIFY(window_->fbCommands().open(fact(QStringLiteral("b.vl"))));
+  QVERIFY(window_->fbCommands().openFB(fact(QStringLiteral("a.vl"))));
+  QVERIFY(window_->fbCommands().openFB(fact(QStringLiteral("b.vl"))));
   QVERIFY(window_->kbCommands().openKB(folder + QStringLiteral("/Circuit.vl")));
-  QVERIFY(window_->fbCommands().open(fact(QStringLiteral("c.vl"))));
+  QVERIFY(window_->fbCommands().openFB(fact(QStringLiteral("c.vl"))));
   QMetaObject::invokeMethod(ui_->menuRecentsFB, "aboutToShow");
   QStringList entries;
   QMenu* others = nullptr;
@@ -640,7 +640,7 @@ void DocumentsTest::bytesKeptThroughOpenAndSave() {
   if (factBase) {
     QVERIFY(window_->kbCommands().openKB(copyCircuit() + QStringLiteral("/Circuit.vl")));
     wbtest::user().reset();
-    QVERIFY(window_->fbCommands().open(path));
+    QVERIFY(window_->fbCommands().openFB(path));
   } else {
     QVERIFY(window_->kbCommands().openKB(path));
   }

@@ -292,7 +292,7 @@ void RunsTest::instantiation() {
   QVERIFY(editor->isReadOnly());
   QCOMPARE(editor->toPlainText(), QStringLiteral("OBJET v EST_UN Vanne ;\n(* instancie *)\n"));
   // The scratch copy leaves the fact base's window as it was.
-  QVERIFY(window_->fbCommands().isModified(nullptr));
+  QVERIFY(window_->fbCommands().isFBModified(nullptr));
   QCOMPARE(factBase->objectName(), QStringLiteral("BdF : "));
   // Diagnostics: no window, the errors are in the output panel; the stale file is never shown.
   useStandIn("diagnostics");

@@ -97,7 +97,7 @@ void CAlgoDlg::setElt(CAlgo* shown) {
   ui->treeWidget->clear();
   if (!algo) return;
 
-  applyEditorSettings(this, kb->completionNames(), vrlKeywordTable().english ? 1 : 0);
+  applyEditorSettings(this, kb->completionNames(), kbKeywordLanguage() ? 1 : 0);
   setTitle();
   ui->nextAlgoComboBox->clear();
   ui->nextAlgoComboBox->addItem(QString());

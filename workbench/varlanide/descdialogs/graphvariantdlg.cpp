@@ -57,7 +57,7 @@ CGraphVariantDlg::CGraphVariantDlg(CVrlClass* owner, CGraphVariant* variant, boo
   setupForm(*ui);
   CVrlKB* kb = owner ? owner->owner : nullptr;
   applyEditorSettings(ui->conditionPlainTextEdit, kb ? kb->completionNames() : std::vector<std::string>(),
-                      vrlKeywordTable().english ? 1 : 0);
+                      kbKeywordLanguage() ? 1 : 0);
   setStandardIcons(this, {{QStringLiteral("up.*"), QStyle::SP_ArrowUp},
                           {QStringLiteral("^down.*"), QStyle::SP_ArrowDown},
                           {QStringLiteral("^new.*"), QStyle::SP_FileDialogNewFolder},

@@ -70,7 +70,7 @@ void deleteCurrentItem(QListWidget* list) { delete list->currentItem(); }
 
 void applyKbEditorSettings(QWidget* root, const CVrlKB* kb) {
   applyEditorSettings(root, kb ? kb->completionNames() : std::vector<std::string>(),
-                      vrlKeywordTable().english ? 1 : 0);
+                      kbKeywordLanguage() ? 1 : 0);
 }
 
 void showErrorMessage(QWidget* parent, const QString& text) {
