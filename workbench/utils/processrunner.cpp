@@ -2,6 +2,7 @@
 #include "utils/processrunner.h"
 
 #include "utils/logmanager.h"
+#include "utils/messagechooser.h"
 #include "utils/progress.h"
 #include "utils/sysutils.h"
 
@@ -154,7 +155,7 @@ void CProcessRunner::setWorkingDirectory(const QString& directory) { workingDire
 
 bool CProcessRunner::isFree(int i) {
   if (childEnd_[i] == -1) return true;
-  CLogManager::instance()->error(QStringLiteral("Le fichier est déjà attaché : ") +
+  CLogManager::instance()->error(chooseMessage(QStringLiteral("Le fichier est déjà attaché : "), QStringLiteral("File already attached: ")) +
                                  QString::fromLatin1(i == 0 ? "in" : "out"));
   return false;
 }
@@ -184,10 +185,10 @@ bool CProcessRunner::attachStream(const QString& file, int stream) {
     }
     error = errno;
     if (isLasting(error)) break;
-    log->info(QStringLiteral("Attente de %1 (%2)").arg(file, systemErrorText(error)));
+    log->info(chooseMessage(QStringLiteral("Attente de %1 (%2)"), QStringLiteral("Waiting for %1 (%2)")).arg(file, systemErrorText(error)));
     sleepMs(1000);
   }
-  log->error(QStringLiteral("Erreur à la création du fichier ") + file + QStringLiteral(" : ") + systemErrorText(error));
+  log->error(chooseMessage(QStringLiteral("Erreur à la création du fichier %1 : "), QStringLiteral("Error creating the file %1: ")).arg(file) + systemErrorText(error));
   return false;
 }
 
@@ -196,7 +197,7 @@ bool CProcessRunner::attachFile(int fd, int stream) {
   if (!isFree(i)) return false;
   childEnd_[i] = fcntl(fd, F_DUPFD_CLOEXEC, 0);
   if (childEnd_[i] >= 0) return true;
-  CLogManager::instance()->error(QStringLiteral("Erreur à la création du fichier : ") + systemErrorText(errno));
+  CLogManager::instance()->error(chooseMessage(QStringLiteral("Erreur à la création du fichier : "), QStringLiteral("Error creating a file: ")) + systemErrorText(errno));
   return false;
 }
 
@@ -244,7 +245,7 @@ int CProcessRunner::run(const QString& executable, const QStringList& arguments,
   if (!executable.isEmpty()) executable_ = executable;
   if (timeout >= -1) timeout_ = timeout;
   CLogManager* log = CLogManager::instance();
-  log->pushContext(QStringLiteral("Exécution de ") + executable_);
+  log->pushContext(chooseMessage(QStringLiteral("Exécution de "), QStringLiteral("Running ")) + executable_);
   struct SContextGuard {
     ~SContextGuard() { popLogContext(); }
   } contextGuard;
@@ -272,7 +273,8 @@ int CProcessRunner::run(const QString& executable, const QStringList& arguments,
   pid_t pid = -1;
   const int failure = spawnChild(programPath, argv.data(), childEnd_, workingDirectory_, &pid);
   if (failure != 0) {
-    log->error(QStringLiteral("Erreur lors de l'exécution de ") + commandLine + QStringLiteral(" : ") + systemErrorText(failure));
+    log->error(chooseMessage(QStringLiteral("Erreur lors de l'exécution de "), QStringLiteral("Error running ")) + commandLine +
+               QStringLiteral(" : ") + systemErrorText(failure));
     return -1;
   }
   if (timeout_ == 0) {
@@ -289,12 +291,13 @@ int CProcessRunner::run(const QString& executable, const QStringList& arguments,
       return exitResult(status);
     }
     if (ended < 0 && errno != EINTR) {
-      log->error(QStringLiteral("Code de retour indisponible : ") + systemErrorText(errno));
+      log->error(chooseMessage(QStringLiteral("Code de retour indisponible : "), QStringLiteral("Exit code unavailable: ")) +
+                 systemErrorText(errno));
       return -3;
     }
     const qint64 left = deadline < 0 ? 10 : deadline - monotonicMs();
     if (left <= 0) {
-      log->error(QStringLiteral("Attente trop longue"));
+      log->error(chooseMessage(QStringLiteral("Attente trop longue"), QStringLiteral("Waited too long")));
       kill(pid, SIGKILL);
       while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
       drainPipes(0);
@@ -378,7 +381,7 @@ void CProcessRunner::drainPipes(int wait) {
 std::string* CProcessRunner::drainedOutput(bool errorStream) {
   const int stream = errorStream ? 2 : 1;
   if (parentEnd_[stream] < 0) {
-    CLogManager::instance()->error(QStringLiteral("Le pipe d'echange n'est pas ouvert"));
+    CLogManager::instance()->error(chooseMessage(QStringLiteral("Le pipe d'echange n'est pas ouvert"), QStringLiteral("The exchange pipe is not open")));
     return nullptr;
   }
   drainPipe(stream);
@@ -406,7 +409,7 @@ bool CProcessRunner::readOutput(std::string& out, bool errorStream) {
 bool CProcessRunner::writeInput(const char* data, unsigned size) {
   const int fd = parentEnd_[0];
   if (fd < 0) {
-    CLogManager::instance()->error(QStringLiteral("Aucun pipe d'echange n'est ouvert"));
+    CLogManager::instance()->error(chooseMessage(QStringLiteral("Aucun pipe d'echange n'est ouvert"), QStringLiteral("No exchange pipe is open")));
     return false;
   }
   size_t done = 0;

@@ -2,7 +2,6 @@
 #include "varlanide/startup.h"
 
 #include <QApplication>
-#include <QFileInfo>
 
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
@@ -35,14 +34,8 @@ QString kbFileArgument(const QStringList& arguments) {
   return QString();
 }
 
-QString programFolderOf(const QString& program) {
-  if (!program.contains(u'/')) return moduleDirectory();
-  const QString folder = QFileInfo(program).absolutePath();
-  return folder.endsWith(u'/') ? folder : folder + u'/';
-}
-
 std::unique_ptr<CMainWindow> startWorkbench(const QStringList& arguments) {
-  setProgramDirectory(programFolderOf(arguments.value(0)));
+  setProgramDirectory(moduleDirectory());
   loadConfiguration();
   // Without the dictionary the workbench runs with empty keyword tables.
   (void)loadKeywordTables(programDirectory() + QStringLiteral("MotsClesBdCTravikV3.xml"));
@@ -55,9 +48,7 @@ std::unique_ptr<CMainWindow> startWorkbench(const QStringList& arguments) {
 
 int runWorkbench(int argc, char** argv) {
   QApplication application(argc, argv);
-  QStringList arguments = application.arguments();
-  if (argc > 0 && !arguments.isEmpty()) arguments[0] = QString::fromLocal8Bit(argv[0]);
-  std::unique_ptr<CMainWindow> window = startWorkbench(arguments);
+  std::unique_ptr<CMainWindow> window = startWorkbench(application.arguments());
   application.exec();
   window.reset();
   return 0;

@@ -11,13 +11,10 @@ class CMainWindow;
 /// does not begin with "-"; "-lang", "-tr", "-ce" and "-wd" are skipped with their value,
 /// any other argument beginning with "-" alone. Empty when there is none.
 QString kbFileArgument(const QStringList& arguments);
-/// The folder of the program path `program` with a trailing '/', made absolute; the running
-/// program's own folder when the path names none (a program found through PATH).
-QString programFolderOf(const QString& program);
-
-/// With the application object made: sets the program folder from `arguments`' first entry,
+/// With the application object made: sets the program folder, that of the running program's
+/// real path (not of the name it was started by, which may be a link or found through PATH),
 /// loads the configuration and the keyword dictionary, shows the main window and opens the
-/// knowledge base the arguments name.
+/// knowledge base the arguments name (the first entry is the program's).
 std::unique_ptr<CMainWindow> startWorkbench(const QStringList& arguments);
 /// The program: the application object, `startWorkbench`, the event loop; returns 0.
 int runWorkbench(int argc, char** argv);

@@ -174,7 +174,7 @@ TEST_F(PrecompilerRunTest, PreprocessorThatCannotRunOrStopsEarly) {
     const char* program;
     const char* expected;
   } cases[] = {
-      {"/nonexistent/cpp", "Erreur lors de l'exécution de"},
+      {"/nonexistent/cpp", "Error running \"/nonexistent/cpp\""},
       {"/bin/false", "The preprocessor /bin/false failed (code 1)"},
       {"/bin/true", "The preprocessor /bin/true failed (code 0):\nthe text was not read whole"},
   };

@@ -1,5 +1,6 @@
 // Tests of the process runner against a small child program (runner_child.cpp).
 #include "utils/logmanager.h"
+#include "utils/messagechooser.h"
 #include "utils/processrunner.h"
 #include "utils/sysutils.h"
 
@@ -20,8 +21,16 @@ std::string str(const QString& s) { return s.toStdString(); }
 
 class RunnerTest : public ::testing::Test {
  protected:
-  void SetUp() override { CLogManager::instance()->clear(); }
-  void TearDown() override { CLogManager::instance()->clear(); }
+  /// The runner's messages in French, as a French interface chooses them.
+  static QString french(const QString& text, const QString&) { return text; }
+  void SetUp() override {
+    CLogManager::instance()->clear();
+    setMessageChooser(&french);
+  }
+  void TearDown() override {
+    CLogManager::instance()->clear();
+    setMessageChooser(nullptr);
+  }
   std::string logText() { return str(CLogManager::instance()->text()); }
 
   /// The callers' drain loop: read until a pass in which the child had ended and nothing came.
@@ -213,6 +222,13 @@ TEST_F(RunnerTest, PipesThatAreNotOpen) {
   EXPECT_FALSE(runner.readOutput(out, true));
   EXPECT_FALSE(runner.writeInput("x", 1));
   EXPECT_EQ(logText(), "Le pipe d'echange n'est pas ouvert\nAucun pipe d'echange n'est ouvert\n");
+  // In the language of the interface, whichever it is.
+  setMessageChooser(nullptr);
+  CLogManager::instance()->clear();
+  EXPECT_FALSE(runner.readOutput(out, true));
+  EXPECT_EQ(logText(), "The exchange pipe is not open\n");
+  setMessageChooser(&french);
+  CLogManager::instance()->clear();
   // With a pipe and nothing waiting, reading answers at once without writing.
   ASSERT_TRUE(runner.attachStream(QString(), 1));
   ASSERT_EQ(runner.run(QString(), "sleep 200", 0), 0);

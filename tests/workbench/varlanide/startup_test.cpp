@@ -22,8 +22,8 @@ class StartupTest : public QObject {
 
   void fileArgument_data();
   void fileArgument();
-  void programFolder_data();
-  void programFolder();
+  void startedThroughALink();
+  void startedThroughALinkChild();
   void startOpensTheNamedBase_data();
   void startOpensTheNamedBase();
   void programStartsOnTheSample();
@@ -64,19 +64,36 @@ void StartupTest::fileArgument() {
   QCOMPARE(kbFileArgument(arguments), file);
 }
 
-void StartupTest::programFolder_data() {
-  QTest::addColumn<QString>("program");
-  QTest::addColumn<QString>("folder");
-  QTest::newRow("absolute") << "/opt/varlan/bin/VarlanIDE" << "/opt/varlan/bin/";
-  QTest::newRow("relative") << "bin/VarlanIDE" << QDir::currentPath() + QStringLiteral("/bin/");
-  QTest::newRow("found through PATH") << "VarlanIDE" << moduleDirectory();
-  QTest::newRow("root") << "/VarlanIDE" << "/";
+void StartupTest::startedThroughALink() {
+  // A launcher: a link in another folder to this program, which runs the child case.
+  QTemporaryDir launcher;
+  const QString link = launcher.filePath(QFileInfo(QCoreApplication::applicationFilePath()).fileName());
+  QVERIFY(QFile::link(QCoreApplication::applicationFilePath(), link));
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VRL_STARTED_THROUGH_LINK"), bases_);
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  child.start(link, {QStringLiteral("startedThroughALinkChild")});
+  QVERIFY(child.waitForFinished(120000));
+  QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(child.exitCode(), 0);
 }
 
-void StartupTest::programFolder() {
-  QFETCH(QString, program);
-  QFETCH(QString, folder);
-  QCOMPARE(programFolderOf(program), folder);
+void StartupTest::startedThroughALinkChild() {
+  const QString bases = qEnvironmentVariable("VRL_STARTED_THROUGH_LINK");
+  if (bases.isEmpty()) QSKIP("run by startedThroughALink");
+  // Nothing of the test's own set-up counts: the program finds its folder, dictionary and
+  // processor by itself, though its name is the link's.
+  setProgramDirectory(QString());
+  vrlKeywordTable().clear();
+  const std::unique_ptr<CMainWindow> window =
+      startWorkbench({QCoreApplication::arguments().first(), bases + QStringLiteral("/base.vl")});
+  QCOMPARE(programDirectory(), QFileInfo(QStringLiteral(VRL_BIN_DIR)).canonicalFilePath() + u'/');
+  QVERIFY(!vrlKeywordTable().frenchToEnglish.empty());
+  QVERIFY(window->document().knowledgeBase()->classes.count("Noeud"));
+  QVERIFY(window->runs().runVerification(false) >= 0);
+  QCOMPARE(wbtest::user().texts(), QStringList());
 }
 
 void StartupTest::startOpensTheNamedBase_data() {
