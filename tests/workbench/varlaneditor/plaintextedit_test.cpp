@@ -5,6 +5,7 @@
 #include "editortestenv.h"
 #include "utils/varlaneditor/finddlg.h"
 
+#include <algorithm>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -99,12 +100,14 @@ void PlainTextEditTest::marginWidth() {
   editor.setLineNumbersVisible(true);
   editor.setLineNumbersVisible(true);
   QCOMPARE(marginsOf(editor).size(), 1);
-  const int nine = editor.fontMetrics().horizontalAdvance('9');
-  QCOMPARE(editor.lineNumberAreaWidth(), 3 + nine);
-  QCOMPARE(editor.viewportMargins().left(), 3 + nine);
+  // Padding on both sides of the widest digit, once a digit.
+  int digit = 0;
+  for (char c = '0'; c <= '9'; ++c) digit = std::max(digit, editor.fontMetrics().horizontalAdvance(QLatin1Char(c)));
+  QCOMPARE(editor.lineNumberAreaWidth(), 6 + digit);
+  QCOMPARE(editor.viewportMargins().left(), 6 + digit);
   editor.appendPlainText("10");
-  QCOMPARE(editor.lineNumberAreaWidth(), 3 + 2 * nine);
-  QCOMPARE(editor.viewportMargins().left(), 3 + 2 * nine);
+  QCOMPARE(editor.lineNumberAreaWidth(), 6 + 2 * digit);
+  QCOMPARE(editor.viewportMargins().left(), 6 + 2 * digit);
   editor.setLineNumbersVisible(false);
   QCOMPARE(marginsOf(editor).size(), 0);
   QCOMPARE(editor.viewportMargins().left(), 0);

@@ -56,6 +56,7 @@ class ShellTest : public wbtest::CWindowTest {
   void restoredSubWindowSize();
   void copyAndFindTargets();
   void xmlHighlighting();
+  void lineNumbersFitTheirMargin();
   void guardAndHelp();
   void quitting_data();
   void quitting();
@@ -159,7 +160,7 @@ void ShellTest::marksAndFilePaths() {
   window_->panels().xmlKbModified();
   QVERIFY(xml->isWindowModified());
   QVERIFY(window_->document().isModified());
-  QVERIFY(!window_->fbCommands().isModified(nullptr));
+  QVERIFY(!window_->fbCommands().isFBModified(nullptr));
 }
 
 void ShellTest::tabs() {
@@ -284,6 +285,30 @@ void ShellTest::quitting() {
   QCOMPARE(window_->document().isModified(), kbModified && answer != QMessageBox::Save);
   if (answer == QMessageBox::Save) QVERIFY(wbtest::fileBytes(vl).contains("TYPE Ajoute ;"));
   else QVERIFY(!wbtest::fileBytes(vl).contains("TYPE Ajoute ;"));
+}
+
+void ShellTest::lineNumbersFitTheirMargin() {
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  openCircuit();
+  CVarlanEditor* editor = window_->kbTextEditor();
+  // The margin shows the largest number of the text whole, and the text starts after it.
+  const auto fits = [editor] {
+    const QWidget* margin = editor->lineNumberMargin();
+    const int needed = editor->fontMetrics().horizontalAdvance(QString::number(editor->blockCount()));
+    return margin && margin->isVisible() && margin->width() > needed &&
+           editor->viewport()->geometry().left() >= margin->geometry().right();
+  };
+  QVERIFY(editor->blockCount() >= 10);
+  QVERIFY(fits());
+  editor->setPlainText(QStringLiteral("TYPE A;\n").repeated(30259));
+  QVERIFY(fits());
+  QTextCursor cursor(editor->document());
+  cursor.movePosition(QTextCursor::End);
+  cursor.insertText(QStringLiteral("\n").repeated(70000));
+  QVERIFY(fits());
+  editor->applyTextSettings(4, QTextOption::NoWrap, QString(), 24, false);
+  QVERIFY(fits());
 }
 
 QTEST_MAIN(ShellTest)

@@ -88,6 +88,8 @@ CPlainTextEdit::~CPlainTextEdit() {
 
 CFindDlg* CPlainTextEdit::findDialog() { return findDialog_; }
 
+QWidget* CPlainTextEdit::lineNumberMargin() const { return lineNumberArea_; }
+
 CFindDlg* CPlainTextEdit::sharedFindDialog() {
   if (!findDialog_) findDialog_ = new CFindDlg(this);
   findDialog_->setEditor(this);
@@ -100,8 +102,6 @@ void CPlainTextEdit::setLineNumbersVisible(bool visible) {
     lineNumberArea_ = new CLineNumberArea(this);
     connect(this, &QPlainTextEdit::blockCountChanged, this, &CPlainTextEdit::updateLineNumberAreaWidth);
     connect(this, &QPlainTextEdit::updateRequest, this, &CPlainTextEdit::updateLineNumberArea);
-    const QRect cr = contentsRect();
-    lineNumberArea_->setGeometry(QRect(cr.left(), cr.top(), lineNumberAreaWidth(), cr.height()));
     lineNumberArea_->show();
   } else {
     delete lineNumberArea_;
@@ -109,7 +109,7 @@ void CPlainTextEdit::setLineNumbersVisible(bool visible) {
     disconnect(this, &QPlainTextEdit::blockCountChanged, this, &CPlainTextEdit::updateLineNumberAreaWidth);
     disconnect(this, &QPlainTextEdit::updateRequest, this, &CPlainTextEdit::updateLineNumberArea);
   }
-  setViewportMargins(lineNumberAreaWidth(), 0, 0, 0);
+  layOutMargin(lineNumberAreaWidth());
   highlightCurrentLine();
 }
 
@@ -119,7 +119,20 @@ int CPlainTextEdit::lineNumberAreaWidth(int lines) const {
   if (!lineNumberArea_) return 0;
   int digits = 1;
   for (int max = std::max(1, lines); max >= 10; max /= 10) ++digits;
-  return 3 + fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits;
+  // The widest number of that many digits, with the margin's padding on both sides.
+  int widest = 0;
+  for (char digit = '0'; digit <= '9'; ++digit)
+    widest = std::max(widest, fontMetrics().horizontalAdvance(QLatin1Char(digit)));
+  return 2 * kMarginPadding + widest * digits;
+}
+
+void CPlainTextEdit::layOutMargin(int width) {
+  setViewportMargins(width, 0, 0, 0);
+  // The margin's own widget follows: the viewport's margin alone would leave it as wide as
+  // it was, cutting the numbers that have more digits.
+  if (!lineNumberArea_) return;
+  const QRect cr = contentsRect();
+  lineNumberArea_->setGeometry(QRect(cr.left(), cr.top(), width, cr.height()));
 }
 
 void CPlainTextEdit::setTextDocument(CTextDocument* document) {
@@ -152,7 +165,7 @@ void CPlainTextEdit::prepareForText(const QString& text) {
   setTextInteractionFlags(Qt::NoTextInteraction);
   // A text that the view cannot hold, in lines or in characters, will want the scroll bar.
   const int lines = int(text.count(u'\n')) + 1;
-  if (lineNumberArea_) setViewportMargins(lineNumberAreaWidth(lines), 0, 0, 0);
+  if (lineNumberArea_) layOutMargin(lineNumberAreaWidth(lines));
   const qsizetype shownCharacters =
       qsizetype(shownLines()) * std::max(1, viewport()->width() / std::max(1, fontMetrics().averageCharWidth()));
   scrollBarHeld_ = verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded &&
@@ -176,7 +189,7 @@ void CPlainTextEdit::textReplaced() {
 
 int CPlainTextEdit::shownLines() const { return viewport()->height() / std::max(1, fontMetrics().lineSpacing()); }
 
-void CPlainTextEdit::updateLineNumberAreaWidth(int) { setViewportMargins(lineNumberAreaWidth(), 0, 0, 0); }
+void CPlainTextEdit::updateLineNumberAreaWidth(int) { layOutMargin(lineNumberAreaWidth()); }
 
 void CPlainTextEdit::updateLineNumberArea(const QRect& rect, int dy) {
   if (!lineNumberArea_) return;
@@ -189,9 +202,13 @@ void CPlainTextEdit::updateLineNumberArea(const QRect& rect, int dy) {
 
 void CPlainTextEdit::resizeEvent(QResizeEvent* event) {
   QPlainTextEdit::resizeEvent(event);
-  if (!lineNumberArea_) return;
-  const QRect cr = contentsRect();
-  lineNumberArea_->setGeometry(QRect(cr.left(), cr.top(), lineNumberAreaWidth(), cr.height()));
+  if (lineNumberArea_) layOutMargin(lineNumberAreaWidth());
+}
+
+void CPlainTextEdit::changeEvent(QEvent* event) {
+  QPlainTextEdit::changeEvent(event);
+  // Another font: the numbers take another width.
+  if (event->type() == QEvent::FontChange && lineNumberArea_) layOutMargin(lineNumberAreaWidth());
 }
 
 void CPlainTextEdit::lineNumberAreaPaintEvent(QPaintEvent* event) {
@@ -203,7 +220,7 @@ void CPlainTextEdit::lineNumberAreaPaintEvent(QPaintEvent* event) {
   painter.setPen(Qt::black);
   while (block.isValid() && top <= event->rect().bottom()) {
     if (block.isVisible() && bottom >= event->rect().top())
-      painter.drawText(0, top, lineNumberArea_->width(), fontMetrics().height(), Qt::AlignRight,
+      painter.drawText(0, top, lineNumberArea_->width() - kMarginPadding, fontMetrics().height(), Qt::AlignRight,
                        QString::number(block.blockNumber() + 1));
     block = block.next();
     top = bottom;

@@ -39,6 +39,8 @@ class CPlainTextEdit : public QPlainTextEdit {
   /// Shows or hides the line-number margin.
   void setLineNumbersVisible(bool visible);
   bool lineNumbersVisible() const { return lineNumberArea_ != nullptr; }
+  /// The margin that shows the line numbers, or null.
+  QWidget* lineNumberMargin() const;
   /// Width of the margin in pixels: 0 when hidden, else 3 + digits * width of "9".
   int lineNumberAreaWidth() const;
   /// Shows `document` (kept by its owner) in place of the one shown; the editor's own first
@@ -84,6 +86,7 @@ class CPlainTextEdit : public QPlainTextEdit {
   void keyPressEvent(QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
 
   /// The match of `re` that starts nearest before `cursor` in its block, when it ends at
@@ -91,8 +94,12 @@ class CPlainTextEdit : public QPlainTextEdit {
   static QString matchEndingAtCursor(const QTextCursor& cursor, const QRegularExpression& re);
 
  private:
+  /// Pixels between the numbers and the margin's edges.
+  static constexpr int kMarginPadding = 3;
   /// Width of the margin for a text of `lines` lines.
   int lineNumberAreaWidth(int lines) const;
+  /// Gives the margin `width` pixels, its widget too.
+  void layOutMargin(int width);
   friend class CLineNumberArea;
   void lineNumberAreaPaintEvent(QPaintEvent* event);
   void lineNumberAreaMousePress(QMouseEvent* event);
