@@ -3,6 +3,8 @@
 #include "varlanide/mainwindow.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -28,8 +30,32 @@
 #include "varlanide/panelscontroller.h"
 #include "varlanide/processorruns.h"
 
+namespace {
+
+/// Activates every dialog as it shows: a window manager may keep the focus on the window that
+/// had it (a user-time stamp older than that window's), and the keys meant for the dialog
+/// would go to the documents.
+class CDialogActivator : public QObject {
+ public:
+  using QObject::QObject;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    if (event->type() == QEvent::Show) {
+      auto* dialog = qobject_cast<QDialog*>(watched);
+      if (dialog && dialog->isWindow() && !dialog->testAttribute(Qt::WA_ShowWithoutActivating) &&
+          !dialog->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+        dialog->activateWindow();
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
 CMainWindow::CMainWindow() : QMainWindow(nullptr), ui(std::make_unique<Ui::MainWindow>()) {
   Q_INIT_RESOURCE(images);
+  qApp->installEventFilter(new CDialogActivator(this));
   setAcceptDrops(true);
   routeCriticalMessages();
   setInterfaceLanguage(QString(), this);

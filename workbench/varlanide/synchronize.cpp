@@ -58,12 +58,14 @@ CLongWork::CLongWork(QWidget* window, const QString& label, qsizetype textSize, 
   if (textSize < kLongWorkSize) return;
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   dialog = std::make_unique<QProgressDialog>(label, QString(), 0, steps * kStepUnits, window);
-  dialog->setWindowModality(Qt::WindowModal);
   dialog->setMinimumDuration(0);
   dialog->setAutoClose(false);
   dialog->setValue(0);
-  // The focus stays where it is: leaving the text editor would synchronise it.
+  // The focus stays with the window, whatever the window manager would give a new window:
+  // keys and clicks meant for it wait there until the work ends, then act. (User input is
+  // not taken while the work runs, so the dialog need not be modal.)
   dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+  dialog->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   dialog->show();
   // What the steps report moves the bar within the running step and lets the window paint.
   outerSink = setProgressSink([this](double part) { advance(part); });

@@ -19,7 +19,7 @@
 void CKBController::on_actionEditXML_triggered() {
   CKBXmlDocument& xml = document.xml();
   if (!xml.isEditing()) {
-    if (document.isXmlModified()) panels.apply();
+    if (document.isXmlModified() || document.isTextModified()) panels.apply();
     if (QMdiSubWindow* subWindow = window.subWindowOf(window.xmlEditor())) window.documentArea()->setActiveSubWindow(subWindow);
     setXmlEditing(true);
     return;

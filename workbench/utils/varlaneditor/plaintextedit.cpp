@@ -334,6 +334,9 @@ void CPlainTextEdit::showFindDialog() {
   dialog->setFindText(textCursor().selectedText());
   dialog->show();
   dialog->raise();
+  // Shown is not enough: a window manager may keep the focus where it was, and what the user
+  // types for the search would go into the text.
+  dialog->activateWindow();
 }
 
 QString CPlainTextEdit::matchEndingAtCursor(const QTextCursor& cursor, const QRegularExpression& re) {

@@ -275,7 +275,10 @@ void CVarlanEditor::modify() {
 }
 
 void CVarlanEditor::focusOutEvent(QFocusEvent* event) {
-  emit focusOut();
+  // A menu or a completion list opening over the editor takes the keyboard for a moment:
+  // the user has not left the text, and work done then (a synchronisation showing its
+  // progress) would close the menu the click opened.
+  if (event->reason() != Qt::PopupFocusReason) emit focusOut();
   CVrlBaseEditor::focusOutEvent(event);
 }
 
