@@ -317,6 +317,18 @@ Save the file in UTF-8?</translation>
         <translation>- bytes that are not UTF-8, shown as �: %1, the first in line %2, column %3</translation>
     </message>
     <message>
+        <source>Le fichier %1 contient de l&apos;UTF-8 mais n&apos;en est pas tout entier : il est lu en ISO 8859-1, où chaque caractère écrit en UTF-8 s&apos;affiche comme plusieurs.</source>
+        <translation>The file %1 holds UTF-8 but is not UTF-8 throughout: it is read as ISO 8859-1, where every character written in UTF-8 shows as several.</translation>
+    </message>
+    <message>
+        <source>- caractères en UTF-8 : %1, le premier en ligne %2, colonne %3</source>
+        <translation>- characters in UTF-8: %1, the first in line %2, column %3</translation>
+    </message>
+    <message>
+        <source>- octets qui ne sont pas de l&apos;UTF-8 : %1, le premier en ligne %2, colonne %3</source>
+        <translation>- bytes that are not UTF-8: %1, the first in line %2, column %3</translation>
+    </message>
+    <message>
         <source>Les octets que vous ne modifiez pas sont enregistrés tels quels.</source>
         <translation>The bytes you do not edit are saved as they are.</translation>
     </message>

@@ -317,6 +317,18 @@ Enregistrer le fichier en UTF-8 ?</translation>
         <translation>- octets qui ne sont pas de l'UTF-8, montrés � : %1, le premier en ligne %2, colonne %3</translation>
     </message>
     <message>
+        <source>Le fichier %1 contient de l&apos;UTF-8 mais n&apos;en est pas tout entier : il est lu en ISO 8859-1, où chaque caractère écrit en UTF-8 s&apos;affiche comme plusieurs.</source>
+        <translation>Le fichier %1 contient de l&apos;UTF-8 mais n&apos;en est pas tout entier : il est lu en ISO 8859-1, où chaque caractère écrit en UTF-8 s&apos;affiche comme plusieurs.</translation>
+    </message>
+    <message>
+        <source>- caractères en UTF-8 : %1, le premier en ligne %2, colonne %3</source>
+        <translation>- caractères en UTF-8 : %1, le premier en ligne %2, colonne %3</translation>
+    </message>
+    <message>
+        <source>- octets qui ne sont pas de l&apos;UTF-8 : %1, le premier en ligne %2, colonne %3</source>
+        <translation>- octets qui ne sont pas de l&apos;UTF-8 : %1, le premier en ligne %2, colonne %3</translation>
+    </message>
+    <message>
         <source>Les octets que vous ne modifiez pas sont enregistrés tels quels.</source>
         <translation>Les octets que vous ne modifiez pas sont enregistrés tels quels.</translation>
     </message>

@@ -14,6 +14,7 @@
 
 #include <fcntl.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -115,10 +116,74 @@ class CScratchFile {
   int fd_ = -1;
 };
 
+/// Logs the failure of the preprocessor `program`: its exit code and diagnostics, or that it
+/// did not read its input whole.
+void reportFailure(const QString& program, int code, bool wholeInput, const std::string& diagnosed) {
+  QString diagnosticText = QString::fromLocal8Bit(diagnosed.c_str()).trimmed();
+  if (!wholeInput && code == 0)
+    diagnosticText = messageText(QStringLiteral("le texte n'a pas été lu en entier"),
+                                 QStringLiteral("the text was not read whole"));
+  CLogManager::instance()->error(messageText(QStringLiteral("Echec du préprocesseur %1 (code %2) :\n%3"),
+                                             QStringLiteral("The preprocessor %1 failed (code %2):\n%3"))
+                                     .arg(program, QString::number(code), diagnosticText));
+}
+
+/// True when the files the process writes have a size limit (ulimit -f): scratch files count
+/// against it, pipes do not.
+bool fileSizeLimited() {
+  rlimit limit{};
+  return getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY;
+}
+
+/// `precompile` through pipes, which no file-size limit concerns: the text is written to the
+/// preprocessor as it reads it, its output and diagnostics read as they come.
+bool precompileThroughPipes(const QStringList& arguments, const CTextSource* source, size_t expected,
+                            std::string& out) {
+  const QString program = precompilerProgram();
+  CProcessRunner runner(program);
+  if (!runner.attachStream(QString(), 1) || !runner.attachStream(QString(), 2) ||
+      (source && !runner.attachStream(QString(), 0)))
+    return false;
+  if (runner.run(QString(), arguments, 0) < 0) return false;  // the runner said why
+  std::string output, diagnosed;
+  bool wholeInput = true;
+  if (source) {
+    const CProgressPart feeding(0, 0.2);
+    wholeInput = (*source)([&](std::string_view piece) {
+      while (!piece.empty()) {
+        const size_t part = std::min<size_t>(piece.size(), size_t(1) << 20);
+        if (!runner.writeInput(piece.data(), unsigned(part))) return false;
+        piece.remove_prefix(part);
+      }
+      return true;
+    });
+    runner.closeStream(0);
+  }
+  {
+    const CProgressPart running(source ? 0.2 : 0, 1);
+    for (bool running = true; running;) {
+      running = runner.isRunning();
+      runner.readOutput(output, false);
+      runner.readOutput(diagnosed, true);
+      reportProgress(qint64(output.size()), qint64(expected));
+      if (running) sleepMs(1);
+    }
+  }
+  const int code = runner.exitCode();
+  if (code != 0 || !wholeInput) {
+    reportFailure(program, code, wholeInput, diagnosed);
+    return false;
+  }
+  output.reserve(output.size() + 8);  // room for what the reader adds at the end of the text
+  out = std::move(output);
+  return true;
+}
+
 /// Runs the preprocessor with `arguments` on the file they name, or on the text of `source`
 /// (when given) on its standard input; the preprocessed text replaces `out`. Reports how much
 /// of the `expected` output has come.
 bool precompile(const QStringList& arguments, const CTextSource* source, size_t expected, std::string& out) {
+  if (fileSizeLimited()) return precompileThroughPipes(arguments, source, expected, out);
   CLogManager* log = CLogManager::instance();
   CScratchFile input, output, diagnostics;
   if (output.fd() < 0 || diagnostics.fd() < 0 || (source && input.fd() < 0)) return false;
@@ -158,13 +223,7 @@ bool precompile(const QStringList& arguments, const CTextSource* source, size_t 
   if (code != 0 || !wholeInput) {
     std::string diagnosed;
     diagnostics.read(diagnosed, 0);
-    QString diagnosticText = QString::fromLocal8Bit(diagnosed.c_str()).trimmed();
-    if (!wholeInput && code == 0)
-      diagnosticText = messageText(QStringLiteral("le texte n'a pas été lu en entier"),
-                                   QStringLiteral("the text was not read whole"));
-    log->error(messageText(QStringLiteral("Echec du préprocesseur %1 (code %2) :\n%3"),
-                           QStringLiteral("The preprocessor %1 failed (code %2):\n%3"))
-                   .arg(program, QString::number(code), diagnosticText));
+    reportFailure(program, code, wholeInput, diagnosed);
     return false;
   }
   // Room for what the reader adds at the end of the text.

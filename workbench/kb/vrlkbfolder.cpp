@@ -77,11 +77,13 @@ class CIconWriter {
 /// see an error of the last buffered write (a full disk, say). False, with a logged message,
 /// on failure.
 bool writeWhole(QSaveFile& file, const std::string& bytes) {
-  if (file.open(QIODevice::WriteOnly) && file.write(bytes.data(), qint64(bytes.size())) == qint64(bytes.size()) &&
-      file.flush())
+  QString reason;
+  if (!file.open(QIODevice::WriteOnly))
+    reason = file.errorString();
+  else if (writeToFile(file, QByteArrayView(bytes.data(), qsizetype(bytes.size())), &reason))
     return true;
-  logError(QStringLiteral("Erreur à l'écriture de %1 : %2").arg(file.fileName(), file.errorString()),
-           QStringLiteral("Error writing %1: %2").arg(file.fileName(), file.errorString()));
+  logError(QStringLiteral("Erreur à l'écriture de %1 : %2").arg(file.fileName(), reason),
+           QStringLiteral("Error writing %1: %2").arg(file.fileName(), reason));
   file.cancelWriting();
   return false;
 }

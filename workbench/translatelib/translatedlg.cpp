@@ -236,8 +236,9 @@ void CTranslateDlg::on_browsePushButton_clicked() {
 }
 
 void CTranslateDlg::saveTranslations(const QString& path) {
-  if (!writeTranslationFile(path, tables_)) {
-    showMessage(this, EPromptKind::Critical, tr("Erreur"), tr("Le fichier %1 est inaccessible").arg(path));
+  QString error;
+  if (!writeTranslationFile(path, tables_, &error)) {
+    showMessage(this, EPromptKind::Critical, tr("Erreur"), tr("Le fichier %1 est inaccessible").arg(path) + u'\n' + error);
     return;
   }
   showMessage(this, EPromptKind::Information, tr("Information"),

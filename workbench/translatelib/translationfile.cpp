@@ -101,7 +101,7 @@ bool readTranslationFile(const QString& path, CTranslationTables& tables) {
   return ok;
 }
 
-bool writeTranslationFile(const QString& path, const CTranslationTables& tables) {
+bool writeTranslationFile(const QString& path, const CTranslationTables& tables, QString* error) {
   CXMLDocument document;
   document.setWriteEncoding(2);
   CXMLNode* root = document.createRoot(QStringLiteral("TRANSLATIONS"));
@@ -110,7 +110,7 @@ bool writeTranslationFile(const QString& path, const CTranslationTables& tables)
   std::ostringstream text;
   document.write(text);
   const std::string bytes = text.str();
-  return writeWholeFile(path, QByteArrayView(bytes.data(), qsizetype(bytes.size())));
+  return writeWholeFile(path, QByteArrayView(bytes.data(), qsizetype(bytes.size())), error);
 }
 
 QString currentTranslationFile() {

@@ -25,9 +25,9 @@ struct CTranslationTables {
 /// reasons are in the log and `tables` are unchanged.
 bool readTranslationFile(const QString& path, CTranslationTables& tables);
 
-/// Writes `tables` to `path` in the current layout, UTF-8, in one piece; false when the file
-/// cannot be written.
-bool writeTranslationFile(const QString& path, const CTranslationTables& tables);
+/// Writes `tables` to `path` in the current layout, UTF-8, in one piece; false, with the
+/// reason in `error` when given, when the file cannot be written.
+bool writeTranslationFile(const QString& path, const CTranslationTables& tables, QString* error = nullptr);
 
 /// The translations file recorded for the most recent knowledge base, or an empty text.
 QString currentTranslationFile();

@@ -31,6 +31,16 @@ constexpr int kMaxRecent = 10;
 
 bool isEnglish(const QString& language) { return language.isEmpty() || language == u"en"; }
 
+/// The language of the desktop's messages, as the first of LC_ALL, LC_MESSAGES and LANG
+/// that is set names it: "fr" for French, "en" for any other.
+QString desktopLanguage() {
+  for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
+    const QString value = qEnvironmentVariable(variable);
+    if (!value.isEmpty()) return value.startsWith(QLatin1String("fr")) ? QStringLiteral("fr") : QStringLiteral("en");
+  }
+  return QStringLiteral("en");
+}
+
 /// The decimal number at the start of `text` (0 when there is none).
 int toNumber(const QString& text) { return std::atoi(text.toLatin1().constData()); }
 
@@ -224,6 +234,8 @@ void CConfigurationStore::load() {
   const QString& folder =
       userFolder.isDir() && userFolder.isReadable() && userFolder.isWritable() ? kFolder : kFormerFolder;
   machine_ = CConfiguration();
+  // Before any file says otherwise, the interface speaks the desktop's language.
+  machine_.language = desktopLanguage();
   for (const QString& base : systemBases_) {
     const QString path = base + u'/' + folder + u'/' + kFileName;
     if (QFileInfo::exists(path)) {
@@ -381,6 +393,12 @@ QString normalizedPath(const QString& path) {
 QString lastKBPath() {
   const CConfiguration& c = configuration();
   return c.recentKBs.empty() ? QString() : c.recentKBs.front().path;
+}
+
+QString lastKBFolder() {
+  const QString path = lastKBPath();
+  const QString folder = path.isEmpty() ? QDir::homePath() : QFileInfo(path).absolutePath();
+  return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
 std::vector<CRecentKB> recentKBList() { return configuration().recentKBs; }

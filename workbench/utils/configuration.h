@@ -142,6 +142,8 @@ QString normalizedPath(const QString& path);
 
 /// Path of the first recent knowledge base, or an empty text.
 QString lastKBPath();
+/// The folder of that knowledge base with a trailing '/', or the user's home folder.
+QString lastKBFolder();
 /// A copy of the recent knowledge bases, most recent first.
 std::vector<CRecentKB> recentKBList();
 /// A copy of the external codes.

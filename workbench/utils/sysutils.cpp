@@ -198,10 +198,34 @@ void sleepMs(int ms) {
   while (nanosleep(&delay, &delay) != 0 && errno == EINTR) {}
 }
 
+bool writeToFile(QFileDevice& file, QByteArrayView bytes, QString* error) {
+  // Written past the device's buffer, each write checked: a short write (a disk that fills,
+  // a file-size limit reached) is followed by the one that says why.
+  const int fd = file.handle();
+  for (qsizetype done = 0; fd >= 0 && done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, size_t(bytes.size() - done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      if (error) *error = systemErrorText(n < 0 ? errno : ENOSPC);
+      return false;
+    }
+    done += n;
+  }
+  if (fd < 0 && error) *error = file.errorString();
+  return fd >= 0;
+}
+
 bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error) {
   QSaveFile file(path);
-  const bool written = file.open(QIODevice::WriteOnly) && file.write(bytes.data(), bytes.size()) == bytes.size() &&
-                       file.flush() && file.commit();
-  if (!written && error) *error = file.errorString();
-  return written;
+  if (!file.open(QIODevice::WriteOnly)) {
+    if (error) *error = file.errorString();
+    return false;
+  }
+  if (!writeToFile(file, bytes, error)) {
+    file.cancelWriting();
+    return false;
+  }
+  if (file.commit()) return true;
+  if (error) *error = file.errorString();
+  return false;
 }

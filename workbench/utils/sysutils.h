@@ -7,6 +7,8 @@
 #include <QtGlobal>
 #include <sys/types.h>
 
+class QFileDevice;
+
 /// The system's message for an error number (0: the current errno), in the user's language.
 QString systemErrorText(int code);
 
@@ -48,6 +50,10 @@ int pathKind(const QString& path);
 
 /// Console code-page conversion: the identity here.
 void toOem(QString& text);
+
+/// Writes `bytes` into the open `file` at its end, past its buffer; false, with the system's
+/// reason in `error` when given, when not all of them could be written.
+bool writeToFile(QFileDevice& file, QByteArrayView bytes, QString* error = nullptr);
 
 /// Writes `bytes` as the whole content of the file at `path` through a temporary file of the
 /// same folder, flushed (a commit does not see an error of the last buffered write) and renamed

@@ -214,7 +214,15 @@ STextFlaws CTextBytes::flaws() const {
   const QByteArrayView body = QByteArrayView(bytes_).sliced(bodyStart());
   const bool control =
       std::any_of(body.begin(), body.end(), [](char c) { return isControlByte(static_cast<unsigned char>(c)); });
-  if (!control && (encoding_ != kUtf8MarkedText || utf8Throughout(body) != 0)) return flaws;
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes_.constData());
+  const size_t n = size_t(bytes_.size());
+  // A Latin-1 file with a UTF-8 sequence: most likely UTF-8 that a few other bytes spoilt.
+  const bool mixed = encoding_ == kLatin1Text && [&] {
+    for (size_t i = 0; i < n; ++i)
+      if (p[i] >= 0x80 && utf8SequenceLength(p + i, n - i) > 0) return true;
+    return false;
+  }();
+  if (!control && !mixed && (encoding_ != kUtf8MarkedText || utf8Throughout(body) != 0)) return flaws;
   const auto note = [](STextFlaw& flaw, qsizetype line, qsizetype column) {
     if (flaw.count++ == 0) {
       flaw.line = line;
@@ -222,7 +230,9 @@ STextFlaws CTextBytes::flaws() const {
     }
   };
   qsizetype line = 1, column = 1;
+  size_t sequenceEnd = 0;  // end of the last UTF-8 sequence of a mixed file
   for (CTextWalker walker(bytes_, bodyStart(), encoding_ != kLatin1Text); !walker.atEnd();) {
+    const size_t at = size_t(walker.offset());
     const CTextWalker::SStep step = walker.next();
     if (step.lineEnd) {
       ++line;
@@ -235,6 +245,15 @@ STextFlaws CTextBytes::flaws() const {
       note(flaws.nul, line, column);
     else if (step.character < 0x80 && isControlByte(static_cast<unsigned char>(step.character)))
       note(flaws.control, line, column);
+    else if (mixed && step.character >= 0x80 && at >= sequenceEnd) {
+      const int length = utf8SequenceLength(p + at, n - at);
+      if (length > 0) {
+        note(flaws.utf8, line, column);
+        sequenceEnd = at + size_t(length);
+      } else {
+        note(flaws.notUtf8, line, column);
+      }
+    }
     ++column;
   }
   return flaws;

@@ -38,8 +38,12 @@ struct STextFlaws {
   STextFlaw nul;      ///< NUL bytes.
   STextFlaw control;  ///< Other control bytes: below 32 except tab, line ends and form feed; 127.
   STextFlaw invalid;  ///< Bytes of a UTF-8 file (one with a byte-order mark) that are not UTF-8.
+  /// UTF-8 sequences of a file read as Latin-1 (it is not UTF-8 throughout): each shows as
+  /// two to four characters.
+  STextFlaw utf8;
+  STextFlaw notUtf8;  ///< The bytes of that file that are not UTF-8, which make it Latin-1.
   /// Nothing to report.
-  bool none() const { return nul.count == 0 && control.count == 0 && invalid.count == 0; }
+  bool none() const { return nul.count == 0 && control.count == 0 && invalid.count == 0 && utf8.count == 0; }
   /// So many bytes are not text (one in a hundred, and at least eight) that the file is no
   /// text at all: a program, an image.
   bool binary(qsizetype size) const;

@@ -130,8 +130,10 @@ bool CFBController::saveFB(const QString& path, bool fullSave) {
       window.factBaseEncoding()->setCurrentIndex(1);
     }
   }
-  if (!document->save(path, fullSave)) {
-    showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"), tr("Le fichier %1 est inaccessible").arg(path));
+  QString error;
+  if (!document->save(path, fullSave, &error)) {
+    showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"),
+                tr("Le fichier %1 est inaccessible").arg(path) + u'\n' + error);
     return false;
   }
   if (fullSave) {
@@ -149,7 +151,9 @@ void CFBController::saveCurrent(bool saveAs) {
   if (!subWindow || !current()) return;
   QString path = subWindow->windowFilePath();
   if (saveAs || path.isEmpty()) {
-    path = prompter().saveFileName(window.windowWidget(), tr("Enregistrement BdF"), path.isEmpty() ? lastKBPath() : path,
+    // A new fact base starts in the knowledge base's folder (the last base's path names its
+    // icon folder).
+    path = prompter().saveFileName(window.windowWidget(), tr("Enregistrement BdF"), path.isEmpty() ? lastKBFolder() : path,
                                    tr("BdF Varlan (*.vl)"));
     if (path.isEmpty()) return;
   }

@@ -39,10 +39,10 @@ int CFBDocument::encoding() const { return utf8 ? (mark ? kUtf8MarkedText : kUtf
 
 QByteArray CFBDocument::bytes() const { return file.encode(doc->toRawText(), encoding()); }
 
-bool CFBDocument::save(const QString& path, bool fullSave) {
+bool CFBDocument::save(const QString& path, bool fullSave, QString* error) {
   const QByteArray content = bytes();
   // Written aside and renamed over the old file, which stays whole when writing fails.
-  if (!writeWholeFile(path, content)) return false;
+  if (!writeWholeFile(path, content, error)) return false;
   if (fullSave) {
     file = CTextBytes(content, encoding());
     doc->setModified(false);

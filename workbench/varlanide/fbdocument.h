@@ -39,7 +39,8 @@ class CFBDocument : public QObject {
   /// The text as a save writes it.
   QByteArray bytes() const;
   /// Writes the file `path` whole or not at all; a real save (`fullSave`) unmarks the text.
-  bool save(const QString& path, bool fullSave);
+  /// False, with the reason in `error` when given, when the file cannot be written.
+  bool save(const QString& path, bool fullSave, QString* error = nullptr);
 
  private:
   /// The encoding of a save (`ETextEncoding`).

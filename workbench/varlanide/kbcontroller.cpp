@@ -48,6 +48,7 @@ bool CKBController::confirmDiscard() {
 
 void CKBController::newKB() {
   document.clear(true);
+  partialSaveWarned = false;
   window.outputPanel()->clear();
   window.classTree()->refresh();
   window.palette()->refresh();
@@ -126,11 +127,14 @@ bool CKBController::saveKB(const QString& path, bool withDescription, bool fullS
       window.informationPanel().vlEncComboBox->setCurrentIndex(1);
     }
   }
-  if (withDescription && fullSave &&
+  // Said once a base: every save of a base without a name would say it again.
+  if (withDescription && fullSave && !partialSaveWarned &&
       (window.palette()->topLevelItemCount() > 0 || window.descriptionPanels().algoTreeWidget->topLevelItemCount() > 0) &&
-      kb->name.empty())
+      kb->name.empty()) {
+    partialSaveWarned = true;
     showMessage(window.windowWidget(), EPromptKind::Warning, tr("Enregistrement partiel"),
                 tr("Le nom de la BdC n'est pas renseigné : la description est enregistrée sans nom"));
+  }
   CLogManager* log = CLogManager::instance();
   const bool saved = document.save(path, withDescription, fullSave);
   if (!saved) {
@@ -166,8 +170,9 @@ void CKBController::on_actionSaveAs_triggered() {
   }
   const CVrlKB* kb = document.knowledgeBase();
   const QString folder = fromLatin1(kb->texts[CVrlKB::TEXT_DIRECTORY]);
+  // A new base is proposed as "Nouveau.vl" in the folder of the last base.
   const QString start = folder.isEmpty()
-                            ? lastKBPath() + QStringLiteral(".vl")
+                            ? lastKBFolder() + tr("Nouveau") + QStringLiteral(".vl")
                             : folder + u'/' + fromLatin1(kb->texts[CVrlKB::TEXT_FILE_NAME]) + QStringLiteral(".vl");
   const QString path =
       prompter().saveFileName(window.windowWidget(), tr("Enregistrement BdC"), start, tr("BdC Varlan (*.vl);;BdC XML (*.bdc)"));

@@ -76,4 +76,5 @@ class CKBController : public QObject {
   CFBController& factBases;                       ///< The fact bases, for Save and Close.
   CPanelsController& panels;                      ///< Synchronisation of text and panels.
   std::unique_ptr<CEltDispatcher> eltDispatcher;  ///< The text's element dialogs, made on first use.
+  bool partialSaveWarned = false;                 ///< The base's missing name was said.
 };

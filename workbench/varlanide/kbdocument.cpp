@@ -178,9 +178,10 @@ QString unshownBytesReport(const QString& fileName, const CTextBytes& file) {
   if (flaws.none()) return QString();
   const auto tr = [](const char* text) { return QCoreApplication::translate("CMainWindow", text); };
   QStringList lines;
-  lines << (flaws.binary(file.bytes().size())
-                ? tr("Le fichier %1 n'est pas un texte : une partie de ses octets ne s'affiche pas.").arg(fileName)
-                : tr("Le fichier %1 contient des octets qui ne s'affichent pas.").arg(fileName));
+  if (flaws.nul.count + flaws.control.count + flaws.invalid.count > 0)
+    lines << (flaws.binary(file.bytes().size())
+                  ? tr("Le fichier %1 n'est pas un texte : une partie de ses octets ne s'affiche pas.").arg(fileName)
+                  : tr("Le fichier %1 contient des octets qui ne s'affichent pas.").arg(fileName));
   const auto where = [&](const STextFlaw& flaw, const char* what) {
     if (flaw.count > 0)
       lines << tr(what).arg(flaw.count).arg(flaw.line).arg(flaw.column);
@@ -191,6 +192,15 @@ QString unshownBytesReport(const QString& fileName, const CTextBytes& file) {
   where(flaws.invalid, QT_TRANSLATE_NOOP("CMainWindow",
                                          "- octets qui ne sont pas de l'UTF-8, montrés � : %1, le premier en "
                                          "ligne %2, colonne %3"));
+  if (flaws.utf8.count > 0) {
+    lines << tr("Le fichier %1 contient de l'UTF-8 mais n'en est pas tout entier : il est lu en ISO 8859-1, où "
+                "chaque caractère écrit en UTF-8 s'affiche comme plusieurs.")
+                 .arg(fileName);
+    where(flaws.utf8,
+          QT_TRANSLATE_NOOP("CMainWindow", "- caractères en UTF-8 : %1, le premier en ligne %2, colonne %3"));
+    where(flaws.notUtf8,
+          QT_TRANSLATE_NOOP("CMainWindow", "- octets qui ne sont pas de l'UTF-8 : %1, le premier en ligne %2, colonne %3"));
+  }
   lines << tr("Les octets que vous ne modifiez pas sont enregistrés tels quels.");
   return lines.join(u'\n');
 }

@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
 #include "utils/sysutils.h"
@@ -35,6 +37,9 @@ QString kbFileArgument(const QStringList& arguments) {
 }
 
 std::unique_ptr<CMainWindow> startWorkbench(const QStringList& arguments) {
+  // A write past the file-size limit (ulimit -f) fails as "File too large", which the save
+  // says, rather than ending the program with every unsaved document.
+  std::signal(SIGXFSZ, SIG_IGN);
   setProgramDirectory(moduleDirectory());
   loadConfiguration();
   // Without the dictionary the workbench runs with empty keyword tables.

@@ -11,7 +11,8 @@ class CMainWindow;
 /// does not begin with "-"; "-lang", "-tr", "-ce" and "-wd" are skipped with their value,
 /// any other argument beginning with "-" alone. Empty when there is none.
 QString kbFileArgument(const QStringList& arguments);
-/// With the application object made: sets the program folder, that of the running program's
+/// With the application object made: lets a write past the file-size limit fail rather than
+/// end the program, sets the program folder, that of the running program's
 /// real path (not of the name it was started by, which may be a link or found through PATH),
 /// loads the configuration and the keyword dictionary, shows the main window and opens the
 /// knowledge base the arguments name (the first entry is the program's).

@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <csignal>
 #include <memory>
+#include <sys/resource.h>
 #include <sstream>
 #include <string>
 #include <tuple>
@@ -43,6 +45,27 @@ TEST_F(PrecompilerRunTest, SystemPreprocessorByDefault) {
   EXPECT_EQ(precompilerProgram(), "/opt/tools/cpp_st");
   setPrecompilerProgram(QString());
   EXPECT_EQ(precompilerProgram(), "cpp");
+}
+
+TEST_F(PrecompilerRunTest, TextLargerThanTheFileSizeLimit) {
+  // Under a limit on the size of the files written (ulimit -f), which scratch files would
+  // exceed, the text goes through pipes, in and out.
+  std::string text = "TYPE A ;\n";
+  for (int i = 0; i < 4000; ++i) text += "(* " + std::string(76, 'x') + " *)\n";
+  text += "TYPE B ;\n";
+  rlimit before{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  const rlimit limited{64 * 1024, before.rlim_max};
+  const auto previous = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  std::string out;
+  const bool done = runPrecompiler(text, false, {}, out);
+  setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previous);
+  ASSERT_TRUE(done) << kbtest::logText();
+  EXPECT_GT(out.size(), size_t(64 * 1024));
+  EXPECT_NE(out.find("TYPE A ;"), std::string::npos);
+  EXPECT_NE(out.find("TYPE B ;"), std::string::npos);
 }
 
 TEST_F(PrecompilerRunTest, ConstantWithValueChoosesTheTypes) {

@@ -3,6 +3,7 @@
 // translations, translations files loaded and saved, the translated copy saved under the
 // names chosen, and the knowledge base in memory left as it was.
 #include "translatelib/translatedlg.h"
+#include "utils/sysutils.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -313,7 +314,9 @@ void TranslateDlgTest::translationsSaved() {
   wbtest::user().files = {lost};
   child<QPushButton>("savePushButton")->click();
   QCOMPARE(wbtest::user().fileDialogs, QStringList({"Fichier de traductions"}));
-  QCOMPARE(wbtest::user().texts(), QStringList({"Erreur: Le fichier " + lost + " est inaccessible"}));
+  // The cause too.
+  QCOMPARE(wbtest::user().texts(), QStringList({"Erreur: Le fichier " + lost + " est inaccessible\n" +
+                                                systemErrorText(ENOENT)}));
   QVERIFY(dialog_->isModified());
 
   wbtest::user().reset();

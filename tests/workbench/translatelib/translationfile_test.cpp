@@ -5,6 +5,7 @@
 // Golden file: tests/data/workbench/translatelib/translations.xml is written by hand; a
 // change of the writer shows as a difference in WrittenLayoutIsTheGoldenFile.
 #include "translatelib/translationfile.h"
+#include "utils/sysutils.h"
 
 #include <gtest/gtest.h>
 
@@ -82,8 +83,10 @@ TEST_F(TranslationFileTest, EmptyTablesWriteBothSections) {
             "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<TRANSLATIONS>\n\t<VRL_TRANS/>\n\t<XML_TRANS/>\n</TRANSLATIONS>\n");
 }
 
-TEST_F(TranslationFileTest, UnwritableFileFails) {
-  EXPECT_FALSE(writeTranslationFile(dir_.filePath(QStringLiteral("missing/out.xml")), goldenTables()));
+TEST_F(TranslationFileTest, UnwritableFileFailsWithItsCause) {
+  QString error;
+  EXPECT_FALSE(writeTranslationFile(dir_.filePath(QStringLiteral("missing/out.xml")), goldenTables(), &error));
+  EXPECT_TRUE(error.contains(systemErrorText(ENOENT))) << error.toStdString();
 }
 
 /// A file, and the tables it reads as (or a failure, with a text the log holds).

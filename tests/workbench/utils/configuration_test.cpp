@@ -38,6 +38,8 @@ class ConfigTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     CLogManager::instance()->clear();
+    // An English desktop, whatever the machine's.
+    qputenv("LC_ALL", "C.UTF-8");
   }
   QString userBase() const { return dir.path() + "/user"; }
   QString systemBase() const { return dir.path() + "/etc"; }
@@ -59,7 +61,7 @@ TEST_F(ConfigTest, DefaultsWithoutFiles) {
   EXPECT_EQ(c.xmlEditor.fontSize, 8);
   EXPECT_EQ(c.varlanEditor.wrap, 4);
   EXPECT_EQ(c.dockOptions, 2);
-  EXPECT_TRUE(c.language.isEmpty());
+  EXPECT_EQ(c.language, "en");  // the desktop's, English in the fixture
   EXPECT_TRUE(c.recentKBs.empty());
   EXPECT_EQ(CLogManager::instance()->errorCount(), 0);
   // Nothing differs from the defaults: saving writes no file, but makes the private folder.
@@ -188,7 +190,7 @@ TEST_F(ConfigTest, MalformedMachineFileReportedOnce) {
   writeAll(userFile(), "<VVRL_CONFIG DOCK=\"3\"/>\n");
   CConfigurationStore s = store();
   const CConfiguration& c = s.current();
-  EXPECT_TRUE(c.language.isEmpty());  // not applied
+  EXPECT_EQ(c.language, "en");  // not applied: the desktop's stays
   EXPECT_EQ(c.varlanEditor.tabWidth, 4);
   EXPECT_EQ(c.dockOptions, 3);  // the user's file still is
   EXPECT_EQ(CLogManager::instance()->errorCount(), 1);

@@ -122,6 +122,20 @@ TEST(TextBytesTest, FlawsSayWhatAndWhere) {
   EXPECT_EQ(marked.text(), QStringLiteral("\u00E9\u00E9 \uFFFD\n\uFFFD"));
   EXPECT_TRUE(CTextBytes(raw("plain text\n")).flaws().none());
 
+  // UTF-8 that a Latin-1 byte spoilt is read as Latin-1: its sequences are said, and the
+  // bytes that made it Latin-1; plain Latin-1 says nothing.
+  const CTextBytes mixed(raw("a\xC3\xA9t\xC3\xA9\r\nb\xE9\xE8\n"));
+  ASSERT_EQ(mixed.encoding(), kLatin1Text);
+  const STextFlaws spoilt = mixed.flaws();
+  EXPECT_EQ(spoilt.utf8.count, 2);
+  EXPECT_EQ(spoilt.utf8.line, 1);
+  EXPECT_EQ(spoilt.utf8.column, 2);
+  EXPECT_EQ(spoilt.notUtf8.count, 2);
+  EXPECT_EQ(spoilt.notUtf8.line, 2);
+  EXPECT_EQ(spoilt.notUtf8.column, 2);
+  EXPECT_FALSE(spoilt.none());
+  EXPECT_TRUE(CTextBytes(raw("\xE9t\xE9\n")).flaws().none());
+
   QByteArray program(4000, '\0');
   program.replace(0, 4, "\x7F" "ELF");
   EXPECT_TRUE(CTextBytes(program).flaws().binary(program.size()));

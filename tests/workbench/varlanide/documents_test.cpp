@@ -73,6 +73,7 @@ class DocumentsTest : public wbtest::CWindowTest {
   void bytesKeptThroughOpenAndSave_data();
   void bytesKeptThroughOpenAndSave();
   void editedTextKeepsTheOtherBytes();
+  void savingANewBase();
 
  private:
   /// Copies the description fixture folder "Circuit" (text, description, icons) into the test's folder.
@@ -540,7 +541,10 @@ void DocumentsTest::factBaseSaveAndClose() {
   QVERIFY(QFile::remove(path));
   QVERIFY(QDir().mkpath(path));
   window_->kbCommands().on_actionSave_triggered();
-  QCOMPARE(wbtest::user().texts(), QStringList{QStringLiteral("Erreur: Le fichier %1 est inaccessible").arg(path)});
+  // The cause is said as well (the folder in the file's place).
+  QCOMPARE(wbtest::user().texts().size(), 1);
+  QVERIFY(wbtest::user().texts()[0].startsWith(QStringLiteral("Erreur: Le fichier %1 est inaccessible\n").arg(path)));
+  QVERIFY(wbtest::user().texts()[0].size() > QStringLiteral("Erreur: Le fichier %1 est inaccessible\n").arg(path).size());
   QVERIFY(window_->fbCommands().isFBModified(nullptr));
   // Opening data.txt reads data.vl beside it.
   QVERIFY(wbtest::writeFile(folder_->filePath(QStringLiteral("data.vl")), "OBJET w ;"));
@@ -611,7 +615,18 @@ void DocumentsTest::bytesKeptThroughOpenAndSave_data() {
        "The file %1 holds bytes that do not show.\n"
        "- NUL bytes: 1, the first in line 60, column 15\n"
        "The bytes you do not edit are saved as they are."},
-      {"mix.vl", "", ""},
+      // UTF-8 spoilt by a few Latin-1 bytes: read as Latin-1, and said with where.
+      {"mix.vl",
+       "Le fichier %1 contient de l'UTF-8 mais n'en est pas tout entier : il est lu en ISO 8859-1, où chaque "
+       "caractère écrit en UTF-8 s'affiche comme plusieurs.\n"
+       "- caractères en UTF-8 : 2, le premier en ligne 1, colonne 13\n"
+       "- octets qui ne sont pas de l'UTF-8 : 2, le premier en ligne 106, colonne 24\n"
+       "Les octets que vous ne modifiez pas sont enregistrés tels quels.",
+       "The file %1 holds UTF-8 but is not UTF-8 throughout: it is read as ISO 8859-1, where every character "
+       "written in UTF-8 shows as several.\n"
+       "- characters in UTF-8: 2, the first in line 1, column 13\n"
+       "- bytes that are not UTF-8: 2, the first in line 106, column 24\n"
+       "The bytes you do not edit are saved as they are."},
       {"kb.vl", "", ""},
       {"binary", "Le fichier %1 n'est pas un texte : une partie de ses octets ne s'affiche pas.",
        "The file %1 is not a text: some of its bytes do not show."},
@@ -680,6 +695,35 @@ void DocumentsTest::editedTextKeepsTheOtherBytes() {
   // Read again, the knowledge base still has every type after the NUL byte.
   QVERIFY(window_->kbCommands().openKB(path));
   QVERIFY(kb_->declaredClass("Circuit"));
+}
+
+void DocumentsTest::savingANewBase() {
+  // A new base is proposed as Nouveau.vl in the last base's folder, and its missing name is
+  // said once, not at every save.
+  const QString folder = copyCircuit();
+  QVERIFY(window_->kbCommands().openKB(folder + QStringLiteral("/Circuit.vl")));
+  window_->kbCommands().on_actionNew_triggered();
+  window_->kbTextEditor()->setPlainText(QStringLiteral("TYPE Pompe ;\n"));
+  window_->panelCommands().on_newAlgoToolButton_clicked();
+  const QString path = folder_->filePath(QStringLiteral("neuve.vl"));
+  wbtest::user().files.push_back(path);
+  window_->kbCommands().on_actionSave_triggered();
+  QCOMPARE(wbtest::user().startPaths, QStringList({folder + QStringLiteral("/Nouveau.vl")}));
+  QVERIFY(QFileInfo::exists(path));
+  QCOMPARE(wbtest::user().messages.size(), size_t(1));
+  QCOMPARE(wbtest::user().messages[0].title, QStringLiteral("Enregistrement partiel"));
+  window_->kbTextEditor()->textCursor().insertText(QStringLiteral("(* suite *)\n"));
+  window_->kbCommands().on_actionSave_triggered();
+  QCOMPARE(wbtest::user().messages.size(), size_t(1));
+  QVERIFY(!window_->document().isModified());
+
+  // A new fact base is saved in the knowledge base's folder, not in its icon folder.
+  wbtest::user().reset();
+  QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
+  wbtest::user().files.push_back(folder_->filePath(QStringLiteral("faits.vl")));
+  window_->kbCommands().on_actionSave_triggered();
+  QCOMPARE(wbtest::user().startPaths, QStringList({folder_->path() + u'/'}));
+  QVERIFY(QFileInfo::exists(folder_->filePath(QStringLiteral("faits.vl"))));
 }
 
 QTEST_MAIN(DocumentsTest)

@@ -40,6 +40,7 @@ class EltEditingTest : public wbtest::CWindowTest {
   void refusedKeywordShownThenKept();
   void newStepOkAndCancel();
   void creationsKeepDeclarationsWhole();
+  void actionTypedWithItsKeyword();
 };
 
 void EltEditingTest::interfacesEditedInPlaceUntilTheBaseVerifies() {
@@ -169,6 +170,26 @@ void EltEditingTest::creationsKeepDeclarationsWhole() {
   window_->panels().apply();
   QVERIFY(kb_->declaredClass("Capteur"));
   QCOMPARE(wbtest::user().texts(), QStringList());
+}
+
+void EltEditingTest::actionTypedWithItsKeyword() {
+  // The action field holds what follows PROVOQUE; a user who types the keyword too gets it once.
+  const QString path = folder_->filePath(QStringLiteral("centrale.vl"));
+  QVERIFY(QFile::copy(QStringLiteral(VRL_SOURCE_DIR "/resources/samples/fr/centrale.vl"), path));
+  QVERIFY(window_->kbCommands().openKB(path));
+  CVarlanEditor* editor = window_->kbTextEditor();
+  QVERIFY(placeCursorAfter(editor, QStringLiteral("DEFAILLANCE rupture LOI")));
+  answerNextDialog([](QDialog* shown) {
+    auto* action = shown->findChild<CVarlanEditor*>(QStringLiteral("actionTextEdit"));
+    QVERIFY(action);
+    QCOMPARE(action->toPlainText(), QStringLiteral("hs"));
+    action->setPlainText(QStringLiteral("PROVOQUE hs"));
+    shown->accept();
+  });
+  QCOMPARE(editor->editElementAtCursor(-1), int(CVarlanEditor::Occurrence));
+  QVERIFY(editor->toPlainText().contains(QStringLiteral("PROVOQUE hs")));
+  QVERIFY(!editor->toPlainText().contains(QStringLiteral("PROVOQUE PROVOQUE")));
+  QCOMPARE(verifyKbText(editor->toPlainText()), QString());
 }
 
 QTEST_MAIN(EltEditingTest)

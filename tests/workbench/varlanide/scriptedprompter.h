@@ -33,11 +33,11 @@ class CScriptedPrompter : public IPrompter {
     }
     return buttons == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
   }
-  QString openFileName(QWidget*, const QString& title, const QString&, const QString&) override {
-    return nextFile(title);
+  QString openFileName(QWidget*, const QString& title, const QString& start, const QString&) override {
+    return nextFile(title, start);
   }
-  QString saveFileName(QWidget*, const QString& title, const QString&, const QString&) override {
-    return nextFile(title);
+  QString saveFileName(QWidget*, const QString& title, const QString& start, const QString&) override {
+    return nextFile(title, start);
   }
   void beep() override { ++beeps; }
 
@@ -47,6 +47,7 @@ class CScriptedPrompter : public IPrompter {
     answers.clear();
     files.clear();
     fileDialogs.clear();
+    startPaths.clear();
     beeps = 0;
   }
   /// "title: text" of every message, in order.
@@ -60,11 +61,13 @@ class CScriptedPrompter : public IPrompter {
   std::deque<QMessageBox::StandardButton> answers;  ///< Answers to the next messages.
   std::deque<QString> files;                        ///< Answers to the next file dialogs.
   QStringList fileDialogs;                          ///< Titles of the file dialogs shown.
+  QStringList startPaths;                           ///< Where each file dialog started.
   int beeps = 0;                                    ///< Warning sounds.
 
  private:
-  QString nextFile(const QString& title) {
+  QString nextFile(const QString& title, const QString& start) {
     fileDialogs << title;
+    startPaths << start;
     if (files.empty()) return QString();
     const QString file = files.front();
     files.pop_front();

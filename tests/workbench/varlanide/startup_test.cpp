@@ -3,12 +3,23 @@
 #include <QMdiArea>
 #include <QProcess>
 #include <memory>
+#include <sys/resource.h>
 
 #include "kb/vrlkb.h"
 #include "ui_mainwindow.h"
 #include "utils/sysutils.h"
+#include "utils/varlaneditor/textdocument.h"
+#include "utils/varlaneditor/varlaneditor.h"
+#include "utils/varlaneditor/vrlbaseeditor.h"
 #include "varlanide/startup.h"
 #include "workbenchtest.h"
+
+namespace {
+
+/// The limit on the size of the files the program writes, in the test of it.
+constexpr rlim_t kFileSizeLimit = 256 * 1024;
+
+}  // namespace
 
 class StartupTest : public QObject {
   Q_OBJECT
@@ -24,6 +35,11 @@ class StartupTest : public QObject {
   void fileArgument();
   void startedThroughALink();
   void startedThroughALinkChild();
+  void fileSizeLimit();
+  void fileSizeLimitChild();
+  void firstStartSpeaksTheDesktopsLanguage_data();
+  void firstStartSpeaksTheDesktopsLanguage();
+  void firstStartChild();
   void startOpensTheNamedBase_data();
   void startOpensTheNamedBase();
   void programStartsOnTheSample();
@@ -34,6 +50,8 @@ class StartupTest : public QObject {
 };
 
 void StartupTest::initTestCase() {
+  // The child of a first start has no settings and starts as the program does.
+  if (qEnvironmentVariableIsSet("VRL_FIRST_START")) return;
   wbtest::initWorkbenchTests(dir_);
   bases_ = dir_.filePath(QStringLiteral("bases"));
   QVERIFY(QDir().mkpath(bases_));
@@ -94,6 +112,102 @@ void StartupTest::startedThroughALinkChild() {
   QVERIFY(window->document().knowledgeBase()->classes.count("Noeud"));
   QVERIFY(window->runs().runVerification(false) >= 0);
   QCOMPARE(wbtest::user().texts(), QStringList());
+}
+
+void StartupTest::fileSizeLimit() {
+  // A base larger than the limit on the size of the files the program writes (ulimit -f),
+  // which it reads whole; the limit set for the child alone.
+  QTemporaryDir folder;
+  QByteArray text = wbtest::fileBytes(QStringLiteral(VRL_TEST_DATA "/workbench/varlanide/arbre/Arbre.vl"));
+  text += "(*\n" + (QByteArray(79, 'x') + '\n').repeated(4000) + "*)\n";
+  QVERIFY(wbtest::writeFile(folder.filePath(QStringLiteral("big.vl")), text));
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("VRL_FILE_SIZE_LIMIT"), folder.path());
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  child.setChildProcessModifier([] {
+    const rlimit limit{kFileSizeLimit, kFileSizeLimit};
+    setrlimit(RLIMIT_FSIZE, &limit);
+  });
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("fileSizeLimitChild")});
+  QVERIFY(child.waitForFinished(120000));
+  QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(child.exitCode(), 0);
+  QCOMPARE(wbtest::fileBytes(folder.filePath(QStringLiteral("big.vl"))), text);
+}
+
+void StartupTest::fileSizeLimitChild() {
+  const QString folder = qEnvironmentVariable("VRL_FILE_SIZE_LIMIT");
+  if (folder.isEmpty()) QSKIP("run by fileSizeLimit");
+  const QString path = folder + QStringLiteral("/big.vl");
+  QVERIFY(QFileInfo(path).size() > qint64(kFileSizeLimit));
+  const std::unique_ptr<CMainWindow> window = startWorkbench({QCoreApplication::applicationFilePath(), path});
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QVERIFY(window->document().knowledgeBase()->classes.count("Noeud"));
+  // Saves past the limit say why and keep the old file.
+  const QString tooLarge = systemErrorText(EFBIG);
+  window->kbTextEditor()->textCursor().insertText(QStringLiteral("(* edited *)\n"));
+  window->form()->mdiArea->setActiveSubWindow(wbtest::windowOf(window->form(), window->kbTextEditor()));
+  window->kbCommands().on_actionSave_triggered();
+  QCOMPARE(wbtest::user().messages.size(), size_t(1));
+  QVERIFY2(wbtest::user().messages[0].text.contains(tooLarge), qPrintable(wbtest::user().messages[0].text));
+  QVERIFY(window->document().isModified());
+  wbtest::user().reset();
+  QVERIFY(window->fbCommands().on_actionNewFB_triggered());
+  window->fbCommands().current()->setPlainText(QString(kFileSizeLimit + 1, u'x'));
+  QVERIFY(!window->fbCommands().saveFB(folder + QStringLiteral("/faits.vl"), true));
+  QCOMPARE(wbtest::user().messages.size(), size_t(1));
+  QVERIFY2(wbtest::user().messages[0].text.contains(tooLarge), qPrintable(wbtest::user().messages[0].text));
+  QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/faits.vl")));
+  window->fbCommands().current()->document()->setModified(false);
+  window->document().text()->setModified(false);
+}
+
+void StartupTest::firstStartSpeaksTheDesktopsLanguage_data() {
+  QTest::addColumn<QStringList>("variables");  // LC_ALL, LC_MESSAGES, LANG; empty: unset
+  QTest::addColumn<QString>("menu");
+  QTest::newRow("LANG French") << QStringList{"", "", "fr_FR.UTF-8"} << "Fichier";
+  QTest::newRow("LANG English") << QStringList{"", "", "en_GB.UTF-8"} << "File";
+  QTest::newRow("LC_MESSAGES before LANG") << QStringList{"", "fr_CA.UTF-8", "en_US.UTF-8"} << "Fichier";
+  QTest::newRow("LC_ALL first") << QStringList{"C.UTF-8", "fr_FR.UTF-8", "fr_FR.UTF-8"} << "File";
+  QTest::newRow("nothing set") << QStringList{"", "", ""} << "File";
+}
+
+void StartupTest::firstStartSpeaksTheDesktopsLanguage() {
+  QFETCH(QStringList, variables);
+  QFETCH(QString, menu);
+  QTemporaryDir settings;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  const char* const names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+  for (int i = 0; i < 3; ++i) {
+    environment.remove(QLatin1String(names[i]));
+    if (!variables[i].isEmpty()) environment.insert(QLatin1String(names[i]), variables[i]);
+  }
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), settings.filePath(QStringLiteral("home")));
+  environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), settings.filePath(QStringLiteral("etc")));
+  environment.insert(QStringLiteral("VRL_FIRST_START"), menu);
+  QProcess child;
+  child.setProcessEnvironment(environment);
+  child.setProcessChannelMode(QProcess::ForwardedChannels);
+  child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("firstStartChild")});
+  QVERIFY(child.waitForFinished(120000));
+  QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(child.exitCode(), 0);
+}
+
+void StartupTest::firstStartChild() {
+  const QString menu = qEnvironmentVariable("VRL_FIRST_START");
+  if (menu.isEmpty()) QSKIP("run by firstStartSpeaksTheDesktopsLanguage");
+  const std::unique_ptr<CMainWindow> window = startWorkbench({QCoreApplication::applicationFilePath()});
+  QCOMPARE(window->form()->menuFichier->title(), menu);
+  // The option chosen then wins over the desktop's language, from the next start on.
+  const QString other = menu == QLatin1String("File") ? QStringLiteral("fr") : QStringLiteral("en");
+  setInterfaceLanguage(other, window.get());
+  QVERIFY(saveConfiguration());
+  CConfigurationStore next(qEnvironmentVariable("XDG_CONFIG_HOME"), {qEnvironmentVariable("XDG_CONFIG_DIRS")});
+  next.load();
+  QCOMPARE(next.current().language, other);
 }
 
 void StartupTest::startOpensTheNamedBase_data() {

@@ -88,8 +88,17 @@ CDeclField labelField(int keyword, const char* key, const QString& label) {
           }};
 }
 
+/// `text` trimmed, without the keyword `key` (in either language) that a user may have typed
+/// in front of it: the clause writes it.
+QString withoutOwnKeyword(const char* key, const QString& text) {
+  const QString trimmed = text.trimmed();
+  qsizetype end = 0;
+  while (end < trimmed.size() && !trimmed[end].isSpace()) ++end;
+  return isVrlWord(trimmed.left(end), key) ? trimmed.mid(end).trimmed() : trimmed;
+}
+
 CDeclField textField(int keyword, const char* key, const QString& text) {
-  return {{keyword}, clause(key, text.trimmed()), [key](const CDeclClause& c, QString* tail) {
+  return {{keyword}, clause(key, withoutOwnKeyword(key, text)), [key](const CDeclClause& c, QString* tail) {
             tail->clear();
             return clause(key, c.text());
           }};
