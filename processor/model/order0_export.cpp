@@ -200,7 +200,7 @@ void VRL1_TRANSITION::export_to_order0(VRL0_INST_ENVIRONNEMENT& env, RIR_OCC_RUL
 
 void VRL0_FIAB_DATA::apply_model(VRL0_INST_ENVIRONNEMENT& env, std::uint32_t failure) const {
   const int code = applied_model();
-  const VRL1_FIAB_MODEL_MODEL* model_type = code ? env.model().fiab_model_table().find_by_code(code) : nullptr;
+  const VRL1_FIAB_MODEL_MODEL* model_type = code ? env.model().applied_fiab_models().find_by_code(code) : nullptr;
   if (model_type == nullptr || find_model_entry(code) == nullptr) return;
   const std::uint32_t access = env.expressions().variable_access_index(failure, 0);
   if (!bind_applied_model(access, failure)) return;

@@ -99,6 +99,13 @@ const VRL1_FIAB_MODEL_MODEL_TAB& VRL1_MODEL::fiab_model_table() const {
   return macro_files.at(current_macro_)->fiab_models;
 }
 
+VRL1_APPLIED_FIAB_MODELS VRL1_MODEL::applied_fiab_models() const {
+  const unsigned int own = find_macro_file(macro_files, 0);
+  const VRL1_FIAB_MODEL_MODEL_TAB* own_models = own ? &macro_files.at(own)->fiab_models : nullptr;
+  const bool macro = current_macro_ != 0 && current_macro_ <= macro_files.count() && current_macro_ != own;
+  return {macro ? &macro_files.at(current_macro_)->fiab_models : nullptr, own_models};
+}
+
 int VRL1_MODEL::add_algorithm(const ALGORITHME_OD& algorithm) {
   if (algorithms.find_name(algorithm.name))
     return main_reporter().report("SCAN_algo_name_defined_twice", names.text_or_empty(algorithm.name));

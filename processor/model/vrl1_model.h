@@ -144,6 +144,9 @@ class VRL1_MODEL : public VRL_MODEL1 {
   int add_fiab_model(const VRL1_FIAB_MODEL_MODEL& model);
   /// The current macro file's reliability-model types; an empty table when none.
   const VRL1_FIAB_MODEL_MODEL_TAB& fiab_model_table() const;
+  /// The reliability-model types an instantiation applies: the current macro file's, then
+  /// the knowledge base's own for the models that one does not define.
+  VRL1_APPLIED_FIAB_MODELS applied_fiab_models() const;
   /// Adds a copy of `algorithm`; a duplicate name reports SCAN_algo_name_defined_twice.
   int add_algorithm(const ALGORITHME_OD& algorithm);
   /// Adds the constant (type 0 means 5) or, when it exists and `type` is not 0,

@@ -258,7 +258,7 @@ void VRL1_OBJECT::reset_instantiation() {
 
 std::ostream& VRL1_OBJECT::write_text(std::ostream& stream, const VRL1_DOMAIN_TAB& domains, const SYMBOL_POOL& pool,
                                       const VRL1_EXPRESSION_TAB& expressions,
-                                      const VRL1_FIAB_MODEL_MODEL_TAB* fiab_models, bool constants_as_attributes,
+                                      const VRL1_APPLIED_FIAB_MODELS* fiab_models, bool constants_as_attributes,
                                       bool order1) const {
   const char* header = kind == SYSTEM && order1 ? "INST_sys_object_keyword" : "INST_op_object_keyword";
   stream << keyword_text(SYMBOL_ID(header)) << ' ' << BINDING_CONTEXT::quote_name(pool.text_or_empty(name)) << ' '
@@ -269,7 +269,7 @@ std::ostream& VRL1_OBJECT::write_text(std::ostream& stream, const VRL1_DOMAIN_TA
 
 std::ostream& VRL1_OBJECT::write_contents_text(std::ostream& stream, const VRL1_DOMAIN_TAB& domains,
                                                const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& expressions,
-                                               const VRL1_FIAB_MODEL_MODEL_TAB* fiab_models,
+                                               const VRL1_APPLIED_FIAB_MODELS* fiab_models,
                                                bool constants_as_attributes, bool order1) const {
   write_description_text(stream, pool);
   bool heading = false;

@@ -84,12 +84,12 @@ class VRL1_OBJECT : public VRL_TYPOBJ {
   /// Varlan text: `order1` the object as read (own facets), else after instantiation;
   /// failures' reliability data as the rules of their model when `fiab_models` is given.
   std::ostream& write_text(std::ostream& stream, const VRL1_DOMAIN_TAB& domains, const SYMBOL_POOL& pool,
-                           const VRL1_EXPRESSION_TAB& expressions, const VRL1_FIAB_MODEL_MODEL_TAB* fiab_models,
+                           const VRL1_EXPRESSION_TAB& expressions, const VRL1_APPLIED_FIAB_MODELS* fiab_models,
                            bool constants_as_attributes, bool order1) const;
   /// `write_text` without its header line.
   std::ostream& write_contents_text(std::ostream& stream, const VRL1_DOMAIN_TAB& domains, const SYMBOL_POOL& pool,
                                     const VRL1_EXPRESSION_TAB& expressions,
-                                    const VRL1_FIAB_MODEL_MODEL_TAB* fiab_models, bool constants_as_attributes,
+                                    const VRL1_APPLIED_FIAB_MODELS* fiab_models, bool constants_as_attributes,
                                     bool order1) const;
   /// Adds the OBJECT element; removed again when it holds only its name while the
   /// variable or interface flags are not 0.

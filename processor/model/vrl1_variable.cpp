@@ -451,7 +451,7 @@ void VRL1_VARIABLE::reset_instantiation() {
 
 std::ostream& VRL1_VARIABLE::write_text(std::ostream& stream, const SYMBOL_POOL& pool,
                                         const VRL1_EXPRESSION_TAB& expressions, const VRL1_DOMAIN_TAB& domains,
-                                        const VRL1_FIAB_MODEL_MODEL_TAB* fiab_models, bool own_only,
+                                        const VRL1_APPLIED_FIAB_MODELS* fiab_models, bool own_only,
                                         bool type_form) const {
   const bool facets = !own_only || origin == 0;
   const bool full_form = !own_only && !type_form;

@@ -18,7 +18,7 @@ class SYMBOL_POOL;
 class VRL1_DOMAIN_TAB;
 class VRL1_ENVIRONNEMENT;
 class VRL1_EXPRESSION_TAB;
-class VRL1_FIAB_MODEL_MODEL_TAB;
+class VRL1_APPLIED_FIAB_MODELS;
 class VRL1_VERIF_ENVIRONNEMENT;
 class VRL0_INST_ENVIRONNEMENT;
 class XML_NODE;
@@ -131,7 +131,7 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
   /// FAILURE's reliability data are written as the macro call or the rules of the applied
   /// model of `fiab_models` when given, else as the data block.
   std::ostream& write_text(std::ostream& stream, const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& expressions,
-                           const VRL1_DOMAIN_TAB& domains, const VRL1_FIAB_MODEL_MODEL_TAB* fiab_models,
+                           const VRL1_DOMAIN_TAB& domains, const VRL1_APPLIED_FIAB_MODELS* fiab_models,
                            bool own_only, bool type_form) const;
   /// Into the compiled model's current object: the attribute (`declaration`), else its
   /// compiled value and, for a failure with order-0 data, the rules of its model.

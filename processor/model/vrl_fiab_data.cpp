@@ -309,7 +309,7 @@ void VRL_FIAB_DATA::write_text(std::ostream& stream, const SYMBOL_POOL& pool, co
 
 void VRL_FIAB_DATA::write_model_text(std::ostream& stream, std::uint32_t failure, const SYMBOL_POOL& pool,
                                      const VRL1_EXPRESSION_TAB& table, const VRL1_DOMAIN_TAB& domains,
-                                     const VRL1_FIAB_MODEL_MODEL_TAB& models) const {
+                                     const VRL1_APPLIED_FIAB_MODELS& models) const {
   const int model = applied_model();
   const VRL1_FIAB_MODEL_MODEL* model_type = nullptr;
   if (model) {

@@ -13,7 +13,7 @@
 class SYMBOL_POOL;
 class VRL1_DOMAIN_TAB;
 class VRL1_EXPRESSION_TAB;
-class VRL1_FIAB_MODEL_MODEL_TAB;
+class VRL1_APPLIED_FIAB_MODELS;
 class VRL1_VERIF_ENVIRONNEMENT;
 class VRL0_INST_ENVIRONNEMENT;
 class XML_NODE;
@@ -87,7 +87,7 @@ class VRL_FIAB_DATA : public VRL1_GROUP_COND {
   /// failure, or the macro call of the applied model when that type is missing.
   void write_model_text(std::ostream& stream, std::uint32_t failure, const SYMBOL_POOL& pool,
                         const VRL1_EXPRESSION_TAB& table, const VRL1_DOMAIN_TAB& domains,
-                        const VRL1_FIAB_MODEL_MODEL_TAB& models) const;
+                        const VRL1_APPLIED_FIAB_MODELS& models) const;
 
   std::uint8_t default_model = 0;          ///< Default model code, 0 none.
   std::uint32_t replaced_failure = 0;      ///< Access to the replaced FAILURE, 0 none.

@@ -408,3 +408,15 @@ const VRL1_FIAB_MODEL_MODEL* VRL1_FIAB_MODEL_MODEL_TAB::find_by_code(int code) c
     if (at(k)->code == code) return at(k);
   return nullptr;
 }
+
+const VRL1_FIAB_MODEL_MODEL* VRL1_APPLIED_FIAB_MODELS::find_name(std::uint32_t name) const {
+  for (const VRL1_FIAB_MODEL_MODEL_TAB* table : tables_)
+    if (const VRL1_FIAB_MODEL_MODEL* found = table ? table->find_name(name) : nullptr) return found;
+  return nullptr;
+}
+
+const VRL1_FIAB_MODEL_MODEL* VRL1_APPLIED_FIAB_MODELS::find_by_code(int code) const {
+  for (const VRL1_FIAB_MODEL_MODEL_TAB* table : tables_)
+    if (const VRL1_FIAB_MODEL_MODEL* found = table ? table->find_by_code(code) : nullptr) return found;
+  return nullptr;
+}

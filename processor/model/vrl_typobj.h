@@ -143,4 +143,21 @@ class VRL1_FIAB_MODEL_MODEL_TAB : public HTABLE<VRL1_FIAB_MODEL_MODEL> {
   const VRL1_FIAB_MODEL_MODEL* find_by_code(int code) const;
 };
 
+/// The reliability-model types an instantiation applies: those of a macro file, then, for
+/// the models it does not define, the knowledge base's own. Either table may be absent.
+class VRL1_APPLIED_FIAB_MODELS {
+ public:
+  VRL1_APPLIED_FIAB_MODELS(const VRL1_FIAB_MODEL_MODEL_TAB* first, const VRL1_FIAB_MODEL_MODEL_TAB* then)
+      : tables_{first, then} {}
+  /// The models of one table alone (a table converts).
+  VRL1_APPLIED_FIAB_MODELS(const VRL1_FIAB_MODEL_MODEL_TAB& only) : tables_{&only, nullptr} {}
+  /// The model type named `name`; null when neither table has one.
+  const VRL1_FIAB_MODEL_MODEL* find_name(std::uint32_t name) const;
+  /// The model type of failure-mode `code`; null when neither table has one.
+  const VRL1_FIAB_MODEL_MODEL* find_by_code(int code) const;
+
+ private:
+  const VRL1_FIAB_MODEL_MODEL_TAB* tables_[2];  ///< In the order they are searched.
+};
+
 #endif

@@ -104,8 +104,9 @@ void VRL0_MODEL::write_vrl0_text(std::ostream& stream) {
   if (!objects_only && named_group)
     write_name_declarations(stream, groups, "INST_groups_name_keyword", names,
                             [this](std::uint32_t name) { return selected_groups.contains(name); });
-  VRL1_FIAB_MODEL_MODEL_TAB scratch;
-  const VRL1_FIAB_MODEL_MODEL_TAB* models = objects_only ? nullptr : macro ? &macro->fiab_models : &scratch;
+  // A failure's model is written as its rules; one found nowhere, as the macro call.
+  const VRL1_APPLIED_FIAB_MODELS applied = applied_fiab_models();
+  const VRL1_APPLIED_FIAB_MODELS* models = objects_only ? nullptr : &applied;
   const std::vector<VRL1_OBJECT*> ordered = objects_in_order(*this);
   // A failure's model writes its rules over the failure's access node.
   if (models)

@@ -133,28 +133,28 @@ bool use_macro_file(VRL0_MODEL& model, const API_STUDY_FILES& files, MACRO& macr
   return true;
 }
 
-// Without a macro file: warns of the first failure whose reliability data apply a model
-// that the knowledge base does not define itself, which only a macro file can give the
-// simulation and the fault-tree chain.
-void warn_when_a_macro_file_is_needed(VRL0_MODEL& model, const API_STUDY_FILES& files) {
-  if (files.macro.size() >= SHORTEST_MACRO_PATH) return;
-  const unsigned int own = find_macro_file(model.macro_files, 0);
-  const VRL1_FIAB_MODEL_MODEL_TAB* own_models = own ? &model.macro_files.at(own)->fiab_models : nullptr;
+// Warns of the reliability models that failures apply and that neither the macro file
+// loaded nor the knowledge base defines: the order-0 text holds their calls, which only a
+// macro file can expand. One warning a model, naming the first failure that applies it.
+void warn_of_models_found_nowhere(VRL0_MODEL& model, const API_STUDY_FILES& files, MACRO macro) {
+  const VRL1_APPLIED_FIAB_MODELS applied = model.applied_fiab_models();
+  bool warned[FIAB_MODEL_LAST + 1] = {};
   for (unsigned int k = 1; k <= model.objects.count(); ++k) {
     const VRL1_OBJECT& object = *model.objects.at(k);
     for (unsigned int v = 1; v <= object.variables.count(); ++v) {
       const VRL1_VARIABLE& variable = *object.variables.at(v);
       const VRL_FIAB_DATA* data = variable.kind == VRL1_VARIABLE::FAILURE ? variable.fiab_data() : nullptr;
-      const int applied = data ? data->applied_model() : 0;
-      if (applied == 0) continue;
-      const char* model_name = failure_mode_keyword(applied);
-      const std::uint32_t type_name = model.names.find(model_name);
-      if (type_name != 0 && own_models && own_models->find_name(type_name)) continue;
+      const int code = data ? data->applied_model() : 0;
+      if (code <= 0 || code > FIAB_MODEL_LAST || warned[code] || applied.find_by_code(code)) continue;
+      warned[code] = true;
       // Named as the macro call the order-0 text then holds.
-      const std::string call = std::string(keyword_text(SYMBOL_ID("INST_macro_keyword"))) + model_name;
-      reporter().report("XML_macro_file_needed", model.names.text_or_empty(variable.name),
-                        model.names.text_or_empty(object.name), call.c_str());
-      return;
+      const std::string call = std::string(keyword_text(SYMBOL_ID("INST_macro_keyword"))) + failure_mode_keyword(code);
+      const char* failure = model.names.text_or_empty(variable.name);
+      const char* owner = model.names.text_or_empty(object.name);
+      if (macro == MACRO::LOADED)
+        reporter().report("XML_fiab_model_undefined", failure, owner, call.c_str(), files.macro.c_str());
+      else
+        reporter().report("XML_macro_file_needed", failure, owner, call.c_str());
     }
   }
 }
@@ -346,6 +346,8 @@ bool api_instantiate(const API_INSTANTIATION& run, const API_STUDY_FILES& files)
   MACRO macro = MACRO::NONE;
   std::string include_path;
   bool failed = !use_macro_file(model, files, macro, include_path);
+  // An included macro file is not read here: what it defines is not known.
+  if (!failed && run.instantiate_rules && macro != MACRO::INCLUDED) warn_of_models_found_nowhere(model, files, macro);
   if (!failed) failed = !load_study_files(model, files);
   if (!failed) failed = !check_study(model);
   // An output that cannot be made is said whatever came before; none is put in place
@@ -434,7 +436,6 @@ bool api_run_treatment(const char* tree_output, const char* tree_parameters, con
     run.text_path = text_path.c_str();
   run.resolve_constants = true;
   run.instantiate_rules = true;
-  warn_when_a_macro_file_is_needed(model, files);
   const bool instantiated = api_instantiate(run, files);
   model.write_fact_base_xml(*document.add_child(nullptr), TREE_OBJECT_MASK, TREE_VARIABLE_MASK, 0);
   model.reset_instantiation(false);
@@ -497,7 +498,6 @@ int api_start_mode(int mode, const API_STUDY_FILES& files) {
   run.resolve_attributes = true;
   run.instantiate_rules = simulation;
   run.evaluation = !simulation;
-  if (simulation) warn_when_a_macro_file_is_needed(*api_state().model, files);
   bool ok = (!simulation || !text_path.empty()) && api_instantiate(run, files);
   if (ok && run.text_path) ok = compile_order0_text(text_path, compiled_path, 0);
   if (!ok) {
