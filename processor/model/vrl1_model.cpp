@@ -134,6 +134,38 @@ int VRL1_MODEL::set_description(std::uint32_t text) {
   return result;
 }
 
+VRL1_READ_MARK VRL1_MODEL::read_mark() const {
+  VRL1_READ_MARK mark;
+  mark.state = state;
+  mark.stages = stages.count();
+  mark.groups = groups.count();
+  mark.systems = systems.count();
+  mark.types = types.count();
+  mark.objects = objects.count();
+  mark.algorithms = algorithms.count();
+  mark.default_stage_name = default_stage_name;
+  mark.kb_description = kb_description;
+  mark.stages_used = stages_used;
+  mark.groups_used = groups_used;
+  if (const VRL1_TYPE* root = types.find_by_name(root_type)) mark.root_children = root->children;
+  return mark;
+}
+
+void VRL1_MODEL::restore(const VRL1_READ_MARK& mark) {
+  while (stages.count() > mark.stages) stages.remove_at(stages.count());
+  while (groups.count() > mark.groups) groups.remove_at(groups.count());
+  while (systems.count() > mark.systems) systems.remove_at(systems.count());
+  while (types.count() > mark.types) types.remove_at(types.count());
+  while (objects.count() > mark.objects) objects.remove_at(objects.count());
+  while (algorithms.count() > mark.algorithms) algorithms.remove_at(algorithms.count());
+  if (VRL1_TYPE* root = types.find_by_name(root_type)) root->children = mark.root_children;
+  default_stage_name = mark.default_stage_name;
+  kb_description = mark.kb_description;
+  stages_used = mark.stages_used;
+  groups_used = mark.groups_used;
+  state = mark.state;
+}
+
 unsigned int VRL1_MODEL::add_macro_file(std::uint32_t name) {
   current_macro_ = macro_files.append(VRL1_MACRO_FILE(name));
   return current_macro_;

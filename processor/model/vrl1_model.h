@@ -59,6 +59,17 @@ using VRL1_MACRO_FILE_LIST = BLOCTAB<VRL1_MACRO_FILE>;
 /// Position (1-based) of the macro file named `name` in `list`, 0 when none.
 unsigned int find_macro_file(const VRL1_MACRO_FILE_LIST& list, std::uint32_t name);
 
+/// What a model holds before a reading, so that a reading that fails can be taken back
+/// (`VRL1_MODEL::read_mark`, `VRL1_MODEL::restore`).
+struct VRL1_READ_MARK {
+  std::int32_t state = 0;
+  unsigned int stages = 0, groups = 0, systems = 0, types = 0, objects = 0, algorithms = 0;
+  std::uint32_t default_stage_name = 0;
+  std::uint32_t kb_description = 0;
+  std::uint8_t stages_used = 0, groups_used = 0;
+  VRL_ANCESTOR_LIST root_children;  ///< The root type's children.
+};
+
 /// The model part shared with the order-0 side: position, expression table, name pool
 /// and domain table.
 class VRL_MODEL1 : public FILE_READ_ELT {
@@ -155,6 +166,14 @@ class VRL1_MODEL : public VRL_MODEL1 {
   /// Sets the knowledge-base description; a second one reports SCAN_label_defined_twice
   /// and replaces the first. Returns the report's result, else 0.
   int set_description(std::uint32_t text);
+
+  /// What the model holds now, for `restore`.
+  VRL1_READ_MARK read_mark() const;
+  /// Takes back what a reading added since `mark`: the stages, group and system declarations,
+  /// types, objects and DO algorithms it appended, the description, default stage and flags
+  /// it set, and the verification state it changed. Changes it made to elements that were
+  /// there before (a system object overloaded) stay.
+  void restore(const VRL1_READ_MARK& mark);
 
   /// Appends a macro-file record and makes it current; its position.
   unsigned int add_macro_file(std::uint32_t name);

@@ -91,14 +91,23 @@ bool load_macro_file(VRL0_MODEL& model, const std::string& path) {
   options.define("LANGUAGE", std::to_string(keyword_catalogue().language).c_str());
   bool ok = precompile_to_buffer(&reporter(), path.c_str(), true, text, options);
   if (ok) {
+    // A macro file that is refused leaves the knowledge base as it was: only the run that
+    // named it fails.
+    const VRL1_READ_MARK before = model.read_mark();
     // Its stages and reliability models go to its own record, current while it is read.
     model.add_macro_file(name);
     VRL1_KB_PARSER parser(model);
     parser.set_source_path(preprocessor_source_name(path.c_str()).c_str());
     ok = parser.parse_file(path.c_str(), text.data(), text.size()) && reporter().error_count() == errors;
+    // Its reliability models are controlled now, so that one they fail is refused here.
+    if (ok) {
+      VRL1_VERIF_ENVIRONNEMENT env(model);
+      ok = model.check_macro_files(env) && reporter().error_count() == errors;
+    }
     if (!ok) {
       if (const unsigned int position = find_macro_file(model.macro_files, name)) model.remove_macro_file(position);
       model.set_current_macro_file(0);
+      model.restore(before);
     }
   } else if (reporter().error_count() == errors) {
     reporter().report("XML_file_does_not_exist", path.c_str());

@@ -701,6 +701,39 @@ TEST_F(VrlpStudies, LoadedMacroFileKeepsItsStagesAndModels) {
   EXPECT_NE(read("dup.vl").find("TRANSITION tfuite"), std::string::npos) << read("dup.vl");
 }
 
+// A start refused for its macro file (a stage of the knowledge base declared again, a syntax
+// error, a reliability model that fails its control) leaves the knowledge base and the fact
+// base as they were: verified, the next start without a macro file runs, and the base written
+// back holds none of the refused file's stages.
+TEST_F(VrlpStudies, RefusedMacroFileLeavesTheBaseVerified) {
+  write_whole(folder.file("model.vl"),
+              "MMODELE_FIABILISTE MODELE_GLM ;\n  OCCURRENCE\n    defaillance_NM SI condition ET NON NM\n"
+              "      IL_PEUT_SE_PRODUIRE DEFAILLANCE d_NM LOI EXP (LAMBDA) PROVOQUE inconnu <-- VRAI ;\n");
+  std::string requests = "<LOAD_BDC_VL><FILE_VL>$C/macro_files/refused/kb.vl</FILE_VL></LOAD_BDC_VL>"
+                         "<LOAD_BDF_VL FILE=\"$C/macro_files/refused/fb.vl\"/>";
+  for (const char* macro : {"$C/macro_files/refused/macro_etapes.vl", "$C/macro_files/refused/macro_faute.vl", "$D/model.vl"})
+    requests += std::string("<START_MODE><MODE>SIMU</MODE><FILE_MACRO>") + macro + "</FILE_MACRO></START_MODE><STATUS/>";
+  const std::vector<std::string> said =
+      answers(requests + "<START_MODE><MODE>SIMU</MODE></START_MODE><LIST_TRANSITIONS/><END_MODE><MODE>SIMU</MODE></END_MODE>"
+                         "<WRITE_BDC_VL><FILE>$D/written.vl</FILE></WRITE_BDC_VL>");
+  ASSERT_EQ(said.size(), 12u);
+  const char* refusals[] = {"Error   : The step materiel is defined twice at different stages.",
+                            "macro_faute.vl(4) : Error on 'PROVOQUE'. parse error",
+                            "Error   : The element inconnu can't be accessed."};
+  for (std::size_t k = 0; k < 3; ++k) {
+    const std::string& start = said[2 + 2 * k];
+    EXPECT_NE(start.find(refusals[k]), std::string::npos) << start;
+    EXPECT_NE(start.find("Error   : Mode can't be changed."), std::string::npos) << start;
+    EXPECT_NE(said[3 + 2 * k].find("BDC status : BDC_VERIFIED"), std::string::npos) << said[3 + 2 * k];
+  }
+  EXPECT_EQ(errors_of(said[8]), "");
+  EXPECT_NE(said[8].find("SIMU mode successfully started"), std::string::npos) << said[8];
+  EXPECT_EQ(transitions_of(said[9]), "p1 defaillance_hs d_hs\n");
+  const std::string written = read("written.vl");
+  EXPECT_NE(written.find("\tmateriel;\n"), std::string::npos) << written;
+  EXPECT_EQ(written.find("\tmateriel;\n"), written.rfind("\tmateriel;\n")) << written;
+}
+
 // Written back, as text or XML, a knowledge base keeps its own reliability models: the text
 // reads back to the same text, in both languages.
 TEST_F(VrlpStudies, WrittenKnowledgeBaseKeepsItsReliabilityModels) {
