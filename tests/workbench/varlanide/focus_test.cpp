@@ -1,13 +1,18 @@
 // Tests of where the keys and clicks of a user go, under a window manager (withwm.sh) on a
 // virtual X display, the input sent through the X server as a keyboard and a mouse would
 // (xdotool): during a synchronisation with its progress window, on the menu bar after an
-// edit of a large text, into the find dialog.
+// edit of a large text, into the dialogs the user opens. Run under openbox as installed (a new
+// window gets the focus) and, for the dialogs, under focusonask.xml (only the windows the program
+// activates).
 #include <QApplication>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMenuBar>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
 #include <QTimer>
+#include <functional>
 
 #include "kb/vrlkb.h"
 #include "ui_mainwindow.h"
@@ -20,11 +25,11 @@ namespace {
 /// Runs xdotool with `arguments`; true when it did.
 bool xdotool(const QStringList& arguments) { return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0; }
 
-/// A click of the first button at the point `at` of `widget`.
-bool clickAt(const QWidget* widget, QPoint at) {
+/// A click of `button` (1 the first) at the point `at` of `widget`.
+bool clickAt(const QWidget* widget, QPoint at, int button = 1) {
   const QPoint global = widget->mapToGlobal(at);
   return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-                  QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
+                  QString::number(global.y()), QStringLiteral("click"), QString::number(button)});
 }
 
 /// Lets the window and the window manager speak for `ms` milliseconds, user input held back.
@@ -35,6 +40,12 @@ void waitHoldingInput(int ms) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QThread::msleep(10);
   }
+}
+
+/// Clicks the entry `action` of the open menu `menu`, once it shows.
+bool clickMenuEntry(QMenu* menu, QAction* action) {
+  if (!QTest::qWaitFor([menu] { return menu->isVisible(); })) return false;
+  return clickAt(menu, menu->actionGeometry(action).center());
 }
 
 /// A progress window on screen, or null.
@@ -57,6 +68,7 @@ class FocusTest : public wbtest::CWindowTest {
   void keyDuringASynchronisationRunsAfterIt();
   void menuBarAfterAnEditOfALargeText();
   void findDialogTakesTheKeys();
+  void dialogsTakeTheKeys();
 
  private:
   /// Opens the water circuit followed by a comment of `size` bytes, and gives the text
@@ -119,17 +131,76 @@ void FocusTest::menuBarAfterAnEditOfALargeText() {
 
 void FocusTest::findDialogTakesTheKeys() {
   openLargeCircuit(64 * 1024);
-  const QString text = window_->kbTextEditor()->toPlainText();
-  QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+f")}));
-  QTRY_VERIFY(CPlainTextEdit::findDialog() && CPlainTextEdit::findDialog()->isVisible());
-  // What the user types next is the search, however long the window manager took.
-  waitHoldingInput(500);
-  QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("etat")}));
-  auto* field = CPlainTextEdit::findDialog()->findChild<QLineEdit*>(QStringLiteral("findLineEdit"));
-  QVERIFY(field);
-  QTRY_COMPARE(field->text(), QStringLiteral("etat"));
-  QCOMPARE(window_->kbTextEditor()->toPlainText(), text);
+  CVarlanEditor* editor = window_->kbTextEditor();
+  const QString text = editor->toPlainText();
+  // A first search, then a second one after a click back in the text, the dialog left open.
+  for (const QString& word : {QStringLiteral("etat"), QStringLiteral("vanne")}) {
+    if (CPlainTextEdit::findDialog()) {
+      // (Not where the pointer is: xdotool would wait for it to move.)
+      QVERIFY(clickAt(editor->viewport(), QPoint(40, 25)));
+      QTRY_VERIFY(editor->hasFocus());
+    }
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+f")}));
+    // Shown with the selection (none) as the search.
+    QTRY_VERIFY(CPlainTextEdit::findDialog() && CPlainTextEdit::findDialog()->isVisible());
+    auto* field = CPlainTextEdit::findDialog()->findChild<QLineEdit*>(QStringLiteral("findLineEdit"));
+    QVERIFY(field);
+    QTRY_COMPARE(field->text(), QString());
+    // What the user types next is the search, however long the window manager took.
+    waitHoldingInput(500);
+    QVERIFY(xdotool({QStringLiteral("type"), word}));
+    QTRY_COMPARE(field->text(), word);
+    QCOMPARE(editor->toPlainText(), text);
+  }
   CPlainTextEdit::findDialog()->close();
+}
+
+void FocusTest::dialogsTakeTheKeys() {
+  openLargeCircuit(0);
+  CVarlanEditor* editor = window_->kbTextEditor();
+  // Each way opens a modal dialog through the menus, as the user does.
+  struct SWay {
+    const char* dialog;           ///< The class of the dialog it opens.
+    std::function<bool()> open;  ///< Opens it; false when the way could not be taken.
+  };
+  const SWay ways[] = {
+      {"COptionsDlg", [this] {
+         return clickAt(ui_->menubar, ui_->menubar->actionGeometry(ui_->menuEdit->menuAction()).center()) &&
+                clickMenuEntry(ui_->menuEdit, ui_->actionOptions);
+       }},
+      {"CVariableDlg", [editor] {
+         // The editor's menu on the declaration of the attribute etat, then Varlan (its first
+         // entry) > Modify the element (the first of Varlan), from the keyboard.
+         QTextCursor cursor = editor->document()->find(QStringLiteral("ATTRIBUT etat"));
+         if (cursor.isNull()) return false;
+         cursor.setPosition(cursor.selectionStart() + 2);
+         return clickAt(editor->viewport(), editor->cursorRect(cursor).center(), 3) &&
+                xdotool({QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Right"), QStringLiteral("Return")});
+       }},
+  };
+  for (const SWay& way : ways) {
+    // The dialog runs its own loop: the user's part is played from within it. However long the
+    // window manager took, the keys go to the dialog: Escape closes it. (Closed here when the
+    // key was lost, so that the test goes on.)
+    QByteArray shown;
+    bool closedByKey = false;
+    QTimer during;
+    connect(&during, &QTimer::timeout, this, [&] {
+      QPointer<QWidget> dialog = QApplication::activeModalWidget();
+      if (!shown.isEmpty() || !dialog) return;
+      shown = dialog->metaObject()->className();
+      waitHoldingInput(500);
+      QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Escape")}));
+      closedByKey = QTest::qWaitFor([&] { return !dialog || !dialog->isVisible(); }, 5000);
+      if (dialog) dialog->close();
+    });
+    during.start(10);
+    QVERIFY2(way.open(), way.dialog);
+    QVERIFY2(QTest::qWaitFor([&] { return !shown.isEmpty() && !QApplication::activeModalWidget(); }, 10000), way.dialog);
+    QCOMPARE(shown, QByteArray(way.dialog));
+    QVERIFY2(closedByKey, way.dialog);
+  }
+  QVERIFY(!window_->document().isModified());
 }
 
 QTEST_MAIN(FocusTest)

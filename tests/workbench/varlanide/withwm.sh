@@ -1,9 +1,15 @@
 #!/usr/bin/env bash
-# withwm.sh PROGRAM [ARGUMENTS]: runs PROGRAM on the X display of DISPLAY under a window
-# manager (openbox), as a desktop runs it: the manager, not the program, decides which window
-# has the focus. Its exit code is the program's.
+# withwm.sh [--config FILE] PROGRAM [ARGUMENTS]: runs PROGRAM on the X display of DISPLAY under a
+# window manager (openbox), as a desktop runs it: the manager, not the program, decides which
+# window has the focus. FILE is an openbox configuration in place of the system's. Its exit code
+# is the program's.
 set -u
-openbox --sm-disable >/dev/null 2>&1 &
+config=()
+if [ "${1:-}" = --config ]; then
+  config=(--config-file "$2")
+  shift 2
+fi
+openbox --sm-disable "${config[@]}" >/dev/null 2>&1 &
 manager=$!
 # The manager is up once it names itself on the root window.
 for _ in $(seq 200); do
