@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -41,11 +42,24 @@ QString latin1Text(const QByteArray& bytes) { return QString::fromLatin1(bytes);
 /// What the processor writes first when "-lang english" sets its language.
 const QByteArray kLanguageNotice("Current language successfully set");
 
+/// The scratch copies: the knowledge base's files without extension, the fact base's file.
+const QString kKBCopy = QStringLiteral("BdC");
+const QString kFBCopy = QStringLiteral("BdF.vl");
+
+/// Before a file name the processor cites: it is not the end of a longer name or of a path.
+const QString kNameStart = QStringLiteral("(?<![\\w./\\\\])");
+
 }  // namespace
 
 CProcessorRuns::CProcessorRuns(CWindowServices& window, CKBDocument& document, CKBController& kbCommands,
                                CFBController& factBases)
-    : QObject(window.windowWidget()), window(window), document(document), kbCommands(kbCommands), factBases(factBases) {
+    : QObject(window.windowWidget()),
+      window(window),
+      document(document),
+      kbCommands(kbCommands),
+      factBases(factBases),
+      baseName(kKBCopy),
+      factBaseName(kFBCopy) {
   window.outputPanel()->viewport()->installEventFilter(this);
 }
 
@@ -69,8 +83,9 @@ bool CProcessorRuns::runProcessor(CProcessorRun& run, QStringList arguments, boo
     return false;
   }
   // The scratch copies leave the documents' own names, files and marks as they were.
-  if (!kbCommands.saveKB(run.filePath(QStringLiteral("BdC")), !withFactBase, false)) return false;
-  if (withFactBase && !factBases.saveFB(run.filePath(QStringLiteral("BdF.vl")), false)) return false;
+  if (!kbCommands.saveKB(run.filePath(kKBCopy), !withFactBase, false)) return false;
+  if (withFactBase && !factBases.saveFB(run.filePath(kFBCopy), false)) return false;
+  nameScratchCopies(withFactBase);
   // The processor speaks French unless told otherwise; it says so first when told.
   const bool english = isEnglishInterface();
   if (english) arguments << QStringLiteral("-lang") << QStringLiteral("english");
@@ -78,7 +93,7 @@ bool CProcessorRuns::runProcessor(CProcessorRun& run, QStringList arguments, boo
   CLogManager* log = CLogManager::instance();
   const CProcessorRun::EOutcome outcome = run.run(processorProgram(), arguments);
   if (english) run.dropErrorNotice(kLanguageNotice);
-  window.outputPanel()->setPlainText(latin1Text(run.standardError()));
+  window.outputPanel()->setPlainText(shownText(run.standardError()));
   switch (outcome) {
     case CProcessorRun::NotStarted:
       showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"),
@@ -92,7 +107,7 @@ bool CProcessorRuns::runProcessor(CProcessorRun& run, QStringList arguments, boo
       break;
   }
   if (run.exitCode() != 0 && run.exitCode() != kKBErrors) {
-    window.outputPanel()->appendPlainText(latin1Text(run.standardOutput()));
+    window.outputPanel()->appendPlainText(shownText(run.standardOutput()));
     showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"),
                 tr("Le processeur Varlan a échoué (code de sortie %1).\nConsultez le panneau de sortie.")
                     .arg(run.exitCode()));
@@ -100,6 +115,36 @@ bool CProcessorRuns::runProcessor(CProcessorRun& run, QStringList arguments, boo
   }
   lastRunFailed = false;
   return true;
+}
+
+void CProcessorRuns::nameScratchCopies(bool withFactBase) {
+  // As the windows show them: a new base is "Nouveau.vl", a new fact base has no file.
+  const QMdiSubWindow* text = window.subWindowOf(window.kbTextEditor());
+  const QString textFile = text ? text->windowFilePath() : QString();
+  baseName = textFile.isEmpty() ? kKBCopy : QFileInfo(textFile).completeBaseName();
+  const QMdiSubWindow* facts = withFactBase ? window.subWindowOf(factBases.current()) : nullptr;
+  const QString factsFile = facts ? facts->windowFilePath() : QString();
+  factBaseName = factsFile.isEmpty() ? kFBCopy : QFileInfo(factsFile).fileName();
+  // A fact base named as the knowledge base (in another folder) is cited by its path.
+  if (factBaseName.compare(baseName + QStringLiteral(".vl"), Qt::CaseInsensitive) == 0)
+    factBaseName = QDir::toNativeSeparators(factsFile);
+}
+
+QString CProcessorRuns::shownText(const QByteArray& bytes) const {
+  const QString text = latin1Text(bytes);
+  static const QRegularExpression copy(kNameStart + QStringLiteral("(BdC\\.vl|BdC\\.bdc|BdF\\.vl)(?!\\w)"));
+  QString shown;
+  qsizetype done = 0;
+  for (QRegularExpressionMatchIterator it = copy.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch match = it.next();
+    shown += QStringView(text).sliced(done, match.capturedStart() - done);
+    const QString name = match.captured(1);
+    shown += name == kFBCopy ? factBaseName : baseName + name.mid(kKBCopy.size());
+    done = match.capturedEnd();
+  }
+  if (done == 0) return text;
+  shown += QStringView(text).sliced(done);
+  return shown;
 }
 
 int CProcessorRuns::runVerification(bool show, bool withWarnings) {
@@ -168,7 +213,7 @@ void CProcessorRuns::on_actionInherit_triggered() {
   if (!runProcessor(run, {QStringLiteral("-we3"), QStringLiteral("-oem0"), QStringLiteral("-wi"), QStringLiteral("BdC.vl")},
                     false))
     return;
-  CPlainTextEdit* result = addResultWindow(tr("BdC héritée"), latin1Text(run.standardOutput()), kbKeywordLanguage());
+  CPlainTextEdit* result = addResultWindow(tr("BdC héritée"), shownText(run.standardOutput()), kbKeywordLanguage());
   result->viewport()->installEventFilter(this);
 }
 
@@ -244,8 +289,11 @@ bool CProcessorRuns::eventFilter(QObject* watched, QEvent* event) {
   }
   if (source) {
     const QPoint position = static_cast<QMouseEvent*>(event)->position().toPoint();
-    static const QRegularExpression reference(QStringLiteral("BdC\\.(vl|bdc)\\(([0-9]+)\\)"),
-                                              QRegularExpression::CaseInsensitiveOption);
+    // The base's own name as the last run showed it, or the scratch copy's.
+    QString names = kKBCopy;
+    if (baseName.compare(kKBCopy, Qt::CaseInsensitive) != 0) names += u'|' + QRegularExpression::escape(baseName);
+    const QRegularExpression reference(kNameStart + QStringLiteral("(?:%1)\\.(vl|bdc)\\(([0-9]+)\\)").arg(names),
+                                       QRegularExpression::CaseInsensitiveOption);
     const QRegularExpressionMatch match = reference.match(source->cursorForPosition(position).block().text());
     if (match.hasMatch() && match.lastCapturedIndex() == 2) {
       bool valid = false;

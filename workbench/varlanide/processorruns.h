@@ -17,9 +17,10 @@ class CProcessorRun;
 class QAction;
 
 /// Runs the processor on scratch copies of the knowledge base and the current fact base and
-/// shows what it says: diagnostics in the output panel, results in read-only windows. A
-/// double-click on a diagnostic of the output panel or of an inheritance result leads to
-/// its line. The slots are those of the form's processor actions, connected by the constructor.
+/// shows what it says: diagnostics in the output panel, results in read-only windows, the
+/// copies' names replaced by the documents' own. A double-click on a diagnostic of the output
+/// panel or of an inheritance result leads to its line. The slots are those of the form's
+/// processor actions, connected by the constructor.
 class CProcessorRuns : public QObject {
   Q_DECLARE_TR_FUNCTIONS(CMainWindow)
 
@@ -53,6 +54,10 @@ class CProcessorRuns : public QObject {
   /// `arguments`; false, after saying why, when the copies could not be written or the
   /// processor did not start, failed or was stopped (diagnostics are in the output panel).
   bool runProcessor(CProcessorRun& run, QStringList arguments, bool withFactBase);
+  /// Takes the names the documents' windows show for the scratch copies of the run to come.
+  void nameScratchCopies(bool withFactBase);
+  /// The processor's text `bytes` with the scratch copies' names replaced by the documents'.
+  QString shownText(const QByteArray& bytes) const;
   /// A read-only result window holding `text`.
   CPlainTextEdit* addResultWindow(const QString& name, const QString& text, bool english);
 
@@ -61,5 +66,7 @@ class CProcessorRuns : public QObject {
   CKBController& kbCommands;   ///< Writes the scratch copy of the knowledge base.
   CFBController& factBases;    ///< Writes the scratch copy of the current fact base.
   QString externalRunFolder;   ///< Scratch folder kept for the last outside program.
+  QString baseName;            ///< The knowledge base's files without extension, as the last run named them.
+  QString factBaseName;        ///< The fact base's file, as the last run named it.
   bool lastRunFailed = false;  ///< The last processor run did not end normally (already said).
 };

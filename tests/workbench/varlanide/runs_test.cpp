@@ -26,6 +26,7 @@ case "$STANDIN_MODE" in
   instantiate) { cat BdF.vl; printf '\n(* instancie *)\n'; } > Inst.vl ;;
   inherit) printf 'TYPE Vanne ;\n  (* BdC.vl(4) *)\n  ATTRIBUT etat ;\n'; printf 'BdC.vl(3) : Warning : herite\n' >&2 ;;
   diagnostics) printf 'BdC.vl(3) : Erreur : message\n' >&2; printf 'x' > Inst.vl; exit 2 ;;
+  names) printf 'BdC.vl(3) : a\nBdC.bdc(4) : b\nBdF.vl(5) : c\nMaBdC.vl(6) : BdC.vlx\n' >&2; exit 2 ;;
   crash) kill -SEGV $$ ;;
   sleep) exec sleep 30 ;;
   usage) printf 'usage\n'; exit 1 ;;
@@ -63,6 +64,8 @@ class RunsTest : public wbtest::CWindowTest {
 
   void verificationOfACorrectBase();
   void diagnosticsLeadToTheirLines();
+  void diagnosticsNameTheDocuments_data();
+  void diagnosticsNameTheDocuments();
   void diagnosticsInTheInterfaceLanguage_data();
   void diagnosticsInTheInterfaceLanguage();
   void verificationWithWarnings();
@@ -148,20 +151,23 @@ void RunsTest::diagnosticsLeadToTheirLines() {
   QCOMPARE(wbtest::user().beeps, 1);
   const QString output = ui_->outputPlainTextEdit->toPlainText();
   const QStringList lines = output.split(u'\n');
-  const qsizetype at = lines.indexOf(QRegularExpression(QStringLiteral("^\\s*BdC\\.vl\\(8\\).*")));
-  QVERIFY2(at >= 0, qPrintable(output));
+  // They name the base's own file, not the scratch copy the processor read.
+  const qsizetype at = lines.indexOf(QRegularExpression(QStringLiteral("^\\s*Vanne\\.vl\\(8\\).*")));
+  QVERIFY2(at >= 0 && !output.contains(QStringLiteral("BdC")), qPrintable(output));
   doubleClickLine(ui_->outputPlainTextEdit, int(at));
   QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->kbTextEditor());
   QCOMPARE(wbtest::cursorLine(window_->kbTextEditor()), 8);
   QVERIFY(window_->kbTextEditor()->textCursor().selectedText().contains(QStringLiteral("debit")));
-  // A description reference leads to the XML editor; capitals match but are no "vl".
+  // A description reference leads to the XML editor; capitals match but are no "vl". The
+  // scratch copy's name leads there too; a longer name that ends with the base's does not.
   const struct {
     const char* line;
     bool text;
     int target;
   } references[] = {{"BdC.bdc(12) : Erreur", false, 12}, {"BDC.VL(3) : Erreur", false, 3},
                     {"BdC.vl(2) puis BdC.vl(5)", true, 2}, {"bdc.vl(4)", true, 4},
-                    {"BdC.Vl(6)", false, 6}};
+                    {"BdC.Vl(6)", false, 6}, {"Vanne.bdc(9) : Erreur", false, 9},
+                    {"MaVanne.vl(5) puis Vanne.vl(7)", true, 7}};
   for (const auto& reference : references) {
     window_->kbCommands().on_actionNew_triggered();
     QVERIFY(window_->kbCommands().openKB(folder_->filePath(QStringLiteral("Vanne.vl"))));
@@ -175,12 +181,57 @@ void RunsTest::diagnosticsLeadToTheirLines() {
   }
 }
 
+void RunsTest::diagnosticsNameTheDocuments_data() {
+  QTest::addColumn<bool>("newBase");
+  QTest::addColumn<QString>("factBase");  // its file in the test's folder; empty: not saved
+  QTest::addColumn<QString>("shown");     // the line that cites it
+  QTest::newRow("opened base, new fact base") << false << "" << "BdF.vl(5) : c";
+  QTest::newRow("new base, saved fact base") << true << "etude.vl" << "etude.vl(5) : c";
+  // Its name alone would read as the base's.
+  QTest::newRow("fact base named as the base") << false << "faits/Vanne.vl" << "%1/faits/Vanne.vl(5) : c";
+}
+
+void RunsTest::diagnosticsNameTheDocuments() {
+  QFETCH(bool, newBase);
+  QFETCH(QString, factBase);
+  QFETCH(QString, shown);
+  openValve();
+  if (newBase) {
+    window_->kbCommands().on_actionNew_triggered();
+    window_->kbTextEditor()->setPlainText(QStringLiteral("TYPE Vanne ;\n\n\n\n"));
+  }
+  QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
+  if (!factBase.isEmpty()) {
+    QVERIFY(QDir(folder_->path()).mkpath(QFileInfo(factBase).path()));
+    QVERIFY(window_->fbCommands().saveFB(folder_->filePath(factBase), true));
+  }
+  useStandIn("names");
+  window_->runs().on_actionInstanciate_triggered();
+  // The documents' own names as their windows show them; a new base is "Nouveau".
+  const QString base = newBase ? QStringLiteral("Nouveau") : QStringLiteral("Vanne");
+  const QStringList lines = ui_->outputPlainTextEdit->toPlainText().split(u'\n');
+  QCOMPARE(lines.value(0), base + QStringLiteral(".vl(3) : a"));
+  QCOMPARE(lines.value(1), base + QStringLiteral(".bdc(4) : b"));
+  QCOMPARE(lines.value(2), shown.arg(QDir::toNativeSeparators(folder_->path())));
+  QCOMPARE(lines.value(3), QStringLiteral("MaBdC.vl(6) : BdC.vlx"));
+  // The fact base's line and the longer name lead nowhere; the base's lines to their lines.
+  for (int line : {2, 3}) doubleClickLine(ui_->outputPlainTextEdit, line);
+  QCOMPARE(wbtest::cursorLine(window_->kbTextEditor()), 1);
+  QCOMPARE(wbtest::cursorLine(window_->xmlEditor()), 1);
+  doubleClickLine(ui_->outputPlainTextEdit, 0);
+  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->kbTextEditor());
+  QCOMPARE(wbtest::cursorLine(window_->kbTextEditor()), 3);
+  doubleClickLine(ui_->outputPlainTextEdit, 1);
+  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->xmlEditor());
+  QCOMPARE(wbtest::cursorLine(window_->xmlEditor()), 4);
+}
+
 void RunsTest::diagnosticsInTheInterfaceLanguage_data() {
   QTest::addColumn<QString>("language");
   QTest::addColumn<QString>("said");
   QTest::addColumn<QString>("unsaid");
-  QTest::newRow("French") << "fr" << "BdC.vl(6) : Lors de la verification du type Vanne," << "During";
-  QTest::newRow("English") << "en" << "BdC.vl(6) : During the control of the class Vanne," << "Lors de";
+  QTest::newRow("French") << "fr" << "Vanne.vl(6) : Lors de la verification du type Vanne," << "During";
+  QTest::newRow("English") << "en" << "Vanne.vl(6) : During the control of the class Vanne," << "Lors de";
 }
 
 void RunsTest::diagnosticsInTheInterfaceLanguage() {
@@ -302,7 +353,7 @@ void RunsTest::instantiation() {
   QCOMPARE(wbtest::user().texts(),
            QStringList{"Vérification: Il existe des erreurs dans la base de connaissances ou la base de faits"});
   QCOMPARE(ui_->mdiArea->subWindowList().size(), windows);
-  QCOMPARE(ui_->outputPlainTextEdit->toPlainText(), QStringLiteral("BdC.vl(3) : Erreur : message\n"));
+  QCOMPARE(ui_->outputPlainTextEdit->toPlainText(), QStringLiteral("Vanne.vl(3) : Erreur : message\n"));
   // The result window closes and goes.
   wbtest::windowOf(ui_, result)->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -358,8 +409,8 @@ void RunsTest::inheritance() {
   auto* result = qobject_cast<QPlainTextEdit*>(ui_->mdiArea->activeSubWindow()->widget());
   QVERIFY(result);
   QCOMPARE(result->objectName(), QStringLiteral("BdC héritée"));
-  QCOMPARE(result->toPlainText(), QStringLiteral("TYPE Vanne ;\n  (* BdC.vl(4) *)\n  ATTRIBUT etat ;\n"));
-  QCOMPARE(ui_->outputPlainTextEdit->toPlainText(), QStringLiteral("BdC.vl(3) : Warning : herite\n"));
+  QCOMPARE(result->toPlainText(), QStringLiteral("TYPE Vanne ;\n  (* Vanne.vl(4) *)\n  ATTRIBUT etat ;\n"));
+  QCOMPARE(ui_->outputPlainTextEdit->toPlainText(), QStringLiteral("Vanne.vl(3) : Warning : herite\n"));
   // A reference in the inherited text leads to its declaration.
   doubleClickLine(result, 1);
   QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), window_->kbTextEditor());
