@@ -11,37 +11,20 @@
 #include <string>
 #include <vector>
 
+#include <sanitizer/asan_interface.h>
+
 #include "utils/binfile.h"
 #include "utils/system_utils.h"
 
 namespace {
 
-// Buffers and index arrays of MAPPED_ARRAY_BYTES or more are mapped from the system: a buffer
-// then grows in place or by moving its pages, never by a copy, and the pages written at once (an
-// index, the bytes copied into a buffer) are brought in by one request rather than a fault each.
+// Bytes of the range every pool reserves for its buffer: the whole range of handles.
+constexpr std::size_t RESERVED_BYTES = std::size_t(1) << 32;
+// The least range a pool takes where the system gives less (an address-space limit).
+constexpr std::size_t LEAST_RESERVED_BYTES = std::size_t(1) << 20;
 
-char* allocate_text(std::uint32_t capacity) {
-  return capacity >= MAPPED_ARRAY_BYTES ? static_cast<char*>(map_pages(capacity)) : new char[capacity];
-}
-
-void free_text(char* text, std::uint32_t capacity) {
-  if (capacity >= MAPPED_ARRAY_BYTES)
-    unmap_pages(text, capacity);
-  else
-    delete[] text;
-}
-
-// A buffer of `capacity` bytes holding the `length` first bytes of `text` (of `old_capacity`
-// bytes), which it replaces.
-char* grown_text(char* text, std::uint32_t old_capacity, std::uint32_t length, std::uint32_t capacity) {
-  if (old_capacity >= MAPPED_ARRAY_BYTES) return static_cast<char*>(remap_pages(text, old_capacity, capacity));
-  char* grown = allocate_text(capacity);
-  if (capacity >= MAPPED_ARRAY_BYTES) populate_pages(grown, length);
-  if (length) std::memcpy(grown, text, length);
-  free_text(text, old_capacity);
-  return grown;
-}
-
+// Index arrays of MAPPED_ARRAY_BYTES or more are mapped from the system, and the pages written
+// at once brought in by one request rather than a fault each.
 template <class SLOT>
 SLOT* allocate_slots(std::uint32_t count) {
   if (std::size_t{count} * sizeof(SLOT) < MAPPED_ARRAY_BYTES) return new SLOT[count]();
@@ -60,19 +43,26 @@ void free_slots(SLOT* slots, std::uint32_t count) {
     unmap_pages(slots, std::size_t{count} * sizeof(SLOT));
 }
 
-// Doubles `capacity` (from 1) until it holds `needed`; aborts past 4 GiB.
+// Doubles `capacity` (from 1) until it holds `needed`, up to the last byte a handle reaches;
+// std::bad_alloc past it.
 std::uint32_t grown_capacity(std::uint32_t capacity, std::uint64_t needed) {
+  constexpr std::uint64_t LAST = 0xFFFFFFFFu;
+  if (needed > LAST) throw std::bad_alloc();
   std::uint64_t grown = capacity;
   while (grown < needed) grown = grown == 0 ? 1 : grown * 2;
-  if (grown > 0xFFFFFFFFu) throw std::bad_alloc();
-  return static_cast<std::uint32_t>(grown);
+  return static_cast<std::uint32_t>(std::min(grown, LAST));
 }
 
 }  // namespace
 
 SYMBOL_POOL::SYMBOL_POOL() { initialise(); }
 
-SYMBOL_POOL::~SYMBOL_POOL() { release(); }
+SYMBOL_POOL::~SYMBOL_POOL() {
+  release();
+  // Shadow memory left poisoned would mark whatever is mapped here next.
+  ASAN_UNPOISON_MEMORY_REGION(range_, committed_);
+  if (range_) unmap_pages(range_, reserved_);
+}
 
 std::uint32_t SYMBOL_POOL::hash(const char* text) {
   std::uint32_t h = 0;
@@ -109,8 +99,13 @@ std::uint32_t SYMBOL_POOL::mixed_hash(const char* text, std::uint32_t size) {
 }
 
 void SYMBOL_POOL::release() {
-  if (buffer_) free_text(buffer_, capacity_);
   if (slots_) free_slots(slots_, slot_mask_ + 1);
+  // The pages go; the range stays reserved, so that nothing else is ever mapped where texts
+  // were handed out: a text read after this faults.
+  given_up_ = std::max<std::size_t>(given_up_, length_);
+  ASAN_UNPOISON_MEMORY_REGION(range_, committed_);
+  if (committed_) decommit_pages(range_, committed_);
+  committed_ = 0;
   buffer_ = nullptr;
   slots_ = nullptr;
   capacity_ = length_ = item_count_ = 0;
@@ -175,12 +170,30 @@ void SYMBOL_POOL::unindex(const char* text, std::uint32_t size) {
   }
 }
 
+void SYMBOL_POOL::set_capacity(std::uint64_t capacity) {
+  if (!range_) {
+    reserved_ = RESERVED_BYTES;
+    range_ = static_cast<char*>(reserve_pages(reserved_, LEAST_RESERVED_BYTES));
+  }
+  if (capacity > reserved_) throw std::bad_alloc();
+  if (capacity > committed_) {
+    commit_pages(range_ + committed_, capacity - committed_);
+    committed_ = (capacity + page_size() - 1) / page_size() * page_size();
+  }
+  buffer_ = range_;
+  capacity_ = static_cast<std::uint32_t>(capacity);
+}
+
+void SYMBOL_POOL::poison_given_up(std::uint32_t from) {
+  if (given_up_ > from) ASAN_POISON_MEMORY_REGION(buffer_ + from, std::min(given_up_, committed_) - from);
+}
+
 void SYMBOL_POOL::initialise() {
   release();
   if (bucket_count_ == 0) bucket_count_ = BUCKET_COUNT;
-  buffer_ = allocate_text(INITIAL_CAPACITY);
-  capacity_ = INITIAL_CAPACITY;
+  set_capacity(INITIAL_CAPACITY);
   add_new("");
+  poison_given_up(length_);
 }
 
 void SYMBOL_POOL::clear(bool keep_empty) {
@@ -192,6 +205,8 @@ void SYMBOL_POOL::clear(bool keep_empty) {
 
 void SYMBOL_POOL::truncate(std::uint32_t length) {
   if (length == 0 || length >= length_) return;
+  given_up_ = std::max<std::size_t>(given_up_, length_);
+  poison_given_up(length);
   if (slots_) free_slots(slots_, slot_mask_ + 1);
   slots_ = nullptr;
   slot_mask_ = slot_used_ = item_count_ = 0;
@@ -203,14 +218,11 @@ void SYMBOL_POOL::truncate(std::uint32_t length) {
 
 std::uint32_t SYMBOL_POOL::append(const char* text, std::uint32_t size, std::uint32_t spare) {
   std::uint64_t needed = std::uint64_t(length_) + size + 1 + spare;
-  if (needed > capacity_) {
-    std::uint32_t new_capacity = grown_capacity(capacity_, needed);
-    // The text may lie in the old buffer: it moves with it.
-    const bool inside = text >= buffer_ && text < buffer_ + length_;
-    const std::size_t offset = inside ? static_cast<std::size_t>(text - buffer_) : 0;
-    buffer_ = grown_text(buffer_, capacity_, length_, new_capacity);
-    if (inside) text = buffer_ + offset;
-    capacity_ = new_capacity;
+  // Growing takes more pages after the buffer: nothing moves, a text of the pool included.
+  if (needed > capacity_) set_capacity(grown_capacity(capacity_, needed));
+  if (given_up_ > length_) {
+    ASAN_UNPOISON_MEMORY_REGION(buffer_ + length_, needed - length_);
+    if (needed >= given_up_) given_up_ = 0;
   }
   std::memmove(buffer_ + length_, text, size);
   std::uint32_t handle = length_ + 1;
@@ -335,10 +347,11 @@ bool SYMBOL_POOL::load(BINFILE& file) {
     return sound;
   }
   bucket_count_ = buckets;
-  buffer_ = allocate_text(length);
-  if (length >= MAPPED_ARRAY_BYTES) populate_pages(buffer_, length);
+  set_capacity(length);
+  populate_pages(buffer_, length);
   std::memcpy(buffer_, text.data(), length);
-  capacity_ = length_ = length;
+  length_ = length;
+  poison_given_up(length_);
   rebuild_index();
   return true;
 }

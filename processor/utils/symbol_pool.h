@@ -13,6 +13,14 @@ class BINFILE;
 /// 1 = the empty text), so it stays valid when the buffer grows and when the
 /// pool is saved and loaded back.
 ///
+/// The buffer never moves: it lies at the start of a range of address space reserved for the
+/// whole range of handles, and grows by taking more of the range's pages. A text handed out
+/// (`text`, `text_or_empty`, `buffer`) therefore stays where it is while texts are added, for as
+/// long as its handle is valid: until the pool is emptied (`clear`), cut below the text
+/// (`truncate`), replaced (`load`) or destroyed. Those are the only operations that invalidate
+/// texts; in a build with address checks the bytes they give up are poisoned, so that a text
+/// read after them is reported, and an emptied pool's pages are not even mapped any more.
+///
 /// Lookups go through an open-addressed index, grown with the pool, of each
 /// text's handle and a well-mixed hash, so that interning stays fast in pools of
 /// any size. A text added again shadows the earlier one until it is renamed. The
@@ -37,7 +45,7 @@ class SYMBOL_POOL {
   std::uint32_t add_new(const char* text, std::uint32_t spare = 0);
   /// Handle of `text`, or 0 when it is not in the pool; never adds.
   std::uint32_t find(const char* text) const;
-  /// Text of a handle (not 0); valid until the next addition.
+  /// Text of a handle (not 0); it stays where it is while the handle is valid.
   const char* text(std::uint32_t handle) const { return buffer_ + handle - 1; }
   /// Text of a handle, the empty text for 0 and for a handle outside the pool.
   const char* text_or_empty(std::uint32_t handle) const;
@@ -49,16 +57,17 @@ class SYMBOL_POOL {
   /// `old_text` is absent or when `new_text` does not fit in its slot.
   bool rename(const char* old_text, const char* new_text);
 
-  /// Releases everything; with `keep_empty` false the pool is re-initialised
-  /// at once (holding only the empty text).
+  /// Releases every text (their handles and texts are no longer valid); with `keep_empty`
+  /// false the pool is re-initialised at once (holding only the empty text).
   void clear(bool keep_empty);
   /// Forgets every text added since the pool was `length` bytes long (a `length()` read
-  /// then): their handles are no longer valid, the earlier ones are kept.
+  /// then): their handles and texts are no longer valid, the earlier ones are kept.
   void truncate(std::uint32_t length);
 
   /// Writes the saved form: text length, the text buffer, bucket count.
   void save(BINFILE& file) const;
-  /// Replaces the pool by a saved form. On a short file, a bucket count of 0
+  /// Replaces the pool by a saved form (every earlier text and handle is no longer valid). On a
+  /// short file, a bucket count of 0
   /// or a buffer that does not start and end with NUL the pool is
   /// re-initialised empty and the result is false. A saved length of 0 gives
   /// an empty pool.
@@ -70,7 +79,7 @@ class SYMBOL_POOL {
   std::uint32_t bucket_of(const char* text) const { return hash(text) % bucket_count_; }
 
   std::uint32_t length() const { return length_; }          ///< Bytes used.
-  std::uint32_t capacity() const { return capacity_; }      ///< Bytes allocated.
+  std::uint32_t capacity() const { return capacity_; }      ///< Bytes the buffer holds before it grows.
   std::uint32_t item_count() const { return item_count_; } ///< Texts indexed.
   std::uint32_t bucket_count() const { return bucket_count_; }
   const char* buffer() const { return buffer_; }  ///< The texts end to end.
@@ -83,7 +92,12 @@ class SYMBOL_POOL {
   };
 
   void initialise();
+  /// Gives every text up: the pages go back to the system, the reserved range stays.
   void release();
+  /// Makes the buffer `capacity` bytes long, taking pages of the reserved range as needed.
+  void set_capacity(std::uint64_t capacity);
+  /// Marks the bytes from `from` that texts given up held as not to be read (address checks).
+  void poison_given_up(std::uint32_t from);
   std::uint32_t append(const char* text, std::uint32_t size, std::uint32_t spare);
   /// Appends and indexes a text whose `size` and `mixed` hash the caller knows.
   std::uint32_t add_text(const char* text, std::uint32_t size, std::uint32_t mixed, std::uint32_t spare);
@@ -105,9 +119,15 @@ class SYMBOL_POOL {
   /// Forgets the slot of the text of `size` bytes.
   void unindex(const char* text, std::uint32_t size);
 
-  std::uint32_t capacity_ = 0;      ///< Bytes allocated for the buffer.
+  std::uint32_t capacity_ = 0;      ///< Bytes the buffer holds before it grows.
   std::uint32_t length_ = 0;        ///< Bytes used in the buffer.
-  char* buffer_ = nullptr;          ///< The texts with their terminators.
+  char* buffer_ = nullptr;          ///< The texts with their terminators; null once released.
+  char* range_ = nullptr;           ///< The reserved range, where the buffer starts.
+  std::size_t reserved_ = 0;        ///< Bytes of the reserved range.
+  std::size_t committed_ = 0;       ///< Bytes of its pages taken, from its start.
+  /// End of the bytes that texts given up held (0: none), which stay poisoned until a text is
+  /// written there again.
+  std::size_t given_up_ = 0;
   std::uint32_t bucket_count_ = BUCKET_COUNT;
   std::uint32_t item_count_ = 0;    ///< Texts added, shadowed ones included.
   SLOT* slots_ = nullptr;           ///< Lookup index, a power of two of slots.

@@ -13,6 +13,7 @@
 #include <new>
 #include <strings.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -246,6 +247,47 @@ void* remap_pages(void* start, std::size_t bytes, std::size_t new_bytes) {
     std::memset(static_cast<char*>(moved) + bytes, 0, page_end - bytes);
   }
   return moved;
+}
+
+std::size_t page_size() {
+  static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return size;
+}
+
+void* reserve_pages(std::size_t& bytes, std::size_t least) {
+  // Under an address-space limit, every reservation takes its size from it: a small share.
+  struct rlimit limit {};
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+    bytes = std::max(least, std::min<std::size_t>(bytes, limit.rlim_cur / 64));
+  const std::size_t page = page_size();
+  for (;;) {
+    bytes = (bytes + page - 1) / page * page;
+    // Without access, the range is neither committed nor counted, whatever the overcommit
+    // setting; without reserve, its pages are not counted in the modes that allow it.
+    void* map = ::mmap(nullptr, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+    if (map != MAP_FAILED) return map;
+    if (bytes <= least) throw std::bad_alloc();
+    bytes = std::max(least, bytes / 2);
+  }
+}
+
+void commit_pages(void* start, std::size_t bytes) {
+  const std::size_t page = page_size();
+  const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(start) & ~(page - 1);
+  const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + bytes + page - 1) & ~(page - 1);
+  if (::mprotect(reinterpret_cast<void*>(first), end - first, PROT_READ | PROT_WRITE) != 0) throw std::bad_alloc();
+}
+
+void decommit_pages(void* start, std::size_t bytes) {
+  const std::size_t page = page_size();
+  bytes = (bytes + page - 1) / page * page;
+  if (bytes == 0) return;
+  // A new mapping in place frees the pages and takes back their commit at once; failing that
+  // (no mapping left to split into), they are freed and made inaccessible where they are.
+  if (::mmap(start, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0) != MAP_FAILED)
+    return;
+  ::madvise(start, bytes, MADV_DONTNEED);
+  ::mprotect(start, bytes, PROT_NONE);
 }
 
 bool wait_for_object(pid_t pid, int ms) {

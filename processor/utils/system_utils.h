@@ -87,6 +87,23 @@ constexpr std::size_t MAPPED_ARRAY_BYTES = 8 * 1024;
 /// the system refuses (the old pages then stay).
 void* remap_pages(void* start, std::size_t bytes, std::size_t new_bytes);
 
+/// A range of address space of `bytes` bytes with no memory behind it and no access: nothing
+/// is counted against the system's commit limit until `commit_pages` makes parts of it usable,
+/// and nothing else is ever placed in it. Where the process's address space is limited
+/// (RLIMIT_AS), or the system refuses the range, a smaller one is asked for, halving down to
+/// `least` bytes; `bytes` is set to the size taken. std::bad_alloc when even that is refused.
+void* reserve_pages(std::size_t& bytes, std::size_t least);
+/// Makes the pages under the `bytes` bytes at `start`, inside a reserved range, readable and
+/// writable (zero where they were never written, or given back since); std::bad_alloc when the
+/// system refuses them.
+void commit_pages(void* start, std::size_t bytes);
+/// Gives the pages under the `bytes` bytes at `start`, inside a reserved range and from a page
+/// boundary, back to the system: their memory is freed and they are reserved again, without
+/// access.
+void decommit_pages(void* start, std::size_t bytes);
+/// The system's page size.
+std::size_t page_size();
+
 /// Waits until child process `pid` has ended, at most `ms` milliseconds
 /// (-1: no limit), without reaping it; true unless the wait timed out.
 bool wait_for_object(pid_t pid, int ms);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -177,6 +178,43 @@ TEST(SymbolPool, HandlesSurviveGrowth) {
   EXPECT_STREQ(pool.text(copy), "first");
 }
 
+// A text handed out stays where it is while the pool grows, whatever adds to it: a million
+// texts added every way, from 4 KB to tens of megabytes.
+TEST(SymbolPool, TextsHandedOutStayWhereTheyAreThroughAMillionAdditions) {
+  SYMBOL_POOL pool;
+  struct KEPT {
+    std::uint32_t handle;
+    const char* text;   ///< As handed out.
+    std::string bytes;  ///< What it held then.
+  };
+  std::vector<KEPT> kept;
+  auto keep = [&](std::uint32_t handle) { kept.push_back({handle, pool.text(handle), pool.text(handle)}); };
+  keep(pool.intern(""));
+  keep(pool.intern("first"));
+  keep(pool.add_new("first"));
+  keep(pool.intern("spare", 7));
+  keep(pool.intern_sized("sized text", 5));
+  const char* const buffer = pool.buffer();
+  for (int k = 0; k < 1000000; ++k) {
+    const std::string name = "name_" + std::to_string(k);
+    std::uint32_t handle = 0;
+    switch (k % 5) {
+      case 0: handle = pool.intern(name.c_str()); break;
+      case 1: handle = pool.add_new(name.c_str()); break;
+      case 2: handle = pool.intern(name.c_str(), 3); break;
+      case 3: handle = pool.intern_sized(name.c_str(), static_cast<std::uint32_t>(name.size())); break;
+      default: handle = pool.add_new(kept[k % kept.size()].text); break;  // a text of the pool itself
+    }
+    if (k % 99991 == 0) keep(handle);
+  }
+  EXPECT_EQ(pool.buffer(), buffer);
+  EXPECT_GE(pool.capacity(), 16u << 20);
+  for (const KEPT& k : kept) {
+    ASSERT_EQ(pool.text(k.handle), k.text);
+    ASSERT_EQ(k.text, k.bytes);
+  }
+}
+
 // Large buffers grow other than small ones: the same texts and handles,
 // whether a text comes from outside or from the buffer that grows, and after a reload.
 TEST(SymbolPool, LargeBuffersKeepEveryText) {
@@ -347,6 +385,59 @@ TEST(SymbolPool, TruncateForgetsLaterTextsAndKeepsEarlierOnes) {
   EXPECT_EQ(pool.find("new"), mark + 1);
   pool.truncate(pool.length() + 10);  // nothing beyond the end
   EXPECT_EQ(pool.find("new"), mark + 1);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_CHECKS = true;
+#elif defined(__has_feature)
+constexpr bool ADDRESS_CHECKS = __has_feature(address_sanitizer);
+#else
+constexpr bool ADDRESS_CHECKS = false;
+#endif
+
+// A text read after its pool gave it up fails: in every build when its page is gone (an
+// emptied pool), with address checks wherever it lay (cut off, emptied, replaced by a load).
+TEST(SymbolPoolDeathTest, TextsGivenUpFailWhenRead) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  struct CASE {
+    const char* what;
+    void (*give_up)(SYMBOL_POOL& pool, std::uint32_t mark);
+    bool far;            ///< The text read lies past the pool's first page.
+    bool in_every_build;
+  };
+  const CASE cases[] = {
+      {"emptied", [](SYMBOL_POOL& pool, std::uint32_t) { pool.clear(true); }, false, true},
+      {"emptied and made anew, far", [](SYMBOL_POOL& pool, std::uint32_t) { pool.clear(false); }, true, true},
+      {"emptied and made anew", [](SYMBOL_POOL& pool, std::uint32_t) { pool.clear(false); }, false, false},
+      {"cut off", [](SYMBOL_POOL& pool, std::uint32_t mark) { pool.truncate(mark); }, false, false},
+      {"replaced by a load",
+       [](SYMBOL_POOL& pool, std::uint32_t) { load_bytes(pool, std::string("\x03\x00\x00\x00\0a\0", 7) + kBucketCount); },
+       false, false},
+  };
+  for (const CASE& c : cases) {
+    if (!c.in_every_build && !ADDRESS_CHECKS) continue;
+    EXPECT_DEATH(
+        {
+          SYMBOL_POOL pool;
+          pool.intern("kept before");
+          const std::uint32_t mark = pool.length();
+          if (c.far)
+            for (int k = 0; k < 2000; ++k) pool.intern(("name_" + std::to_string(k)).c_str());
+          const char* text = pool.text(pool.intern("given up"));
+          c.give_up(pool, mark);
+          std::fprintf(stderr, "read: %d\n", static_cast<int>(*static_cast<const volatile char*>(text)));
+        },
+        ADDRESS_CHECKS ? "AddressSanitizer" : "")
+        << c.what;
+  }
+  // What the pool keeps is read as before.
+  SYMBOL_POOL pool;
+  const char* kept = pool.text(pool.intern("kept"));
+  const std::uint32_t mark = pool.length();
+  pool.intern("given up");
+  pool.truncate(mark);
+  EXPECT_STREQ(kept, "kept");
+  EXPECT_STREQ(pool.text(pool.intern("new")), "new");
 }
 
 TEST(SymbolPool, TextOrEmptyGuardsForeignHandles) {

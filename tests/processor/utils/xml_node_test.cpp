@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "test_files.h"
+#include "utils/error_manager.h"
+#include "utils/process_globals.h"
 
 namespace {
 
@@ -190,3 +192,48 @@ TEST(XmlNode, SourcePosition) {
   EXPECT_EQ(position.line, 12);
   EXPECT_EQ(XML_NODE("M").source_position(names).file, 0u);
 }
+
+// What a reader keeps of a document (tag names, values, attribute values, the labels of the
+// reports it made) stays where it is while XML items, reports into an answer and names add a
+// million texts to the XML pool, as a request's answer adds to it while the request is read.
+TEST(XmlPool, TextsHandedOutStayWhereTheyAreThroughAMillionAdditions) {
+  XML_NODE document("DOCUMENT");
+  XML_NODE* gate = document.add_child("GATE", "first value");
+  gate->add_attribute("KIND", "first attribute");
+  XML_NODE answer("ANSWER");
+  ERROR_MANAGER& reporter = main_reporter();
+  reporter.set_answer_element(&answer);
+  reporter.report("XML_free_error", "first report");
+  struct KEPT {
+    const char* text;
+    std::string bytes;
+  };
+  std::vector<KEPT> kept;
+  auto keep = [&](const char* text) { kept.push_back({text, text}); };
+  keep(document.name());
+  keep(gate->name());
+  keep(gate->value());
+  keep(gate->attribute_text("KIND"));
+  keep(answer.child_at(1)->child_text("LABEL"));
+  const char* const buffer = xml_pool().buffer();
+  XML_NODE items("ITEMS");
+  for (int k = 0; k < 1000000; ++k) {
+    const std::string text = std::to_string(k);
+    switch (k % 5) {
+      case 0: items.add_child(("ITEM_" + text).c_str(), ("value " + text).c_str()); break;
+      case 1: items.add_child("ITEM")->add_attribute(("A" + text).c_str(), ("attribute " + text).c_str()); break;
+      case 2: reporter.report("XML_free_error", ("report " + text).c_str()); break;
+      case 3: reporter.report("XML_free_info", ("information " + text).c_str()); break;
+      default: xml_pool().intern(("name " + text).c_str()); break;
+    }
+    if (k % 10000 == 0) {
+      items.delete_children();
+      while (answer.child_count() > 1) answer.delete_child(answer.child_count());
+    }
+  }
+  reporter.set_answer_element(nullptr);
+  EXPECT_EQ(xml_pool().buffer(), buffer);
+  for (const KEPT& k : kept) ASSERT_EQ(k.text, k.bytes);
+  EXPECT_STREQ(answer.child_at(1)->child_text("LABEL"), kept.back().text);
+}
+
