@@ -4,17 +4,32 @@
 
 #include "model/vrl1_model.h"
 #include "utils/error_manager.h"
+#include "utils/message_rows.h"
 #include "utils/symbol_pool.h"
 #include "utils/xml_node.h"
 
 // Readers' base.
+
+namespace {
+
+const ERROR_ROW XML_MODEL_MESSAGES[] = {
+#define XML_MSG(id, level, fr, en) {#id, level, fr, en},
+#include "model/xml_model_messages.def"
+    {nullptr, 0, nullptr, nullptr},
+};
+
+}  // namespace
+
+void register_xml_model_messages(ERROR_MANAGER& reporter) { reporter.add_messages(XML_MODEL_MESSAGES); }
 
 XML_V0MODEL_PARSER::XML_V0MODEL_PARSER(ERROR_MANAGER* reporter, VRL1_MODEL& model)
     : XML_PARSER(reporter),
       default_stage_(model.default_stage(nullptr)),
       names_(model.names),
       source_text_(model.names.intern("Elément ajouté par un parser XML")),
-      model_(model) {}
+      model_(model) {
+  register_xml_model_messages(*reporter_);
+}
 
 FILE_READ_ELT XML_V0MODEL_PARSER::position_of(const XML_NODE& node) {
   FILE_READ_ELT where;

@@ -12,6 +12,12 @@ class SYMBOL_POOL;
 class VRL1_MODEL;
 class XML_NODE;
 
+class ERROR_MANAGER;
+
+/// Registers the messages of the readers that fill a model from an XML file
+/// (xml_model_messages.def) into `reporter`; every such reader does when it is made.
+void register_xml_model_messages(ERROR_MANAGER& reporter);
+
 /// Base of the readers that fill a model from an XML file: the model, its default stage
 /// (made "__ARBRE__" when the model has none) and the file name given to the elements the
 /// readers create. One reader, on the stack, serves one file.

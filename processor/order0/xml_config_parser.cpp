@@ -12,14 +12,29 @@
 #include "order0/vrl0_configuration.h"
 #include "order0/vrl0_model.h"
 #include "utils/error_manager.h"
+#include "utils/message_rows.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
 #include "utils/xml_node.h"
 
+namespace {
+
+const ERROR_ROW XML_STUDY_MESSAGES[] = {
+#define XML_MSG(id, level, fr, en) {#id, level, fr, en},
+#include "order0/xml_study_messages.def"
+    {nullptr, 0, nullptr, nullptr},
+};
+
+}  // namespace
+
+void register_xml_study_messages(ERROR_MANAGER& reporter) { reporter.add_messages(XML_STUDY_MESSAGES); }
+
 // Configuration files.
 
 XML_CONFIG_PARSER::XML_CONFIG_PARSER(ERROR_MANAGER* reporter, VRL0_MODEL& model)
-    : XML_V0MODEL_PARSER(reporter, model), study_(model) {}
+    : XML_V0MODEL_PARSER(reporter, model), study_(model) {
+  register_xml_study_messages(*reporter_);
+}
 
 bool XML_CONFIG_PARSER::load_file(const char* path) {
   bool ok = parse_file(path);

@@ -12,6 +12,10 @@ class VRL0_CONFIGURATION;
 class VRL0_MODEL;
 class XML_NODE;
 
+/// Registers the messages of the readers of XML configuration files and fault-tree descriptions
+/// (xml_study_messages.def) into `reporter`; each of those readers does when it is made.
+void register_xml_study_messages(ERROR_MANAGER& reporter);
+
 /// Reads an XML configuration file: each CONFIGURATION child of the root, in order, with
 /// its name, type, label, assignments, manual rules and reliability overrides, into the
 /// model's configurations. Reading stops at the first configuration refused.

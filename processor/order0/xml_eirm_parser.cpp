@@ -14,6 +14,7 @@
 #include "model/vrl1_stage.h"
 #include "model/vrl1_variable.h"
 #include "order0/vrl0_model.h"
+#include "order0/xml_config_parser.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
@@ -43,7 +44,9 @@ const char* keyword(const char* id) { return keyword_text(SYMBOL_ID(id).id); }
 }  // namespace
 
 XML_EIRM_PARSER::XML_EIRM_PARSER(ERROR_MANAGER* reporter, VRL0_MODEL& model)
-    : XML_V0MODEL_PARSER(reporter, model), study_(model) {}
+    : XML_V0MODEL_PARSER(reporter, model), study_(model) {
+  register_xml_study_messages(*reporter_);
+}
 
 VRL1_OBJECT* XML_EIRM_PARSER::object(std::uint32_t name) const { return study_.objects.find_by_name(name); }
 

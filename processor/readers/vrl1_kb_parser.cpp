@@ -22,6 +22,7 @@
 #include "utils/bloctab.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
+#include "utils/message_rows.h"
 #include "utils/precompiler.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
@@ -38,6 +39,12 @@ BLOCTAB<std::uint32_t> model_list(const NAME_LIST& names) {
 // The text of keyword `id` in the keyword catalogue's language.
 const char* keyword_text(const char* id) { return keyword_catalogue().text(SYMBOL_ID(id)); }
 
+const ERROR_ROW ORDER1_READER_MESSAGES[] = {
+#define XML_MSG(id, level, fr, en) {#id, level, fr, en},
+#include "readers/order1_reader_messages.def"
+    {nullptr, 0, nullptr, nullptr},
+};
+
 // Closes the file a read opened.
 struct FILE_CLOSER {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -45,7 +52,11 @@ struct FILE_CLOSER {
 
 }  // namespace
 
-VRL1_KB_PARSER::VRL1_KB_PARSER(VRL1_MODEL& model) : VRL1_PARSER(model.names, model.expressions), model_(model) {}
+void register_order1_reader_messages() { main_reporter().add_messages(ORDER1_READER_MESSAGES); }
+
+VRL1_KB_PARSER::VRL1_KB_PARSER(VRL1_MODEL& model) : VRL1_PARSER(model.names, model.expressions), model_(model) {
+  register_order1_reader_messages();
+}
 
 VRL1_KB_PARSER::~VRL1_KB_PARSER() = default;
 

@@ -35,6 +35,10 @@ inline FILE_READ_ELT file_position(const SOURCE_POSITION& pos) {
   return where;
 }
 
+/// Registers the order-1 reader's messages beyond the main table (order1_reader_messages.def)
+/// into the main reporter; every order-1 reader does when it is made.
+void register_order1_reader_messages();
+
 /// Reads a knowledge-base text into a model. One object serves one read. Every element
 /// it creates is either added to the model (as a copy) or dropped; none outlives the read.
 /// The main reporter's error contexts follow the text: each element pushes one when it

@@ -20,14 +20,11 @@
 #include <iostream>
 #include <optional>
 
-#include "expressions/keyword_tables.h"
-#include "model/vrl1_graphic.h"
 #include "server/chrono.h"
 #include "server/sockstream.h"
 #include "utils/dyn_string.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
-#include "utils/message_rows.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
 #include "utils/system_utils.h"
@@ -35,18 +32,6 @@
 #include "utils/xml_parser.h"
 
 namespace {
-
-const DISPLAY_ROW SERVER_TEXTS[] = {
-#define MH(id, fr, en) {#id, fr, en},
-#include "server/server_messages.def"
-    {nullptr, nullptr, nullptr},
-};
-
-const ERROR_ROW SERVER_MESSAGES[] = {
-#define XML(id, level, fr, en) {#id, level, fr, en},
-#include "server/server_messages.def"
-    {nullptr, 0, nullptr, nullptr},
-};
 
 constexpr std::size_t FORMAT_LIMIT = 3000;  // Formats from this length are not printed.
 constexpr std::size_t TEXT_SIZE = 4096;     // Formatted text, line end included.
@@ -118,16 +103,7 @@ std::optional<long> decimal(const char* text) {
 
 }  // namespace
 
-MESSAGE_HANDLER::MESSAGE_HANDLER() {
-  ERROR_MANAGER& reporter = main_reporter();
-  reporter.add_messages(SERVER_MESSAGES);
-  init_keyword_key_tables();
-  init_connection_rule_words();
-  reporter.set_warning_prefix("\t");
-  reporter.set_info_prefix("\t");
-  reporter.set_context_indent(" ");
-  main_catalogue().add_messages(SERVER_TEXTS);
-}
+MESSAGE_HANDLER::MESSAGE_HANDLER() = default;
 
 MESSAGE_HANDLER::~MESSAGE_HANDLER() {
   if (log_ >= 0) ::close(log_);

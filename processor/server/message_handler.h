@@ -18,15 +18,14 @@ class DYN_STRING;
 class XML_NODE;
 class iosockinet;
 
-/// One per process, on the main program's stack. Registers the server's messages on
-/// construction, writes its trace messages (MH_ ids) to the console and to the log file,
-/// and answers request documents read from a file, the file dialogue or a socket.
+/// One per process, on the main program's stack. Writes its trace messages (MH_ ids) to the
+/// console and to the log file, and answers request documents read from a file, the file dialogue or a socket.
 class MESSAGE_HANDLER {
  public:
   static constexpr std::size_t PATH_SIZE = 260;  ///< Longest path or name kept.
   static constexpr int DEFAULT_TEMPO = 100;      ///< Polling period in milliseconds.
 
-  /// Defaults, registration of the server's message tables and the reporter's prefixes.
+  /// The defaults. Its messages are registered at the program's start (server/start_up.h).
   MESSAGE_HANDLER();
   MESSAGE_HANDLER(const MESSAGE_HANDLER&) = delete;
   MESSAGE_HANDLER& operator=(const MESSAGE_HANDLER&) = delete;

@@ -9,8 +9,13 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#ifdef VRL_FUZZ_PROCESSOR
+#include "server/start_up.h"
+#endif
 
-int main(int argc, char** argv) {
+namespace {
+
+int run_inputs(int argc, char** argv) {
   std::vector<std::string> files;
   for (int k = 1; k < argc; ++k) {
     std::error_code error;
@@ -30,4 +35,15 @@ int main(int argc, char** argv) {
   }
   std::printf("%zu inputs run\n", files.size());
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+#ifdef VRL_FUZZ_PROCESSOR
+  // The processor's targets run as the processor's programs do.
+  return run_processor_program(argc, argv, &run_inputs);
+#else
+  return run_inputs(argc, argv);
+#endif
 }

@@ -22,7 +22,6 @@
 #include "processor/loaded_model.h"
 #include "processor/reading_model.h"
 #include "processor/report_capture.h"
-#include "processor/startup_standin.h"
 #include "readers/parse_param.h"
 #include "readers/scanner.h"
 #include "readers/vrl0_parser.h"
@@ -172,8 +171,6 @@ class RirCorruption : public ::testing::TestWithParam<SOURCE> {
     simulation_unload();
     return ran ? RAN : reports.answer().child_count() > 0 ? REFUSED : REFUSED_SILENTLY;
   }
-
-  SERVER_STARTUP_STANDIN startup;
 };
 
 TEST_P(RirCorruption, EveryDamagedWordIsRefusedOrRuns) {

@@ -14,7 +14,6 @@
 #include "order0/vrl0_model.h"
 #include "processor/readers/order1_test_support.h"
 #include "processor/reading_model.h"
-#include "processor/startup_standin.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
 #include "utils/xml_node.h"
@@ -115,7 +114,6 @@ class Vrl0Instantiation : public ::testing::Test {
     return found;
   }
 
-  SERVER_STARTUP_STANDIN startup;
   MAIN_REPORTER_CAPTURE output;
   READING_MODEL<VRL0_MODEL> model;
 };
@@ -404,7 +402,6 @@ class Vrl0AttributeChain : public ::testing::Test {
     return found->value() ? expression_text(model.expressions, found->value(), model.names, 1) : "-";
   }
 
-  SERVER_STARTUP_STANDIN startup;
   MAIN_REPORTER_CAPTURE output;
   READING_MODEL<VRL0_MODEL> model;
 };

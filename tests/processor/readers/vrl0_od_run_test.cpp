@@ -12,7 +12,6 @@
 #include "order0/vrl0_model.h"
 #include "processor/do_model.h"
 #include "processor/reading_model.h"
-#include "processor/startup_standin.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
 
@@ -75,7 +74,6 @@ class DoRun : public ::testing::Test {
     return names;
   }
 
-  SERVER_STARTUP_STANDIN startup;
   READING_MODEL<VRL0_MODEL> model;
 };
 

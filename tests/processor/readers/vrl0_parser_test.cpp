@@ -11,7 +11,6 @@
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
 #include "reading_model.h"
-#include "startup_standin.h"
 
 namespace {
 
@@ -47,7 +46,6 @@ class Vrl0ParserTest : public ::testing::Test {
   std::uint32_t name(const char* text) { return model.names.find(text); }
   bool said(const std::string& part) { return output.text().find(part) != std::string::npos; }
 
-  SERVER_STARTUP_STANDIN startup;
   MAIN_REPORTER_CAPTURE output;
   READING_MODEL<VRL0_MODEL> model;
 };

@@ -22,7 +22,6 @@
 #include "processor/readers/order1_test_support.h"
 #include "processor/reading_model.h"
 #include "processor/report_capture.h"
-#include "processor/startup_standin.h"
 #include "readers/parse_param.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
@@ -77,7 +76,6 @@ class Vrl0Writers : public ::testing::Test {
     return file.close() != nullptr && main_reporter().error_count() == errors;
   }
 
-  SERVER_STARTUP_STANDIN startup;
   MAIN_REPORTER_CAPTURE output;
   READING_MODEL<VRL0_MODEL> model;
   bool instantiated = false;

@@ -19,8 +19,9 @@ namespace {
 
 class Vrl1GrammarTest : public ::testing::Test {
  protected:
-  // Contexts are printed without indent, as before the request server sets its own.
+  // Contexts are printed without indent here; the program's own (one blank) comes back after.
   Vrl1GrammarTest() { main_reporter().set_context_indent(""); }
+  ~Vrl1GrammarTest() override { main_reporter().set_context_indent(" "); }
 
   // Reads `text` as the file "kb.vl" (lines from 1); the parse result.
   bool read(const char* text) {

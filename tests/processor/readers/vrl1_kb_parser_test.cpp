@@ -13,7 +13,6 @@
 #include "order1_test_support.h"
 #include "readers/vrl1_kb_parser.h"
 #include "reading_model.h"
-#include "startup_standin.h"
 #include "utils/open_index.h"
 #include "utils/precompiler.h"
 #include "utils/system_utils.h"
@@ -36,7 +35,6 @@ class Vrl1KbParserTest : public ::testing::Test {
     return holder && holder->find_variable(model.names.find(name)) != nullptr;
   }
 
-  SERVER_STARTUP_STANDIN startup;
   MAIN_REPORTER_CAPTURE output;
   READING_MODEL<VRL1_MODEL> model;
 };
