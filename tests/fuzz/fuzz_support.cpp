@@ -22,7 +22,6 @@ namespace fuzz {
 
 namespace {
 
-std::uint32_t xml_pool_mark = 0;  ///< Length of the XML reader's pool after the start-up.
 int main_threshold = 0;           ///< The main reporter's level threshold at start-up.
 int order0_threshold = 0;         ///< The order-0 reporter's.
 
@@ -43,9 +42,6 @@ void init_processor() {
   // Nothing waits for the console: the prompts of the highest debug levels read an end.
   if (std::freopen("/dev/null", "r", stdin) == nullptr) std::perror("cannot read the console from /dev/null");
   random_generator().seed(-1);
-  init_keyword_key_tables();
-  init_connection_rule_words();
-  xml_pool_mark = xml_pool().length();
   main_threshold = main_reporter().threshold();
   order0_threshold = order0_reporter().threshold();
 }
@@ -65,8 +61,11 @@ void reset_processor() {
   VRL1_RULE::reset_unique_names();
   reset_od_object_counter();
   random_generator().seed(-1);
-  xml_pool().truncate(xml_pool_mark);
 }
+
+ANSWERING::ANSWERING() : answers_("ANSWERS") { api_set_answer_element(answers_.add_child("ANSWER")); }
+
+ANSWERING::~ANSWERING() { api_set_answer_element(nullptr); }
 
 bool load_knowledge_base(VRL1_MODEL& model, const std::string& text, const char* name,
                          const std::string* description) {

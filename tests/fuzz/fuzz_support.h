@@ -210,16 +210,30 @@ inline void reset_workbench() {
 
 #ifdef VRL_FUZZ_PROCESSOR
 
-/// The processor's start-up that the server does (keyword keys, connection words), the first
-/// time it is called, with the console's input read from /dev/null; every target calls it
-/// before each input.
+/// What the targets set besides the processor's own start-up (the program's main runs it,
+/// server/start_up.h), the first time it is called: the console's input read from /dev/null,
+/// the private folder, the reporters' thresholds kept for `reset_processor`. Every target calls
+/// it before each input.
 void init_processor();
 
 /// Puts back what one input changed in the processor's process-wide objects: the reporters'
 /// contexts and answer elements, the languages of the catalogues and of the scanner, the
-/// counters of generated names, the random generator's seed, and the texts the XML reader
-/// added to its pool since `init_processor`. No XML tree may be alive.
+/// counters of generated names and the random generator's seed. The string pools are never
+/// emptied, as in the server between requests: what one input added stays for the next.
 void reset_processor();
+
+/// While one lives, reports go into an XML answer, as a request's do (and so add to the XML
+/// pool as they do in the server), rather than to the console.
+class ANSWERING {
+ public:
+  ANSWERING();
+  ~ANSWERING();
+  ANSWERING(const ANSWERING&) = delete;
+  ANSWERING& operator=(const ANSWERING&) = delete;
+
+ private:
+  XML_NODE answers_;  ///< The answer document, one ANSWER.
+};
 
 /// Reads the knowledge-base text `text` (named `name`) into `model` under the root type
 /// "VARLAN", then the description `description` (a .bdc; none when null), and verifies it, as

@@ -1,9 +1,9 @@
 // fact_base.cpp: a fact base, or a configuration text, read against one of the studies of the
 // tests and samples and verified, then instantiated: configurations applied, the order-0 text
-// written, read back and compiled. The first byte chooses: bit 0 even a fact base (objects,
-// the GLOBAL paragraph, configurations) in place of the study's, odd a configuration text on
-// the study's own fact base, as a run loads it; bits 1 and 2 the study; bit 3 whether the
-// attributes are resolved too.
+// written, read back and compiled, the reports made into an answer. The first byte chooses: bit
+// 0 even a fact base (objects, the GLOBAL paragraph, configurations) in place of the study's,
+// odd a configuration text on the study's own fact base, as a run loads it; bits 1 and 2 the
+// study; bit 3 whether the attributes are resolved too.
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -19,6 +19,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string text = fuzz::text_of(data + 1, size - 1);
   {
     fuzz::QUIET_CONSOLE quiet;
+    const fuzz::ANSWERING answering;
     API_STUDY_FILES files;
     if (configuration) {
       files.configuration = fuzz::PRIVATE_FOLDER::get().file("configuration.vl");

@@ -1,5 +1,6 @@
 // kb_description.cpp: a knowledge-base description (.bdc) read into the model of a fixed
-// knowledge-base text, which is then verified, as a loading with a description does. The
+// knowledge-base text, which is then verified, as a loading with a description does, its reports
+// made into an answer. The
 // first byte chooses the text among those of the tests, whose types have members, graphic
 // descriptions, layers, filters, algorithms and processing models to match.
 #include <sstream>
@@ -24,6 +25,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string description = fuzz::text_of(data + 1, size - 1);
   {
     fuzz::QUIET_CONSOLE quiet;
+    const fuzz::ANSWERING answering;
     VRL0_MODEL model;
     fuzz::load_knowledge_base(model, fuzz::source_text(TEXTS[data[0] % std::size(TEXTS)]), "kb.vl", &description);
   }
