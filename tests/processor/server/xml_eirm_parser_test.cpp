@@ -14,6 +14,8 @@
 #include "order0/xml_config_parser.h"
 #include "order0/xml_eirm_parser.h"
 #include "study_fixture.h"
+#include "utils/process_globals.h"
+#include "utils/symbol_pool.h"
 #include "utils/xml_node.h"
 #include "utils/xml_parser.h"
 
@@ -312,6 +314,58 @@ TEST_F(Eirm, ATreeObjectOfAnotherClassIsRefused) {
   EXPECT_TRUE(load_eirm_file(model, nullptr));
   EXPECT_TRUE(load_eirm_file(model, ""));
   EXPECT_EQ(reports(), LINES{});
+}
+
+// The reader keeps texts of the description (an ASSIGN's EXPR, a TEST's OBJECT) across the
+// report of a refused name, which adds to the XML pool: with the pool made to grow just then,
+// the kept text is still the one written in the description.
+TEST_F(Eirm, TextsKeptAcrossTheReportOfARefusedNameWhenItGrowsThePool) {
+  struct CASE {
+    const char* what;
+    const char* gate;    ///< '@' stands for a word new to the pool.
+    const char* message; ///< Of the last report, with the word in place of '@'.
+  };
+  const CASE cases[] = {
+      {"assignment",
+       "<GATE><NAME>g</NAME><TYPE>VRAI</TYPE><PAGE>RM</PAGE><ASSIGN><OBJECT>p1</OBJECT>"
+       "<VARIABLE>bad|name</VARIABLE><EXPR>debit DE p1 * @</EXPR></ASSIGN></GATE>",
+       "Ligne 1 : Impossible de générer la conclusion de la règle manuelle g : (|p1|) <-- (debit DE p1 * @)"},
+      {"test",
+       "<GATE><NAME>g</NAME><TYPE>OU</TYPE><DAUGHTERS><TEST><VARIABLE>bad|name</VARIABLE><OBJECT>@</OBJECT>"
+       "<OPERATOR>&gt;</OPERATOR><VALUE>1.5</VALUE></TEST></DAUGHTERS></GATE>",
+       "Ligne 1 : Impossible de générer la condition suivante en VARLAN 1 : '((|@|)>1.5)'"},
+  };
+  int made = 0;
+  std::string word;
+  auto tree = [&](const char* gate) {
+    word = "w" + std::to_string(100000 + made++);
+    std::string text = gate;
+    text.replace(text.find('@'), 1, word);
+    return "<TREE><NAME>T" + word + "</NAME><CLASS>Arbre</CLASS>" + text + "</TREE>";
+  };
+  auto with_word = [&](std::string text) { return text.replace(text.find('@'), 1, word); };
+  SYMBOL_POOL& pool = xml_pool();
+  for (const CASE& c : cases) {
+    SCOPED_TRACE(c.what);
+    // What reading such a description adds to the pool: its new words' texts.
+    ASSERT_TRUE(XML_PARSER(&main_reporter()).parse_file(write("probe.xml", tree(c.gate)).c_str()));
+    const std::uint32_t before = pool.length();
+    ASSERT_TRUE(XML_PARSER(&main_reporter()).parse_file(write("probe.xml", tree(c.gate)).c_str()));
+    const std::uint32_t read = pool.length() - before;
+    // Room for that and one byte more: the first report grows the pool.
+    for (int k = 0; k < 8 && pool.capacity() - pool.length() != read + 1; ++k) {
+      const std::uint32_t room = pool.capacity() - pool.length();
+      pool.add_new(std::string(room > read + 1 ? room - read - 2 : room, 'x').c_str());
+    }
+    ASSERT_EQ(pool.capacity() - pool.length(), read + 1);
+    const std::uint32_t capacity = pool.capacity();
+    EXPECT_FALSE(load(tree(c.gate)));
+    EXPECT_GT(pool.capacity(), capacity);
+    const LINES said = reports();
+    ASSERT_FALSE(said.empty());
+    EXPECT_EQ(said.front(), "La chaine de caracteres \"bad|name\" n'est pas un identificateur VARLAN");
+    EXPECT_EQ(said.back(), with_word(c.message));
+  }
 }
 
 TEST_F(Eirm, AGateWithMoreDaughtersThanAConditionMayNestIsRefused) {
