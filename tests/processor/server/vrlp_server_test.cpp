@@ -5,11 +5,13 @@
 #include <sys/stat.h>
 
 #include <cctype>
+#include <filesystem>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "../test_names.h"
+#include "refused_name_trees.h"
 #include "scratch_dir.h"
 #include "socket_listener.h"
 #include "vrlp_run.h"
@@ -175,6 +177,44 @@ TEST_F(VrlpServer, SocketDialogueWithAFrontEnd) {
   EXPECT_NE(first.find("STATUS ERROR"), std::string::npos) << first;
   EXPECT_NE(second.find("Fin du process.exe"), std::string::npos) << second;
   EXPECT_FALSE(exists("result.xml"));
+}
+
+// A fault-tree description whose manual rule or TEST names a refused variable is refused with
+// the name said, and the server goes on serving the exchanges that follow.
+TEST_F(VrlpServer, GoesOnServingAfterAFaultTreeDescriptionNamingARefusedVariable) {
+  for (const char* name : {"kb.vl", "facts.vl"})
+    std::filesystem::copy_file(std::string(VRL_TEST_DATA) + "/study/refused_names/" + name, folder.file(name));
+  write("assign.xml", refused_name_tree(false));
+  write("test.xml", refused_name_tree(true));
+  std::filesystem::create_directory(folder.file("tmp"));  // a refused run keeps its work folder there
+  const std::string generate = "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT><FILE>out.vl</FILE>";
+  SOCKET_LISTENER front_end;
+  ASSERT_NE(front_end.port(), 0);
+  VRLP_RUN run;
+  std::thread server([&] { run = run_vrlp(folder.path(), {"-sp", front_end.port_text()}, {{"TMPDIR", folder.file("tmp")}}); });
+  std::string first, second, last;
+  if (front_end.accept()) {
+    front_end.send(message("<REQUESTS><LOAD_BDC_VL><FILE_VL>kb.vl</FILE_VL></LOAD_BDC_VL><LOAD_BDF_VL FILE=\"facts.vl\"/>" +
+                           generate + "<FILE_EIRM>assign.xml</FILE_EIRM></RUN_TREATMENT></REQUESTS>"));
+    first = front_end.receive_message();
+    front_end.send(message("<REQUESTS>" + generate + "<FILE_EIRM>test.xml</FILE_EIRM></RUN_TREATMENT>" + generate +
+                           "</RUN_TREATMENT></REQUESTS>"));
+    second = front_end.receive_message();
+    front_end.send(message("<REQUESTS><STOP_PROCESS/></REQUESTS>"));
+    last = front_end.receive_message();
+  } else {
+    write("request.xml", "<REQUESTS><STOP_PROCESS/></REQUESTS>");  // The server fell back to files.
+  }
+  server.join();
+  EXPECT_EQ(run.exit_code, 0);
+  const std::string refused = "La chaine de caracteres &quot;bad|name&quot; n'est pas un identificateur VARLAN";
+  EXPECT_EQ(count(first, "<ANSWER>"), 3u) << first;
+  EXPECT_EQ(count(first, "<ERROR>"), count(first.substr(first.rfind("<ANSWER>")), "<ERROR>")) << first;
+  EXPECT_NE(first.find(refused), std::string::npos) << first;
+  ASSERT_EQ(count(second, "<ANSWER>"), 2u) << second;
+  EXPECT_NE(second.find(refused), std::string::npos) << second;
+  EXPECT_EQ(second.substr(second.rfind("<ANSWER>")).find("<ERROR>"), std::string::npos) << second;
+  EXPECT_NE(last.find("Fin du process.exe"), std::string::npos) << last;
 }
 
 TEST_F(VrlpServer, NoListenerFallsBackToRequestFiles) {

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "refused_name_trees.h"
 #include "scratch_dir.h"
 #include "vrlp_run.h"
 
@@ -371,6 +372,30 @@ TEST_F(Study, GeneratingTheModifiedFactBaseLeavesTheLoadedOneAsItWas) {
   EXPECT_NE(study.answers.at(5).find("<OBJECT>sup</OBJECT>"), std::string::npos) << study.answers.at(5);
   EXPECT_EQ(read_whole(folder.file("after.vl")), read_whole(folder.file("before.vl")));
   EXPECT_EQ(read_whole(folder.file("after.vl")).find("monitors"), std::string::npos);
+}
+
+// A fault-tree description whose manual rule or TEST names a refused variable: the request is
+// refused with the name said, every earlier answer is kept and the next request is answered.
+TEST_F(Study, AFaultTreeDescriptionNamingARefusedVariableIsRefusedAndTheRunGoesOn) {
+  copy_all(STUDY + "/refused_names");
+  for (const bool test : {false, true}) {
+    SCOPED_TRACE(test ? "TEST" : "ASSIGN");
+    write("tree.xml", refused_name_tree(test));
+    const STUDY_RUN study = run(
+        "<LOAD_BDC_VL><FILE_VL>kb.vl</FILE_VL></LOAD_BDC_VL>\n<LOAD_BDF_VL FILE=\"facts.vl\"/>\n"
+        "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT><FILE>out.vl</FILE><FILE_EIRM>tree.xml</FILE_EIRM>"
+        "</RUN_TREATMENT>\n"
+        "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT><FILE>out.vl</FILE></RUN_TREATMENT>\n");
+    EXPECT_EQ(study.exit_code, 0) << study.err;
+    ASSERT_EQ(study.answers.size(), 4u);
+    EXPECT_EQ(study.labels(0), LABELS{}) << study.answers[0];
+    EXPECT_EQ(study.labels(1), LABELS{"Info: L'etude a ete chargee et verifiee avec succes : 'facts.vl'"});
+    const LABELS refused = study.labels(2);
+    ASSERT_FALSE(refused.empty());
+    EXPECT_EQ(refused.front(), "Erreur: La chaine de caracteres &quot;bad|name&quot; n'est pas un identificateur VARLAN");
+    EXPECT_EQ(study.answers[3].find("<ERROR>"), std::string::npos) << study.answers[3];
+    EXPECT_NE(read_whole(folder.file("out.vl")).find("p1"), std::string::npos);
+  }
 }
 
 TEST_F(Study, ARequestFileThatCannotBeReadExitsWithTwo) {
