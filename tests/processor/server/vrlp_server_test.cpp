@@ -6,8 +6,10 @@
 
 #include <cctype>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "../test_names.h"
@@ -29,6 +31,23 @@ class VrlpServer : public ::testing::Test {
     std::size_t n = 0;
     for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
+  }
+
+  // Runs vrlp with `args` for the front end `front_end` (which listens), with `environment`,
+  // while `talk` exchanges documents with it, each answered in turn; `talk` ends with
+  // STOP_PROCESS. A server that did not connect is stopped through a request file.
+  VRLP_RUN serve_front_end(SOCKET_LISTENER& front_end, std::vector<std::string> args,
+                           const VRLP_ENVIRONMENT& environment,
+                           const std::function<void()>& talk) {
+    args.insert(args.begin(), {"-sp", front_end.port_text()});
+    VRLP_RUN run;
+    std::thread server([&] { run = run_vrlp(folder.path(), args, environment); });
+    if (front_end.accept())
+      talk();
+    else
+      write("request.xml", "<REQUESTS><STOP_PROCESS/></REQUESTS>");  // The server fell back to files.
+    server.join();
+    return run;
   }
 
   SCRATCH_DIR folder{"vrlp_server"};
@@ -159,18 +178,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, VrlpUnusableFiles, ::testing::ValuesIn(UNUSABLE_
 TEST_F(VrlpServer, SocketDialogueWithAFrontEnd) {
   SOCKET_LISTENER front_end;
   ASSERT_NE(front_end.port(), 0);
-  VRLP_RUN run;
-  std::thread server([&] { run = run_vrlp(folder.path(), {"-sp", front_end.port_text(), "-sb", "256"}); });
   std::string first, second;
-  if (front_end.accept()) {
+  const VRLP_RUN run = serve_front_end(front_end, {"-sb", "256"}, {}, [&] {
     front_end.send(message("<REQUESTS><VERSION_PROCESS/><RUN_TREATMENT/><STATUS/></REQUESTS>"));
     first = front_end.receive_message();
     front_end.send(message("<REQUESTS><STOP_PROCESS/></REQUESTS>"));
     second = front_end.receive_message();
-  } else {
-    write("request.xml", "<REQUESTS><STOP_PROCESS/></REQUESTS>");  // The server fell back to files.
-  }
-  server.join();
+  });
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_EQ(count(first, "<ANSWER>"), 3u) << first;
   EXPECT_EQ(first.find('\0'), first.size() - 1);
@@ -190,10 +204,8 @@ TEST_F(VrlpServer, GoesOnServingAfterAFaultTreeDescriptionNamingARefusedVariable
   const std::string generate = "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT><FILE>out.vl</FILE>";
   SOCKET_LISTENER front_end;
   ASSERT_NE(front_end.port(), 0);
-  VRLP_RUN run;
-  std::thread server([&] { run = run_vrlp(folder.path(), {"-sp", front_end.port_text()}, {{"TMPDIR", folder.file("tmp")}}); });
   std::string first, second, last;
-  if (front_end.accept()) {
+  const VRLP_RUN run = serve_front_end(front_end, {}, {{"TMPDIR", folder.file("tmp")}}, [&] {
     front_end.send(message("<REQUESTS><LOAD_BDC_VL><FILE_VL>kb.vl</FILE_VL></LOAD_BDC_VL><LOAD_BDF_VL FILE=\"facts.vl\"/>" +
                            generate + "<FILE_EIRM>assign.xml</FILE_EIRM></RUN_TREATMENT></REQUESTS>"));
     first = front_end.receive_message();
@@ -202,10 +214,7 @@ TEST_F(VrlpServer, GoesOnServingAfterAFaultTreeDescriptionNamingARefusedVariable
     second = front_end.receive_message();
     front_end.send(message("<REQUESTS><STOP_PROCESS/></REQUESTS>"));
     last = front_end.receive_message();
-  } else {
-    write("request.xml", "<REQUESTS><STOP_PROCESS/></REQUESTS>");  // The server fell back to files.
-  }
-  server.join();
+  });
   EXPECT_EQ(run.exit_code, 0);
   const std::string refused = "La chaine de caracteres &quot;bad|name&quot; n'est pas un identificateur VARLAN";
   EXPECT_EQ(count(first, "<ANSWER>"), 3u) << first;
