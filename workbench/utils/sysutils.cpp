@@ -161,37 +161,6 @@ void releaseFreedMemory(bool keepReserve) {
 #endif
 }
 
-void startWithLargePages(char** argv) {
-#if defined(__GLIBC__)
-  constexpr const char* kName = "GLIBC_TUNABLES";
-  constexpr const char* kLargePages = "glibc.malloc.hugetlb";
-  // Started again once at most, whatever the loader leaves of the setting it read.
-  constexpr const char* kRestarted = "VRL_RESTARTED_FOR_LARGE_PAGES";
-  if (std::getenv(kRestarted)) {
-    unsetenv(kRestarted);
-    return;
-  }
-  const char* tunables = std::getenv(kName);
-  if (tunables && std::strstr(tunables, kLargePages)) return;
-  // Huge pages always given need no asking; never given, asking gains nothing.
-  std::ifstream mode("/sys/kernel/mm/transparent_hugepage/enabled");
-  std::string modes;
-  if (!std::getline(mode, modes) || modes.find("[madvise]") == std::string::npos) return;
-  const std::string before = tunables ? tunables : "";
-  const std::string value = (before.empty() ? "" : before + ":") + kLargePages + "=1";
-  if (setenv(kName, value.c_str(), 1) != 0 || setenv(kRestarted, "1", 1) != 0) return;
-  execv("/proc/self/exe", argv);
-  // Not started again: on without, the environment as it was.
-  unsetenv(kRestarted);
-  if (tunables)
-    setenv(kName, before.c_str(), 1);
-  else
-    unsetenv(kName);
-#else
-  Q_UNUSED(argv);
-#endif
-}
-
 void sleepMs(int ms) {
   if (ms <= 0) return;
   timespec delay{ms / 1000, long(ms % 1000) * 1000000L};

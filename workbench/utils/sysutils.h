@@ -69,11 +69,3 @@ void sleepMs(int ms);
 /// when more is free than in use: work that is done again and again (a synchronisation)
 /// finds what it freed the last time, its pages already there.
 void releaseFreedMemory(bool keepReserve = false);
-
-/// Starts the running program again, once, with the allocator asked to put large blocks on
-/// huge pages (the layout of a long line takes tens of bytes a character): memory touched for
-/// the first time then costs one fault every 2 MB rather than every 4 KB. The allocator reads
-/// that setting only as a program starts. Returns at once when it is set (or the user set it
-/// otherwise), when the system gives huge pages always or never, or when the program cannot
-/// be started again.
-void startWithLargePages(char** argv);

@@ -1,8 +1,8 @@
 // main.cpp: the workbench program VarlanIDE.
-#include "utils/sysutils.h"
+#include "utils/largepages.h"
 #include "varlanide/startup.h"
 
 int main(int argc, char** argv) {
-  startWithLargePages(argv);
+  useLargePages();
   return runWorkbench(argc, argv);
 }

@@ -5,6 +5,8 @@
 //   cat          copies standard input to standard output
 //   cwd          writes its current directory to standard output
 //   signal       ends by SIGTERM
+//   env          writes each variable of its environment to standard output, each followed by a
+//                NUL byte
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -51,6 +53,10 @@ int main(int argc, char** argv) {
     char buffer[4096];
     if (!getcwd(buffer, sizeof buffer)) return 21;
     writeAll(1, buffer, std::strlen(buffer));
+    return 0;
+  }
+  if (mode == "env") {
+    for (char** variable = environ; *variable; ++variable) writeAll(1, *variable, std::strlen(*variable) + 1);
     return 0;
   }
   if (mode == "signal") {

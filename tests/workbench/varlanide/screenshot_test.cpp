@@ -1,8 +1,8 @@
 // The workbench program on the sample knowledge base under a virtual X display: the test
 // takes a picture of the screen once the window is drawn, keeps it in the build folder
-// ("VarlanIDE-centrale.png") and checks that it is not blank. Where the system gives huge
-// pages on request, the program runs with its heap asking for them, the user's other
-// allocator settings kept.
+// ("VarlanIDE-centrale.png") and checks that it is not blank. The program runs as started, in
+// the environment it was given (which the programs it starts inherit); where the system gives
+// huge pages, its heap asks for them.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -60,15 +60,20 @@ void ScreenshotTest::mainWindowWithTheSample() {
   }
   const QString path = QStringLiteral(VRL_BUILD_DIR "/VarlanIDE-centrale.png");
   QVERIFY(shot.save(path));
+  const auto procFile = [&program](const char* name) {
+    QFile file(QStringLiteral("/proc/%1/%2").arg(program.processId()).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+  };
+  QCOMPARE(procFile("comm").trimmed(), QByteArray("VarlanIDE"));
+  QStringList given = environment.toStringList(), seen;
+  for (const QByteArray& variable : procFile("environ").split('\0'))
+    if (!variable.isEmpty()) seen << QString::fromLocal8Bit(variable);
+  given.sort();
+  seen.sort();
+  QCOMPARE(seen, given);
   QFile pages(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-  if (pages.open(QIODevice::ReadOnly) && pages.readLine().contains("[madvise]")) {
-    QFile variables(QStringLiteral("/proc/%1/environ").arg(program.processId()));
-    QVERIFY(variables.open(QIODevice::ReadOnly));
-    // (The program's loader parts the settings with NULs where it read them.)
-    const QByteArray set = variables.readAll();
-    QVERIFY2(set.contains("GLIBC_TUNABLES=glibc.malloc.arena_max=4") && set.contains("glibc.malloc.hugetlb=1"),
-             set.constData());
-  }
+  if (pages.open(QIODevice::ReadOnly) && pages.readLine().contains("[madvise]"))
+    QVERIFY(procFile("smaps").contains(" hg"));
   program.kill();
   program.waitForFinished();
 

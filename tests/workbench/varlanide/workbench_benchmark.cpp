@@ -45,8 +45,8 @@
 #include "varlanide/kbcontroller.h"
 #include "varlanide/kbdocument.h"
 #include "varlanide/mainwindow.h"
+#include "utils/largepages.h"
 #include "utils/prompts.h"
-#include "utils/sysutils.h"
 
 namespace {
 
@@ -299,7 +299,7 @@ int compare(const QStringList& arguments) {
 
 int main(int argc, char** argv) {
   // The window measured runs as in VarlanIDE.
-  if (argc == 3 && std::strcmp(argv[1], "--one") == 0) startWithLargePages(argv);
+  if (argc == 3 && std::strcmp(argv[1], "--one") == 0) useLargePages();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
