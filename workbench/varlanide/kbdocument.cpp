@@ -112,10 +112,9 @@ bool CKBDocument::latin1Text(const CTextWriter& write) const {
     piece.resize(0);
     return taken;
   };
-  bool first = true;
   for (QTextBlock block = shown->begin(); block.isValid(); block = block.next()) {
-    if (!first) piece += '\n';
-    first = false;
+    // The pieces of a long line are one line.
+    if (block != shown->begin() && !CTextDocument::continuesLine(block)) piece += '\n';
     const QString line = block.text();
     for (qsizetype at = 0; at < line.size();) {
       // A surrogate pair stays in one slice: it is one character.

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 #include <QRegularExpression>
+#include <QTextBlock>
 #include <QTest>
 #include <QTimer>
 #include <QTranslator>
@@ -14,6 +15,7 @@
 
 #include "utils/keywordtable.h"
 #include "utils/varlaneditor/criticalmessage.h"
+#include "utils/varlaneditor/textdocument.h"
 
 namespace {
 
@@ -66,6 +68,7 @@ class VarlanEditorTest : public QObject {
   void elementMenu();
   void englishInterface();
   void rightClickKeepsOrMovesTheSelection();
+  void elementOverAJoin();
 
  private:
   QStringList messages_;  ///< "title: text" of each critical message.
@@ -327,6 +330,31 @@ void VarlanEditorTest::rightClickKeepsOrMovesTheSelection() {
   setMarkedText(editor, QStringLiteral("ATTRIBUT\n\t«abc»;\n\tdef;\n"));
   QCOMPARE(rightClickAt(11), QStringLiteral("ATTRIBUT\n\t«abc»;\n\tdef;\n"));
   QCOMPARE(rightClickAt(17), QStringLiteral("ATTRIBUT\n\tabc;\n\td@ef;\n"));
+}
+
+void VarlanEditorTest::elementOverAJoin() {
+  // A line of declarations without blanks: its pieces break one of them, which is edited whole.
+  QString text = QStringLiteral("TYPE p ; ATTRIBUT ");
+  for (int i = 0; text.size() < 3 * CTextDocument::kLongLine; ++i)
+    text += QStringLiteral("a%1").arg(i) + QString(1000, u'z') + u';';
+  CVarlanEditor editor;
+  editor.setPlainText(text);
+  CTextDocument* document = editor.textDocument();
+  QVERIFY(CTextDocument::continuesLine(document->findBlockByNumber(1)));
+  const int join = document->textPosition(document->findBlockByNumber(1).position());
+  const int start = int(text.lastIndexOf(u';', join)) + 1, end = int(text.indexOf(u';', join)) + 1;
+  QTextCursor cursor = editor.textCursor();
+  cursor.setPosition(document->documentPosition(join + 5));
+  editor.setTextCursor(cursor);
+  QStringList sent;
+  connect(&editor, qOverload<const QString&, int>(&CVarlanEditor::modify), this,
+          [&](const QString& declaration, int k) { sent << QStringLiteral("%1 %2").arg(k).arg(declaration); });
+  QCOMPARE(editor.editElementAtCursor(-1), 7);
+  QCOMPARE(sent, QStringList{QStringLiteral("7 ") + text.mid(start, end - start)});
+  editor.replaceElementText(QStringLiteral("nouveau"), 7);
+  QCOMPARE(editor.toPlainText(), QString(text).replace(start, end - start, QStringLiteral("\tnouveau;")));
+  editor.undo();
+  QCOMPARE(editor.toPlainText(), text);
 }
 
 QTEST_MAIN(VarlanEditorTest)

@@ -1,12 +1,13 @@
 // Texts of one line of 1, 2 and 4 MB (one comment, as a user found them, and a knowledge base
 // written on one line) through the main window: opening, a typed character and Synchronise
 // grow with the text's length, the window idle uses no processor, and a save with no edit
-// writes the file's bytes again. A long line put in is laid out once, the editor painting
-// nothing until it is in.
+// writes the file's bytes again. A long line put in is held in pieces of bounded length, the
+// editor painting nothing until it is in and laying out only the pieces it shows.
 #include <QAbstractTextDocumentLayout>
 #include <QKeyEvent>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTextLayout>
 #include <algorithm>
 
 #include "cputime.h"
@@ -45,7 +46,7 @@ class LongLinesTest : public wbtest::CWindowTest {
 
   void growsWithTheLength_data();
   void growsWithTheLength();
-  void longLineLaidOutOnce();
+  void longLineInPieces();
 
  private:
   /// Processor seconds to open the text of `bytes` bytes, type a character in it and
@@ -131,7 +132,7 @@ class CPaintCounter : public QObject {
 
 }  // namespace
 
-void LongLinesTest::longLineLaidOutOnce() {
+void LongLinesTest::longLineInPieces() {
   window_->resize(1000, 650);
   window_->show();
   const QString path = folder_->filePath(QStringLiteral("Petite.vl"));
@@ -151,33 +152,24 @@ void LongLinesTest::longLineLaidOutOnce() {
     QCoreApplication::processEvents();
     paintsWhileComing = counter.paints;
   });
-  double replacing = 1e9, layout = 1e9;
-  for (int run = 0; run < 2; ++run) {
-    document->replaceText(QString());
-    QCoreApplication::processEvents();
-    counter.paints = 0;
-    double start = wbtest::cpuSeconds();
-    document->replaceText(text);
-    QCoreApplication::processEvents();
-    replacing = std::min(replacing, wbtest::cpuSeconds() - start);
-    QCOMPARE(paintsWhileComing, 0);
-    QVERIFY(counter.paints > 0);
-    // One layout of the line (as far as shown) with its colours, for comparison.
-    const QTextBlock line = document->firstBlock();
-    start = wbtest::cpuSeconds();
-    document->markContentsDirty(line.position(), line.length() - 1);
-    document->documentLayout()->blockBoundingRect(line);
-    layout = std::min(layout, wbtest::cpuSeconds() - start);
-  }
+  document->replaceText(text);
+  QCoreApplication::processEvents();
   setProgressSink(outer);
+  QCOMPARE(paintsWhileComing, 0);
+  QVERIFY(counter.paints > 0);
   QCOMPARE(document->toRawText(), text);
+  QCOMPARE(document->lineCount(), 1);
+  int laidOut = 0;
+  for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+    QVERIFY(block.length() - 1 <= CTextDocument::kLongLine);
+    if (block.layout()->lineCount() > 0) ++laidOut;
+  }
+  // (Those shown, and a few about the cursor while the text came in: whatever the length.)
+  QVERIFY2(laidOut <= 8, qPrintable(QString::number(laidOut)));
   // The base's text back, and the window hidden while it lives: the editor losing the focus
   // synchronises the text.
   document->replaceText(QStringLiteral("TYPE Seul ;"));
   window_->hide();
-  qInfo("put in: %.2f s, one layout: %.2f s", replacing, layout);
-  // The text, its colours and one layout (two layouts would take twice as long).
-  QVERIFY2(replacing < 1.6 * layout, qPrintable(QStringLiteral("%1 s, one layout %2 s").arg(replacing).arg(layout)));
 }
 
 QTEST_MAIN(LongLinesTest)

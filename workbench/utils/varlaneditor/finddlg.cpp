@@ -6,6 +6,8 @@
 #include <QPlainTextEdit>
 #include <QTextCursor>
 
+#include "utils/varlaneditor/textdocument.h"
+
 CFindDlg::CFindDlg(QPlainTextEdit* editor) : QDialog(editor), ui_(std::make_unique<Ui::FindDlg>()), editor_(editor) {
   ui_->setupUi(this);
   connect(ui_->findLineEdit, &QLineEdit::textChanged, this, &CFindDlg::updateRE);
@@ -95,13 +97,16 @@ QTextCursor CFindDlg::search(const QTextCursor& from, QTextDocument::FindFlags f
   if (!editor_ || re_.pattern().isEmpty() || !re_.isValid()) return QTextCursor();
   QTextDocument* doc = editor_->document();
   flags |= caseFlag();
-  QTextCursor found = doc->find(re_, from, flags);
+  // In lines: a match may span the pieces of a long line.
+  QTextCursor found = CTextDocument::find(doc, re_, from, flags);
   const int at = (flags & QTextDocument::FindBackward) ? from.selectionStart() : from.selectionEnd();
   if (!found.isNull() && !found.hasSelection() && found.position() == at) {
     // An empty match where the search began: look one character further on.
     const int next = (flags & QTextDocument::FindBackward) ? at - 1 : at + 1;
     if (next < 0 || next >= doc->characterCount()) return QTextCursor();
-    found = doc->find(re_, next, flags);
+    QTextCursor after(doc);
+    after.setPosition(next);
+    found = CTextDocument::find(doc, re_, after, flags);
   }
   return found;
 }
@@ -146,11 +151,11 @@ QString CFindDlg::replacement() const {
 void CFindDlg::on_replacePushButton_clicked() {
   if (!editor_ || editor_->isReadOnly()) return;
   QTextCursor cursor = editor_->textCursor();
-  const QString selected = cursor.selectedText();
+  const QString selected = CTextDocument::selectedText(cursor);
   const QRegularExpression whole(QRegularExpression::anchoredPattern(re_.pattern()), re_.patternOptions());
   if (cursor.hasSelection() && re_.isValid() && !re_.pattern().isEmpty() && whole.match(selected).hasMatch()) {
     QString replaced = selected;
-    cursor.insertText(replaced.replace(re_, replacement()));
+    CTextDocument::insertText(cursor, replaced.replace(re_, replacement()));
     editor_->setTextCursor(cursor);
   }
   on_findPushButton_clicked();
@@ -158,23 +163,8 @@ void CFindDlg::on_replacePushButton_clicked() {
 
 void CFindDlg::on_replaceAllPushButton_clicked() {
   if (!editor_ || editor_->isReadOnly() || re_.pattern().isEmpty() || !re_.isValid()) return;
-  QTextDocument* doc = editor_->document();
   QTextDocument::FindFlags flags;
   if (ui_->wholeWordCheckBox->isChecked()) flags |= QTextDocument::FindWholeWords;
   flags |= caseFlag();
-  const QString with = replacement();
-  QTextCursor edit(doc);
-  edit.beginEditBlock();
-  QTextCursor from(doc);
-  for (;;) {
-    QTextCursor match = doc->find(re_, from, flags);
-    if (match.isNull()) break;
-    const bool empty = !match.hasSelection();
-    QString text = match.selectedText();
-    match.insertText(text.replace(re_, with));
-    from = match;
-    // After an empty match the search goes on one character further, so it ends.
-    if (empty && !from.movePosition(QTextCursor::NextCharacter)) break;
-  }
-  edit.endEditBlock();
+  CTextDocument::replaceAll(editor_->document(), re_, replacement(), flags);
 }

@@ -11,6 +11,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMimeData>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QScrollBar>
@@ -79,8 +80,6 @@ CPlainTextEdit::CPlainTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
 }
 
 CPlainTextEdit::~CPlainTextEdit() {
-  if (CTextLayout* layout = text_ ? qobject_cast<CTextLayout*>(text_->documentLayout()) : nullptr)
-    layout->removeView(this);
   // The shared dialog outlives the editor it was attached to.
   if (findDialog_ && (findDialog_->editor() == this || findDialog_->parentWidget() == this))
     findDialog_->setEditor(nullptr);
@@ -113,7 +112,7 @@ void CPlainTextEdit::setLineNumbersVisible(bool visible) {
   highlightCurrentLine();
 }
 
-int CPlainTextEdit::lineNumberAreaWidth() const { return lineNumberAreaWidth(blockCount()); }
+int CPlainTextEdit::lineNumberAreaWidth() const { return lineNumberAreaWidth(text_->lineCount()); }
 
 int CPlainTextEdit::lineNumberAreaWidth(int lines) const {
   if (!lineNumberArea_) return 0;
@@ -138,14 +137,9 @@ void CPlainTextEdit::layOutMargin(int width) {
 void CPlainTextEdit::setTextDocument(CTextDocument* document) {
   if (document == text_) return;
   CTextDocument* own = text_ && text_->parent() == this ? text_ : nullptr;
-  if (text_) {
-    disconnect(text_, nullptr, this, nullptr);
-    if (auto* layout = qobject_cast<CTextLayout*>(text_->documentLayout())) layout->removeView(this);
-  }
+  if (text_) disconnect(text_, nullptr, this, nullptr);
   text_ = document;
   setDocument(document);
-  // Long lines are laid out as far as this editor shows them and its cursor stands.
-  if (auto* layout = qobject_cast<CTextLayout*>(document->documentLayout())) layout->addView(this);
   connect(document, &CTextDocument::replacing, this, &CPlainTextEdit::prepareForText);
   connect(document, &CTextDocument::replaced, this, &CPlainTextEdit::textReplaced);
   delete own;
@@ -153,6 +147,10 @@ void CPlainTextEdit::setTextDocument(CTextDocument* document) {
 }
 
 void CPlainTextEdit::setPlainText(const QString& text) { text_->replaceText(text); }
+
+QString CPlainTextEdit::toPlainText() const { return text_->toPlainText(); }
+
+QString CPlainTextEdit::selectedText() const { return CTextDocument::selectedText(textCursor()); }
 
 void CPlainTextEdit::prepareForText(const QString& text) {
   // Until the text is in, the editor neither paints nor blinks its cursor: in the middle of
@@ -218,11 +216,15 @@ void CPlainTextEdit::lineNumberAreaPaintEvent(QPaintEvent* event) {
   int top = int(blockBoundingGeometry(block).translated(contentOffset()).top());
   int bottom = top + int(blockBoundingRect(block).height());
   painter.setPen(Qt::black);
+  // A line's number stands beside its first piece.
+  int line = text_->lineNumber(block);
   while (block.isValid() && top <= event->rect().bottom()) {
-    if (block.isVisible() && bottom >= event->rect().top())
+    const bool starts = !CTextDocument::continuesLine(block);
+    if (starts && block.isVisible() && bottom >= event->rect().top())
       painter.drawText(0, top, lineNumberArea_->width() - kMarginPadding, fontMetrics().height(), Qt::AlignRight,
-                       QString::number(block.blockNumber() + 1));
+                       QString::number(line + 1));
     block = block.next();
+    if (block.isValid() && !CTextDocument::continuesLine(block)) ++line;
     top = bottom;
     bottom = top + int(blockBoundingRect(block).height());
   }
@@ -244,9 +246,13 @@ void CPlainTextEdit::lineNumberAreaMouseMove(QMouseEvent* event) {
   if (lineSelectionCursor_.isNull()) return;
   QTextCursor cursor = cursorAtMarginHeight(int(event->position().y()));
   if (lineSelectionCursor_.anchor() < cursor.position()) {
-    if (!cursor.movePosition(QTextCursor::NextBlock)) cursor.movePosition(QTextCursor::End);
+    const QTextBlock next = CTextDocument::lineEnd(cursor.block()).next();
+    if (next.isValid())
+      cursor.setPosition(next.position());
+    else
+      cursor.movePosition(QTextCursor::End);
   } else {
-    cursor.movePosition(QTextCursor::StartOfBlock);
+    cursor.setPosition(CTextDocument::lineStart(cursor.block()).position());
   }
   lineSelectionCursor_.setPosition(cursor.position(), QTextCursor::KeepAnchor);
   setTextCursor(lineSelectionCursor_);
@@ -318,20 +324,21 @@ void CPlainTextEdit::setCompleter(QCompleter* completer) {
 }
 
 void CPlainTextEdit::goToLine(int line) {
-  const QTextBlock block = document()->findBlockByNumber(line - 1);
+  const QTextBlock block = text_->findLine(line - 1);
   if (!block.isValid()) return;
   QTextCursor cursor = textCursor();
   const bool center = centerOnScroll();
   if (block.position() > cursor.position()) setCenterOnScroll(true);
   cursor.setPosition(block.position());
-  cursor.movePosition(QTextCursor::EndOfBlock, QTextCursor::KeepAnchor);
+  const QTextBlock last = CTextDocument::lineEnd(block);
+  cursor.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
   setTextCursor(cursor);
   setCenterOnScroll(center);
 }
 
 void CPlainTextEdit::showFindDialog() {
   CFindDlg* dialog = sharedFindDialog();
-  dialog->setFindText(textCursor().selectedText());
+  dialog->setFindText(selectedText());
   dialog->show();
   dialog->raise();
   // Shown is not enough: a window manager may keep the focus where it was, and what the user
@@ -376,13 +383,12 @@ QString CPlainTextEdit::wordUnderCursor() const {
 
 bool CPlainTextEdit::indentSelection(bool add) {
   QTextCursor cursor = textCursor();
-  if (!cursor.selectedText().contains(QChar::ParagraphSeparator)) return false;
+  if (!selectedText().contains(QChar::ParagraphSeparator)) return false;
   const int end = cursor.selectionEnd();
-  cursor.setPosition(cursor.selectionStart());
-  cursor.movePosition(QTextCursor::StartOfBlock);
-  const int start = cursor.position();
+  const int start = CTextDocument::lineStart(document()->findBlock(cursor.selectionStart())).position();
+  cursor.setPosition(start);
   cursor.setPosition(end, QTextCursor::KeepAnchor);
-  QStringList lines = cursor.selectedText().split(QChar::ParagraphSeparator);
+  QStringList lines = CTextDocument::selectedText(cursor).split(QChar::ParagraphSeparator);
   const int spaces = int(tabStopDistance()) / 8;
   for (QString& line : lines) {
     if (line.trimmed().isEmpty()) continue;
@@ -397,7 +403,7 @@ bool CPlainTextEdit::indentSelection(bool add) {
     }
     if (removed < spaces && line.startsWith(u'\t')) line.remove(0, 1);
   }
-  cursor.insertText(lines.join(u'\n'));
+  CTextDocument::insertText(cursor, lines.join(u'\n'));
   const int after = cursor.position();
   cursor.setPosition(start);
   cursor.setPosition(after, QTextCursor::KeepAnchor);
@@ -431,7 +437,7 @@ void CPlainTextEdit::keyPressEvent(QKeyEvent* event) {
     }
     if (key == Qt::Key_F3) {
       CFindDlg* dialog = sharedFindDialog();
-      if (control) dialog->setFindText(textCursor().selectedText());
+      if (control) dialog->setFindText(selectedText());
       dialog->setUpwards(modifiers & Qt::ShiftModifier);
       dialog->on_findPushButton_clicked();
       event->ignore();
@@ -440,7 +446,7 @@ void CPlainTextEdit::keyPressEvent(QKeyEvent* event) {
     } else if (control && key == Qt::Key_G) {
       bool ok = false;
       const int line = QInputDialog::getInt(this, tr("Aller à"), tr("Numéro de ligne"), 1, 1,
-                                            document()->blockCount(), 1, &ok);
+                                            text_->lineCount(), 1, &ok);
       if (!ok) return;
       goToLine(line);
     } else if (key == Qt::Key_Return) {
@@ -451,10 +457,15 @@ void CPlainTextEdit::keyPressEvent(QKeyEvent* event) {
       const QString before = line.selectedText();
       static const QRegularExpression nonBlank(QStringLiteral("[^ \t]"));
       const qsizetype first = before.indexOf(nonBlank);
-      cursor.insertText(QStringLiteral("\n") + (first < 0 ? before : before.left(first)));
+      CTextDocument::insertText(cursor, QStringLiteral("\n") + (first < 0 ? before : before.left(first)));
+      setTextCursor(cursor);
+    } else if (key == Qt::Key_Enter && event->matches(QKeySequence::InsertParagraphSeparator)) {
+      // As Qt would, but the line made starts a line wherever the cursor stands.
+      QTextCursor cursor = textCursor();
+      CTextDocument::insertText(cursor, QStringLiteral("\n"));
       setTextCursor(cursor);
     } else {
-      QPlainTextEdit::keyPressEvent(event);
+      editAsQt(event);
     }
   }
 
@@ -492,9 +503,62 @@ void CPlainTextEdit::insertCompletion(const QString& completion) {
   }
   QTextCursor cursor = textCursor();
   cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, int(completer_->completionPrefix().size()));
-  cursor.insertText(completion + suffix);
+  CTextDocument::insertText(cursor, completion + suffix);
   cursor.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, offset);
   setTextCursor(cursor);
+}
+
+void CPlainTextEdit::editAsQt(QKeyEvent* event) {
+  QTextCursor cursor = textCursor();
+  if (!cursor.hasSelection()) {
+    // A join between two pieces is no character: the key deletes the one beyond it.
+    const bool backspace = event->matches(QKeySequence::Backspace) ||
+                           (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::ShiftModifier));
+    if (event->matches(QKeySequence::Delete) && cursor.atBlockEnd() && CTextDocument::continuesLine(cursor.block().next()))
+      cursor.movePosition(QTextCursor::NextCharacter);
+    else if (backspace && cursor.atBlockStart() && CTextDocument::continuesLine(cursor.block()))
+      cursor.movePosition(QTextCursor::PreviousCharacter);
+    if (cursor.position() != textCursor().position()) setTextCursor(cursor);
+  }
+  // A key that would make a block long (typing in a long one, deleting across or next to a
+  // line end) is one edit with the block's split into pieces.
+  const QTextBlock first = document()->findBlock(cursor.selectionStart());
+  const QTextBlock last = document()->findBlock(cursor.selectionEnd());
+  int length = first == last ? first.length() - 1
+                             : cursor.selectionStart() - first.position() + last.position() + last.length() - 1 -
+                                   cursor.selectionEnd();
+  if (!cursor.hasSelection()) {
+    if (cursor.atBlockEnd() && first.next().isValid()) length += first.next().length() - 1;
+    if (cursor.atBlockStart() && first.previous().isValid()) length += first.previous().length() - 1;
+  }
+  if (length + event->text().size() <= CTextDocument::kLongLine) {
+    QPlainTextEdit::keyPressEvent(event);
+    return;
+  }
+  QTextCursor edit(document());
+  edit.beginEditBlock();
+  QPlainTextEdit::keyPressEvent(event);
+  CTextDocument::splitIfLong(textCursor().block());
+  edit.endEditBlock();
+  ensureCursorVisible();
+}
+
+QMimeData* CPlainTextEdit::createMimeDataFromSelection() const {
+  // The text as the file holds it: the pieces of a long line joined.
+  auto* data = new QMimeData;
+  data->setText(CTextDocument::plainText(selectedText()));
+  return data;
+}
+
+void CPlainTextEdit::insertFromMimeData(const QMimeData* source) {
+  if (isReadOnly() || !source->hasText()) {
+    QPlainTextEdit::insertFromMimeData(source);
+    return;
+  }
+  QTextCursor cursor = textCursor();
+  CTextDocument::insertText(cursor, source->text());
+  setTextCursor(cursor);
+  ensureCursorVisible();
 }
 
 void CPlainTextEdit::focusInEvent(QFocusEvent* event) {

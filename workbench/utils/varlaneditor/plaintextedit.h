@@ -9,6 +9,7 @@
 #include "utils/varlaneditor/textdocument.h"
 
 class QCompleter;
+class QMimeData;
 class QRegularExpression;
 class CFindDlg;
 
@@ -50,6 +51,11 @@ class CPlainTextEdit : public QPlainTextEdit {
   /// Replaces the text of the document shown, as QPlainTextEdit::setPlainText does, unmarked;
   /// a long text goes in by pieces, telling how far it is (`reportProgress`).
   void setPlainText(const QString& text);
+  /// The text, lines ended by '\n', the pieces of its long lines joined (QPlainTextEdit's
+  /// would hold a line end between two pieces).
+  QString toPlainText() const;
+  /// The selected text, lines ended by U+2029, the pieces of its long lines joined.
+  QString selectedText() const;
   /// Lines of the text that the viewport's height holds.
   int shownLines() const;
 
@@ -84,6 +90,10 @@ class CPlainTextEdit : public QPlainTextEdit {
   /// Called once another document is shown, for what the editor keeps on its document.
   virtual void documentAttached() {}
   void keyPressEvent(QKeyEvent* event) override;
+  /// The selected text, the pieces of its long lines joined.
+  QMimeData* createMimeDataFromSelection() const override;
+  /// Inserts the text of `source` as the document inserts a text: long lines in pieces.
+  void insertFromMimeData(const QMimeData* source) override;
   void focusInEvent(QFocusEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -107,6 +117,9 @@ class CPlainTextEdit : public QPlainTextEdit {
   void lineNumberAreaMouseRelease(QMouseEvent* event);
   /// The text cursor at the height of `y` in the margin.
   QTextCursor cursorAtMarginHeight(int y) const;
+  /// QPlainTextEdit's handling of a key, joins between the pieces of a long line taken as no
+  /// character, and a block made long by the key held in pieces.
+  void editAsQt(QKeyEvent* event);
   /// Block indentation of the selected lines (Tab adds, Backtab removes); false when the
   /// selection does not span lines.
   bool indentSelection(bool add);

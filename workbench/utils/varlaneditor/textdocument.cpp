@@ -1,13 +1,11 @@
-// textdocument.cpp: the text of a workbench document.
+// textdocument.cpp: the text of a workbench document, long lines held in pieces.
 #include "utils/varlaneditor/textdocument.h"
 
-#include <QPlainTextEdit>
-#include <QScrollBar>
+#include <QPlainTextDocumentLayout>
+#include <QRegularExpression>
 #include <QTextBlock>
 #include <QTextCursor>
-#include <QTextLayout>
 #include <algorithm>
-#include <cmath>
 
 #include "utils/progress.h"
 
@@ -16,190 +14,192 @@ namespace {
 /// Characters of a text put in at once; a longer text goes in by pieces.
 constexpr qsizetype kTextPiece = 1 << 20;
 
-/// Lines of a long line laid out at least, and past a cursor, whatever the editors show.
-constexpr int kFewLines = 64;
+/// The block format property that marks a piece after the first of a long line.
+constexpr int kContinuesLine = QTextFormat::UserProperty + 1;
 
-/// Where the text laid out in `layout` ends.
-int laidOutEnd(const QTextLayout* layout) {
-  if (layout->lineCount() == 0) return 0;
-  const QTextLine last = layout->lineAt(layout->lineCount() - 1);
-  return last.textStart() + last.textLength();
+/// Whether a character of a text put in ends a block, as QTextCursor::insertText takes it.
+bool endsBlock(QChar c) {
+  return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xFDD0) || c == QChar(0xFDD1);
+}
+
+/// The length of the line end at `at` of `text` ("\r\n" is one), 0 when none is there.
+qsizetype lineEndLength(QStringView text, qsizetype at) {
+  if (at >= text.size() || !endsBlock(text[at])) return 0;
+  return text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1;
+}
+
+/// `format` marking a block that starts a line, or one that continues it.
+QTextBlockFormat lineFormat(QTextBlockFormat format, bool continues) {
+  if (continues)
+    format.setProperty(kContinuesLine, true);
+  else
+    format.clearProperty(kContinuesLine);
+  return format;
+}
+
+/// Where to end a piece that starts at `start` of `text`, `kPiece` characters on at most: just
+/// after the last blank of the piece's last eighth when there is one, never inside a surrogate
+/// pair.
+qsizetype pieceEnd(QStringView text, qsizetype start) {
+  const qsizetype target = start + CTextDocument::kPiece;
+  for (qsizetype i = target - 1; i >= target - CTextDocument::kPiece / 8; --i)
+    if (text[i] == u' ' || text[i] == u'\t') return i + 1;
+  return text[target - 1].isHighSurrogate() && text[target].isLowSurrogate() ? target - 1 : target;
+}
+
+/// A line of a document, its pieces joined: the text, and where each piece starts in it and
+/// in the document.
+struct SLineText {
+  QString text;
+  std::vector<int> textStarts;      ///< Offset in `text` of each piece.
+  std::vector<int> documentStarts;  ///< Document position of each piece.
+
+  explicit SLineText(QTextBlock block) {
+    for (; block.isValid(); block = block.next()) {
+      if (!textStarts.empty() && !CTextDocument::continuesLine(block)) break;
+      textStarts.push_back(int(text.size()));
+      documentStarts.push_back(block.position());
+      text += block.text();
+    }
+  }
+  /// The document position of `offset` in the text; with `end`, at a join, the end of the piece
+  /// before it.
+  int documentPosition(int offset, bool end) const {
+    auto piece = end ? std::lower_bound(textStarts.begin(), textStarts.end(), offset)
+                     : std::upper_bound(textStarts.begin(), textStarts.end(), offset);
+    const size_t i = size_t(std::max<std::ptrdiff_t>(1, piece - textStarts.begin()) - 1);
+    return documentStarts[i] + offset - textStarts[i];
+  }
+  /// The offset in the text of the document position `position`, which lies in the line.
+  int textOffset(int position) const {
+    const auto piece = std::upper_bound(documentStarts.begin(), documentStarts.end(), position);
+    const size_t i = size_t(std::max<std::ptrdiff_t>(1, piece - documentStarts.begin()) - 1);
+    return textStarts[i] + position - documentStarts[i];
+  }
+};
+
+/// A match of `expression` in `line` from `offset` (backwards: the last one starting at or
+/// before it), as QTextDocument::find looks in a block; its start, or -1.
+int matchIn(const QString& line, const QRegularExpression& expression, int offset, QTextDocument::FindFlags options,
+            QRegularExpressionMatch* match) {
+  const bool backward = options & QTextDocument::FindBackward;
+  while (offset >= 0 && offset <= line.size()) {
+    const int at = int(backward ? line.lastIndexOf(expression, offset, match) : line.indexOf(expression, offset, match));
+    if (at < 0) return -1;
+    if (options & QTextDocument::FindWholeWords) {
+      const int end = at + int(match->capturedLength());
+      if ((at != 0 && line.at(at - 1).isLetterOrNumber()) || (end != line.size() && line.at(end).isLetterOrNumber())) {
+        offset = backward ? at - 1 : end + 1;
+        continue;
+      }
+    }
+    return at;
+  }
+  return -1;
+}
+
+/// `expr` with the case option of `options`, as QTextDocument::find imposes it.
+QRegularExpression withCaseOf(const QRegularExpression& expr, QTextDocument::FindFlags options) {
+  QRegularExpression expression(expr);
+  if (options & QTextDocument::FindCaseSensitively)
+    expression.setPatternOptions(expr.patternOptions() & ~QRegularExpression::CaseInsensitiveOption);
+  else
+    expression.setPatternOptions(expr.patternOptions() | QRegularExpression::CaseInsensitiveOption);
+  return expression;
+}
+
+/// A line's text as searched: no-break spaces as blanks, as QTextDocument::find sees them.
+SLineText searchedLine(const QTextBlock& first) {
+  SLineText line(first);
+  line.text.replace(QChar::Nbsp, u' ');
+  return line;
 }
 
 }  // namespace
 
-CTextLayout::CTextLayout(QTextDocument* document)
-    : QPlainTextDocumentLayout(document), blockCount_(document->blockCount()) {}
-
-void CTextLayout::addView(QPlainTextEdit* view) {
-  if (!views_.contains(view)) views_.append(view);
-}
-
-void CTextLayout::removeView(QPlainTextEdit* view) { views_.removeAll(view); }
-
-QRectF CTextLayout::blockBoundingRect(const QTextBlock& block) const {
-  if (!block.isValid() || !block.isVisible() || block.length() <= kLongLine)
-    return QPlainTextDocumentLayout::blockBoundingRect(block);
-  QTextLayout* layout = block.layout();
-  // Qt drops a block's layout data once it is laid out, and builds it again, for the whole
-  // block, each time it paints the block or places a cursor in it: a long line keeps it.
-  if (!layout->cacheEnabled()) layout->setCacheEnabled(true);
-  if (document()->defaultTextOption().wrapMode() == QTextOption::NoWrap || wrapWidth() <= 0)
-    return QPlainTextDocumentLayout::blockBoundingRect(block);
-  const_cast<CTextLayout*>(this)->layOutAsNeeded(block);
-  const int lines = layout->lineCount();
-  if (lines == 0 || laidOutEnd(layout) >= block.length() - 1) return QPlainTextDocumentLayout::blockBoundingRect(block);
-  // Laid out in part: the rest in lines as high as those laid out.
-  const QRectF part = layout->boundingRect();
-  const qreal margin = document()->documentMargin();
-  QRectF rect(0, 0, part.right() + margin, part.bottom() / lines * block.lineCount());
-  if (!block.next().isValid()) rect.adjust(0, 0, 0, margin);
-  return rect;
-}
-
-void CTextLayout::layOutAsNeeded(const QTextBlock& block) {
-  QTextLayout* layout = block.layout();
-  const int length = block.length() - 1;
-  int count = layout->lineCount();
-  int laidOut = laidOutEnd(layout);
-  const int laidOutBefore = count ? laidOut : -1;
-  // What the editors need: lines from the start of the line (through the part they show and
-  // a page or two beyond), and the lines past a cursor (for moves down by lines or pages).
-  int lines = kFewLines, beyond = kFewLines, position = -1;
-  for (qsizetype i = views_.size(); i-- > 0;) {
-    const QPlainTextEdit* view = views_[i];
-    if (!view) {
-      views_.removeAt(i);
-      continue;
-    }
-    if (view->document() != document()) continue;
-    const int shown = view->viewport()->height() / std::max(1, view->fontMetrics().lineSpacing()) + 1;
-    const int ahead = 2 * shown + 2;
-    beyond = std::max(beyond, ahead);
-    // The editor's scroll bar counts lines: the first one shown is that of its value.
-    const int top = view->verticalScrollBar()->value();
-    // (Past the lines told, the scroll bar shows the end of the last line.)
-    QTextBlock first = document()->findBlockByLineNumber(top);
-    if (!first.isValid() && top > 0) first = document()->lastBlock();
-    if (first == block)
-      lines = std::max(lines, top - block.firstLineNumber() + shown + ahead);
-    else if (first.isValid() && first.blockNumber() < block.blockNumber() &&
-             block.blockNumber() <= first.blockNumber() + shown)
-      lines = std::max(lines, shown + ahead);
-    // The cursor, and the lines an editor highlights (its current line, told by a cursor).
-    const QTextCursor cursor = view->textCursor();
-    QList<int> places{cursor.position(), cursor.anchor()};
-    for (const QTextEdit::ExtraSelection& selection : view->extraSelections())
-      if (selection.format.hasProperty(QTextFormat::FullWidthSelection)) places << selection.cursor.position();
-    for (const int at : places)
-      if (block.contains(at)) position = std::max(position, at - block.position());
-  }
-  // (Qt finds the line of a position line by line: not asked once the line is laid out whole.)
-  int positionLine = position >= 0 && laidOut > position && laidOut < length
-                         ? layout->lineForTextPosition(position).lineNumber()
-                         : -1;
-  auto needsMore = [&] {
-    return laidOut < length && (count < lines || (position >= 0 && (positionLine < 0 || count <= positionLine + beyond)));
-  };
-  if (needsMore()) {
-    const QTextOption option = document()->defaultTextOption();
-    qreal available = wrapWidth() - 2 * document()->documentMargin();
-    if (option.flags() & QTextOption::AddSpaceForLineAndParagraphSeparators)
-      available -= QFontMetrics(block.charFormat().font()).horizontalAdvance(QChar(0x21B5));
-    qreal height = 0;
-    if (count == 0) {
-      layout->setTextOption(option);
-      layout->beginLayout();
-    } else {
-      // Lines go on where the last one ended. Qt may have dropped the layout's data but not
-      // its lines: asking for the data builds it again.
-      layout->isValidCursorPosition(0);
-      const QTextLine last = layout->lineAt(count - 1);
-      height = last.y() + last.height() + (last.leading() < 0 ? std::ceil(last.leading()) : 0);
-    }
-    while (needsMore()) {
-      QTextLine line = layout->createLine();
-      if (!line.isValid()) break;
-      line.setLeadingIncluded(true);
-      line.setLineWidth(available);
-      line.setPosition(QPointF(document()->documentMargin(), height));
-      height += line.height();
-      if (line.leading() < 0) height += std::ceil(line.leading());
-      ++count;
-      const int end = line.textStart() + line.textLength();
-      if (end <= laidOut) break;  // no character taken: the line is at its end
-      laidOut = end;
-      if (positionLine < 0 && position >= 0 && laidOut > position) positionLine = count - 1;
-    }
-    layout->endLayout();
-  }
-  // The lines not laid out yet, as full as those that are.
-  int total = count;
-  if (laidOut < length && laidOut > 0)
-    total += int(std::min<double>(length, std::ceil(double(length - laidOut) * count / laidOut)));
-  // Laid out to its end, the line also tells the editors how its last screen falls.
-  const bool completed = laidOut >= length && laidOutBefore < length;
-  if (block.lineCount() != total || completed) {
-    const_cast<QTextBlock&>(block).setLineCount(total);
-    tellSizeChanged();
-  }
-}
-
-int CTextLayout::wrapWidth() const {
-  // The width the editors give the layout: their viewport's, the widest's when several show
-  // the text.
-  int width = 0;
-  for (const QPlainTextEdit* view : views_)
-    if (view && view->document() == document()) width = std::max(width, view->viewport()->width());
-  return width;
-}
-
-void CTextLayout::tellSizeChanged() {
-  // Asked from within an editor adjusting its scroll bar to the size, the size told again
-  // adjusts it again: once more at most when that laid out more lines. The adjustment asked
-  // for goes on with what it read before, so the size is told once more when it is over.
-  if (!sizeChangePosted_) {
-    sizeChangePosted_ = true;
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          sizeChangePosted_ = false;
-          emit documentSizeChanged(documentSize());
-        },
-        Qt::QueuedConnection);
-  }
-  if (telling_) {
-    toldAgain_ = true;
-    return;
-  }
-  telling_ = true;
-  do {
-    toldAgain_ = false;
-    emit documentSizeChanged(documentSize());
-  } while (toldAgain_);
-  telling_ = false;
-}
-
-void CTextLayout::documentChanged(int from, int charsRemoved, int charsAdded) {
-  const QTextDocument* doc = document();
-  QTextBlock block = doc->findBlock(from);
-  // The text put in lies within the block, whose line end stays (the blocks are as many).
-  const bool withinLongLine = doc->blockCount() == blockCount_ && block.isValid() &&
-                              block.length() > kLongLine && from + charsAdded < block.position() + block.length();
-  blockCount_ = doc->blockCount();
-  if (!withinLongLine) {
-    QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
-    return;
-  }
-  // Laid out here, the whole line would be laid out again as soon as its new formats come
-  // (they drop its lines); laid out where next needed, it is laid out once. Its number of
-  // lines is told then, when it changes.
-  block.clearLayout();
-  emit update();
-}
-
 CTextDocument::CTextDocument(QObject* parent) : QTextDocument(parent) {
-  setDocumentLayout(new CTextLayout(this));
+  setDocumentLayout(new QPlainTextDocumentLayout(this));
+  // First to hear of a change: whoever hears of it next may ask for lines.
+  connect(this, &QTextDocument::contentsChange, this, &CTextDocument::noteChange);
+}
+
+bool CTextDocument::continuesLine(const QTextBlock& block) {
+  return block.isValid() && block.blockFormat().boolProperty(kContinuesLine) && block.previous().isValid();
+}
+
+QTextBlock CTextDocument::lineStart(QTextBlock block) {
+  while (continuesLine(block)) block = block.previous();
+  return block;
+}
+
+QTextBlock CTextDocument::lineEnd(QTextBlock block) {
+  for (QTextBlock next = block.next(); continuesLine(next); next = next.next()) block = next;
+  return block;
+}
+
+QTextBlock CTextDocument::splitIfLong(const QTextBlock& block) {
+  const int length = block.length() - 1;
+  if (length <= kLongLine) return block;
+  const QString text = block.text();
+  std::vector<qsizetype> ends;
+  for (qsizetype start = 0; length - start > kPiece;) {
+    start = pieceEnd(text, start);
+    ends.push_back(start);
+  }
+  // From the last piece on, so that the positions before stay.
+  const int position = block.position();
+  const QTextBlockFormat piece = lineFormat(block.blockFormat(), true);
+  QTextCursor cursor(block);
+  cursor.beginEditBlock();
+  for (auto end = ends.rbegin(); end != ends.rend(); ++end) {
+    cursor.setPosition(position + int(*end));
+    cursor.insertBlock(piece);
+  }
+  cursor.endEditBlock();
+  QTextBlock last = block;
+  for (size_t i = 0; i < ends.size(); ++i) last = last.next();
+  return last;
+}
+
+void CTextDocument::insertLines(QTextCursor& cursor, const QString& text) {
+  cursor.removeSelectedText();
+  // Qt gives the blocks it makes the format of the cursor's block: in a piece after the first,
+  // the first line end makes a block that starts a line, and the rest comes after it.
+  qsizetype firstEnd = 0;
+  while (firstEnd < text.size() && !endsBlock(text[firstEnd])) ++firstEnd;
+  if (firstEnd < text.size() && continuesLine(cursor.block())) {
+    cursor.insertText(text.first(firstEnd));
+    cursor.insertBlock(lineFormat(cursor.blockFormat(), false));
+    cursor.insertText(text.sliced(firstEnd + lineEndLength(text, firstEnd)));
+  } else {
+    cursor.insertText(text);
+  }
+}
+
+void CTextDocument::insertText(QTextCursor& cursor, const QString& text) {
+  cursor.beginEditBlock();
+  cursor.removeSelectedText();
+  const int firstBlock = cursor.blockNumber();
+  insertLines(cursor, text);
+  // The lines made long: the last (with what followed the cursor), those of the text, the first
+  // (with what preceded it), each held in pieces from the last on, so that the numbers of the
+  // blocks before stay.
+  splitIfLong(cursor.block());
+  std::vector<int> longLines;
+  int line = 0;
+  for (qsizetype at = 0, start = 0; at < text.size(); ++at) {
+    const qsizetype end = lineEndLength(text, at);
+    if (end == 0) continue;
+    if (line > 0 && at - start > kLongLine) longLines.push_back(line);
+    ++line;
+    at += end - 1;
+    start = at + 1;
+  }
+  const QTextDocument* document = cursor.document();
+  for (auto i = longLines.rbegin(); i != longLines.rend(); ++i)
+    splitIfLong(document->findBlockByNumber(firstBlock + *i));
+  if (line > 0) splitIfLong(document->findBlockByNumber(firstBlock));
+  cursor.endEditBlock();
 }
 
 void CTextDocument::replaceText(const QString& text) {
@@ -214,7 +214,7 @@ void CTextDocument::replaceText(const QString& text) {
     // A line end "\r\n" or a surrogate pair stays in one piece: the cursor reads each piece
     // on its own.
     if (next < text.size() && (text[next - 1] == u'\r' || text[next - 1].isHighSurrogate())) --next;
-    end.insertText(text.sliced(at, next - at));
+    insertText(end, text.sliced(at, next - at));
     at = next;
     reportProgress(at, text.size());
   }
@@ -222,4 +222,204 @@ void CTextDocument::replaceText(const QString& text) {
   setUndoRedoEnabled(undo);
   setModified(false);
   emit replaced();
+}
+
+void CTextDocument::scanJoins(int first, int last) {
+  std::vector<int> found;
+  QTextBlock block = findBlockByNumber(first);
+  for (int n = first; n <= last && block.isValid(); ++n, block = block.next())
+    if (continuesLine(block)) found.push_back(n);
+  const auto at = std::lower_bound(joins_.begin(), joins_.end(), first);
+  joins_.insert(at, found.begin(), found.end());
+}
+
+void CTextDocument::noteChange(int from, int, int added) {
+  const int count = blockCount();
+  const int delta = count - blockCount_;
+  blockCount_ = count;
+  QTextBlock first = findBlock(from), last = findBlock(from + added);
+  if (!first.isValid()) first = lastBlock();
+  if (!last.isValid()) last = lastBlock();
+  const int a = first.blockNumber(), b = last.blockNumber();
+  // The blocks a to b are those of the change; before the change they were a to b - delta.
+  const auto gone = std::lower_bound(joins_.begin(), joins_.end(), a);
+  const auto kept = std::upper_bound(gone, joins_.end(), std::max(a - 1, b - delta));
+  for (auto j = kept; j != joins_.end(); ++j) *j += delta;
+  joins_.erase(gone, kept);
+  scanJoins(a, b);
+}
+
+int CTextDocument::lineCount() const {
+  if (blockCount() != blockCount_) {
+    // Not heard of a change: the lines are told again.
+    auto* self = const_cast<CTextDocument*>(this);
+    self->joins_.clear();
+    self->blockCount_ = blockCount();
+    self->scanJoins(0, blockCount_ - 1);
+  }
+  return blockCount() - int(joins_.size());
+}
+
+int CTextDocument::lineNumber(const QTextBlock& block) const {
+  lineCount();
+  const int n = block.blockNumber();
+  return n - int(std::upper_bound(joins_.begin(), joins_.end(), n) - joins_.begin());
+}
+
+QTextBlock CTextDocument::findLine(int line) const {
+  if (line < 0 || line >= lineCount()) return QTextBlock();
+  // A piece j_i (the i-th) belongs to a line before `line` when j_i - i <= line.
+  size_t low = 0, high = joins_.size();
+  while (low < high) {
+    const size_t middle = (low + high) / 2;
+    if (joins_[middle] - int(middle) <= line)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return findBlockByNumber(line + int(low));
+}
+
+int CTextDocument::textPosition(int position) const {
+  lineCount();
+  QTextBlock block = findBlock(position);
+  if (!block.isValid()) block = lastBlock();
+  const int n = block.blockNumber();
+  return position - int(std::upper_bound(joins_.begin(), joins_.end(), n) - joins_.begin());
+}
+
+int CTextDocument::documentPosition(int position) const {
+  lineCount();
+  // The joins before the position: the i-th piece starts at text position p(j_i) - i - 1.
+  size_t low = 0, high = joins_.size();
+  while (low < high) {
+    const size_t middle = (low + high) / 2;
+    if (findBlockByNumber(joins_[middle]).position() - int(middle) - 1 <= position)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return position + int(low);
+}
+
+QString CTextDocument::toRawText() const {
+  const QString raw = QTextDocument::toRawText();
+  lineCount();
+  if (joins_.empty()) return raw;
+  QString text;
+  text.reserve(raw.size() - qsizetype(joins_.size()));
+  qsizetype from = 0;
+  for (const int join : joins_) {
+    const qsizetype at = findBlockByNumber(join).position() - 1;
+    text.append(QStringView(raw).sliced(from, at - from));
+    from = at + 1;
+  }
+  text.append(QStringView(raw).sliced(from));
+  return text;
+}
+
+QString CTextDocument::toPlainText() const { return plainText(toRawText()); }
+
+QString CTextDocument::plainText(QString text) {
+  for (QChar& c : text) {
+    switch (c.unicode()) {
+      case 0xFDD0:
+      case 0xFDD1:
+      case QChar::ParagraphSeparator:
+      case QChar::LineSeparator:
+        c = u'\n';
+        break;
+      case QChar::Nbsp:
+        c = u' ';
+        break;
+      default:
+        break;
+    }
+  }
+  return text;
+}
+
+QString CTextDocument::textBetween(const QTextDocument* document, int from, int to) {
+  if (from > to) std::swap(from, to);
+  QTextCursor cursor(const_cast<QTextDocument*>(document));
+  cursor.setPosition(from);
+  cursor.setPosition(to, QTextCursor::KeepAnchor);
+  QString text = cursor.selectedText();
+  // The joins within the selection go, from the last on.
+  QTextBlock block = document->findBlock(to);
+  if (!block.isValid()) block = document->lastBlock();
+  for (; block.isValid() && block.position() > from; block = block.previous())
+    if (continuesLine(block) && block.position() <= to) text.remove(block.position() - 1 - from, 1);
+  return text;
+}
+
+QString CTextDocument::selectedText(const QTextCursor& cursor) {
+  return cursor.hasSelection() ? textBetween(cursor.document(), cursor.selectionStart(), cursor.selectionEnd())
+                               : QString();
+}
+
+QTextCursor CTextDocument::find(const QTextDocument* document, const QRegularExpression& expr, const QTextCursor& from,
+                                QTextDocument::FindFlags options) {
+  if (!expr.isValid()) return QTextCursor();
+  const bool backward = options & QTextDocument::FindBackward;
+  int position = from.isNull() ? 0 : backward ? from.selectionStart() : from.selectionEnd();
+  // The cursor stands between characters: backwards, the character before it is the first seen.
+  if (backward && --position < 0) return QTextCursor();
+  const QRegularExpression expression = withCaseOf(expr, options);
+  QTextBlock block = document->findBlock(position);
+  if (!block.isValid()) return QTextCursor();
+  block = lineStart(block);
+  SLineText line = searchedLine(block);
+  int offset = line.textOffset(position);
+  for (;;) {
+    QRegularExpressionMatch match;
+    const int at = matchIn(line.text, expression, offset, options, &match);
+    if (at >= 0) {
+      QTextCursor found(const_cast<QTextDocument*>(document));
+      found.setPosition(line.documentPosition(at, false));
+      found.setPosition(line.documentPosition(at + int(match.capturedLength()), match.capturedLength() > 0),
+                        QTextCursor::KeepAnchor);
+      return found;
+    }
+    block = backward ? lineStart(block.previous()) : lineEnd(block).next();
+    if (!block.isValid()) return QTextCursor();
+    line = searchedLine(block);
+    offset = backward ? int(line.text.size()) : 0;
+  }
+}
+
+int CTextDocument::replaceAll(QTextDocument* document, const QRegularExpression& re, const QString& with,
+                              QTextDocument::FindFlags flags) {
+  const QRegularExpression expression = withCaseOf(re, flags & ~QTextDocument::FindBackward);
+  int replaced = 0;
+  QTextCursor edit(document);
+  edit.beginEditBlock();
+  for (QTextBlock block = document->begin(); block.isValid();) {
+    const QTextBlock next = lineEnd(block).next();
+    const SLineText line = searchedLine(block);
+    // The matches of the line, one after the other (after an empty one, a character further on).
+    std::vector<std::pair<int, int>> matches;
+    for (int offset = 0;;) {
+      QRegularExpressionMatch match;
+      const int at = matchIn(line.text, expression, offset, flags & ~QTextDocument::FindBackward, &match);
+      if (at < 0) break;
+      const int length = int(match.capturedLength());
+      matches.emplace_back(at, length);
+      offset = at + std::max(1, length);
+    }
+    // Replaced from the last on, the positions of those before staying; the blocks made long
+    // are held in pieces once the line is done.
+    const SLineText original(block);
+    for (auto m = matches.rbegin(); m != matches.rend(); ++m) {
+      QTextCursor cursor(document);
+      cursor.setPosition(line.documentPosition(m->first, false));
+      cursor.setPosition(line.documentPosition(m->first + m->second, m->second > 0), QTextCursor::KeepAnchor);
+      QString text = original.text.mid(m->first, m->second);
+      insertLines(cursor, text.replace(re, with));
+      ++replaced;
+    }
+    while (block.isValid() && block != next) block = splitIfLong(block).next();
+  }
+  edit.endEditBlock();
+  return replaced;
 }

@@ -153,12 +153,15 @@ void CVarlanEditor::setKeywordLanguage(bool inEnglish) {
 
 int CVarlanEditor::editElementAtCursor(int kind) {
   if (kind >= KindCount) return -1;
+  // Positions in the text, whose long lines the document holds in pieces.
+  const CTextDocument* doc = textDocument();
   QTextCursor cursor = textCursor();
-  const bool selection = !cursor.selectedText().isEmpty();
-  const QString text = document()->toPlainText();
+  const bool selection = cursor.hasSelection();
+  const QString text = doc->toPlainText();
   const CSectionScanner scanner(text, sectionKeywords);
-  const int selStart = cursor.selectionStart();
-  const int pos = cursor.position();
+  const int selStart = doc->textPosition(cursor.selectionStart());
+  const int pos = doc->textPosition(cursor.position());
+  const int lineStart = doc->textPosition(CTextDocument::lineStart(cursor.block()).position());
 
   // The declaration starts after the ";" before the selection, at the start of its line.
   int start = scanner.semicolonBefore(selStart) + 1;
@@ -178,8 +181,8 @@ int CVarlanEditor::editElementAtCursor(int kind) {
     } else {
       result = scanner.keywordBefore(start).kind;
     }
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    cursor.setPosition(doc->documentPosition(start));
+    cursor.setPosition(doc->documentPosition(end), QTextCursor::KeepAnchor);
   } else {
     const int section = scanner.keywordBefore(selStart).kind;
     if (section <= GroupNames && kind > Type) {
@@ -192,13 +195,13 @@ int CVarlanEditor::editElementAtCursor(int kind) {
                           tr("Déclarez les éléments globaux de préférence avant les types"));
       return -1;
     }
-    cursor.setPosition(creationPoint(text, scanner, start, cursor.block().position(), pos, kind));
+    cursor.setPosition(doc->documentPosition(creationPoint(text, scanner, start, lineStart, pos, kind)));
     result = kind;
   }
 
   setTextCursor(cursor);
   if (cursor.hasSelection())
-    emit modify(cursor.selectedText(), result);
+    emit modify(CTextDocument::selectedText(cursor), result);
   else
     emit create(result);
   return result;
@@ -206,31 +209,37 @@ int CVarlanEditor::editElementAtCursor(int kind) {
 
 void CVarlanEditor::replaceElementText(const QString& elementText, int kind) {
   if (kind < 0 || kind >= KindCount) return;
+  // Positions in the text, whose long lines the document holds in pieces; the document's
+  // positions of those the edit uses are taken before it.
+  const CTextDocument* doc = textDocument();
   QTextCursor cursor = textCursor();
-  const QString text = document()->toPlainText();
+  const QString text = doc->toPlainText();
   const CSectionScanner scanner(text, sectionKeywords);
   const bool selection = cursor.hasSelection();
-  const int selStart = cursor.selectionStart();
-  const int selEnd = cursor.selectionEnd();
+  const int selStart = doc->textPosition(cursor.selectionStart());
+  const int selEnd = doc->textPosition(cursor.selectionEnd());
   const QString lineEnd = selection ? QString() : QStringLiteral("\n");
   const QString& keyword = sectionKeywords[kind];
   const CSectionScanner::Keyword section = scanner.keywordBefore(selStart);
+  const int sectionStart = section.found() ? doc->documentPosition(section.start) : -1;
+  const int sectionEnd = section.found() ? doc->documentPosition(section.end) : -1;
+  const auto insert = [&cursor](const QString& inserted) { CTextDocument::insertText(cursor, inserted); };
 
   cursor.beginEditBlock();
   if (!section.found()) {
     if (kind <= Type)
-      cursor.insertText(keyword + (kind == Type ? QStringLiteral("\t") : QStringLiteral("\n\t")) + elementText + u';' +
+      insert(keyword + (kind == Type ? QStringLiteral("\t") : QStringLiteral("\n\t")) + elementText + u';' +
                         lineEnd);
   } else {
     QString declaration = elementText;
     declaration.replace(u'\n', QStringLiteral("\n\t\t"));
     const bool follows = onlySpaces(text, section.end, selStart);
     if (section.kind == kind && kind == Type) {
-      cursor.insertText(follows ? declaration + u';' : keyword + u'\t' + declaration + u';' + lineEnd);
+      insert(follows ? declaration + u';' : keyword + u'\t' + declaration + u';' + lineEnd);
     } else if (section.kind == kind) {
-      cursor.insertText(u'\t' + declaration + u';' + lineEnd);
+      insert(u'\t' + declaration + u';' + lineEnd);
     } else if (section.kind <= SystemObject) {
-      cursor.insertText(keyword + QStringLiteral("\n\t") + declaration + u';' + lineEnd);
+      insert(keyword + QStringLiteral("\n\t") + declaration + u';' + lineEnd);
     } else {
       // Inside a type's member section of another kind: the declarations after this one
       // keep their section through its keyword written again after the new one.
@@ -238,16 +247,17 @@ void CVarlanEditor::replaceElementText(const QString& elementText, int kind) {
       const QString rest = scanner.withoutComments(selEnd, next.found() ? next.start : int(text.size())).trimmed();
       const QString tail = rest.isEmpty() ? QString() : u'\n' + sectionKeywords[section.kind];
       if (follows && !selection) {
-        cursor.setPosition(section.start);
-        cursor.insertText(keyword + QStringLiteral("\n\t") + declaration + QStringLiteral(";\n"));
+        cursor.setPosition(sectionStart);
+        insert(keyword + QStringLiteral("\n\t") + declaration + QStringLiteral(";\n"));
       } else if (follows) {
-        cursor.insertText(u'\t' + declaration + u';' + tail);
+        // (A cursor, which follows the text as the declaration goes in before it.)
         QTextCursor sectionCursor(document());
-        sectionCursor.setPosition(section.start);
-        sectionCursor.setPosition(section.end, QTextCursor::KeepAnchor);
-        sectionCursor.insertText(keyword);
+        sectionCursor.setPosition(sectionStart);
+        sectionCursor.setPosition(sectionEnd, QTextCursor::KeepAnchor);
+        insert(u'\t' + declaration + u';' + tail);
+        CTextDocument::insertText(sectionCursor, keyword);
       } else {
-        cursor.insertText(keyword + QStringLiteral("\n\t") + declaration + QStringLiteral(";\n") + tail);
+        insert(keyword + QStringLiteral("\n\t") + declaration + QStringLiteral(";\n") + tail);
       }
     }
   }
