@@ -14,12 +14,18 @@
 // reliability data, quantified rules, accented comments) and oneline (the realistic base on one
 // line); each gets its table, with the growth of the window's own times from size to size.
 //
-// Usage: vide_workbench_benchmark [-s "SIZES_IN_MB"] [-g "GENERATORS"] [-r RUNS]
+// With --keys, it times keys typed instead: at the start, the middle and the end of one-line
+// bases (oneline) of each size, opened in the window as above, the median and the maximum
+// processor time a key takes in milliseconds, and the ratio of the median to that of a key in a
+// one-line base of 0.01 MB in the same run.
+//
+// Usage: vide_workbench_benchmark [--keys] [-s "SIZES_IN_MB"] [-g "GENERATORS"] [-r RUNS]
 //   defaults: "1 5 20", flat, 3 runs.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextBlock>
@@ -145,6 +151,57 @@ int measureWindow(const QString& file) {
     return 1;
   }
   std::printf("%.4f %.4f %.4f %.4f %ld %ld\n", open, sync, std::max(toAll, toTree), sync3, openedKB, peak);
+  return 0;
+}
+
+/// Milliseconds of processor time each of `keys` keys takes in the knowledge-base text editor of
+/// the window showing `file`, typed at its start, middle and end: on standard output, one line a
+/// place, "place median max". The keys spell words and blanks ("abc "), so that completion opens
+/// as a user typing sees it; each key is timed with what it makes the window do (events posted,
+/// highlighting, layout, painting).
+int measureTyping(const QString& file, int keys) {
+  QTemporaryDir home;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/home")));
+  qputenv("XDG_CONFIG_DIRS", QFile::encodeName(home.path() + QStringLiteral("/etc")));
+  loadConfiguration();
+  configuration().language = QStringLiteral("fr");
+  setProgramDirectory(QStringLiteral(VRL_BIN_DIR "/"));
+  if (!loadKeywordTables(QStringLiteral(VRL_BIN_DIR "/MotsClesBdCTravikV3.xml"))) return 1;
+  CSilentPrompter silent;
+  setPrompter(&silent);
+
+  CMainWindow window;
+  window.resize(1024, 700);
+  window.show();
+  settle();
+  if (!window.kbCommands().openKB(file)) return 1;
+  settle();
+  CVarlanEditor* editor = window.kbTextEditor();
+  editor->setFocus();
+  const QString typed = QStringLiteral("abc ");
+  for (const char* place : {"start", "middle", "end"}) {
+    QTextCursor cursor(editor->document());
+    const int last = editor->document()->characterCount() - 1;
+    cursor.setPosition(std::strcmp(place, "start") == 0 ? std::min(last, 1)
+                       : std::strcmp(place, "middle") == 0 ? last / 2
+                                                           : std::max(0, last - 1));
+    editor->setTextCursor(cursor);
+    settle();
+    std::vector<double> times;
+    for (int i = 0; i < keys; ++i) {
+      const QString text = typed.mid(i % typed.size(), 1);
+      const int key = text[0].isLetter() ? int(Qt::Key_A) + text[0].unicode() - u'a' : int(text[0].unicode());
+      times.push_back(timed([&] {
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, text);
+        QCoreApplication::sendEvent(editor, &release);
+      }) * 1000.0);
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("%s %.2f %.2f\n", place, times[(times.size() - 1) / 2], times.back());
+  }
+  if (silent.asked != 0) return 1;
   return 0;
 }
 
@@ -276,9 +333,57 @@ bool compareOn(const QString& kind, const QStringList& sizes, int runs, const QS
   return true;
 }
 
-int compare(const QStringList& arguments) {
+/// The table of keys typed in one-line texts of the sizes given, against a key typed in a
+/// one-line text of a few kilobytes (the ratios); false when a run failed.
+bool typingOn(const QStringList& sizes, int runs, const QString& folder) {
+  constexpr int kKeys = 20;
+  std::printf("Keys typed in one-line knowledge bases (oneline generator): milliseconds of processor time a key,\n"
+              "median and maximum of %d keys (\"abc \" repeated) at each place, the worst of %d runs; ratio: the\n"
+              "median to that of a key in a one-line text of 0.01 MB in the same run.\n",
+              kKeys, runs);
+  std::printf("%6s | %7s %7s %6s | %7s %7s %6s | %7s %7s %6s\n", "MB", "start", "max", "ratio", "middle", "max",
+              "ratio", "end", "max", "ratio");
+  QStringList all{QStringLiteral("0.01")};
+  all += sizes;
+  double reference[3] = {0, 0, 0};
+  for (const QString& size : all) {
+    const QString file = QDir(folder).filePath(QStringLiteral("Bench.vl"));
+    if (!generate(file, QStringLiteral("oneline"), size.toDouble() * 1e6, folder)) return false;
+    double median[3] = {0, 0, 0}, worst[3] = {0, 0, 0};
+    for (int run = 0; run < runs; ++run) {
+      QByteArray out;
+      if (runProgram(QCoreApplication::applicationFilePath(),
+                     {QStringLiteral("--type"), file, QString::number(kKeys)}, folder, &out) < 0)
+        return false;
+      const QList<QByteArray> lines = out.trimmed().split('\n');
+      if (lines.size() != 3) return false;
+      for (int place = 0; place < 3; ++place) {
+        char name[16] = {};
+        double m = 0, w = 0;
+        if (std::sscanf(lines[place].constData(), "%15s %lf %lf", name, &m, &w) != 3) return false;
+        median[place] = std::max(median[place], m);
+        worst[place] = std::max(worst[place], w);
+      }
+    }
+    if (size == all.front()) {
+      std::copy(std::begin(median), std::end(median), std::begin(reference));
+      continue;
+    }
+    std::printf("%6.2f", double(QFileInfo(file).size()) / 1e6);
+    for (int place = 0; place < 3; ++place)
+      std::printf(" | %7.2f %7.2f %6.1f", median[place], worst[place],
+                  median[place] / std::max(reference[place], 0.01));
+    std::printf("\n");
+    std::fflush(stdout);
+  }
+  std::printf("Reference (0.01 MB): start %.2f, middle %.2f, end %.2f ms\n", reference[0], reference[1], reference[2]);
+  return true;
+}
+
+int compare(QStringList arguments) {
   QString sizes = QStringLiteral("1 5 20"), kinds = QStringLiteral("flat");
   int runs = 3;
+  const bool typing = arguments.removeAll(QStringLiteral("--keys")) > 0;
   for (int i = 1; i + 1 < arguments.size(); i += 2) {
     if (arguments[i] == QLatin1String("-s"))
       sizes = arguments[i + 1];
@@ -290,6 +395,7 @@ int compare(const QStringList& arguments) {
   keepToOneProcessor();
   QTemporaryDir work;
   if (!work.isValid()) return 1;
+  if (typing) return typingOn(sizes.split(u' ', Qt::SkipEmptyParts), runs, work.path()) ? 0 : 1;
   for (const QString& kind : kinds.split(u' ', Qt::SkipEmptyParts))
     if (!compareOn(kind, sizes.split(u' ', Qt::SkipEmptyParts), runs, work.path())) return 1;
   return 0;
@@ -299,10 +405,13 @@ int compare(const QStringList& arguments) {
 
 int main(int argc, char** argv) {
   // The window measured runs as in VarlanIDE.
-  if (argc == 3 && std::strcmp(argv[1], "--one") == 0) useLargePages();
+  if ((argc == 3 && std::strcmp(argv[1], "--one") == 0) || (argc == 4 && std::strcmp(argv[1], "--type") == 0))
+    useLargePages();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
   if (arguments.size() == 3 && arguments[1] == QLatin1String("--one")) return measureWindow(arguments[2]);
+  if (arguments.size() == 4 && arguments[1] == QLatin1String("--type"))
+    return measureTyping(arguments[2], arguments[3].toInt());
   return compare(arguments);
 }
