@@ -3,6 +3,7 @@
 // ("VarlanIDE-centrale.png") and checks that it is not blank. The program runs as started, in
 // the environment it was given (which the programs it starts inherit); where the system gives
 // huge pages, its heap asks for them.
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -41,8 +42,10 @@ void ScreenshotTest::mainWindowWithTheSample() {
   environment.insert(QStringLiteral("XDG_CONFIG_DIRS"), config.path());
   environment.insert(QStringLiteral("GLIBC_TUNABLES"), QStringLiteral("glibc.malloc.arena_max=4"));
   program.setProcessEnvironment(environment);
-  program.start(QStringLiteral(VRL_BIN_DIR "/VarlanIDE"),
-                {QStringLiteral(VRL_SOURCE_DIR "/resources/samples/fr/centrale.vl")});
+  // Started as a launcher may start it, its standard input closed.
+  program.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" \"$1\" <&-"),
+                                            QStringLiteral(VRL_BIN_DIR "/VarlanIDE"),
+                                            QStringLiteral(VRL_SOURCE_DIR "/resources/samples/fr/centrale.vl")});
   QVERIFY(program.waitForStarted());
 
   // The window is drawn when the screen stops changing and shows many colours.
@@ -71,6 +74,11 @@ void ScreenshotTest::mainWindowWithTheSample() {
   given.sort();
   seen.sort();
   QCOMPARE(seen, given);
+  // No file of its start stays open: the system's huge-page setting was read and closed.
+  const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(program.processId()));
+  for (const QFileInfo& descriptor : descriptors.entryInfoList(QDir::Files | QDir::System))
+    QVERIFY2(!descriptor.symLinkTarget().contains(QLatin1String("transparent_hugepage")),
+             qPrintable(descriptor.fileName() + QStringLiteral(" -> ") + descriptor.symLinkTarget()));
   QFile pages(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
   if (pages.open(QIODevice::ReadOnly) && pages.readLine().contains("[madvise]"))
     QVERIFY(procFile("smaps").contains(" hg"));
