@@ -64,6 +64,7 @@ class RunsTest : public wbtest::CWindowTest {
 
   void verificationOfACorrectBase();
   void diagnosticsLeadToTheirLines();
+  void diagnosticsAfterALongLine();
   void diagnosticsNameTheDocuments_data();
   void diagnosticsNameTheDocuments();
   void diagnosticsInTheInterfaceLanguage_data();
@@ -179,6 +180,26 @@ void RunsTest::diagnosticsLeadToTheirLines() {
     QCOMPARE(ui_->mdiArea->activeSubWindow()->widget(), target);
     QCOMPARE(wbtest::cursorLine(target), reference.target);
   }
+}
+
+void RunsTest::diagnosticsAfterALongLine() {
+  // A line the editor shows in pieces before the one a message cites: the message leads to the
+  // line of the text, as the processor counts lines.
+  QVERIFY(wbtest::copyFixture(QStringLiteral("varlanide/runs"), folder_->path()));
+  const QString path = folder_->filePath(QStringLiteral("Vanne.vl"));
+  QVERIFY(wbtest::writeFile(path, "(* " + QByteArray(40000, 'x') + " *)\n" + wbtest::fileBytes(path)));
+  QVERIFY(window_->kbCommands().openKB(path));
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  CVarlanEditor* editor = window_->kbTextEditor();
+  QVERIFY(editor->document()->blockCount() > editor->textDocument()->lineCount());
+  window_->runs().on_actionVerify_triggered();
+  const QString output = ui_->outputPlainTextEdit->toPlainText();
+  const qsizetype at = output.split(u'\n').indexOf(QRegularExpression(QStringLiteral("^\\s*Vanne\\.vl\\(9\\).*")));
+  QVERIFY2(at >= 0, qPrintable(output));
+  doubleClickLine(ui_->outputPlainTextEdit, int(at));
+  QCOMPARE(wbtest::cursorLine(editor), 9);
+  QVERIFY(editor->selectedText().contains(QStringLiteral("debit")));
 }
 
 void RunsTest::diagnosticsNameTheDocuments_data() {

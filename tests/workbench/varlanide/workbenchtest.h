@@ -10,6 +10,7 @@
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
 #include <deque>
 #include <memory>
 #include <vector>
@@ -28,6 +29,7 @@
 #include "varlanide/panelscontroller.h"
 #include "varlanide/processorruns.h"
 #include "utils/prompts.h"
+#include "utils/varlaneditor/textdocument.h"
 #include "scriptedprompter.h"
 
 namespace wbtest {
@@ -92,7 +94,12 @@ inline QMdiSubWindow* windowOf(Ui::MainWindow* ui, const QWidget* widget) {
 }
 
 /// The line of an editor's cursor, from 1.
-inline int cursorLine(const QPlainTextEdit* editor) { return editor->textCursor().blockNumber() + 1; }
+inline int cursorLine(const QPlainTextEdit* editor) {
+  // (A long line is held in pieces: blocks are not lines.)
+  if (const auto* text = qobject_cast<const CTextDocument*>(editor->document()))
+    return text->lineNumber(editor->textCursor().block()) + 1;
+  return editor->textCursor().blockNumber() + 1;
+}
 
 /// Base of the test classes whose test functions each get a main window and a folder.
 class CWindowTest : public QObject {
