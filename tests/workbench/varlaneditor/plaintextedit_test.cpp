@@ -75,6 +75,7 @@ class PlainTextEditTest : public QObject {
   void marginSelectsLines();
   void brackets_data();
   void brackets();
+  void farPartnerFoundInSteps();
   void newTextHighlights();
   void indentKeys_data();
   void indentKeys();
@@ -166,6 +167,26 @@ void PlainTextEditTest::brackets() {
   setSelection(editor, position, position);
   editor.highlightCurrentLine();
   QCOMPARE(describeSelections(editor), selections);
+}
+
+void PlainTextEditTest::farPartnerFoundInSteps() {
+  // A partner far from the bracket is looked for back in the event loop: the cursor's move
+  // shows its line at once, the brackets once the search is over.
+  const QString far(600000, u'x');
+  for (const QString& text : {u'(' + far + u')', u'(' + far}) {
+    CPlainTextEdit editor;
+    editor.setPlainText(text);
+    // (The document holds the line in pieces: its positions count the joins.)
+    const int partner = editor.textDocument()->documentPosition(int(far.size()) + 1);
+    const QString selections = text.endsWith(u')') ? QStringLiteral("line g0-1 g%1-%2").arg(partner).arg(partner + 1)
+                                                   : QStringLiteral("line r0-1");
+    setSelection(editor, 1, 1);
+    setSelection(editor, 0, 0);
+    QCOMPARE(describeSelections(editor), QStringLiteral("line"));
+    for (int i = 0; i < 100 && describeSelections(editor) == QStringLiteral("line"); ++i)
+      QCoreApplication::processEvents();
+    QCOMPARE(describeSelections(editor), selections);
+  }
 }
 
 void PlainTextEditTest::newTextHighlights() {

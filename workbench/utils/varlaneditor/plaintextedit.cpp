@@ -17,35 +17,15 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QTimer>
 
 QPointer<CFindDlg> CPlainTextEdit::findDialog_;
 
 namespace {
 
-/// Position of the bracket `partner` that closes (`forward`) or opens the bracket `self` at
-/// `at`, brackets of the same kind nested between them; -1 when there is none. The text is
-/// walked line by line.
-int partnerBracket(const QTextDocument* doc, int at, QChar self, QChar partner, bool forward) {
-  QTextBlock block = doc->findBlock(at);
-  QString text = block.text();
-  int i = at - block.position();
-  int depth = 1;
-  for (;;) {
-    i += forward ? 1 : -1;
-    while (i >= 0 && i < text.size()) {
-      const QChar c = text[i];
-      if (c == self)
-        ++depth;
-      else if (c == partner && --depth == 0)
-        return block.position() + i;
-      i += forward ? 1 : -1;
-    }
-    block = forward ? block.next() : block.previous();
-    if (!block.isValid()) return -1;
-    text = block.text();
-    i = forward ? -1 : int(text.size());
-  }
-}
+/// Characters a bracket's partner is looked for over at once: a partner further on is looked for
+/// in steps, back in the event loop, so that a key next to a bracket costs a bounded search.
+constexpr int kBracketReach = 1 << 18;
 
 /// Brackets in pairs: an even index opens, the next index is its partner.
 const QString kBrackets = QStringLiteral("(){}[]");
@@ -140,6 +120,9 @@ void CPlainTextEdit::setTextDocument(CTextDocument* document) {
   if (text_) disconnect(text_, nullptr, this, nullptr);
   text_ = document;
   setDocument(document);
+  bracketSearch_.reset();
+  // A partner looked for in a text that changed would be looked for in another.
+  connect(document, &QTextDocument::contentsChange, this, [this] { bracketSearch_.reset(); });
   connect(document, &CTextDocument::replacing, this, &CPlainTextEdit::prepareForText);
   connect(document, &CTextDocument::replaced, this, &CPlainTextEdit::textReplaced);
   delete own;
@@ -260,19 +243,35 @@ void CPlainTextEdit::lineNumberAreaMouseMove(QMouseEvent* event) {
 
 void CPlainTextEdit::lineNumberAreaMouseRelease(QMouseEvent*) { lineSelectionCursor_ = QTextCursor(); }
 
+int CPlainTextEdit::SBracketSearch::walk(int reach) {
+  // Walked block by block, from the character after the last one seen.
+  QString text = block.text();
+  for (;;) {
+    index += forward ? 1 : -1;
+    while (index >= 0 && index < text.size()) {
+      const QChar c = text[index];
+      if (c == self)
+        ++depth;
+      else if (c == partner && --depth == 0)
+        return block.position() + index;
+      index += forward ? 1 : -1;
+      --reach;
+    }
+    block = forward ? block.next() : block.previous();
+    if (!block.isValid()) return kNone;
+    text = block.text();
+    index = forward ? -1 : int(text.size());
+    if (reach <= 0) {
+      // Taken up from the start (the end) of this block.
+      return kFurther;
+    }
+  }
+}
+
 void CPlainTextEdit::highlightCurrentLine() {
   // While a text comes in, the cursor goes to its end: the highlights wait for the text.
   if (replacing_) return;
-  QList<QTextEdit::ExtraSelection> selections;
-  if (!isReadOnly()) {
-    QTextEdit::ExtraSelection line;
-    line.format.setBackground(QColor(Qt::yellow).lighter(160));
-    line.format.setProperty(QTextFormat::FullWidthSelection, true);
-    line.cursor = textCursor();
-    line.cursor.clearSelection();
-    selections.append(line);
-  }
-
+  bracketSearch_.reset();
   // Bracket next to the cursor (after it first) and its partner.
   const QTextDocument* doc = document();
   const int pos = textCursor().position();
@@ -282,19 +281,62 @@ void CPlainTextEdit::highlightCurrentLine() {
     at = pos - 1;
     index = int(kBrackets.indexOf(doc->characterAt(at)));
   }
-  if (index >= 0) {
-    const bool opening = index % 2 == 0;
-    const int match = partnerBracket(doc, at, kBrackets[index], kBrackets[opening ? index + 1 : index - 1], opening);
+  if (index < 0) {
+    showHighlights(-1, -1);
+    return;
+  }
+  const bool opening = index % 2 == 0;
+  auto search = std::make_unique<SBracketSearch>();
+  search->at = at;
+  search->self = kBrackets[index];
+  search->partner = kBrackets[opening ? index + 1 : index - 1];
+  search->forward = opening;
+  search->block = doc->findBlock(at);
+  search->index = at - search->block.position();
+  const int match = search->walk(kBracketReach);
+  if (match != SBracketSearch::kFurther) {
+    showHighlights(at, match);
+    return;
+  }
+  // Shown once found: the current line meanwhile.
+  showHighlights(-1, -1);
+  bracketSearch_ = std::move(search);
+  QTimer::singleShot(0, this, &CPlainTextEdit::searchBracketFurther);
+}
+
+void CPlainTextEdit::searchBracketFurther() {
+  if (!bracketSearch_) return;
+  const int match = bracketSearch_->walk(kBracketReach);
+  if (match == SBracketSearch::kFurther) {
+    QTimer::singleShot(0, this, &CPlainTextEdit::searchBracketFurther);
+    return;
+  }
+  const int at = bracketSearch_->at;
+  bracketSearch_.reset();
+  showHighlights(at, match);
+}
+
+void CPlainTextEdit::showHighlights(int bracketAt, int partnerAt) {
+  QList<QTextEdit::ExtraSelection> selections;
+  if (!isReadOnly()) {
+    QTextEdit::ExtraSelection line;
+    line.format.setBackground(QColor(Qt::yellow).lighter(160));
+    line.format.setProperty(QTextFormat::FullWidthSelection, true);
+    line.cursor = textCursor();
+    line.cursor.clearSelection();
+    selections.append(line);
+  }
+  if (bracketAt >= 0) {
     QTextEdit::ExtraSelection bracket;
     bracket.format.setFontWeight(QFont::Bold);
-    bracket.format.setBackground(match >= 0 ? QColor(Qt::green) : QColor(Qt::red));
+    bracket.format.setBackground(partnerAt >= 0 ? QColor(Qt::green) : QColor(Qt::red));
     bracket.cursor = textCursor();
-    bracket.cursor.setPosition(at);
-    bracket.cursor.setPosition(at + 1, QTextCursor::KeepAnchor);
+    bracket.cursor.setPosition(bracketAt);
+    bracket.cursor.setPosition(bracketAt + 1, QTextCursor::KeepAnchor);
     selections.append(bracket);
-    if (match >= 0) {
-      bracket.cursor.setPosition(match);
-      bracket.cursor.setPosition(match + 1, QTextCursor::KeepAnchor);
+    if (partnerAt >= 0) {
+      bracket.cursor.setPosition(partnerAt);
+      bracket.cursor.setPosition(partnerAt + 1, QTextCursor::KeepAnchor);
       selections.append(bracket);
     }
   }

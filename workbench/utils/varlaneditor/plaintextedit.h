@@ -4,7 +4,9 @@
 
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QTextBlock>
 #include <QTextCursor>
+#include <memory>
 
 #include "utils/varlaneditor/textdocument.h"
 
@@ -133,6 +135,26 @@ class CPlainTextEdit : public QPlainTextEdit {
   /// and the cursor back.
   void textReplaced();
 
+  /// A bracket's partner looked for, from the bracket on, character by character.
+  struct SBracketSearch {
+    static constexpr int kNone = -1;     ///< No partner.
+    static constexpr int kFurther = -2;  ///< Not found within the characters given.
+    int at = -1;                         ///< The bracket.
+    QChar self;                          ///< Its character, which nests.
+    QChar partner;                       ///< The character that closes (or opens) it.
+    bool forward = true;                 ///< Looked for after the bracket, else before.
+    int depth = 1;                       ///< Brackets open.
+    QTextBlock block;                    ///< Where the search stands.
+    int index = 0;                       ///< The last character of `block` seen.
+    /// Goes on over `reach` characters or so: the partner's position, kNone or kFurther.
+    int walk(int reach);
+  };
+  /// The current line's and the bracket's highlights: the bracket at `bracketAt` (-1: none),
+  /// green with its partner at `partnerAt`, red without (-1).
+  void showHighlights(int bracketAt, int partnerAt);
+  /// Goes on looking for the partner of the bracket at the cursor, back in the event loop.
+  void searchBracketFurther();
+
   QCompleter* completer_ = nullptr;            ///< Not owned.
   CLineNumberArea* lineNumberArea_ = nullptr;  ///< Owned while line numbers show.
   QPointer<CTextDocument> text_;               ///< The document shown, not owned.
@@ -141,5 +163,7 @@ class CPlainTextEdit : public QPlainTextEdit {
   /// What the user may do with the text, held while it is replaced.
   Qt::TextInteractionFlags heldInteraction_ = Qt::TextEditorInteraction;
   QTextCursor lineSelectionCursor_;            ///< Lines dragged in the margin; null when idle.
+  /// The partner of the bracket at the cursor, while looked for far from it; null otherwise.
+  std::unique_ptr<SBracketSearch> bracketSearch_;
   static QPointer<CFindDlg> findDialog_;       ///< One dialog for every editor.
 };
