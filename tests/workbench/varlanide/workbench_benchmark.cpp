@@ -156,8 +156,8 @@ int measureWindow(const QString& file) {
 
 /// Milliseconds of processor time each of `keys` keys takes in the knowledge-base text editor of
 /// the window showing `file`, typed at its start, middle and end: on standard output, one line a
-/// place, "place median max". The keys spell words and blanks ("abc "), so that completion opens
-/// as a user typing sees it; each key is timed with what it makes the window do (events posted,
+/// place, "place median max". The keys spell words, brackets and blanks ("abc(d) "), so that
+/// completion opens and brackets are matched as a user typing sees them; each key is timed with what it makes the window do (events posted,
 /// highlighting, layout, painting).
 int measureTyping(const QString& file, int keys) {
   QTemporaryDir home;
@@ -178,7 +178,7 @@ int measureTyping(const QString& file, int keys) {
   settle();
   CVarlanEditor* editor = window.kbTextEditor();
   editor->setFocus();
-  const QString typed = QStringLiteral("abc ");
+  const QString typed = QStringLiteral("abc(d) ");
   for (const char* place : {"start", "middle", "end"}) {
     QTextCursor cursor(editor->document());
     const int last = editor->document()->characterCount() - 1;
@@ -336,9 +336,9 @@ bool compareOn(const QString& kind, const QStringList& sizes, int runs, const QS
 /// The table of keys typed in one-line texts of the sizes given, against a key typed in a
 /// one-line text of a few kilobytes (the ratios); false when a run failed.
 bool typingOn(const QStringList& sizes, int runs, const QString& folder) {
-  constexpr int kKeys = 20;
+  constexpr int kKeys = 28;
   std::printf("Keys typed in one-line knowledge bases (oneline generator): milliseconds of processor time a key,\n"
-              "median and maximum of %d keys (\"abc \" repeated) at each place, the worst of %d runs; ratio: the\n"
+              "median and maximum of %d keys (\"abc(d) \" repeated) at each place, the worst of %d runs; ratio: the\n"
               "median to that of a key in a one-line text of 0.01 MB in the same run.\n",
               kKeys, runs);
   std::printf("%6s | %7s %7s %6s | %7s %7s %6s | %7s %7s %6s\n", "MB", "start", "max", "ratio", "middle", "max",
