@@ -224,7 +224,7 @@ void CTextDocument::replaceText(const QString& text) {
   emit replaced();
 }
 
-void CTextDocument::scanJoins(int first, int last) {
+void CTextDocument::scanJoins(int first, int last) const {
   std::vector<int> found;
   QTextBlock block = findBlockByNumber(first);
   for (int n = first; n <= last && block.isValid(); ++n, block = block.next())
@@ -249,25 +249,26 @@ void CTextDocument::noteChange(int from, int, int added) {
   scanJoins(a, b);
 }
 
+void CTextDocument::checkJoins() const {
+  if (blockCount() == blockCount_) return;
+  joins_.clear();
+  blockCount_ = blockCount();
+  scanJoins(0, blockCount_ - 1);
+}
+
 int CTextDocument::lineCount() const {
-  if (blockCount() != blockCount_) {
-    // Not heard of a change: the lines are told again.
-    auto* self = const_cast<CTextDocument*>(this);
-    self->joins_.clear();
-    self->blockCount_ = blockCount();
-    self->scanJoins(0, blockCount_ - 1);
-  }
+  checkJoins();
   return blockCount() - int(joins_.size());
 }
 
 int CTextDocument::lineNumber(const QTextBlock& block) const {
-  lineCount();
+  checkJoins();
   const int n = block.blockNumber();
   return n - int(std::upper_bound(joins_.begin(), joins_.end(), n) - joins_.begin());
 }
 
 QTextBlock CTextDocument::findLine(int line) const {
-  if (line < 0 || line >= lineCount()) return QTextBlock();
+  if (line < 0 || line >= lineCount()) return QTextBlock();  // (the joins checked)
   // A piece j_i (the i-th) belongs to a line before `line` when j_i - i <= line.
   size_t low = 0, high = joins_.size();
   while (low < high) {
@@ -281,7 +282,7 @@ QTextBlock CTextDocument::findLine(int line) const {
 }
 
 int CTextDocument::textPosition(int position) const {
-  lineCount();
+  checkJoins();
   QTextBlock block = findBlock(position);
   if (!block.isValid()) block = lastBlock();
   const int n = block.blockNumber();
@@ -289,7 +290,7 @@ int CTextDocument::textPosition(int position) const {
 }
 
 int CTextDocument::documentPosition(int position) const {
-  lineCount();
+  checkJoins();
   // The joins before the position: the i-th piece starts at text position p(j_i) - i - 1.
   size_t low = 0, high = joins_.size();
   while (low < high) {
@@ -304,7 +305,7 @@ int CTextDocument::documentPosition(int position) const {
 
 QString CTextDocument::toRawText() const {
   const QString raw = QTextDocument::toRawText();
-  lineCount();
+  checkJoins();
   if (joins_.empty()) return raw;
   QString text;
   text.reserve(raw.size() - qsizetype(joins_.size()));

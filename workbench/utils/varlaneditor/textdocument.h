@@ -103,8 +103,10 @@ class CTextDocument : public QTextDocument {
   /// Keeps `joins_` in step with a change of the document.
   void noteChange(int from, int removed, int added);
   /// Lists the continuation blocks of blocks `first` to `last` into `joins_`.
-  void scanJoins(int first, int last);
+  void scanJoins(int first, int last) const;
+  /// `joins_` of the whole document again, when a change went unheard (the blocks differ).
+  void checkJoins() const;
 
-  std::vector<int> joins_;  ///< Numbers of the blocks that continue a line, in order.
-  int blockCount_ = 1;      ///< Blocks when `joins_` was last brought in step.
+  mutable std::vector<int> joins_;  ///< Numbers of the blocks that continue a line, in order.
+  mutable int blockCount_ = 1;      ///< Blocks when `joins_` was last brought in step.
 };
