@@ -15,7 +15,7 @@
 #include "readers/expression_text.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
-#include "server/message_handler.h"
+#include "server/start_up.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
 
@@ -39,9 +39,7 @@ std::string fact_base(int count, int types) {
 // Processor time of the process since `start` (a shared machine's load does not count).
 double seconds_since(std::clock_t start) { return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC; }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+int benchmark(int argc, char** argv) {
   if (argc < 2) {
     std::cerr << "usage: instantiation_benchmark KB_FILE [OBJECTS...]\n";
     return 1;
@@ -55,7 +53,6 @@ int main(int argc, char** argv) {
   std::vector<int> sizes;
   for (int k = 2; k < argc; ++k) sizes.push_back(std::atoi(argv[k]));
   if (sizes.empty()) sizes = {1000, 10000, 100000};
-  MESSAGE_HANDLER handler;
   main_reporter().set_threshold(6);
   double first = 0;
   for (int size : sizes) {
@@ -88,3 +85,7 @@ int main(int argc, char** argv) {
   }
   return 0;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return run_processor_program(argc, argv, benchmark); }

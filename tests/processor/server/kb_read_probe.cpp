@@ -3,17 +3,19 @@
 // Usage: kb_read_probe FILE.vl; exit code 0 when the text was read without error, else 2.
 #include "model/vrl1_model.h"
 #include "server/kb_loading.h"
-#include "server/message_handler.h"
+#include "server/start_up.h"
 #include "utils/error_manager.h"
-#include "utils/heap_policy.h"
-#include "utils/process_globals.h"
 
-int main(int argc, char** argv) {
+namespace {
+
+int probe(int argc, char** argv) {
   if (argc != 2) return 1;
-  heap_start();
-  MESSAGE_HANDLER handler;  // registers the messages and keyword tables, as vrlp does
   main_reporter().set_threshold(6);
   // Left to the system at exit, as vrlp leaves its model: freeing it is no part of reading.
   static VRL1_MODEL* model = new VRL1_MODEL;
   return read_knowledge_base(*model, argv[1], "VARLAN") ? 0 : 2;
 }
+
+}  // namespace
+
+int main(int argc, char** argv) { return run_processor_program(argc, argv, probe); }
