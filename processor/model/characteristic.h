@@ -42,6 +42,10 @@ struct VRL1_ED_CHARACTERISTIC : VRL1_CHARACTERISTIC {
     role = value;
     return errors;
   }
+  /// The role as declared: without the mark of a change by DO algorithms (0x40), which
+  /// verification adds.
+  std::uint8_t declared_role() const { return static_cast<std::uint8_t>(role & ~DO_CHANGED_ROLE); }
+  static constexpr std::uint8_t DO_CHANGED_ROLE = 0x40;
   /// The naming block's merge, then the other's edition and role where not 0.
   void merge(const VRL1_ED_CHARACTERISTIC& other);
   /// Defaults at verification: edition 0 becomes 7, without bit 2 becomes 1, with bit

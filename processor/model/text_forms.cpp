@@ -31,6 +31,11 @@ const WORD_ROW& word_row(const char* token) {
 }
 }  // namespace
 
+const char* variable_heading(int heading) {
+  return heading == LAW_PARAMETER_HEADING ? keyword_text(SYMBOL_ID("INST_law_parameter_keyword"))
+                                          : variable_kind_keyword(heading);
+}
+
 std::string quoted_name(const SYMBOL_POOL& pool, std::uint32_t name) {
   return BINDING_CONTEXT::quote_name(pool.text_or_empty(name));
 }

@@ -34,6 +34,11 @@ void write_name_declarations(std::ostream& stream, const VRL1_NAME_DECL_LIST& li
 /// reading starts from ("VISIBLE, NON MODIFIABLE" for visible and not changeable).
 std::string edition_text(int edition);
 
+/// The headings of variable paragraphs: the variable kinds, and the law parameters'.
+constexpr int LAW_PARAMETER_HEADING = 100;
+/// The keyword of heading `heading` in the keyword catalogue's language.
+const char* variable_heading(int heading);
+
 /// Reader words written by the text writers that have no row in the keyword table.
 enum class READER_WORD { GRAPHIC_LINK, GRAPHIC_NODE, RELIABILITY_MODEL };
 /// The word in the keyword catalogue's language ("GR_NOEUD" / "GR_NODE" ...).

@@ -15,15 +15,16 @@ void VRL1_MODEL::write_text(std::ostream& stream, bool inherited) {
     stream << keyword_text(SYMBOL_ID("INST_kb_description_keyword")) << ' '
            << string_literal(names.text_or_empty(kb_description)) << ";\n";
 
-  stream << keyword_text(SYMBOL_ID("INST_order_stage_keyword")) << '\n';
-  const std::uint32_t default_name = default_stage(nullptr);
-  const char* default_keyword = keyword_text(SYMBOL_ID("INST_default_stage_keyword"));
-  const std::uint32_t default_keyword_name = names.find(default_keyword);
-  if (default_keyword_name == 0 || !find_stage(stages, default_keyword_name))
-    stream << '\t' << default_keyword << ";\n";
+  // The stages as declared, in their order: the default stage the model makes for itself is
+  // none of them (reading the text makes it again), and a base that declares none has no
+  // stage order.
+  default_stage(nullptr);
+  bool stage_order = false;
   for (unsigned int k = 1; k <= stages.count(); ++k) {
     const VRL1_STAGE& stage = *stages.at(k);
-    if (stage.names.count() > 0 && *stage.names.at(1) == default_name) continue;
+    if (stage.is_default) continue;
+    if (!stage_order) stream << keyword_text(SYMBOL_ID("INST_order_stage_keyword")) << '\n';
+    stage_order = true;
     stage.write_text(stream, names, expressions, true);
   }
 

@@ -11,6 +11,7 @@
 #include "expressions/expression_printing.h"
 #include "expressions/keyword_tables.h"
 #include "expressions/vrl1_environnement.h"
+#include "model/text_forms.h"
 #include "model/vrl1_type.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
@@ -287,7 +288,8 @@ std::ostream& VRL1_OBJECT::write_contents_text(std::ostream& stream, const VRL1_
     const VRL1_VARIABLE& variable = *variables.at(k);
     const bool data_changed = variable.order0_fiab_data() && variable.order0_fiab_data()->word;
     if (order1 && variables.origin(k) != 0 && variable.flags == 0 && !data_changed) continue;
-    int heading_kind = variable.kind;
+    // In the order-1 form a law parameter keeps its own heading.
+    int heading_kind = order1 && variable.law_parameter ? LAW_PARAMETER_HEADING : variable.kind;
     if (!order1 && (variable.kind != VRL1_VARIABLE::CONSTANT || constants_as_attributes))
       heading_kind = VRL1_VARIABLE::ATTRIBUT;
     bool new_heading = last_heading == -1 || heading_kind != last_heading || previous_had_data ||
@@ -299,7 +301,7 @@ std::ostream& VRL1_OBJECT::write_contents_text(std::ostream& stream, const VRL1_
       new_heading = true;
     }
     if (new_heading) {
-      stream << '\t' << variable_kind_keyword(heading_kind) << '\n';
+      stream << '\t' << variable_heading(heading_kind) << '\n';
       last_heading = heading_kind;
     }
     variable.write_text(stream, pool, expressions, domains, fiab_models, order1, false);

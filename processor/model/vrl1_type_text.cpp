@@ -38,6 +38,9 @@ void write_element_group(std::ostream& stream, const LIST& list, const char* key
   }
 }
 
+// No variable paragraph yet.
+constexpr int NO_HEADING = -1;
+
 // Role bit of the variables a reliability model makes for itself ("NM", "condition"
 // and the parameters).
 constexpr std::uint8_t MODEL_BUILT_IN = 0x20;
@@ -45,25 +48,25 @@ constexpr std::uint8_t MODEL_BUILT_IN = 0x20;
 
 void VRL_TYPOBJ::write_contents_text(std::ostream& stream, const VRL1_TYPE_TAB& types, const VRL1_DOMAIN_TAB& domains,
                                      const SYMBOL_POOL& pool, const VRL1_EXPRESSION_TAB& expressions) const {
-  for (int kind = 1; kind <= 5; ++kind) {
-    bool heading = false;
-    for (unsigned int k = 1; k <= variables.count(); ++k) {
-      const VRL1_VARIABLE& variable = *variables.at(k);
-      if (variable.kind != kind) continue;
-      const std::uint32_t origin = variables.origin(k);
-      if (origin && !types.find_by_name(origin)) continue;
-      if (!heading) stream << '\t' << variable_kind_keyword(kind) << '\n';
-      heading = true;
-      VRL1_VARIABLE shown = variable;
-      shown.owner = variables.owner(k);
-      shown.origin = origin;
-      if (origin) {
-        stream << "\t  " << binding_context().instance_name_text(variable.name, pool, true) << ' ';
-        write_origin_comment(stream, variable, origin, pool);
-        shown.name = 0;
-      }
-      shown.write_text(stream, pool, expressions, domains, nullptr, false, true);
+  // The variables in their order, which is the order of the objects' attributes: a heading
+  // each time the kind (or a law parameter's own heading) changes.
+  int heading = NO_HEADING;
+  for (unsigned int k = 1; k <= variables.count(); ++k) {
+    const VRL1_VARIABLE& variable = *variables.at(k);
+    const std::uint32_t origin = variables.origin(k);
+    if (origin && !types.find_by_name(origin)) continue;
+    const int section = variable.law_parameter ? LAW_PARAMETER_HEADING : variable.kind;
+    if (section != heading) stream << '\t' << variable_heading(section) << '\n';
+    heading = section;
+    VRL1_VARIABLE shown = variable;
+    shown.owner = variables.owner(k);
+    shown.origin = origin;
+    if (origin) {
+      stream << "\t  " << binding_context().instance_name_text(variable.name, pool, true) << ' ';
+      write_origin_comment(stream, variable, origin, pool);
+      shown.name = 0;
     }
+    shown.write_text(stream, pool, expressions, domains, nullptr, false, true);
   }
   write_element_group(stream, equations, "INST_equation_keyword", types, pool,
                       [&](const VRL1_EQUATION& equation) { equation.write_text(stream, pool, expressions); });

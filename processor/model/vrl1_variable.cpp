@@ -58,6 +58,7 @@ VRL1_VARIABLE::VRL1_VARIABLE(const VRL1_VARIABLE& other)
       kind(other.kind),
       reinit(other.reinit),
       flags(other.flags),
+      law_parameter(other.law_parameter),
       domain_code(other.domain_code),
       value_position(other.value_position),
       declared(other.declared),
@@ -82,6 +83,7 @@ VRL1_VARIABLE& VRL1_VARIABLE::operator=(const VRL1_VARIABLE& other) {
     VRL1_ED_CHARACTERISTIC::operator=(copy);
     state = copy.state;
     flags = copy.flags;
+    law_parameter = copy.law_parameter;
     kind = copy.kind;
     domain_code = copy.domain_code;
     value_position = copy.value_position;
@@ -457,13 +459,14 @@ std::ostream& VRL1_VARIABLE::write_text(std::ostream& stream, const SYMBOL_POOL&
   const bool full_form = !own_only && !type_form;
   if (name) stream << "\t  " << binding_context().instance_name_text(name, pool, true);
   if (facets) write_label("\t\t", stream, pool);
-  if (facets && domain_code && (!failure_or_effect(kind) || full_form))
+  // In the order-1 forms a law parameter's domain is real by its declaration.
+  if (facets && domain_code && (!failure_or_effect(kind) || full_form) && (full_form || !law_parameter))
     stream << "\n\t\t" << keyword_text(SYMBOL_ID("INST_domain_keyword")) << ' '
            << domains.domain_text(domain_code, &pool);
   if (type_form) {
     if (edition)
       stream << "\n\t\t" << keyword_text(SYMBOL_ID("INST_edition_keyword")) << ' ' << edition_text(edition);
-    if (role && role != 1)
+    if (declared_role() > 1)
       stream << "\n\t\t" << keyword_text(SYMBOL_ID("INST_role_keyword")) << ' ' << role_keyword(role, 0);
   }
   const bool assigned = flags & (SET_BY_OD | SET_BY_CONFIG);

@@ -146,6 +146,8 @@ class VRL1_VARIABLE : public FILE_READ_ELT, public VRL1_ED_CHARACTERISTIC {
   std::int8_t kind = 0;         ///< CONSTANT, EFFECT, ATTRIBUT or FAILURE; 0 unset.
   std::int8_t reinit = 0;       ///< 0 unspecified, 1 reinitialised, 2 not reinitialised.
   std::uint8_t flags = 0;       ///< SET_BY_OD, SET_BY_CONFIG, VALUE_WITHHELD, NO_VALUE_NEEDED.
+  /// Declared as a law parameter (a real constant written under its own heading).
+  bool law_parameter = false;
   std::int32_t domain_code = 0; ///< Domain code, 0 unset.
   FILE_READ_ELT value_position; ///< Where the value was given.
   std::uint32_t declared = 0;   ///< Value as written, 0 none.

@@ -95,7 +95,7 @@ std::ostream& VRL1_INTERFACE::write_text(std::ostream& stream, const SYMBOL_POOL
       stream << ' ' << keyword_text(SYMBOL_ID("INST_until_keyword")) << ' ' << card_max;
   }
   if (edition) stream << "\n\t\t" << keyword_text(SYMBOL_ID("INST_edition_keyword")) << ' ' << edition_text(edition);
-  if (role && role != 1) stream << "\n\t\t" << keyword_text(SYMBOL_ID("INST_role_keyword")) << ' ' << role_keyword(role, 0);
+  if (declared_role() > 1) stream << "\n\t\t" << keyword_text(SYMBOL_ID("INST_role_keyword")) << ' ' << role_keyword(role, 0);
   write_label("\t\t", stream, pool);
   return stream << ";\n";
 }

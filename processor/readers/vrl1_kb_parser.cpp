@@ -365,7 +365,9 @@ bool VRL1_KB_PARSER::begin_failure(const SOURCE_POSITION& pos, std::uint32_t nam
   return begin_variable(pos, name, VER_ID(ALL_in_the_failure), VRL1_VARIABLE::FAILURE, D_BOOLEAN);
 }
 bool VRL1_KB_PARSER::begin_law_parameter(const SOURCE_POSITION& pos, std::uint32_t name) {
-  return begin_variable(pos, name, VER_ID(ALL_in_the_law_parameter), VRL1_VARIABLE::CONSTANT, D_REAL);
+  begin_variable(pos, name, VER_ID(ALL_in_the_law_parameter), VRL1_VARIABLE::CONSTANT, D_REAL);
+  variable_.get()->law_parameter = true;
+  return false;
 }
 
 bool VRL1_KB_PARSER::end_attribute() { return end_variable(); }

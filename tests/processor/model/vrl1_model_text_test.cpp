@@ -19,14 +19,15 @@ class ModelText : public ElementTest {
   VRL1_NAME_LIST one(const char* text) { return names({text}); }
 };
 
+// A model that declares no stage has no stage order written: the default stage it makes is
+// not declared, and reading the text makes it again.
 TEST_F(ModelText, ModelWithoutStagesGetsTheDefaultStageUnwritten) {
   for (int language : {FRENCH, ENGLISH}) {
     REPORT_CAPTURE capture(language);
     VRL1_MODEL empty;
     std::ostringstream out;
     empty.write_text(out, false);
-    EXPECT_EQ(out.str(), language == FRENCH ? "ORDRE_DES_ETAPES\n\tetape_par_defaut;\n"
-                                            : "STEPS_ORDER\n\tdefault_step;\n");
+    EXPECT_EQ(out.str(), "");
     ASSERT_EQ(empty.stages.count(), 1u);
     EXPECT_STREQ(empty.names.text_or_empty(empty.stages.at(1)->first_name()), "__ARBRE__");
     // Written again, the default stage it now holds is still left out.
@@ -51,7 +52,7 @@ TEST_F(ModelText, SectionsInOrderWithoutTheRootTypeAndFactBaseObjects) {
   } cases[] = {
       {FRENCH,
        "DESCRIPTION_BDC \"Base \"\"d'essai\"\"\";\n"
-       "ORDRE_DES_ETAPES\n\tetape_par_defaut;\n\tbilan;\n"
+       "ORDRE_DES_ETAPES\n\tbilan;\n"
        "NOMS_DES_SYSTEMES\n\tequilibre LIBELLE \"Equilibre\";\n\t|second systeme|;\n\n"
        "NOMS_DES_GROUPES\n\texploitation;\n\n"
        "TYPE Pompe GR_NOEUD ;\n"
@@ -60,7 +61,7 @@ TEST_F(ModelText, SectionsInOrderWithoutTheRootTypeAndFactBaseObjects) {
        "OBJET_SYSTEME p1 EST_UN Pompe ;\n\tDESCRIPTION \"Pompe principale\";\n"},
       {ENGLISH,
        "KB_DESCRIPTION \"Base \"\"d'essai\"\"\";\n"
-       "STEPS_ORDER\n\tdefault_step;\n\tbilan;\n"
+       "STEPS_ORDER\n\tbilan;\n"
        "SYSTEM_NAMES\n\tequilibre LABEL \"Equilibre\";\n\t|second systeme|;\n\n"
        "GROUP_NAMES\n\texploitation;\n\n"
        "CLASS Pompe GR_NODE ;\n"

@@ -818,7 +818,7 @@ TEST_F(TypeTest, VerificationPhasesSetTheStates) {
 }
 
 // A small hierarchy: DEVICE with a variable and an interface, PUMP SORTE_DE DEVICE with
-// its own variables.
+// its own variables (written in the order they were declared, a failure before an attribute).
 class TypeForms : public TYPOBJ_FIXTURE {
  protected:
   void SetUp() override {
@@ -860,20 +860,20 @@ TEST_F(TypeForms, TextInBothLanguages) {
             "\t\tGENRE DEVICE\n\t\tCARDINAL 0 JUSQUA INFINI;\n"
             "\tCONSTANTE\n"
             "\t  speed (*kb.vl(4) herite de : DEVICE*)\n\t\tDOMAINE REEL\n\t\tPAR_DEFAUT 1.5;\n"
-            "\tATTRIBUT\n"
-            "\t  level\n\t\tLIBELLE \"tank level\"\n\t\tDOMAINE ENTIER\n\t\tEDITION MODIFIABLE, NON VISIBLE\n\t\tPAR_DEFAUT 3;\n"
             "\tPANNE\n"
             "\t  leak;\n"
+            "\tATTRIBUT\n"
+            "\t  level\n\t\tLIBELLE \"tank level\"\n\t\tDOMAINE ENTIER\n\t\tEDITION MODIFIABLE, NON VISIBLE\n\t\tPAR_DEFAUT 3;\n"
             "\tINTERACTION\n"
             "\t  start (*kb.vl(5) herite de : DEVICE*)\n"
             "\n\t\tALORS speed <-- 2;\n");
   EXPECT_EQ(type_text(2, false),
             "CLASS PUMP EXTENDS DEVICE;\n"
             "\tDESCRIPTION \"A pump\";\n"
-            "\tATTRIBUTE\n"
-            "\t  level\n\t\tLABEL \"tank level\"\n\t\tDOMAIN INTEGER\n\t\tEDITION MODIFIABLE, NOT VISIBLE\n\t\tDEFAULT 3;\n"
             "\tFAILURE\n"
-            "\t  leak;\n");
+            "\t  leak;\n"
+            "\tATTRIBUTE\n"
+            "\t  level\n\t\tLABEL \"tank level\"\n\t\tDOMAIN INTEGER\n\t\tEDITION MODIFIABLE, NOT VISIBLE\n\t\tDEFAULT 3;\n");
   // A type whose only parent is the root type is written without the clause.
   std::ostringstream out;
   type_named("DEVICE")->write_text(out, model.types, model.domains, model.names, model.expressions);

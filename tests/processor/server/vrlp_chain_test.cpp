@@ -415,15 +415,17 @@ std::string transitions_of(const std::string& answer) {
   return listed;
 }
 
-// The lines of `text` in sorted order, one a line.
-std::string sorted_lines(const std::string& text) {
-  std::istringstream in(text);
-  std::vector<std::string> lines;
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::sort(lines.begin(), lines.end());
-  std::string sorted;
-  for (const std::string& line : lines) sorted += line + '\n';
-  return sorted;
+// An answer without the positions its messages name (file names and lines).
+std::string without_positions(std::string answer) {
+  for (const char* tag : {"FILENAME", "LINE"}) {
+    const std::string open = std::string("<") + tag + ">", close = std::string("</") + tag + ">";
+    for (std::size_t at = answer.find(open); at != std::string::npos; at = answer.find(open, at)) {
+      const std::size_t end = answer.find(close, at);
+      if (end == std::string::npos) break;
+      answer.erase(at, end + close.size() - at);
+    }
+  }
+  return answer;
 }
 
 // The language of an order-0 text for the order-0 reader: that of its first keyword.
@@ -480,6 +482,17 @@ class VrlpChain : public ::testing::TestWithParam<STUDY> {
     for (std::size_t k = 0; k < answers.size(); ++k)
       EXPECT_EQ(errors_of(answers[k]), "") << what << ", answer " << k + 1 << " to\n" << requests;
     return answers;
+  }
+  // The path the knowledge base is written to in the scratch folder's `subfolder`, under its
+  // own name, its description files (.bdc, .xml) beside it.
+  std::string written_copy(const std::string& subfolder) {
+    fs::create_directory(file(subfolder));
+    const std::string written = file(subfolder + "/" + fs::path(kb).filename().string());
+    for (const char* extension : {".bdc", ".xml"}) {
+      const fs::path description = fs::path(kb).replace_extension(extension);
+      if (fs::exists(description)) fs::copy_file(description, fs::path(written).replace_extension(extension));
+    }
+    return written;
   }
   // Makes the files of a generated study in the scratch folder.
   void generate(const STUDY& study) {
@@ -547,12 +560,7 @@ TEST_P(VrlpChain, KnowledgeBaseToSimulationAndFaultTree) {
 
   // The chain: the base written back, instantiation, twice a simulation, the fault tree.
   write_whole(file("options.xml"), "<OPTIONS><STANDIN_MODE>ok</STANDIN_MODE></OPTIONS>\n");
-  fs::create_directory(file("written"));
-  const std::string written = file("written/" + fs::path(kb).filename().string());
-  for (const char* extension : {".bdc", ".xml"}) {
-    const fs::path description = fs::path(kb).replace_extension(extension);
-    if (fs::exists(description)) fs::copy_file(description, fs::path(written).replace_extension(extension));
-  }
+  const std::string written = written_copy("written");
   const std::vector<std::string> answers =
       run_chain(chain_requests(kb, file("order0.vl"), written, true), "the chain");
   ASSERT_EQ(answers.size(), facts.empty() ? 11u : 12u);
@@ -583,10 +591,22 @@ TEST_P(VrlpChain, KnowledgeBaseToSimulationAndFaultTree) {
   EXPECT_EQ(compiled.err.find("Error"), std::string::npos) << compiled.err;
   EXPECT_NE(compiled.out, "");
 
-  // The base written back reads back, and instantiates to the same order-0 text, but for the
-  // order of its variables (the writer groups them by kind) and of the default stage.
-  run_chain(chain_requests(written, file("order0_written.vl"), "", false), "the base written back");
-  EXPECT_EQ(sorted_lines(read_whole(file("order0_written.vl"))), sorted_lines(order0));
+  // The base written back is the same model: through the same chain it gives the same
+  // warnings and answers, the same order-0 text and fault tree, and written again, the same
+  // text to the byte.
+  const std::string written_again = written_copy("written_again");
+  const std::vector<std::string> again =
+      run_chain(chain_requests(written, file("order0.vl"), written_again, true), "the base written back");
+  ASSERT_EQ(again.size(), answers.size());
+  for (std::size_t k = 0; k < answers.size(); ++k)
+    EXPECT_EQ(without_positions(again[k]), without_positions(answers[k])) << "answer " << k + 1;
+  EXPECT_EQ(read_whole(file("order0.vl")), order0);
+  EXPECT_EQ(read_whole(file("order0_again.vl")), order0);
+  // What the generator was given (the stand-in's account after its arguments, which name
+  // the run's work folder).
+  const std::string drawn = read_whole(file("tree.txt"));
+  EXPECT_EQ(drawn.substr(drawn.find("\nmodel bytes ")), tree.substr(tree.find("\nmodel bytes ")));
+  EXPECT_EQ(read_whole(written_again), read_whole(written));
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, VrlpChain, ::testing::ValuesIn(corpus()),

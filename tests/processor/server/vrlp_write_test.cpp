@@ -9,8 +9,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -87,7 +89,48 @@ TEST(VrlpPrintsToAFile, FileThatCannotBeCreatedIsReported) {
 TEST(VrlpPrintsAfterErrors, AKnowledgeBaseWithErrorsIsStillPrinted) {
   VRLP_RUN run = run_vrlp(DATA + "/e2e", {"-we3", "-wf", "syntax_error.vl"});
   EXPECT_EQ(run.exit_code, 2);
-  EXPECT_NE(run.out.find("ORDRE_DES_ETAPES\n"), std::string::npos);
+  EXPECT_NE(run.out.find("TYPE Pompe ;\n"), std::string::npos) << run.out;
+}
+
+// The messages of a load, one a line, without the positions they name ("file(line) : ").
+std::string messages_without_positions(const std::string& err) {
+  static const std::regex position(R"([^\s()]+\(\d+\) : )");
+  return std::regex_replace(err, position, "");
+}
+
+// Printed (`first`, the print of `kb`), read and printed again, the plain text is the same
+// bytes and the reading gives the same warnings.
+void expect_same_print(const VRLP_RUN& first, const SCRATCH_DIR& scratch) {
+  write_whole(scratch.file("printed.vl"), first.out);
+  VRLP_RUN second = run_vrlp(scratch.path(), {"-we2", "-wf", "printed.vl"});
+  EXPECT_EQ(second.exit_code, 0) << second.err;
+  EXPECT_EQ(messages_without_positions(second.err), messages_without_positions(first.err));
+  EXPECT_EQ(second.out, first.out);
+}
+
+// Every knowledge base of the tests and of the samples (a file declaring a type or a
+// reliability model) that verifies as it stands, in both languages.
+TEST(VrlpRoundTrip, EveryKnowledgeBaseReadsBackAsItWas) {
+  namespace fs = std::filesystem;
+  std::vector<fs::path> files;
+  for (const std::string& root : {DATA, DATA + "/../../resources/samples"})
+    for (const auto& entry : fs::recursive_directory_iterator(root))
+      if (entry.is_regular_file() && entry.path().extension() == ".vl") files.push_back(entry.path());
+  std::sort(files.begin(), files.end());
+  static const std::regex declaration(R"((^|\n)(TYPE|CLASS|MMODELE_FIABILISTE|RELIABILITY_MMODEL) )");
+  SCRATCH_DIR scratch("vrlp_write");
+  int round_trips = 0;
+  for (const fs::path& file : files) {
+    if (!std::regex_search(read_whole(file.string()), declaration)) continue;
+    const VRLP_RUN first = run_vrlp(file.parent_path().string(), {"-we2", "-wf", file.filename().string()});
+    // Bases written with faults, for the tests of their messages, are left out.
+    if (first.exit_code != 0) continue;
+    SCOPED_TRACE(file.string());
+    expect_same_print(first, scratch);
+    ++round_trips;
+  }
+  // Both samples and the writer's fixtures among them, at the least.
+  EXPECT_GE(round_trips, 40);
 }
 
 struct ROUND_TRIP_CASE {
@@ -95,11 +138,11 @@ struct ROUND_TRIP_CASE {
   const char* source;  ///< Knowledge base, relative to tests/data, or empty for the benchmark's.
 };
 
-class VrlpRoundTrip : public ::testing::TestWithParam<ROUND_TRIP_CASE> {};
+class VrlpInheritedRoundTrip : public ::testing::TestWithParam<ROUND_TRIP_CASE> {};
 
-// Printed, read and printed again, the plain text is the same bytes; the inherited form
-// reads back without any message.
-TEST_P(VrlpRoundTrip, PrintReadPrintIsStable) {
+// The benchmark's base prints and reads back as it was; printed with the origins of its
+// inherited elements, a base reads back without any message.
+TEST_P(VrlpInheritedRoundTrip, PrintReadPrintIsStable) {
   const ROUND_TRIP_CASE& c = GetParam();
   SCRATCH_DIR scratch("vrlp_write");
   const std::string kb = scratch.file("kb.vl");
@@ -108,16 +151,10 @@ TEST_P(VrlpRoundTrip, PrintReadPrintIsStable) {
   } else {
     const std::string script = DATA + "/../../scripts/kb_benchmark.sh";
     ASSERT_EQ(std::system(("bash " + script + " --generate " + kb + " 200").c_str()), 0);
+    const VRLP_RUN first = run_vrlp(scratch.path(), {"-we2", "-wf", "kb.vl"});
+    ASSERT_EQ(first.exit_code, 0) << first.err;
+    expect_same_print(first, scratch);
   }
-  VRLP_RUN first = run_vrlp(scratch.path(), {"-we3", "-wf", "kb.vl"});
-  ASSERT_EQ(first.exit_code, 0) << first.err;
-  ASSERT_EQ(first.err, "");
-  write_whole(scratch.file("printed.vl"), first.out);
-  VRLP_RUN second = run_vrlp(scratch.path(), {"-we3", "-wf", "printed.vl"});
-  EXPECT_EQ(second.exit_code, 0) << second.err;
-  EXPECT_EQ(second.err, "");
-  EXPECT_EQ(second.out, first.out);
-
   VRLP_RUN inherited = run_vrlp(scratch.path(), {"-we3", "-wi", "kb.vl"});
   ASSERT_EQ(inherited.exit_code, 0);
   write_whole(scratch.file("inherited.vl"), inherited.out);
@@ -135,7 +172,7 @@ const ROUND_TRIP_CASE ROUND_TRIP_CASES[] = {
     {"UnusedGroupFixture", "verify/unused_group.vl"},
     {"Benchmark", ""},
 };
-INSTANTIATE_TEST_SUITE_P(Writer, VrlpRoundTrip, ::testing::ValuesIn(ROUND_TRIP_CASES),
+INSTANTIATE_TEST_SUITE_P(Writer, VrlpInheritedRoundTrip, ::testing::ValuesIn(ROUND_TRIP_CASES),
                          [](const ::testing::TestParamInfo<ROUND_TRIP_CASE>& info) { return info.param.name; });
 
 }  // namespace
