@@ -55,17 +55,12 @@ void ATTR_VALUES::copy_values(const ATTR_VALUES& other) {
   objects_ = other.objects_;
   equations_ = other.equations_;
   changed_ = other.changed_;
-  base_ = other.base_;
-  owns_base_ = false;
-  const std::uint8_t* source = other.own_data();
-  own_.assign(source, source == nullptr ? source : source + own_length_);
+  words_ = other.words_;
 }
 
 void ATTR_VALUES::assign(const ATTR_VALUES& other) {
-  if (own_data() != nullptr && own_length_ == other.own_length_ && other.own_data() != nullptr) {
-    std::memcpy(own_data(), other.own_data(), own_length_);
-    // The constants too, which a configuration may have given `other` alone.
-    if (!owns_base_) base_ = other.base_;
+  if (total_ == other.total_ && start_ == other.start_ && !words_.empty()) {
+    words_ = other.words_;
     return;
   }
   copy_values(other);
@@ -110,9 +105,7 @@ bool ATTR_VALUES::layout(EVAL_EXPR_TAB* table, EVAL_OBJECTS* objects, EVAL_EQUAT
   total_ = static_cast<std::uint32_t>(at);
   start_ = partition_sizes_[0];
   own_length_ = total_ - start_;
-  base_ = std::make_shared<std::vector<std::uint8_t>>(total_, 0);
-  own_.clear();
-  owns_base_ = true;
+  words_ = VALUE_WORDS(total_ / 4, [](std::size_t) { return std::uint32_t{0}; });
   changed_ = false;
   std::uint32_t next[4][4] = {};
   if (objects != nullptr)
@@ -131,22 +124,54 @@ bool ATTR_VALUES::layout(EVAL_EXPR_TAB* table, EVAL_OBJECTS* objects, EVAL_EQUAT
   return true;
 }
 
+namespace {
+
+/// Whether the words from `from` to `to` (excluded) are the same in both vectors.
+bool same_words(const VALUE_WORDS& one, const VALUE_WORDS& other, std::size_t from, std::size_t to) {
+  bool same = true;
+  one.for_each_difference(other, from, to,
+                          [&](std::size_t, const std::uint32_t* mine, const std::uint32_t* theirs, std::size_t count) {
+                            if (same && std::memcmp(mine, theirs, count * sizeof(std::uint32_t)) != 0) same = false;
+                          });
+  return same;
+}
+
+}  // namespace
+
 bool ATTR_VALUES::equals(const ATTR_VALUES& other) const {
   if (own_length_ != other.own_length_) return false;
   if (own_length_ == 0) return true;
-  return std::memcmp(own_data(), other.own_data(), own_length_) == 0;
+  if (total_ != other.total_ || words_.size() != other.words_.size()) return false;
+  return same_words(words_, other.words_, start_ / 4, total_ / 4);
+}
+
+bool ATTR_VALUES::same_vector(const ATTR_VALUES& other) const {
+  return total_ == other.total_ && words_.size() == other.words_.size() &&
+         same_words(words_, other.words_, 0, total_ / 4);
+}
+
+std::uint32_t ATTR_VALUES::partition_offset(int p) const {
+  std::uint32_t offset = 0;
+  for (int k = 0; k < p; ++k) offset += partition_sizes_[k];
+  return offset;
 }
 
 void ATTR_VALUES::reset_reinitialised(const ATTR_VALUES& other) {
   const std::uint32_t from = start_ + partition_sizes_[1], size = partition_sizes_[2];
   if (size == 0) return;
-  const std::uint8_t* source = other.bytes(from, size);
-  std::uint8_t* target = bytes(from, size);
-  if (source == nullptr || target == nullptr) {
+  if (!inside(from, size) || !other.inside(from, size) || words_.size() != other.words_.size()) {
     check(__LINE__, "different_layouts");
     return;
   }
-  std::memmove(target, source, size);
+  // Only the words that differ are copied.
+  std::vector<std::pair<std::size_t, std::uint32_t>> copies;
+  words_.for_each_difference(other.words_, from / 4, (from + size) / 4,
+                             [&](std::size_t first, const std::uint32_t* mine, const std::uint32_t* theirs,
+                                 std::size_t count) {
+                               for (std::size_t k = 0; k < count; ++k)
+                                 if (mine[k] != theirs[k]) copies.emplace_back(first + k, theirs[k]);
+                             });
+  for (const auto& [index, word] : copies) words_.set(index, word);
 }
 
 EVAL_EXPR_TAB* ATTR_VALUES::set_model(EVAL_EXPR_TAB* table) {
@@ -155,56 +180,30 @@ EVAL_EXPR_TAB* ATTR_VALUES::set_model(EVAL_EXPR_TAB* table) {
   return previous;
 }
 
-std::uint8_t* ATTR_VALUES::own_data() {
-  if (owns_base_) return base_ ? base_->data() + start_ : nullptr;
-  return own_.empty() ? nullptr : own_.data();
-}
-
-const std::uint8_t* ATTR_VALUES::own_data() const {
-  if (owns_base_) return base_ ? base_->data() + start_ : nullptr;
-  return own_.empty() ? nullptr : own_.data();
-}
-
-const std::uint8_t* ATTR_VALUES::bytes(std::uint32_t address, std::uint32_t size) const {
-  if (address < start_) {
-    if (!base_ || std::uint64_t{address} + size > start_) return nullptr;
-    return base_->data() + address;
-  }
-  const std::uint64_t offset = address - start_;
-  if (offset + size > own_length_) return nullptr;
-  const std::uint8_t* own = own_data();
-  return own == nullptr ? nullptr : own + offset;
-}
-
-std::uint8_t* ATTR_VALUES::bytes(std::uint32_t address, std::uint32_t size) {
-  // A value written below the start (a configured constant) belongs to this state alone:
-  // the shared vector is copied first, so that the states it came from, and the model's
-  // initial values, keep theirs.
-  if (address < start_ && base_ && base_.use_count() > 1) {
-    const std::uint32_t shared = owns_base_ ? total_ : start_;
-    if (std::uint64_t{address} + size <= start_ && shared <= base_->size())
-      base_ = std::make_shared<std::vector<std::uint8_t>>(base_->begin(), base_->begin() + shared);
-  }
-  return const_cast<std::uint8_t*>(static_cast<const ATTR_VALUES*>(this)->bytes(address, size));
-}
-
 template <typename T>
 T ATTR_VALUES::read_at(std::uint32_t address) const {
-  const std::uint8_t* at = bytes(address, sizeof(T));
-  if (at == nullptr) {
+  if (!inside(address, sizeof(T)) || words_.empty()) {
     check(__LINE__, "address_outside_values");
     return T{};
   }
+  std::uint32_t parts[3];
+  const std::uint32_t first = address / 4, offset = address % 4;
+  const std::uint32_t words = (offset + sizeof(T) + 3) / 4;
+  for (std::uint32_t k = 0; k < words; ++k) parts[k] = words_[first + k];
   T value;
-  std::memcpy(&value, at, sizeof(T));
+  std::memcpy(&value, reinterpret_cast<const unsigned char*>(parts) + offset, sizeof(T));
   return value;
 }
 
 template <typename T>
 void ATTR_VALUES::write_at(std::uint32_t address, T value) {
-  std::uint8_t* at = bytes(address, sizeof(T));
-  if (at == nullptr) return check(__LINE__, "address_outside_values");
-  std::memcpy(at, &value, sizeof(T));
+  if (!inside(address, sizeof(T)) || words_.empty()) return check(__LINE__, "address_outside_values");
+  std::uint32_t parts[3];
+  const std::uint32_t first = address / 4, offset = address % 4;
+  const std::uint32_t words = (offset + sizeof(T) + 3) / 4;
+  for (std::uint32_t k = 0; k < words; ++k) parts[k] = words_[first + k];
+  std::memcpy(reinterpret_cast<unsigned char*>(parts) + offset, &value, sizeof(T));
+  for (std::uint32_t k = 0; k < words; ++k) words_.set(first + k, parts[k]);
 }
 
 bool ATTR_VALUES::boolean_at(std::uint32_t address) const {
@@ -212,7 +211,7 @@ bool ATTR_VALUES::boolean_at(std::uint32_t address) const {
 }
 
 void ATTR_VALUES::set_boolean_at(std::uint32_t address, bool value) {
-  if (bytes(address / 32, 4) == nullptr) return check(__LINE__, "address_outside_values");
+  if (!inside(address / 32, 4)) return check(__LINE__, "address_outside_values");
   const std::uint32_t mask = 1u << (address % 32);
   const std::uint32_t bits = read_at<std::uint32_t>(address / 32);
   write_at(address / 32, value ? bits | mask : bits & ~mask);

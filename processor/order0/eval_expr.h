@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "order0/eval_object.h"
+#include "order0/persistent_array.h"
 #include "order0/vrl_expr.h"
 
 class EVAL_EQUATIONS;
@@ -16,14 +17,16 @@ class EVAL_EQUATIONS;
 /// (object number, attribute number) of an attribute.
 using ATTRIBUTE_KEY = std::pair<std::uint32_t, std::uint32_t>;
 
+/// The 32-bit words of a value vector, shared by the vectors copied from one another.
+using VALUE_WORDS = PERSISTENT_ARRAY<std::uint32_t, 16>;
+
 /// The values of every attribute of a model in one byte vector of four partitions
 /// (constants, mutable, reinitialised, plain), each holding reals, packed booleans,
-/// integers and symbols in that order. The model's own values allocate the whole vector; a
-/// copy shares the constants partition with it and owns the rest. A value written below the
-/// start (a configuration applied to one state) first gives the writer a copy of the shared
-/// part, so that no write through one vector is seen through another. Evaluation reads operands
-/// by kind, initialises attributes on first use and reports its errors through the order-0
-/// reporter, the faulty operation giving a stated value.
+/// integers and symbols in that order. A copy shares the whole vector with the original and
+/// the two share, page by page, what neither changes: no write through one vector is seen
+/// through another, and a copy costs what it later changes. Evaluation reads operands by kind,
+/// initialises attributes on first use and reports its errors through the order-0 reporter,
+/// the faulty operation giving a stated value.
 class ATTR_VALUES {
  public:
   ATTR_VALUES() = default;
@@ -35,17 +38,19 @@ class ATTR_VALUES {
   }
   virtual ~ATTR_VALUES() = default;
 
-  /// Takes `other`'s layout, model and equations, shares its constants and copies its own part.
+  /// Takes `other`'s layout, model, equations and values.
   void copy_values(const ATTR_VALUES& other);
-  /// Copies `other`'s own part (and shares its constants) when this one has a buffer of the
-  /// same length, else `copy_values`.
+  /// Takes `other`'s values (keeping this one's model) when both have the same layout, else
+  /// `copy_values`.
   void assign(const ATTR_VALUES& other);
   /// Counts the attributes of `objects` per partition and domain, places them, allocates a
   /// zeroed vector and gives every attribute its value address. False (nothing laid out)
   /// when the vector would not be addressable in 32 bits.
   bool layout(EVAL_EXPR_TAB* table, EVAL_OBJECTS* objects, EVAL_EQUATIONS* equations);
-  /// Whether the own parts hold the same bytes (constants are shared, not compared).
+  /// Whether the own parts hold the same bytes (constants are not compared).
   bool equals(const ATTR_VALUES& other) const;
+  /// Whether the whole vectors, constants included, hold the same bytes.
+  bool same_vector(const ATTR_VALUES& other) const;
   /// Copies the reinitialised partition of `other` into this state.
   void reset_reinitialised(const ATTR_VALUES& other);
   /// Evaluates with `table` from now on; the previous table.
@@ -53,8 +58,8 @@ class ATTR_VALUES {
   EVAL_EXPR_TAB* table() const { return table_; }
   EVAL_OBJECTS* objects() const { return objects_; }
 
-  // Typed access by value address: below the start in the shared vector, else in the own
-  // part. An address outside the vector is an internal check (reads give 0).
+  // Typed access by value address. An address outside the vector is an internal check
+  // (reads give 0).
   bool boolean_at(std::uint32_t address) const;
   void set_boolean_at(std::uint32_t address, bool value);
   std::int32_t integer_at(std::uint32_t address) const;
@@ -110,6 +115,15 @@ class ATTR_VALUES {
   std::uint32_t total_length() const { return total_; }
   std::uint32_t own_length() const { return own_length_; }
   std::uint32_t start() const { return start_; }
+  /// The vector's words (byte address / 4).
+  const VALUE_WORDS& words() const { return words_; }
+  /// Byte offset and size of partition `p` (0 constants, 1 mutable, 2 reinitialised, 3 plain).
+  std::uint32_t partition_offset(int p) const;
+  std::uint32_t partition_size(int p) const { return partition_sizes_[p]; }
+  /// Byte offset of the area of `domain` in partition `p`, its count of values and its size.
+  std::uint32_t area_offset(int p, int domain) const { return area_of(domain) < 0 ? 0 : offsets_[p][area_of(domain)]; }
+  std::uint32_t area_count(int p, int domain) const { return area_of(domain) < 0 ? 0 : counts_[p][area_of(domain)]; }
+  std::uint32_t area_size(int p, int domain) const { return area_of(domain) < 0 ? 0 : sizes_[p][area_of(domain)]; }
 
  protected:
   // Operands of a kind this class does not know.
@@ -141,10 +155,10 @@ class ATTR_VALUES {
   T read_at(std::uint32_t address) const;
   template <typename T>
   void write_at(std::uint32_t address, T value);
-  const std::uint8_t* bytes(std::uint32_t address, std::uint32_t size) const;
-  std::uint8_t* bytes(std::uint32_t address, std::uint32_t size);
-  std::uint8_t* own_data();
-  const std::uint8_t* own_data() const;
+  /// Whether `size` bytes from `address` lie within the vector.
+  bool inside(std::uint32_t address, std::uint32_t size) const {
+    return std::uint64_t{address} + size <= total_;
+  }
   const char* text(std::uint32_t handle) const;
 
   /// Per partition and domain area (boolean, integer, real, symbol): offsets, counts, sizes.
@@ -155,10 +169,7 @@ class ATTR_VALUES {
   std::uint32_t own_length_ = 0;  ///< Bytes from the start on.
   std::uint32_t start_ = 0;       ///< Size of the constants partition.
   std::uint32_t partition_sizes_[4] = {};
-  /// The model's whole vector, or this state's copy of its constants.
-  std::shared_ptr<std::vector<std::uint8_t>> base_;
-  std::vector<std::uint8_t> own_;  ///< A copy's own part (the model's is in the base).
-  bool owns_base_ = false;         ///< The model's own values: the own part is in the base.
+  VALUE_WORDS words_;              ///< The whole vector, shared with the vectors copied from it.
   EVAL_EXPR_TAB* table_ = nullptr;
   EVAL_OBJECTS* objects_ = nullptr;
   EVAL_EQUATIONS* equations_ = nullptr;

@@ -1,0 +1,269 @@
+// persistent_array.h: a fixed-size array whose copies share what they do not change: a tree
+// of reference-counted pages, a write copying only the pages on the path to its item.
+#ifndef VRLP_ORDER0_PERSISTENT_ARRAY_H
+#define VRLP_ORDER0_PERSISTENT_ARRAY_H
+
+#include <cstddef>
+#include <cstdint>
+#include <new>
+#include <type_traits>
+#include <utility>
+
+/// The summary of an array without one.
+struct NO_SUMMARY {
+  static NO_SUMMARY of_items(const void*, std::size_t, std::size_t, const void*) { return {}; }
+  static NO_SUMMARY combine(const NO_SUMMARY&, const NO_SUMMARY&) { return {}; }
+  static NO_SUMMARY empty() { return {}; }
+};
+
+/// An array of `size` items of T in pages of LEAF_ITEMS items under inner pages of 16 children.
+/// A copy shares every page with the original; a write copies the pages on its path that are
+/// shared, and writes nothing when the item already holds the value, so that arrays derived
+/// from one another hold in common all the pages neither changed. Each page keeps a SUMMARY of
+/// its items: SUMMARY::of_items(items, first index, count, context) for a leaf,
+/// SUMMARY::combine for a page over its children's, SUMMARY::empty() for none; the context is
+/// the array's, given at construction. Single-threaded.
+template <class T, unsigned LEAF_ITEMS, class SUMMARY = NO_SUMMARY>
+class PERSISTENT_ARRAY {
+  static_assert(std::is_trivially_copyable_v<T>, "items are copied as bytes");
+  static_assert((LEAF_ITEMS & (LEAF_ITEMS - 1)) == 0, "a power of two");
+
+ public:
+  static constexpr unsigned FANOUT = 16;
+
+  PERSISTENT_ARRAY() = default;
+  /// `size` items made by `item(index)`.
+  template <class F>
+  PERSISTENT_ARRAY(std::size_t size, F item, const void* context = nullptr) : size_(size), context_(context) {
+    std::size_t leaves = (size + LEAF_ITEMS - 1) / LEAF_ITEMS;
+    std::size_t span = 1;
+    while (span < leaves) {
+      span *= FANOUT;
+      ++levels_;
+    }
+    if (size != 0) root_ = build(0, levels_, item);
+  }
+  PERSISTENT_ARRAY(const PERSISTENT_ARRAY& other)
+      : root_(other.root_), size_(other.size_), levels_(other.levels_), context_(other.context_) {
+    if (root_ != nullptr) ++root_->refs;
+  }
+  PERSISTENT_ARRAY(PERSISTENT_ARRAY&& other) noexcept
+      : root_(other.root_), size_(other.size_), levels_(other.levels_), context_(other.context_) {
+    other.root_ = nullptr;
+    other.size_ = 0;
+    other.levels_ = 0;
+  }
+  PERSISTENT_ARRAY& operator=(const PERSISTENT_ARRAY& other) {
+    if (other.root_ != nullptr) ++other.root_->refs;
+    release(root_, levels_);
+    root_ = other.root_;
+    size_ = other.size_;
+    levels_ = other.levels_;
+    context_ = other.context_;
+    return *this;
+  }
+  PERSISTENT_ARRAY& operator=(PERSISTENT_ARRAY&& other) noexcept {
+    if (this != &other) {
+      release(root_, levels_);
+      root_ = other.root_;
+      size_ = other.size_;
+      levels_ = other.levels_;
+      context_ = other.context_;
+      other.root_ = nullptr;
+      other.size_ = 0;
+      other.levels_ = 0;
+    }
+    return *this;
+  }
+  ~PERSISTENT_ARRAY() { release(root_, levels_); }
+
+  std::size_t size() const { return size_; }
+  bool empty() const { return size_ == 0; }
+  /// Whether both arrays are the very same pages (then they hold the same items).
+  bool shares_all(const PERSISTENT_ARRAY& other) const { return root_ == other.root_; }
+
+  /// Item `index` (below the size).
+  const T& operator[](std::size_t index) const { return leaf_of(index)->items[index & (LEAF_ITEMS - 1)]; }
+  /// Writes item `index`, copying the shared pages on its path unless it already holds `value`.
+  void set(std::size_t index, const T& value) {
+    const LEAF* leaf = leaf_of(index);
+    if (same_bytes(leaf->items[index & (LEAF_ITEMS - 1)], value)) return;
+    writable_leaf(index)->items[index & (LEAF_ITEMS - 1)] = value;
+    refresh_summaries(index);
+  }
+  /// The summary of every item, SUMMARY::empty() for an empty array.
+  SUMMARY summary() const { return root_ != nullptr ? root_->summary : SUMMARY::empty(); }
+
+  /// Calls `visit(first, mine, theirs, count)` for every page of items from `from` to `to`
+  /// (excluded) that this array and `other`, of the same size, do not share: `count` items
+  /// from index `first`; pages shared are skipped whole.
+  template <class F>
+  void for_each_difference(const PERSISTENT_ARRAY& other, std::size_t from, std::size_t to, F visit) const {
+    if (size_ != other.size_ || to > size_) to = size_ < other.size_ ? size_ : other.size_;
+    if (from >= to || root_ == other.root_) return;
+    differences(root_, other.root_, levels_, 0, from, to, visit);
+  }
+
+  /// Walks the pages from the root, calling `enter(summary, first, count)` for each page (its
+  /// items from `first`, `count` of them within the size) and descending only where it answers
+  /// true, in index order; `leaf(first, items, count)` is called for each leaf entered.
+  template <class ENTER, class LEAF_VISIT>
+  void descend(ENTER enter, LEAF_VISIT leaf) const {
+    if (root_ != nullptr) walk(root_, levels_, 0, enter, leaf);
+  }
+
+ private:
+  struct NODE {
+    std::uint32_t refs = 1;
+    SUMMARY summary = SUMMARY::empty();
+  };
+  struct LEAF : NODE {
+    T items[LEAF_ITEMS];
+  };
+  struct INNER : NODE {
+    NODE* children[FANOUT] = {};
+  };
+
+  static bool same_bytes(const T& one, const T& other) {
+    const unsigned char* a = reinterpret_cast<const unsigned char*>(&one);
+    const unsigned char* b = reinterpret_cast<const unsigned char*>(&other);
+    for (std::size_t k = 0; k < sizeof(T); ++k)
+      if (a[k] != b[k]) return false;
+    return true;
+  }
+  static constexpr unsigned log2(unsigned n) { return n <= 1 ? 0 : 1 + log2(n / 2); }
+  static constexpr unsigned LEAF_SHIFT = log2(LEAF_ITEMS);
+  /// log2 of the items under one child of a page `level` levels above the leaves.
+  static unsigned shift(unsigned level) { return LEAF_SHIFT + 4 * (level - 1); }
+  /// Items under one child of a page `level` levels above the leaves.
+  static std::size_t span(unsigned level) { return std::size_t{1} << shift(level); }
+  std::size_t count_from(std::size_t first, std::size_t items) const {
+    return first >= size_ ? 0 : (size_ - first < items ? size_ - first : items);
+  }
+
+  template <class F>
+  NODE* build(std::size_t first, unsigned level, F& item) {
+    if (level == 0) {
+      LEAF* leaf = new LEAF();
+      for (std::size_t k = 0; k < LEAF_ITEMS; ++k) leaf->items[k] = first + k < size_ ? item(first + k) : T{};
+      leaf->summary = SUMMARY::of_items(leaf->items, first, count_from(first, LEAF_ITEMS), context_);
+      return leaf;
+    }
+    INNER* inner = new INNER();
+    const std::size_t child = span(level);
+    SUMMARY summary = SUMMARY::empty();
+    for (unsigned k = 0; k < FANOUT && first + k * child < size_; ++k) {
+      inner->children[k] = build(first + k * child, level - 1, item);
+      summary = SUMMARY::combine(summary, inner->children[k]->summary);
+    }
+    inner->summary = summary;
+    return inner;
+  }
+
+  static void release(NODE* node, unsigned level) {
+    if (node == nullptr || --node->refs != 0) return;
+    if (level == 0) {
+      delete static_cast<LEAF*>(node);
+      return;
+    }
+    INNER* inner = static_cast<INNER*>(node);
+    for (NODE* child : inner->children) release(child, level - 1);
+    delete inner;
+  }
+
+  const LEAF* leaf_of(std::size_t index) const {
+    const NODE* node = root_;
+    for (unsigned level = levels_; level > 0; --level)
+      node = static_cast<const INNER*>(node)->children[(index >> shift(level)) & (FANOUT - 1)];
+    return static_cast<const LEAF*>(node);
+  }
+
+  /// The leaf of `index`, every page on its path made this array's own.
+  LEAF* writable_leaf(std::size_t index) {
+    NODE** slot = &root_;
+    for (unsigned level = levels_;; --level) {
+      if ((*slot)->refs > 1) {
+        NODE* copy;
+        if (level == 0) {
+          copy = new LEAF(*static_cast<LEAF*>(*slot));
+        } else {
+          INNER* inner = new INNER(*static_cast<INNER*>(*slot));
+          for (NODE* child : inner->children)
+            if (child != nullptr) ++child->refs;
+          copy = inner;
+        }
+        copy->refs = 1;
+        --(*slot)->refs;
+        *slot = copy;
+      }
+      if (level == 0) return static_cast<LEAF*>(*slot);
+      slot = &static_cast<INNER*>(*slot)->children[(index >> shift(level)) & (FANOUT - 1)];
+    }
+  }
+
+  /// Recomputes the summaries on the path of `index` (its pages are this array's own).
+  void refresh_summaries(std::size_t index) {
+    if constexpr (!std::is_same_v<SUMMARY, NO_SUMMARY>) {
+      NODE* path[40];
+      NODE* node = root_;
+      for (unsigned level = levels_; level > 0; --level) {
+        path[level] = node;
+        node = static_cast<INNER*>(node)->children[(index >> shift(level)) & (FANOUT - 1)];
+      }
+      const std::size_t first = index & ~std::size_t{LEAF_ITEMS - 1};
+      node->summary = SUMMARY::of_items(static_cast<LEAF*>(node)->items, first, count_from(first, LEAF_ITEMS), context_);
+      for (unsigned level = 1; level <= levels_; ++level) {
+        INNER* inner = static_cast<INNER*>(path[level]);
+        SUMMARY summary = SUMMARY::empty();
+        for (NODE* child : inner->children)
+          if (child != nullptr) summary = SUMMARY::combine(summary, child->summary);
+        inner->summary = summary;
+      }
+    }
+  }
+
+  template <class F>
+  void differences(const NODE* mine, const NODE* theirs, unsigned level, std::size_t first, std::size_t from,
+                   std::size_t to, F& visit) const {
+    if (mine == theirs) return;
+    if (level == 0) {
+      const std::size_t begin = from > first ? from - first : 0;
+      const std::size_t end = to - first < LEAF_ITEMS ? to - first : LEAF_ITEMS;
+      if (begin < end)
+        visit(first + begin, static_cast<const LEAF*>(mine)->items + begin,
+              static_cast<const LEAF*>(theirs)->items + begin, end - begin);
+      return;
+    }
+    const std::size_t child = span(level);
+    for (unsigned k = 0; k < FANOUT; ++k) {
+      const std::size_t at = first + k * child;
+      if (at >= to) break;
+      if (at + child <= from) continue;
+      differences(static_cast<const INNER*>(mine)->children[k], static_cast<const INNER*>(theirs)->children[k],
+                  level - 1, at, from, to, visit);
+    }
+  }
+
+  template <class ENTER, class LEAF_VISIT>
+  void walk(const NODE* node, unsigned level, std::size_t first, ENTER& enter, LEAF_VISIT& leaf) const {
+    const std::size_t items = level == 0 ? LEAF_ITEMS : span(level) * FANOUT;
+    if (!enter(node->summary, first, count_from(first, items))) return;
+    if (level == 0) {
+      leaf(first, static_cast<const LEAF*>(node)->items, count_from(first, LEAF_ITEMS));
+      return;
+    }
+    const std::size_t child = span(level);
+    for (unsigned k = 0; k < FANOUT; ++k) {
+      const NODE* next = static_cast<const INNER*>(node)->children[k];
+      if (next == nullptr) break;
+      walk(next, level - 1, first + k * child, enter, leaf);
+    }
+  }
+
+  NODE* root_ = nullptr;
+  std::size_t size_ = 0;
+  unsigned levels_ = 0;         ///< Inner levels above the leaves.
+  const void* context_ = nullptr;  ///< Given to SUMMARY::of_items.
+};
+
+#endif
