@@ -7,6 +7,7 @@
 #include <string>
 
 #include "order0/order0_globals.h"
+#include "order0/simulation_index.h"
 #include "utils/error_manager.h"
 #include "utils/symbol_pool.h"
 
@@ -194,7 +195,15 @@ int EVAL_STAGE::finish(SATURATION_CONTEXT& context, int result, std::uint32_t tu
 
 EVAL_MODEL::EVAL_MODEL() : working_(&file_.pool(), &objects_) { clear(); }
 
+EVAL_MODEL::~EVAL_MODEL() = default;
+
+const SIMULATION_INDEX& EVAL_MODEL::simulation_index() {
+  if (simulation_index_ == nullptr) simulation_index_ = std::make_unique<SIMULATION_INDEX>(*this);
+  return *simulation_index_;
+}
+
 void EVAL_MODEL::clear() {
+  simulation_index_.reset();
   stages_.clear();
   selected_occurrence_rules_.clear();
   interaction_rules_.clear();
@@ -265,6 +274,7 @@ bool EVAL_MODEL::select_submodel(const std::vector<std::uint32_t>& groups, bool 
       }
     if (found == nullptr) {
       order0_reporter().report("VRL_unknown_group", text(name));
+      simulation_index_.reset();
       selected_occurrence_rules_.clear();
       stages_.clear();
       return false;
@@ -275,6 +285,7 @@ bool EVAL_MODEL::select_submodel(const std::vector<std::uint32_t>& groups, bool 
 }
 
 bool EVAL_MODEL::select_rules(const std::vector<std::uint8_t>& selection, bool keep) {
+  simulation_index_.reset();
   turn_limit_ = DEFAULT_TURN_LIMIT;
   selected_occurrence_rules_.clear();
   stages_.clear();
@@ -331,6 +342,7 @@ bool EVAL_MODEL::complete(bool compute) {
   working_.set_pool(&file_.pool());
   working_.set_source(&objects_);
   for (std::uint32_t k = 1; k <= file_.expressions.count(); ++k) working_.add(file_.expressions.node(k));
+  simulation_index_.reset();
   completed_ = compute ? compute_initial_values(values_, working_) : true;
   if (!completed_) return false;
   // Resolved attribute references read values without initialising them.

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <iosfwd>
+#include <memory>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -16,6 +17,8 @@
 #include "order0/eval_system.h"
 #include "order0/vrl_action.h"
 #include "utils/dyntab.h"
+
+class SIMULATION_INDEX;
 
 /// Rule entries of a step-by-step stabilization: stage number × 2^24 at the start of each
 /// turn, then the applied rules, + number for THEN and - number for ELSE. The turn marks
@@ -108,6 +111,7 @@ class EVAL_MODEL {
   EVAL_MODEL();
   EVAL_MODEL(const EVAL_MODEL&) = delete;
   EVAL_MODEL& operator=(const EVAL_MODEL&) = delete;
+  ~EVAL_MODEL();
 
   /// Replaces the model by the compiled model file at `path`. False (model left empty,
   /// `refusal` says why) when the file is refused.
@@ -175,6 +179,9 @@ class EVAL_MODEL {
   std::vector<EVAL_OCCURRENCE_RULE>& occurrence_rules() { return occurrence_rules_; }
   std::vector<EVAL_OCCURRENCE_RULE*>& selected_occurrence_rules() { return selected_occurrence_rules_; }
   std::vector<EVAL_STAGE>& stages() { return stages_; }
+  /// What the simulation's states know of the selected rules, made when first asked after
+  /// the rules were selected.
+  const SIMULATION_INDEX& simulation_index();
 
  private:
   const char* text(std::uint32_t handle) const { return file_.pool().text_or_empty(handle); }
@@ -204,6 +211,7 @@ class EVAL_MODEL {
   std::int32_t dependent_policy_ = 0;
   ATTR_VALUES baseline_;           ///< Previous-turn state of a step-by-step stabilization.
   std::unordered_map<std::uint32_t, std::uint32_t> object_index_;  ///< First object of each name.
+  std::unique_ptr<SIMULATION_INDEX> simulation_index_;
 };
 
 #endif

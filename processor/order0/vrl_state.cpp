@@ -8,6 +8,7 @@
 
 #include "order0/operation_catalogue.h"
 #include "order0/order0_globals.h"
+#include "order0/simulation_check.h"
 #include "order0/vrl_simulation.h"
 #include "utils/error_manager.h"
 
@@ -29,19 +30,63 @@ OCCURRENCE_REPORT_SWITCHES& occurrence_report_switches() {
 }
 
 // ---------------------------------------------------------------------------------------------
+// Records
+
+RECORD_SUMMARY RECORD_SUMMARY::of_items(const STORED_RECORD* items, std::size_t first, std::size_t count,
+                                        const void* context) {
+  const auto* marks = static_cast<const std::uint8_t*>(context);
+  RECORD_SUMMARY summary;
+  for (std::size_t k = 0; k < count; ++k) {
+    const STORED_RECORD& record = items[k];
+    if (marks != nullptr && marks[first + k] != 0 && (record.flags & RF_EXPLICIT) == 0) {
+      if (record.chosen != 0) ++summary.timed_active;
+    } else if (record.chosen != 0) {
+      ++summary.plain_active;
+      if (record.chosen > 1) ++summary.chosen_beyond_first;
+      if (record.date < summary.earliest_active) summary.earliest_active = record.date;
+    } else if (record.date > summary.latest_inactive) {
+      summary.latest_inactive = record.date;
+    }
+  }
+  return summary;
+}
+
+RECORD_SUMMARY RECORD_SUMMARY::combine(const RECORD_SUMMARY& one, const RECORD_SUMMARY& other) {
+  RECORD_SUMMARY summary;
+  summary.timed_active = one.timed_active + other.timed_active;
+  summary.plain_active = one.plain_active + other.plain_active;
+  summary.chosen_beyond_first = one.chosen_beyond_first + other.chosen_beyond_first;
+  summary.earliest_active = std::min(one.earliest_active, other.earliest_active);
+  summary.latest_inactive = std::max(one.latest_inactive, other.latest_inactive);
+  return summary;
+}
+
+// ---------------------------------------------------------------------------------------------
 // VRL_STATE
 
-VRL_STATE::VRL_STATE(EVAL_MODEL& model) : ATTR_VALUES(model.values()), model_(&model) {
-  records_.resize(model.selected_occurrence_rules().size());
+VRL_STATE::VRL_STATE(EVAL_MODEL& model) : VRL_STATE(model, false) {}
+
+VRL_STATE::VRL_STATE(EVAL_MODEL& model, bool exponential_kept)
+    : ATTR_VALUES(model.values()), model_(&model), index_(&model.simulation_index()) {
+  if (exponential_kept) exponential_marks_ = index_->exponential_marks();
+  records_ = OCCURRENCE_RECORDS(index_->occurrence_count(), [](std::size_t) { return STORED_RECORD{}; },
+                                exponential_marks_);
+  parameters_ = PARAMETER_VALUES(index_->parameter_total(), [](std::size_t) { return 0.0; });
 }
 
 VRL_STATE::VRL_STATE(const VRL_STATE& state, const ATTR_VALUES* source)
-    : ATTR_VALUES(source != nullptr ? *source : static_cast<const ATTR_VALUES&>(state)), model_(state.model_) {
+    : ATTR_VALUES(source != nullptr ? *source : static_cast<const ATTR_VALUES&>(state)),
+      model_(state.model_),
+      index_(state.index_),
+      exponential_marks_(state.exponential_marks_) {
   take_occurrences(state);
 }
 
 void VRL_STATE::take_occurrences(const VRL_STATE& state) {
   records_ = state.records_;
+  parameters_ = state.parameters_;
+  interpreter_ = state.interpreter_;
+  touched_ = state.touched_;
   date_ = entry_date_ = state.entry_date_;
   next_date_ = state.next_date_;
   state_kind_ = state.state_kind_;
@@ -54,16 +99,18 @@ void VRL_STATE::take_occurrences(const VRL_STATE& state) {
 void VRL_STATE::reenter() {
   instantaneous_run_ = 0;
   if (previous_ == nullptr) {
-    for (OCCURRENCE_RECORD& record : records_) record = OCCURRENCE_RECORD();
+    records_ = OCCURRENCE_RECORDS(index_->occurrence_count(), [](std::size_t) { return STORED_RECORD{}; },
+                                  exponential_marks_);
+    interpreter_ = this;
+    candidates_.clear();
+    touched_.clear();
     return;
   }
   records_ = previous_->records_;
-  for (const std::uint32_t c : previous_->candidates_) {
-    OCCURRENCE_RECORD& record = records_[c - 1];
-    if (record.date != previous_->next_date_) continue;
-    record.date = -1.0;
-    record.chosen = 0;
-  }
+  parameters_ = previous_->parameters_;
+  interpreter_ = previous_->interpreter_;
+  touched_ = previous_->touched_;
+  for (const std::uint32_t c : previous_->candidates_at(previous_->next_date_)) empty_record(c);
 }
 
 EVAL_OCCURRENCE_RULE& VRL_STATE::rule(std::uint32_t number) const {
@@ -74,26 +121,197 @@ const char* VRL_STATE::text(std::uint32_t handle) const { return model_->pool().
 
 VRL_STATE* VRL_STATE::make_successor(const ATTR_VALUES* source) const { return new VRL_STATE(*this, source); }
 
-template <class F>
-void VRL_STATE::filter_candidates(F keep) {
-  candidates_.erase(std::remove_if(candidates_.begin(), candidates_.end(), [&](std::uint32_t c) { return !keep(c); }),
-                    candidates_.end());
+std::pair<double, std::uint32_t> VRL_STATE::effective(std::uint32_t number) const {
+  const STORED_RECORD& stored = records_[number - 1];
+  if (!exponential_kept(number) || (stored.flags & RF_EXPLICIT) != 0) return {stored.date, stored.chosen};
+  if (stored.chosen == 0) return {-1.0, 0};
+  // An exponential rule with a chosen transition is dated by the candidates of the state that
+  // computed its record: in a run, the first one at its date and the others out of reach once
+  // dated, else at the entry date; out of them, skipped in an instantaneous state, else dropped.
+  const VRL_STATE& owner = *interpreter_;
+  if (const CANDIDATE_ITEM* item = owner.item_of(number); item != nullptr && item->run) {
+    if (!owner.exponential_dated_) return {owner.compute_entry_, stored.chosen};
+    return {number == owner.first_exponential_ ? owner.first_exponential_date_ : OUT_OF_REACH_DATE, stored.chosen};
+  }
+  if (owner.state_kind_ == 1) return {owner.compute_entry_, stored.chosen};
+  return {-1.0, 0};
 }
 
-bool VRL_STATE::compute_transitions() {
-  next_date_ = constant_time_date_ = -1.0;
-  state_kind_ = constant_time_count_ = timed_count_ = multiple_instantaneous_ = 0;
-  candidates_.clear();
+double VRL_STATE::date_of(std::uint32_t number) const { return effective(number).first; }
+
+std::uint32_t VRL_STATE::chosen_of(std::uint32_t number) const { return effective(number).second; }
+
+std::uint32_t VRL_STATE::value_count(std::uint32_t number) const {
+  return (records_[number - 1].flags & RF_VALUES) != 0 ? index_->occurrence(number).parameter_count : 0;
+}
+
+double VRL_STATE::value_of(std::uint32_t number, std::uint32_t k) const {
+  if (k < 1 || k > value_count(number)) return 0.0;
+  return parameters_[index_->occurrence(number).parameter_offset + k - 1];
+}
+
+OCCURRENCE_RECORD VRL_STATE::record(std::uint32_t number) const {
+  OCCURRENCE_RECORD record;
+  std::tie(record.date, record.chosen) = effective(number);
+  const std::uint32_t count = value_count(number);
+  for (std::uint32_t k = 1; k <= count; ++k) record.values.push_back(value_of(number, k));
+  return record;
+}
+
+void VRL_STATE::write_record(std::uint32_t number, double date, std::uint32_t chosen, bool touch) {
+  STORED_RECORD stored = records_[number - 1];
+  stored.date = date;
+  stored.chosen = chosen;
+  if (exponential_kept(number)) stored.flags |= RF_EXPLICIT;
+  records_.set(number - 1, stored);
+  if (touch) touched_.push_back(number);
+}
+
+void VRL_STATE::store_computed(std::uint32_t number, double date, std::uint32_t chosen,
+                               const std::vector<double>& values, bool kept) {
+  STORED_RECORD stored;
+  stored.date = kept ? -1.0 : date;
+  stored.chosen = chosen;
+  stored.flags = static_cast<std::uint8_t>((values.empty() ? 0 : RF_VALUES) |
+                                           (exponential_kept(number) && !kept ? RF_EXPLICIT : 0));
+  records_.set(number - 1, stored);
+  const std::uint32_t offset = index_->occurrence(number).parameter_offset;
+  const std::size_t count = std::min<std::size_t>(values.size(), index_->occurrence(number).parameter_count);
+  for (std::size_t k = 0; k < count; ++k) parameters_.set(offset + k, values[k]);
+}
+
+const CANDIDATE_ITEM* VRL_STATE::item_of(std::uint32_t number) const {
+  auto at = std::upper_bound(candidates_.begin(), candidates_.end(), number,
+                             [](std::uint32_t n, const CANDIDATE_ITEM& item) { return n < item.first; });
+  if (at == candidates_.begin()) return nullptr;
+  --at;
+  return number <= at->last ? &*at : nullptr;
+}
+
+std::uint32_t VRL_STATE::first_member(const CANDIDATE_ITEM& item) const {
+  std::uint32_t found = 0;
+  for_each_member(item, [&](std::uint32_t number) {
+    found = number;
+    return false;
+  });
+  return found;
+}
+
+std::vector<std::uint32_t> VRL_STATE::candidates() const {
+  std::vector<std::uint32_t> list;
+  for_each_candidate([&](std::uint32_t c) {
+    list.push_back(c);
+    return true;
+  });
+  return list;
+}
+
+bool VRL_STATE::is_candidate(std::uint32_t number) const {
+  if (number < 1 || number > records_.size()) return false;
+  const CANDIDATE_ITEM* item = item_of(number);
+  if (item == nullptr) return false;
+  return !item->run || (exponential_kept(number) && records_[number - 1].chosen != 0);
+}
+
+std::vector<std::uint32_t> VRL_STATE::candidates_at(double date) const {
+  std::vector<std::uint32_t> list;
+  for (const CANDIDATE_ITEM& item : candidates_) {
+    if (!item.run) {
+      if (date_of(item.first) == date) list.push_back(item.first);
+      continue;
+    }
+    // Within a run, the members dated as the candidates say, and those written since.
+    const bool all = exponential_dated_ ? date == OUT_OF_REACH_DATE : date == compute_entry_;
+    if (all) {
+      for_each_member(item, [&](std::uint32_t c) {
+        if (date_of(c) == date) list.push_back(c);
+        return true;
+      });
+      continue;
+    }
+    const std::size_t from = list.size();
+    if (exponential_dated_ && first_exponential_ >= item.first && first_exponential_ <= item.last &&
+        date_of(first_exponential_) == date)
+      list.push_back(first_exponential_);
+    for (const std::uint32_t c : touched_)
+      if (c >= item.first && c <= item.last && c != first_exponential_ && is_candidate(c) && date_of(c) == date)
+        list.push_back(c);
+    std::sort(list.begin() + static_cast<std::ptrdiff_t>(from), list.end());
+    list.erase(std::unique(list.begin() + static_cast<std::ptrdiff_t>(from), list.end()), list.end());
+  }
+  return list;
+}
+
+std::vector<CANDIDATE_ITEM> VRL_STATE::active_items() const {
+  std::vector<CANDIDATE_ITEM> items;
+  std::uint32_t run_from = 1, run_count = 0;
+  auto close_run = [&](std::uint32_t before) {
+    if (run_count != 0) items.push_back({run_from, before - 1, run_count, true});
+    run_count = 0;
+  };
+  records_.descend(
+      [&](const RECORD_SUMMARY& summary, std::size_t, std::size_t) {
+        if (summary.plain_active != 0) return true;
+        run_count += summary.timed_active;
+        return false;
+      },
+      [&](std::size_t first, const STORED_RECORD* items_here, std::size_t count) {
+        for (std::size_t k = 0; k < count; ++k) {
+          const auto number = static_cast<std::uint32_t>(first + k + 1);
+          if (items_here[k].chosen == 0) continue;
+          if (exponential_kept(number) && (items_here[k].flags & RF_EXPLICIT) == 0) {
+            ++run_count;
+            continue;
+          }
+          close_run(number);
+          items.push_back({number, number, 1, false});
+          run_from = number + 1;
+        }
+      });
+  close_run(static_cast<std::uint32_t>(records_.size()) + 1);
+  return items;
+}
+
+bool VRL_STATE::refresh_records() {
   bool result = true;
   const std::uint32_t count = static_cast<std::uint32_t>(records_.size());
+  // Exponential records are computed afresh in each state, and kept by the candidates while
+  // their date is the entry date (an entry date not above -1 leaves them as written).
+  const bool keep = exponential_marks_ != nullptr && entry_date_ > -1.0;
+  std::vector<double> values;
   for (std::uint32_t i = 1; i <= count; ++i) {
     EVAL_OCCURRENCE_RULE& occurrence = rule(i);
-    OCCURRENCE_RECORD& record = records_[i - 1];
-    if (!occurrence.next_date(*this, entry_date_, record.date, record.chosen, &record.values)) result = false;
-    if (record.chosen == 0) continue;
-    const std::int32_t k = occurrence.law;
+    double date = -1.0;
+    std::uint32_t chosen = 0;
+    values.clear();
+    if (!exponential_kept(i)) {
+      std::tie(date, chosen) = effective(i);
+      const std::uint32_t n = value_count(i);
+      for (std::uint32_t k = 1; k <= n; ++k) values.push_back(value_of(i, k));
+    }
+    if (!occurrence.next_date(*this, entry_date_, date, chosen, &values)) result = false;
+    store_computed(i, date, chosen, values, keep && exponential_kept(i));
+  }
+  return result;
+}
+
+void VRL_STATE::gather_candidates() {
+  // Rule after rule, the exponential rules of a run taken together: dated at the entry date,
+  // timed, each a candidate unless the state is instantaneous.
+  for (const CANDIDATE_ITEM& item : active_items()) {
+    if (item.run) {
+      if (state_kind_ == 1) continue;
+      next_date_ = next_date_ == -1.0 ? compute_entry_ : std::min(next_date_, compute_entry_);
+      state_kind_ = 2;
+      timed_count_ += static_cast<std::int32_t>(item.count);
+      candidates_.push_back(item);
+      continue;
+    }
+    const std::uint32_t i = item.first;
+    const double date = date_of(i);
+    const std::int32_t k = rule(i).law;
     if (state_kind_ == 1 && timed_law(k)) continue;
-    next_date_ = next_date_ == -1.0 ? record.date : std::min(next_date_, record.date);
+    next_date_ = next_date_ == -1.0 ? date : std::min(next_date_, date);
     if (state_kind_ != 1) {
       state_kind_ = k == 1 ? 1 : 2;
       if (k == 1) {
@@ -102,13 +320,15 @@ bool VRL_STATE::compute_transitions() {
       }
     }
     if (constant_time(k)) {
-      if (constant_time_date_ == -1.0 || record.date < constant_time_date_) {
-        constant_time_date_ = record.date;
+      if (constant_time_date_ == -1.0 || date < constant_time_date_) {
+        constant_time_date_ = date;
         if (constant_time_count_ > 0) {
-          filter_candidates([&](std::uint32_t c) { return records_[c - 1].date == entry_date_; });
+          std::erase_if(candidates_, [&](const CANDIDATE_ITEM& c) {
+            return c.run ? compute_entry_ != entry_date_ : date_of(c.first) != entry_date_;
+          });
           constant_time_count_ = 0;
         }
-      } else if (record.date > constant_time_date_) {
+      } else if (date > constant_time_date_) {
         continue;
       }
     }
@@ -118,18 +338,39 @@ bool VRL_STATE::compute_transitions() {
       else
         ++timed_count_;
     }
-    if (k == 1 && occurrence.alternatives.size() > 1) ++multiple_instantaneous_;
+    if (k == 1 && rule(i).alternatives.size() > 1) ++multiple_instantaneous_;
     if (state_kind_ == 1 && k != 1) continue;
-    candidates_.push_back(i);
+    candidates_.push_back(item);
   }
+}
+
+bool VRL_STATE::compute_transitions() {
+  next_date_ = constant_time_date_ = -1.0;
+  state_kind_ = constant_time_count_ = timed_count_ = multiple_instantaneous_ = 0;
+  candidates_.clear();
+  exponential_dated_ = false;
+  first_exponential_ = 0;
+  first_exponential_date_ = -1.0;
+  bool result = refresh_records();
+  interpreter_ = this;
+  compute_entry_ = entry_date_;
+  touched_.clear();
+  gather_candidates();
   if (!check_simultaneous()) result = false;
   // Dates of rules that are no candidates age with the time the state lasts.
   if (model_->model_type_bits() >= 8 && previous_ != nullptr && entry_date_ < next_date_) {
-    for (std::uint32_t i = 0; i < count; ++i) {
-      OCCURRENCE_RECORD& record = records_[i];
-      if (record.date >= 0.0 && record.chosen == 0 && i < previous_->records_.size())
-        record.date = previous_->records_[i].date + (next_date_ - entry_date_);
-    }
+    std::vector<std::uint32_t> aged;
+    records_.descend([](const RECORD_SUMMARY& summary, std::size_t, std::size_t) { return summary.latest_inactive >= 0.0; },
+                     [&](std::size_t first, const STORED_RECORD* items, std::size_t count) {
+                       for (std::size_t k = 0; k < count; ++k) {
+                         const auto number = static_cast<std::uint32_t>(first + k + 1);
+                         if (items[k].chosen == 0 && items[k].date >= 0.0 &&
+                             (!exponential_kept(number) || (items[k].flags & RF_EXPLICIT) != 0))
+                           aged.push_back(number);
+                       }
+                     });
+    for (const std::uint32_t i : aged)
+      write_record(i, previous_->date_of(i) + (next_date_ - entry_date_), 0, false);
   }
   if (state_kind_ == 1) instantaneous_run_ = previous_ != nullptr ? previous_->instantaneous_run_ + 1 : 1;
   return result;
@@ -142,9 +383,37 @@ bool VRL_STATE::check_simultaneous() {
   constant_time_count_ = timed_count_ = 0;
   bool instantaneous_kept = false, constant_time_kept = false, timed_kept = false, dropped = false;
   std::string names;
-  filter_candidates([&](std::uint32_t c) {
-    OCCURRENCE_RECORD& record = records_[c - 1];
-    if (record.date != next_date_) return true;
+  std::vector<CANDIDATE_ITEM> kept;
+  for (const CANDIDATE_ITEM& item : candidates_) {
+    if (item.run) {
+      // Exponential candidates, timed (a run is never among instantaneous candidates), dated
+      // at the entry date: none is named; after a kept constant-time candidate only the first
+      // timed one stays.
+      if (compute_entry_ != next_date_) {
+        kept.push_back(item);
+        continue;
+      }
+      if (instantaneous_kept || (constant_time_kept && timed_kept)) {
+        dropped = true;
+        continue;
+      }
+      CANDIDATE_ITEM part = item;
+      if (constant_time_kept && item.count > 1) {
+        part.first = part.last = first_member(item);
+        part.count = 1;
+        dropped = true;
+      }
+      timed_count_ += static_cast<std::int32_t>(part.count);
+      timed_kept = true;
+      multiple_instantaneous_ = 0;
+      kept.push_back(part);
+      continue;
+    }
+    const std::uint32_t c = item.first;
+    if (date_of(c) != next_date_) {
+      kept.push_back(item);
+      continue;
+    }
     const EVAL_OCCURRENCE_RULE& occurrence = rule(c);
     const std::int32_t k = occurrence.law;
     const bool timed = state_kind_ != 1 && !constant_time(k);
@@ -156,10 +425,9 @@ bool VRL_STATE::check_simultaneous() {
       names += ")";
     }
     if (instantaneous_kept || (constant_time_kept && (!timed || timed_kept))) {
-      record.date = -1.0;
-      record.chosen = 0;
+      write_record(c, -1.0, 0);
       dropped = true;
-      return false;
+      continue;
     }
     if (constant_time(k)) {
       ++constant_time_count_;
@@ -171,8 +439,9 @@ bool VRL_STATE::check_simultaneous() {
     }
     if (k == 1) instantaneous_kept = true;
     multiple_instantaneous_ = k == 1 ? 1 : 0;
-    return true;
-  });
+    kept.push_back(item);
+  }
+  candidates_ = std::move(kept);
   if (!dropped || !switches.simultaneous) return true;
   switches.simultaneous = false;
   const char* id = policy == 2 ? "VRLSEQ_simultaneous_occurrences_error" : "VRLSEQ_simultaneous_occurrences";
@@ -212,20 +481,25 @@ void VRL_STATE::forget_sums_after() {
 
 void VRL_STATE::reset() {
   delete_successors();
-  for (OCCURRENCE_RECORD& record : records_) record = OCCURRENCE_RECORD();
+  records_ = OCCURRENCE_RECORDS(index_->occurrence_count(), [](std::size_t) { return STORED_RECORD{}; },
+                                exponential_marks_);
+  interpreter_ = this;
+  touched_.clear();
   next_date_ = -1.0;
   candidates_.clear();
+  exponential_dated_ = false;
+  first_exponential_ = 0;
 }
 
 VRL_STATE* VRL_STATE::fire(const ATTR_VALUES* source) {
   if (next_date_ < 0.0 || entry_date_ > next_date_) return nullptr;
+  // The successor's records are this state's: the candidates due are this state's at its next date.
+  const std::vector<std::uint32_t> due = candidates_at(next_date_);
   VRL_STATE* successor = make_successor(source);
   link_successor(*successor);
   OCCURRENCE_REPORT_SWITCHES& switches = occurrence_report_switches();
   const std::int32_t policy = model_->dependent_policy();
-  for (const std::uint32_t c : candidates_) {
-    OCCURRENCE_RECORD& record = successor->records_[c - 1];
-    if (record.date != next_date_) continue;
+  for (const std::uint32_t c : due) {
     EVAL_OCCURRENCE_RULE& occurrence = rule(c);
     if (policy != 0 && switches.dependent && occurrence.condition != 0 &&
         !successor->boolean_of(VRL_OPERAND::sub_expression(occurrence.condition))) {
@@ -238,14 +512,14 @@ VRL_STATE* VRL_STATE::fire(const ATTR_VALUES* source) {
         return nullptr;
       }
     }
-    if (source == nullptr && record.chosen >= 1 && record.chosen <= occurrence.alternatives.size() &&
-        !model_->actions().execute_list(occurrence.alternatives[record.chosen - 1].actions, *successor)) {
+    const std::uint32_t chosen = successor->chosen_of(c);
+    if (source == nullptr && chosen >= 1 && chosen <= occurrence.alternatives.size() &&
+        !model_->actions().execute_list(occurrence.alternatives[chosen - 1].actions, *successor)) {
       successor->unlink();
       delete successor;
       return nullptr;
     }
-    record.date = -1.0;
-    record.chosen = 0;
+    successor->empty_record(c);
   }
   return successor;
 }
@@ -263,27 +537,35 @@ VRL_STATE* VRL_STATE::next_state(const ATTR_VALUES* source) {
 bool VRL_STATE::stabilize() { return model_->stabilize(*this); }
 
 void VRL_STATE::save_changes(HISTORY_ENTRY& entry) const {
-  for (const std::uint32_t c : candidates_)
-    if (records_[c - 1].date == next_date_) entry.pairs.emplace_back(c, records_[c - 1].chosen);
+  for (const std::uint32_t c : candidates_at(next_date_)) entry.pairs.emplace_back(c, chosen_of(c));
   entry.date = next_date_;
 }
 
 bool VRL_STATE::set_transition_duration(double duration, bool report) {
+  auto* interactive = dynamic_cast<VRL_STATE_INT*>(this);
+  STEP_CHECK check("transition duration");
+  if (interactive == nullptr || !check.on()) return change_duration(duration, report);
+  WHOLE_STATE whole(*interactive);
+  bool whole_result = false;
+  check.whole_way([&] { whole_result = whole.set_transition_duration(duration, report); });
+  const bool result = change_duration(duration, report);
+  check.compare(whole, *interactive, result == whole_result);
+  return result;
+}
+
+bool VRL_STATE::change_duration(double duration, bool report) {
   if (state_kind_ == 1) {
     if (duration == 0.0) return true;
   } else if (duration >= 0.0 &&
              (constant_time_date_ < 0.0 || entry_date_ + duration <= constant_time_date_ + duration * 1e-7)) {
-    std::uint32_t first = 0;
-    for (const std::uint32_t c : candidates_)
-      if (records_[c - 1].date == next_date_) {
-        first = c;
-        break;
-      }
-    if (first == 0) return false;
+    const std::vector<std::uint32_t> due = candidates_at(next_date_);
+    if (due.empty()) return false;
+    const std::uint32_t first = due.front();
     const std::int32_t k = rule(first).law;
     if (k != 1 && k != 17 &&
         (k != 3 || std::fabs(constant_time_date_ - entry_date_ - duration) <= duration * 1e-7)) {
-      records_[first - 1].date = next_date_ = entry_date_ + duration;
+      next_date_ = entry_date_ + duration;
+      set_date(first, next_date_);
       return true;
     }
   }
@@ -342,57 +624,153 @@ double VRL_STATE::sum_before(const VRL_EXPR& node) {
   return sum;
 }
 
+double VRL_STATE::sum_through(const VRL_EXPR& node) {
+  double sum = sum_before(node);
+  if (node.code == 68)
+    sum += boolean_of(node.first) ? 1.0 : 0.0;
+  else
+    sum += (node.code == 67 ? real_of(node.first) : (boolean_of(node.first) ? 1.0 : 0.0)) * (next_date_ - entry_date_);
+  return sum;
+}
+
 // ---------------------------------------------------------------------------------------------
 // VRL_STATE_INT
 
-VRL_STATE_INT::VRL_STATE_INT(EVAL_MODEL& model) : VRL_STATE(model) {}
+VRL_STATE_INT::VRL_STATE_INT(EVAL_MODEL& model) : VRL_STATE(model, true) {}
 
 VRL_STATE_INT::VRL_STATE_INT(const VRL_STATE_INT& state, const ATTR_VALUES* source) : VRL_STATE(state, source) {}
 
 VRL_STATE* VRL_STATE_INT::make_successor(const ATTR_VALUES* source) const { return new VRL_STATE_INT(*this, source); }
 
 bool VRL_STATE_INT::compute_transitions() {
-  for (std::uint32_t i = 1; i <= records_.size(); ++i)
-    if (rule(i).law == 2) records_[i - 1] = OCCURRENCE_RECORD();
-  total_rate_ = step_probability_ = 0.0;
+  // The records of exponential rules are computed afresh (VRL_STATE::refresh_records).
+  total_known_ = true;
+  total_rate_ = 0.0;
+  step_ = STEP::VALUE;
+  step_value_ = 0.0;
+  step_factors_.clear();
   if (!VRL_STATE::compute_transitions()) return false;
   if (state_kind_ == 1 || timed_count_ == 0) {
-    total_rate_ = step_probability_ = 1.0;
+    total_rate_ = step_value_ = 1.0;
     if (state_kind_ == 1)
-      for (const std::uint32_t c : candidates_) {
-        const OCCURRENCE_RECORD& record = records_[c - 1];
-        if (record.date == next_date_ && record.chosen <= record.values.size())
-          step_probability_ *= record.values[record.chosen - 1];
-      }
+      for_each_candidate([&](std::uint32_t c) {
+        const auto [date, chosen] = effective(c);
+        if (date == next_date_ && chosen <= value_count(c)) step_value_ *= value_of(c, chosen);
+        return true;
+      });
     return true;
   }
-  step_probability_ = -1.0;
+  step_value_ = -1.0;
   if (constant_time_date_ == entry_date_ && constant_time_count_ > 0) {
-    filter_candidates([&](std::uint32_t c) {
-      if (constant_time(rule(c).law)) return true;
-      records_[c - 1].chosen = 0;
-      records_[c - 1].date = -1.0;
-      return false;
-    });
+    // Only the constant-time candidates stay; the others lose their chosen transition and
+    // their date (exponential ones by leaving the candidates).
+    std::vector<CANDIDATE_ITEM> kept;
+    for (const CANDIDATE_ITEM& item : candidates_) {
+      if (!item.run && constant_time(rule(item.first).law)) {
+        kept.push_back(item);
+      } else if (!item.run) {
+        write_record(item.first, -1.0, 0);
+      }
+    }
+    candidates_ = std::move(kept);
     timed_count_ = 0;
+    return true;
+  }
+  // The first exponential candidate at the next date (unless that is the constant-time
+  // date), the others out of reach; the total rate is summed when first asked.
+  bool explicit_rules = false;
+  for (const CANDIDATE_ITEM& item : candidates_)
+    if (!item.run && rule(item.first).law == 2) explicit_rules = true;
+  const double first_date = next_date_ != constant_time_date_ ? next_date_ : OUT_OF_REACH_DATE;
+  if (!explicit_rules) {
+    for (const CANDIDATE_ITEM& item : candidates_)
+      if (item.run && (first_exponential_ = first_member(item)) != 0) break;
+    exponential_dated_ = true;
+    first_exponential_date_ = first_date;
+    if (first_exponential_ != 0) step_value_ = value_of(first_exponential_, 1);
+    total_known_ = false;
   } else {
+    // Exponential records written as they stand (an entry date not above -1).
     bool first = true;
-    for (const std::uint32_t c : candidates_) {
-      if (rule(c).law != 2) continue;
-      OCCURRENCE_RECORD& record = records_[c - 1];
-      const double rate = record.values.empty() ? 0.0 : record.values.front();
-      record.date = first && next_date_ != constant_time_date_ ? next_date_ : OUT_OF_REACH_DATE;
-      if (first) step_probability_ = rate;
+    for_each_candidate([&](std::uint32_t c) {
+      if (rule(c).law != 2) return true;
+      const double rate = value_of(c, 1);
+      set_date(c, first ? first_date : OUT_OF_REACH_DATE);
+      if (first) step_value_ = rate;
       first = false;
       total_rate_ += rate;
+      return true;
+    });
+  }
+  step_ = STEP::FIRST_RATE;
+  return true;
+}
+
+double VRL_STATE_INT::total_rate() const {
+  if (!total_known_) {
+    double total = 0.0;
+    for_each_candidate([&](std::uint32_t c) {
+      if (rule(c).law == 2) total += value_of(c, 1);
+      return true;
+    });
+    total_rate_ = total;
+    total_known_ = true;
+  }
+  return total_rate_;
+}
+
+double VRL_STATE_INT::step_probability() const {
+  switch (step_) {
+    case STEP::VALUE:
+      return step_value_;
+    case STEP::FIRST_RATE: {
+      // A constant-time step keeps -1 (no rate to divide by).
+      const double total = total_rate();
+      if (step_value_ < 0.0 && total > 0.0) return 1.0;
+      return total > 0.0 ? step_value_ / total : step_value_;
+    }
+    case STEP::CHOICE: {
+      const double total = total_rate();
+      if (!(total > 0.0)) return total;
+      double probability = 1.0 / total;
+      for (const auto& [constant, factor] : step_factors_) probability = constant ? -1.0 : probability * factor;
+      return probability;
     }
   }
-  // A constant-time step keeps -1 (no rate to divide by).
-  if (step_probability_ < 0.0 && total_rate_ > 0.0)
-    step_probability_ = 1.0;
-  else if (total_rate_ > 0.0)
-    step_probability_ /= total_rate_;
-  return true;
+  return step_value_;
+}
+
+void VRL_STATE_INT::cumulate() const {
+  if (cumulated_) return;
+  // Back to the nearest state whose cumulation is known, then forward, each from its predecessor.
+  std::vector<const VRL_STATE_INT*> unknown;
+  for (const VRL_STATE_INT* state = this; state != nullptr && !state->cumulated_;
+       state = static_cast<const VRL_STATE_INT*>(state->previous_))
+    unknown.push_back(state);
+  for (auto at = unknown.rbegin(); at != unknown.rend(); ++at) {
+    const VRL_STATE_INT& state = **at;
+    const auto* before = static_cast<const VRL_STATE_INT*>(state.previous_);
+    state.cumulated_ = true;
+    if (before == nullptr || !state.carried_) continue;
+    const double step = before->step_probability();
+    if (before->cumulated_mean_time_ < 0.0)
+      state.cumulated_mean_time_ = -1.0;
+    else if (step >= 0.0 && before->timed_count_ > 0 && before->total_rate() > 0.0)
+      state.cumulated_mean_time_ = before->cumulated_mean_time_ + 1.0 / before->total_rate();
+    else
+      state.cumulated_mean_time_ = before->cumulated_mean_time_ + (before->next_date_ - before->entry_date_);
+    state.cumulated_probability_ = before->cumulated_probability_ * std::fabs(step);
+  }
+}
+
+double VRL_STATE_INT::cumulated_mean_time() const {
+  cumulate();
+  return cumulated_mean_time_;
+}
+
+double VRL_STATE_INT::cumulated_probability() const {
+  cumulate();
+  return cumulated_probability_;
 }
 
 void VRL_STATE_INT::reset() {
@@ -402,25 +780,19 @@ void VRL_STATE_INT::reset() {
 
 VRL_STATE_INT* VRL_STATE_INT::fire_timed(const ATTR_VALUES* source) {
   auto* successor = static_cast<VRL_STATE_INT*>(fire(source));
-  if (successor != nullptr) carry_cumulation(*successor);
+  if (successor != nullptr) {
+    successor->carried_ = true;
+    successor->cumulated_ = false;
+  }
   return successor;
-}
-
-void VRL_STATE_INT::carry_cumulation(VRL_STATE_INT& successor) const {
-  if (cumulated_mean_time_ < 0.0)
-    successor.cumulated_mean_time_ = -1.0;
-  else if (step_probability_ >= 0.0 && timed_count_ > 0 && total_rate_ > 0.0)
-    successor.cumulated_mean_time_ = cumulated_mean_time_ + 1.0 / total_rate_;
-  else
-    successor.cumulated_mean_time_ = cumulated_mean_time_ + (next_date_ - entry_date_);
-  successor.cumulated_probability_ = cumulated_probability_ * std::fabs(step_probability_);
 }
 
 VRL_STATE_INT* VRL_STATE_INT::make_next_state() {
   if (next_date_ < 0.0 || entry_date_ > next_date_) return nullptr;
   auto* successor = static_cast<VRL_STATE_INT*>(make_successor(nullptr));
   link_successor(*successor);
-  carry_cumulation(*successor);
+  successor->carried_ = true;
+  successor->cumulated_ = false;
   return successor;
 }
 
@@ -428,15 +800,14 @@ int VRL_STATE_INT::apply_transition(std::int32_t mode) {
   cursor_.stepping_mode = mode;
   if (cursor_.current_stage == 0 && cursor_.current_rule == 0 && previous_ != nullptr) {
     // The due candidates of the previous state not applied yet still have their record here.
-    for (const std::uint32_t c : previous_->candidates()) {
-      OCCURRENCE_RECORD& record = records_[c - 1];
-      if (record.date != previous_->next_date() || record.chosen == 0) continue;
+    for (const std::uint32_t c : previous_->candidates_at(previous_->next_date())) {
+      const auto [date, chosen] = effective(c);
+      if (date != previous_->next_date() || chosen == 0) continue;
       const EVAL_OCCURRENCE_RULE& occurrence = rule(c);
       const ATTR_VALUES before(*this);
-      const bool done = record.chosen <= occurrence.alternatives.size() &&
-                        model_->actions().execute_list(occurrence.alternatives[record.chosen - 1].actions, *this);
-      record.date = -1.0;
-      record.chosen = 0;
+      const bool done = chosen <= occurrence.alternatives.size() &&
+                        model_->actions().execute_list(occurrence.alternatives[chosen - 1].actions, *this);
+      empty_record(c);
       if (!done) return 0;
       if (!equals(before)) {
         cursor_.interrupted = true;
@@ -468,6 +839,17 @@ bool VRL_STATE_INT::stabilize() {
 }
 
 bool VRL_STATE_INT::choose_transition_by_name(const char* object, const char* rule_name, const char* transition) {
+  STEP_CHECK check("choice");
+  if (!check.on()) return choose_by_name(object, rule_name, transition);
+  WHOLE_STATE whole(*this);
+  bool whole_result = false;
+  check.whole_way([&] { whole_result = whole.choose_transition_by_name(object, rule_name, transition); });
+  const bool result = choose_by_name(object, rule_name, transition);
+  check.compare(whole, *this, result == whole_result);
+  return result;
+}
+
+bool VRL_STATE_INT::choose_by_name(const char* object, const char* rule_name, const char* transition) {
   if (state_kind_ == 0) return !order0_reporter().report("VRLSEQ_error_transition_not_fired");
   if (object == nullptr) {
     // A transition is known by its object: named alone, it is refused, not replaced by the
@@ -481,9 +863,11 @@ bool VRL_STATE_INT::choose_transition_by_name(const char* object, const char* ru
   const std::uint32_t wanted_rule = rule_name != nullptr && *rule_name != '\0' ? pool.find(rule_name) : 0;
   const std::uint32_t wanted_transition = transition != nullptr ? pool.find(transition) : 0;
   const bool rule_given = rule_name != nullptr && *rule_name != '\0';
-  for (const std::uint32_t c : candidates_) {
+  // The object's rules in order are its candidates in candidate order.
+  for (const std::uint32_t c : index_->occurrences_of(object_name)) {
+    if (!is_candidate(c)) continue;
     const EVAL_OCCURRENCE_RULE& occurrence = rule(c);
-    if (occurrence.object != object_name || (rule_given && occurrence.name != wanted_rule)) continue;
+    if (rule_given && occurrence.name != wanted_rule) continue;
     for (std::uint32_t t = 1; t <= occurrence.alternatives.size(); ++t)
       if (wanted_transition != 0 && occurrence.alternatives[t - 1].name == wanted_transition)
         return set_chosen_transition(c, t);
@@ -492,50 +876,59 @@ bool VRL_STATE_INT::choose_transition_by_name(const char* object, const char* ru
 }
 
 bool VRL_STATE_INT::set_chosen_transition(std::uint32_t rule_number, std::uint32_t transition) {
-  const bool candidate =
-      rule_number != 0 && std::find(candidates_.begin(), candidates_.end(), rule_number) != candidates_.end();
+  const bool candidate = rule_number != 0 && is_candidate(rule_number);
   if (rule_number != 0 && transition != 0) {
     if (!candidate) return !order0_reporter().report("VRLSEQ_error_choose_transition");
     EVAL_OCCURRENCE_RULE& occurrence = rule(rule_number);
-    OCCURRENCE_RECORD& record = records_[rule_number - 1];
     const std::int32_t k = occurrence.law;
     if (k == 1) {
       if (transition > occurrence.alternatives.size()) return !order0_reporter().report("VRLSEQ_error_choose_transition");
-      record.chosen = transition;
+      write_record(rule_number, date_of(rule_number), transition);
       order0_reporter().report("VRLSEQ_info_transition_set", text(occurrence.alternatives[transition - 1].name));
     } else if (transition == 1 && !constant_time(k)) {
-      record.date = next_date_ = entry_date_;
-      for (const std::uint32_t c : candidates_)
-        if (c != rule_number && records_[c - 1].date == next_date_ && rule(c).law != 3)
-          records_[c - 1].date = OUT_OF_REACH_DATE;
-    } else if (transition == 1 && record.date == constant_time_date_) {
+      next_date_ = entry_date_;
+      set_date(rule_number, next_date_);
+      for (const std::uint32_t c : candidates_at(next_date_))
+        if (c != rule_number && rule(c).law != 3) set_date(c, OUT_OF_REACH_DATE);
+    } else if (transition == 1 && date_of(rule_number) == constant_time_date_) {
       next_date_ = constant_time_date_;
-      for (const std::uint32_t c : candidates_)
-        if (records_[c - 1].chosen != 0 && !constant_time(rule(c).law)) records_[c - 1].date = OUT_OF_REACH_DATE;
+      // Every candidate that is not constant-time goes out of reach: exponential ones as the
+      // candidates say, unless written since.
+      std::vector<std::uint32_t> written;
+      for (const CANDIDATE_ITEM& item : candidates_) {
+        if (!item.run) {
+          if (chosen_of(item.first) != 0 && !constant_time(rule(item.first).law)) written.push_back(item.first);
+          continue;
+        }
+        if (!exponential_dated_) {
+          exponential_dated_ = true;
+          first_exponential_ = 0;
+        }
+        for (const std::uint32_t c : touched_)
+          if (c >= item.first && c <= item.last && is_candidate(c) && chosen_of(c) != 0) written.push_back(c);
+      }
+      first_exponential_date_ = OUT_OF_REACH_DATE;
+      for (const std::uint32_t c : written) set_date(c, OUT_OF_REACH_DATE);
     } else {
       return !order0_reporter().report("VRLSEQ_error_choose_transition");
     }
   } else if (rule_number == 0 && state_kind_ != 1) {
     std::int32_t timed = 0, fixed = 0;
-    for (const std::uint32_t c : candidates_)
-      if (records_[c - 1].date == next_date_) ++(constant_time(rule(c).law) ? fixed : timed);
+    for (const std::uint32_t c : candidates_at(next_date_)) ++(constant_time(rule(c).law) ? fixed : timed);
     if (!((timed == 1 && fixed == 0) || (timed == 0 && fixed > 0)))
       return !order0_reporter().report("VRLSEQ_error_choose_transition");
   } else if (rule_number != 0) {
     return !order0_reporter().report("VRLSEQ_error_choose_transition");
   }
-  if (!(total_rate_ > 0.0)) {
-    step_probability_ = total_rate_;
-  } else {
-    step_probability_ = 1.0 / total_rate_;
-    for (const std::uint32_t c : candidates_) {
-      const OCCURRENCE_RECORD& record = records_[c - 1];
-      if (record.date != next_date_) continue;
-      if (rule(c).law == 3)
-        step_probability_ = -1.0;
-      else if (record.chosen >= 1 && record.chosen <= record.values.size())
-        step_probability_ *= record.values[record.chosen - 1];
-    }
+  // The step probability follows from the total rate and the candidates at the next date.
+  step_ = STEP::CHOICE;
+  step_factors_.clear();
+  for (const std::uint32_t c : candidates_at(next_date_)) {
+    const std::uint32_t chosen = chosen_of(c);
+    if (rule(c).law == 3)
+      step_factors_.emplace_back(true, 0.0);
+    else if (chosen >= 1 && chosen <= value_count(c))
+      step_factors_.emplace_back(false, value_of(c, chosen));
   }
   return true;
 }
@@ -636,12 +1029,32 @@ bool VRL_SEQUENCE_INT::initialize() {
     current_int()->cursor().current_stage = static_cast<std::uint32_t>(-1);
     return true;
   }
-  return current_->stabilize() && current_->compute_transitions();
+  STEP_CHECK check("initialisation");
+  std::unique_ptr<WHOLE_STATE> whole;
+  bool whole_result = false;
+  if (check.on())
+    check.whole_way([&] {
+      whole = std::make_unique<WHOLE_STATE>(*current_int());
+      whole_result = whole->stabilize() && whole->compute_transitions();
+    });
+  const bool result = current_->stabilize() && current_->compute_transitions();
+  if (whole != nullptr) check.compare(*whole, *current_int(), result == whole_result);
+  return result;
 }
 
 void VRL_SEQUENCE_INT::backtrack_all() {
   VRL_SEQUENCE::backtrack_all();
-  if (initial_ != nullptr) initial_->compute_transitions();
+  if (initial_ == nullptr) return;
+  STEP_CHECK check("back to the start");
+  std::unique_ptr<WHOLE_STATE> whole;
+  bool whole_result = false;
+  if (check.on())
+    check.whole_way([&] {
+      whole = std::make_unique<WHOLE_STATE>(*static_cast<VRL_STATE_INT*>(initial_));
+      whole_result = whole->compute_transitions();
+    });
+  const bool result = initial_->compute_transitions();
+  if (whole != nullptr) check.compare(*whole, *static_cast<VRL_STATE_INT*>(initial_), result == whole_result);
 }
 
 bool VRL_SEQUENCE_INT::choose_transition(std::int32_t mode) {
@@ -674,9 +1087,27 @@ bool VRL_SEQUENCE_INT::choose_transition(std::int32_t mode) {
 
 bool VRL_SEQUENCE_INT::fire_next() {
   if (current_ == nullptr) return false;
+  // Checked: the same step the whole way, from the same state.
+  STEP_CHECK check("fire");
+  std::unique_ptr<WHOLE_STATE> whole, whole_next;
+  HISTORY_ENTRY whole_entry;
+  bool whole_result = false;
+  if (check.on())
+    check.whole_way([&] {
+      whole = std::make_unique<WHOLE_STATE>(*current_int());
+      if (!history_.empty()) whole_entry = history_.back();
+      whole_next = whole->fire_next(whole_entry);
+      whole_result = (whole_next != nullptr ? *whole_next : *whole).compute_transitions() && whole_next != nullptr;
+    });
   // A step that could not be made fails too, not only the computation of the candidates.
   const bool fired = VRL_SEQUENCE::fire_next();
   const bool result = current_->compute_transitions();
   if (!result) end_mark_ = true;
+  if (whole != nullptr) {
+    const bool same_entry = history_.size() >= 2 && history_[history_.size() - 2].pairs == whole_entry.pairs &&
+                            history_[history_.size() - 2].date == whole_entry.date;
+    check.compare(whole_next != nullptr ? *whole_next : *whole, *current_int(),
+                  (fired && result) == whole_result && fired == (whole_next != nullptr) && same_entry);
+  }
   return fired && result;
 }

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "order0/eval_expr.h"
+#include "order0/persistent_array.h"
+#include "order0/simulation_index.h"
 #include "order0/vrl_model.h"
 
 class XML_NODE;
@@ -23,6 +25,53 @@ struct OCCURRENCE_RECORD {
   std::vector<double> values;     ///< Transition values: the rule's law parameters in this state.
 };
 
+/// An occurrence record as a state stores it, its values apart. An interactive state keeps
+/// the record of an exponential rule by what its own candidates say of it (see
+/// `VRL_STATE::record`) unless RF_EXPLICIT says that it stands as written.
+struct STORED_RECORD {
+  double date = -1.0;
+  std::uint32_t chosen = 0;
+  std::uint8_t flags = 0;         ///< RF_ bits.
+  std::uint8_t padding[3] = {};
+
+  bool operator==(const STORED_RECORD& other) const = default;
+};
+enum STORED_RECORD_FLAGS : std::uint8_t {
+  RF_VALUES = 1,    ///< The rule's parameter values are held (else the record has none).
+  RF_EXPLICIT = 2,  ///< An exponential rule's record as written, not as its state's candidates say.
+};
+
+/// What the records under one page say, for the searches a step makes: exponential rules
+/// kept by their state's candidates (timed) apart from every other rule (plain).
+struct RECORD_SUMMARY {
+  std::uint32_t timed_active = 0;      ///< Timed records with a chosen transition.
+  std::uint32_t plain_active = 0;      ///< Plain records with a chosen transition.
+  std::uint32_t chosen_beyond_first = 0;  ///< Plain records whose chosen transition is above 1.
+  double earliest_active = OUT_OF_REACH_DATE * 10;  ///< Earliest date of the plain active records.
+  double latest_inactive = -2.0;       ///< Latest date of the plain records without chosen transition.
+
+  /// The records from `first`; `context` marks the exponential rules kept by candidates.
+  static RECORD_SUMMARY of_items(const STORED_RECORD* items, std::size_t first, std::size_t count,
+                                 const void* context);
+  static RECORD_SUMMARY combine(const RECORD_SUMMARY& one, const RECORD_SUMMARY& other);
+  static RECORD_SUMMARY empty() { return {}; }
+};
+
+/// The occurrence records of a state, by selected rule (index = number - 1).
+using OCCURRENCE_RECORDS = PERSISTENT_ARRAY<STORED_RECORD, 8, RECORD_SUMMARY>;
+/// The parameter values of every rule's record, each rule at its offset in the index.
+using PARAMETER_VALUES = PERSISTENT_ARRAY<double, 8>;
+
+/// A stretch of a state's candidates: one rule, or the timed exponential rules with a chosen
+/// transition from `first` to `last` (`count` of them), which stand side by side among the
+/// candidates with nothing else between them.
+struct CANDIDATE_ITEM {
+  std::uint32_t first = 0;
+  std::uint32_t last = 0;
+  std::uint32_t count = 1;
+  bool run = false;  ///< Exponential rules kept together.
+};
+
 /// One step of a sequence: the (rule, transition) pairs fired and the date.
 struct HISTORY_ENTRY {
   std::vector<std::pair<std::uint32_t, std::uint32_t>> pairs;
@@ -30,7 +79,8 @@ struct HISTORY_ENTRY {
 };
 
 /// A simulated state: the attribute values, the dates and the candidate occurrences of the
-/// selected occurrence rules of the model (numbered from 1 in selection order).
+/// selected occurrence rules of the model (numbered from 1 in selection order). A successor
+/// shares with its predecessor every page of values and records that the step did not change.
 class VRL_STATE : public ATTR_VALUES {
  public:
   /// The initial form: the model's initial values, empty records, no candidate.
@@ -71,9 +121,24 @@ class VRL_STATE : public ATTR_VALUES {
   VRL_STATE* previous() const { return previous_; }
   VRL_STATE* next() const { return next_; }
   EVAL_MODEL& model() const { return *model_; }
-  const std::vector<OCCURRENCE_RECORD>& records() const { return records_; }
-  std::vector<OCCURRENCE_RECORD>& records() { return records_; }
-  const std::vector<std::uint32_t>& candidates() const { return candidates_; }
+  /// The record of selected occurrence rule `number` (1-based) in this state.
+  OCCURRENCE_RECORD record(std::uint32_t number) const;
+  /// Its date and chosen transition alone.
+  double date_of(std::uint32_t number) const;
+  std::uint32_t chosen_of(std::uint32_t number) const;
+  /// Its transition value `k` (1-based); 0 beyond its values.
+  double value_of(std::uint32_t number, std::uint32_t k) const;
+  /// Number of its transition values (0 when the record holds none).
+  std::uint32_t value_count(std::uint32_t number) const;
+  /// Candidate rule numbers, in rule order.
+  std::vector<std::uint32_t> candidates() const;
+  /// Whether rule `number` is a candidate.
+  bool is_candidate(std::uint32_t number) const;
+  /// Calls `visit(number)` for each candidate in order while it answers true.
+  template <class F>
+  void for_each_candidate(F visit) const;
+  /// The candidates dated at `date`, in order.
+  std::vector<std::uint32_t> candidates_at(double date) const;
   std::int32_t constant_time_count() const { return constant_time_count_; }
   std::int32_t timed_count() const { return timed_count_; }
   std::int32_t multiple_instantaneous() const { return multiple_instantaneous_; }
@@ -86,6 +151,9 @@ class VRL_STATE : public ATTR_VALUES {
   std::int32_t state_kind() const { return state_kind_; }
   /// Selected occurrence rule `number` (1-based).
   EVAL_OCCURRENCE_RULE& rule(std::uint32_t number) const;
+  /// The sum that an INTEGRAL, sojourn-time or already-realized node reads in this state's
+  /// successor: the sum over this state and the states before it.
+  double sum_through(const VRL_EXPR& node);
 
   /// Deletes the states after this one.
   void delete_successors();
@@ -97,18 +165,23 @@ class VRL_STATE : public ATTR_VALUES {
  protected:
   bool foreign_boolean(const VRL_EXPR& node) override;
   double foreign_real(const VRL_EXPR& node) override;
+  /// The initial form; with `exponential_kept`, the records of exponential rules are computed
+  /// again in every state and kept by what the candidates say of them (the interactive state).
+  VRL_STATE(EVAL_MODEL& model, bool exponential_kept);
   /// The firing of a step of `next_state`.
   virtual VRL_STATE* fire_step(const ATTR_VALUES* source);
   /// Drops all but one of the candidates that compete at the next date, by policy.
   bool check_simultaneous();
+  /// `set_transition_duration` unchecked.
+  bool change_duration(double duration, bool report);
+  /// After a configuration assigned its values: the state stabilised and its candidates
+  /// computed again; false (the values of `before` back) when the stabilisation failed.
+  bool settle_configuration(const ATTR_VALUES& before);
   /// Sets the dates and the occurrence data of a successor of `state`.
   void take_occurrences(const VRL_STATE& state);
   /// Back to the occurrence records this state was entered with, its dates kept: the
   /// previous state's, those fired by the step emptied (fresh ones in the initial state).
   void reenter();
-  /// Keeps the candidates for which `keep` holds.
-  template <class F>
-  void filter_candidates(F keep);
   /// Text of a pool handle of the model.
   const char* text(std::uint32_t handle) const;
   /// For an INTEGRAL, sojourn-time or already-realized node: its sum over the states before
@@ -118,11 +191,54 @@ class VRL_STATE : public ATTR_VALUES {
   /// Drops the sums kept by the states after this one (their past changed).
   void forget_sums_after();
 
+  // Writing records as written (RF_EXPLICIT for an exponential rule's); `touch` notes the
+  // record among those written since the candidates were computed.
+  void write_record(std::uint32_t number, double date, std::uint32_t chosen, bool touch = true);
+  void set_date(std::uint32_t number, double date) { write_record(number, date, chosen_of(number)); }
+  /// Date -1, no chosen transition; the values kept.
+  void empty_record(std::uint32_t number) { write_record(number, -1.0, 0); }
+  /// Stores the record that `next_date` computed for rule `number`.
+  void store_computed(std::uint32_t number, double date, std::uint32_t chosen, const std::vector<double>& values,
+                      bool kept);
+  /// Whether rule `number` is an exponential rule whose record its state's candidates keep.
+  bool exponential_kept(std::uint32_t number) const {
+    return exponential_marks_ != nullptr && exponential_marks_[number - 1] != 0;
+  }
+  /// The date and chosen transition of rule `number`'s record.
+  std::pair<double, std::uint32_t> effective(std::uint32_t number) const;
+  /// Calls `visit(number)` for the members of a run in order while it answers true; false
+  /// when a visit stopped it.
+  template <class F>
+  bool for_each_member(const CANDIDATE_ITEM& item, F visit) const;
+  /// The first member of a run; 0 when none.
+  std::uint32_t first_member(const CANDIDATE_ITEM& item) const;
+  /// The candidate item whose range holds rule `number`; null when none.
+  const CANDIDATE_ITEM* item_of(std::uint32_t number) const;
+  /// The rules with a chosen transition, in order, the exponential ones kept in runs.
+  std::vector<CANDIDATE_ITEM> active_items() const;
+  /// Computes the records of the rules again, at the entry date; false when one failed.
+  bool refresh_records();
+  /// The candidate list, counts and dates from the records, as rule after rule would give
+  /// them.
+  void gather_candidates();
+
   VRL_STATE* previous_ = nullptr;
   VRL_STATE* next_ = nullptr;
   EVAL_MODEL* model_;
-  std::vector<OCCURRENCE_RECORD> records_;
-  std::vector<std::uint32_t> candidates_;  ///< Candidate rule numbers, in rule order.
+  const SIMULATION_INDEX* index_;
+  const std::uint8_t* exponential_marks_ = nullptr;  ///< Of the index, when exponential records are kept.
+  OCCURRENCE_RECORDS records_;
+  PARAMETER_VALUES parameters_;
+  /// The state whose candidates say what the records of exponential rules kept by them
+  /// hold: this state once it computed its candidates, else the one its records come from.
+  const VRL_STATE* interpreter_ = this;
+  std::vector<CANDIDATE_ITEM> candidates_;  ///< In rule order.
+  /// Records written since the candidates were last computed.
+  std::vector<std::uint32_t> touched_;
+  double compute_entry_ = 0.0;   ///< The entry date the candidates were computed at.
+  bool exponential_dated_ = false;  ///< The exponential candidates are dated (first one, others).
+  std::uint32_t first_exponential_ = 0;  ///< The first exponential candidate once dated.
+  double first_exponential_date_ = -1.0;
   std::int32_t constant_time_count_ = 0;
   std::int32_t timed_count_ = 0;
   std::int32_t multiple_instantaneous_ = 0;
@@ -138,6 +254,37 @@ class VRL_STATE : public ATTR_VALUES {
   friend class VRL_SEQUENCE;
 };
 
+template <class F>
+inline bool VRL_STATE::for_each_member(const CANDIDATE_ITEM& item, F visit) const {
+  // The members are the exponential rules of the range with a chosen transition, their records
+  // kept by the candidates or written since.
+  bool going = true;
+  records_.descend(
+      [&](const RECORD_SUMMARY& summary, std::size_t first, std::size_t count) {
+        return going && first + count >= item.first && first < item.last &&
+               summary.timed_active + summary.plain_active > 0;
+      },
+      [&](std::size_t first, const STORED_RECORD* items, std::size_t count) {
+        for (std::size_t k = 0; k < count && going; ++k) {
+          const auto number = static_cast<std::uint32_t>(first + k + 1);
+          if (number < item.first || number > item.last) continue;
+          if (exponential_kept(number) && items[k].chosen != 0) going = visit(number);
+        }
+      });
+  return going;
+}
+
+template <class F>
+inline void VRL_STATE::for_each_candidate(F visit) const {
+  for (const CANDIDATE_ITEM& item : candidates_) {
+    if (item.run) {
+      if (!for_each_member(item, visit)) return;
+    } else if (!visit(item.first)) {
+      return;
+    }
+  }
+}
+
 /// The state of the interactive simulation: stabilised step by step, with the rates and
 /// probabilities of the steps and the rules its stabilisation applied.
 class VRL_STATE_INT : public VRL_STATE {
@@ -149,7 +296,7 @@ class VRL_STATE_INT : public VRL_STATE {
   bool compute_transitions() override;
   void reset() override;
   bool stabilize() override;
-  /// Fires and carries the cumulated mean time and probability over to the successor.
+  /// Fires; the successor's cumulated mean time and probability follow from this state's.
   VRL_STATE_INT* fire_timed(const ATTR_VALUES* source);
   /// Makes and links the successor at the next date, without firing; null when there is none.
   VRL_STATE_INT* make_next_state();
@@ -169,27 +316,41 @@ class VRL_STATE_INT : public VRL_STATE {
   void show_used_rules();
 
   SATURATION_CURSOR& cursor() { return cursor_; }
-  double total_rate() const { return total_rate_; }
-  double step_probability() const { return step_probability_; }
-  double cumulated_mean_time() const { return cumulated_mean_time_; }
-  double cumulated_probability() const { return cumulated_probability_; }
+  const SATURATION_CURSOR& cursor() const { return cursor_; }
+  /// Sum of the rates of the exponential candidates (computed when first asked).
+  double total_rate() const;
+  /// Probability of the step from this state, -1 for a constant-time step.
+  double step_probability() const;
+  /// Mean time and probability of the sequence up to this state.
+  double cumulated_mean_time() const;
+  double cumulated_probability() const;
   const USED_RULE_LIST& used_rules() const { return used_rules_; }
 
  protected:
   VRL_STATE* fire_step(const ATTR_VALUES* source) override;
 
  private:
-  /// Gives `successor` this state's cumulated mean time and probability after the step.
-  void carry_cumulation(VRL_STATE_INT& successor) const;
+  /// `choose_transition_by_name` unchecked.
+  bool choose_by_name(const char* object, const char* rule, const char* transition);
+  /// How the step probability follows from the total rate, which is summed when first asked.
+  enum class STEP { VALUE, FIRST_RATE, CHOICE };
+  /// The cumulated mean time and probability, from the previous state's when `carried`.
+  void cumulate() const;
   /// After a stabilisation that ended with `result`: unless it paused, the used-rule
   /// buffer shrinks to the entries it holds.
   void keep_used_rules(int result);
 
   SATURATION_CURSOR cursor_;
-  double total_rate_ = 0.0;
-  double step_probability_ = 0.0;
-  double cumulated_mean_time_ = 0.0;
-  double cumulated_probability_ = 1.0;
+  mutable bool total_known_ = true;
+  mutable double total_rate_ = 0.0;
+  STEP step_ = STEP::VALUE;
+  double step_value_ = 0.0;  ///< VALUE: the probability; FIRST_RATE: the first rate, or -1.
+  /// CHOICE: per candidate at the next date, -1 (a constant-time one) or the factor.
+  std::vector<std::pair<bool, double>> step_factors_;
+  bool carried_ = false;     ///< The cumulation comes from the previous state's (fired to this one).
+  mutable bool cumulated_ = true;
+  mutable double cumulated_mean_time_ = 0.0;
+  mutable double cumulated_probability_ = 1.0;
   USED_RULE_LIST used_rules_;
 };
 

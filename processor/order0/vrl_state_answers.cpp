@@ -15,6 +15,7 @@
 
 #include "order0/operation_catalogue.h"
 #include "order0/order0_globals.h"
+#include "order0/simulation_check.h"
 #include "order0/vrl_state.h"
 #include "utils/error_manager.h"
 #include "utils/xml_node.h"
@@ -86,8 +87,8 @@ void VRL_STATE::list_transitions() {
   XML_NODE* root = answer();
   if (root == nullptr) return;
   bool multiple = false;
-  for (const std::uint32_t c : candidates_)
-    if (rule(c).law == 1 && rule(c).alternatives.size() > 1) multiple = true;
+  for (const CANDIDATE_ITEM& item : candidates_)
+    if (!item.run && rule(item.first).law == 1 && rule(item.first).alternatives.size() > 1) multiple = true;
   const char* type = state_kind_ == 1          ? (multiple ? "INS_N" : "INS_1")
                      : constant_time_count_ > 0 ? (timed_count_ > 0 ? "C_T_EXP" : "C_T")
                      : timed_count_ == 0        ? "ABS"
@@ -95,10 +96,10 @@ void VRL_STATE::list_transitions() {
                                                 : "EXP_N";
   root->add_child("STATE_TYPE", type);
   const bool single_timed = timed_count_ == 1 && constant_time_count_ == 0 && state_kind_ != 1;
-  for (const std::uint32_t c : candidates_) {
-    const OCCURRENCE_RECORD& record = records_[c - 1];
+  for_each_candidate([&](std::uint32_t c) {
+    const std::uint32_t chosen = chosen_of(c);
     const EVAL_OCCURRENCE_RULE& occurrence = rule(c);
-    if (record.chosen == 0 || occurrence.alternatives.empty()) continue;
+    if (chosen == 0 || occurrence.alternatives.empty()) return true;
     const std::int32_t k = occurrence.law;
     XML_NODE* node = root->add_child("RULE");
     node->add_child("OBJECT", text(occurrence.object));
@@ -115,13 +116,14 @@ void VRL_STATE::list_transitions() {
     };
     if (k == 1) {
       for (std::uint32_t t = 1; t <= occurrence.alternatives.size(); ++t)
-        add(t == record.chosen ? "TRANSITION_CHOOSED" : "TRANSITION", occurrence.alternatives[t - 1], true);
+        add(t == chosen ? "TRANSITION_CHOOSED" : "TRANSITION", occurrence.alternatives[t - 1], true);
     } else if (k == 3 || k == 17) {
       add("TRANSITION_CHOOSED", occurrence.alternatives.front(), true);
     } else {
       add(single_timed ? "TRANSITION_CHOOSED" : "TRANSITION", occurrence.alternatives.front(), k == 2);
     }
-  }
+    return true;
+  });
 }
 
 void VRL_STATE_INT::show_used_rules() {
@@ -238,6 +240,26 @@ bool VRL_STATE::load_configuration(const char* path, const char* name) {
   }
   const ATTR_VALUES before(*this);
   for (const auto& [attribute, operand] : assignments) set_value(*attribute, operand);
+  auto* interactive = dynamic_cast<VRL_STATE_INT*>(this);
+  STEP_CHECK check("configuration");
+  if (interactive == nullptr || !check.on()) return settle_configuration(before);
+  WHOLE_STATE whole(*interactive);
+  bool whole_result = false;
+  check.whole_way([&] {
+    whole_result = whole.stabilize();
+    if (!whole_result) {
+      whole.assign(before);
+    } else {
+      whole.reenter();
+      whole_result = whole.compute_transitions();
+    }
+  });
+  const bool result = settle_configuration(before);
+  check.compare(whole, *interactive, result == whole_result);
+  return result;
+}
+
+bool VRL_STATE::settle_configuration(const ATTR_VALUES& before) {
   if (!stabilize()) {
     assign(before);
     return false;

@@ -324,6 +324,12 @@ class ERROR_MANAGER::RECORDING {
   /// False when a recorded context took its position from a context pushed before the
   /// recording opened, or such a context was popped: the reports then do not stand alone.
   bool standalone() const { return standalone_; }
+  /// Each report's level and message, in order (no message for a report kept as its level).
+  std::vector<std::pair<int, std::string>> reports() const {
+    std::vector<std::pair<int, std::string>> list;
+    for (const REPORT& report : reports_) list.emplace_back(report.level, report.message);
+    return list;
+  }
 
  private:
   friend class ERROR_MANAGER;

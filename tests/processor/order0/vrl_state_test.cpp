@@ -100,8 +100,8 @@ TEST(SequenceTest, TwoExponentialCandidatesCompeteByTheirRates) {
   EXPECT_EQ(state.state_kind(), 2);
   EXPECT_EQ(state.timed_count(), 2);
   EXPECT_EQ(state.next_date(), 0.0);
-  EXPECT_EQ(state.records()[0].date, 0.0);
-  EXPECT_EQ(state.records()[1].date, OUT_OF_REACH_DATE);
+  EXPECT_EQ(state.record(1).date, 0.0);
+  EXPECT_EQ(state.record(2).date, OUT_OF_REACH_DATE);
   EXPECT_DOUBLE_EQ(state.total_rate(), 0.004);
   EXPECT_DOUBLE_EQ(state.step_probability(), 0.25);
 }
@@ -252,12 +252,12 @@ TEST(SequenceTest, AnInstantaneousCandidateRemovesTheTimedOnes) {
   EXPECT_EQ(state.state_kind(), 1);
   EXPECT_EQ(state.multiple_instantaneous(), 1);
   EXPECT_EQ(state.instantaneous_run(), 1);
-  EXPECT_EQ(state.records()[0].chosen, 2u);
+  EXPECT_EQ(state.record(1).chosen, 2u);
   EXPECT_DOUBLE_EQ(state.step_probability(), 0.7);
 
   ORDER0_REPORT_CAPTURE capture;
   EXPECT_TRUE(state.choose_transition_by_name("m", "i", "w"));
-  EXPECT_EQ(state.records()[0].chosen, 3u);
+  EXPECT_EQ(state.record(1).chosen, 3u);
   EXPECT_DOUBLE_EQ(state.step_probability(), 0.1);
   EXPECT_FALSE(state.choose_transition_by_name("m", nullptr, "nothing"));
   EXPECT_FALSE(state.choose_transition_by_name("ghost", nullptr, "w"));
@@ -278,8 +278,8 @@ TEST(SequenceTest, ATimedChoiceFiresNowAndPutsTheOthersOutOfReach) {
   EXPECT_TRUE(fixture.state().set_chosen_transition(0, 0));  // only f is due now
   EXPECT_FALSE(fixture.state().set_chosen_transition(1, 2));
   EXPECT_TRUE(fixture.state().choose_transition_by_name("m", "g", "break"));
-  EXPECT_EQ(fixture.state().records()[1].date, 0.0);
-  EXPECT_EQ(fixture.state().records()[0].date, OUT_OF_REACH_DATE);
+  EXPECT_EQ(fixture.state().record(2).date, 0.0);
+  EXPECT_EQ(fixture.state().record(1).date, OUT_OF_REACH_DATE);
   EXPECT_DOUBLE_EQ(fixture.state().step_probability(), 0.003 / 0.004);
   EXPECT_EQ(capture.labels(), std::vector<std::string>{"You have to choose a transition."});
   ASSERT_TRUE(fixture.sequence->fire_next());
@@ -309,7 +309,7 @@ TEST_P(TransitionDurationTest, MovesTheExponentialCandidateWithinTheConstantTime
   ORDER0_REPORT_CAPTURE capture;
   EXPECT_EQ(state.set_transition_duration(c.duration, true), c.accepted);
   EXPECT_DOUBLE_EQ(state.next_date(), c.next_date);
-  EXPECT_DOUBLE_EQ(state.records()[1].date, c.next_date);
+  EXPECT_DOUBLE_EQ(state.record(2).date, c.next_date);
   EXPECT_EQ(capture.labels().size(), c.accepted ? 0u : 1u);
 }
 
@@ -328,7 +328,7 @@ TEST(SequenceTest, AConstantTimeCandidateDueNowRemovesTheTimedOnes) {
   EXPECT_EQ(fixture.candidates(), std::vector<std::string>{"c"});
   EXPECT_EQ(fixture.state().timed_count(), 0);
   EXPECT_EQ(fixture.state().step_probability(), -1.0);
-  EXPECT_EQ(fixture.state().records()[1].date, -1.0);
+  EXPECT_EQ(fixture.state().record(2).date, -1.0);
   ASSERT_TRUE(fixture.sequence->fire_next());
   EXPECT_EQ(fixture.integer("phase"), 3);
 }

@@ -1,0 +1,235 @@
+// simulation_check_test.cpp: random walks, with back-tracking, choices, durations and
+// configurations, over generated order-0 models, each step of the interactive simulation
+// checked against the same step computed the whole way (the check mode): no state, result
+// or report may differ. The models mix every kind of law, stages with conditions and turn
+// limits of their own, attributes written by several rules of a stage, reinitialised and
+// mutable attributes, references across objects, the state-dependent operators and random
+// draws; the walks run under every occurrence policy.
+#include "order0/simulation_check.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "compiled_text_model.h"
+#include "order0/order0_globals.h"
+#include "order0/vrl0_messages.h"
+#include "order0/vrl_state.h"
+#include "processor/file_bytes.h"
+#include "processor/report_capture.h"
+
+namespace {
+
+/// A random order-0 model of a few objects.
+class MODEL_MAKER {
+ public:
+  explicit MODEL_MAKER(std::uint32_t seed) : random_(seed) {}
+
+  std::string text() {
+    objects_ = 2 + pick(3);
+    stages_ = 1 + pick(3);
+    std::string text = "ORDRE_DES_ETAPES\n";
+    for (int s = 1; s <= stages_; ++s) {
+      text += "  e" + std::to_string(s);
+      if (chance(5)) text += " " + std::to_string(1 + pick(2));
+      current_ = 0;
+      if (chance(5)) text += " CONDITION " + boolean(1);
+      text += " ;\n";
+    }
+    for (int o = 1; o <= objects_; ++o) text += object(o);
+    return text;
+  }
+  int objects() const { return objects_; }
+
+ private:
+  int pick(int n) { return static_cast<int>(random_() % static_cast<std::uint32_t>(n)); }
+  bool chance(int one_in) { return pick(one_in) == 0; }
+  std::string name(const char* attribute, int object) {
+    return object == current_ ? attribute : std::string(attribute) + "(o" + std::to_string(object) + ")";
+  }
+  /// Mostly the current object (none for a stage condition), sometimes another.
+  int other() { return current_ == 0 || chance(3) ? 1 + pick(objects_) : current_; }
+
+  std::string integer(int depth) {
+    if (depth == 0 || chance(2)) {
+      static const char* const ATOMS[] = {"n", "r", "m", "k"};
+      return chance(4) ? std::to_string(pick(4)) : name(ATOMS[pick(4)], other());
+    }
+    static const char* const OPERATORS[] = {" + ", " - ", " * "};
+    return "(" + integer(depth - 1) + OPERATORS[pick(3)] + integer(depth - 1) + ")";
+  }
+  std::string real(int depth) {
+    if (depth == 0 || chance(2)) {
+      switch (pick(9)) {
+        case 0: return std::to_string(pick(5)) + ".5";
+        case 1: return "DATE_COURANTE";
+        case 2: return "INTEGRALE(" + name("x", other()) + ")";
+        case 3: return "TEMPS_DE_SEJOUR(" + name("b", other()) + ")";
+        case 4: return "RAND_UNI(0.0, 1.0)";
+        case 5: return name("y", other());
+        default: return name("x", other());
+      }
+    }
+    static const char* const OPERATORS[] = {" + ", " - ", " * "};
+    return "(" + real(depth - 1) + OPERATORS[pick(3)] + real(depth - 1) + ")";
+  }
+  std::string boolean(int depth) {
+    if (depth == 0 || chance(3)) {
+      switch (pick(7)) {
+        case 0: return "DEJA_REALISE(" + name("c", other()) + ")";
+        case 1: return integer(1) + " < " + integer(1);
+        case 2: return real(1) + " > " + real(1);
+        case 3: return "NON " + name("c", other());
+        default: return name(chance(2) ? "b" : "c", other());
+      }
+    }
+    static const char* const OPERATORS[] = {" ET ", " OU "};
+    return "(" + boolean(depth - 1) + OPERATORS[pick(2)] + boolean(depth - 1) + ")";
+  }
+  /// An assignment an interaction rule makes: derived attributes, bounded counters.
+  std::string assignment() {
+    switch (pick(6)) {
+      case 0: return name("x", current_) + " <-- " + real(2);
+      case 1: return name("y", other()) + " <-- " + real(1);
+      case 2: return "r <-- " + integer(1);
+      case 3: return "m <-- " + std::to_string(pick(3));
+      case 4: return "c <-- " + boolean(1);
+      default: return "n <-- MIN(n + 1, 4)";
+    }
+  }
+  /// An action a transition induces.
+  std::string induced() {
+    switch (pick(5)) {
+      case 0: return name("b", other()) + " <-- " + (chance(2) ? "VRAI" : "FAUX");
+      case 1: return "n <-- " + std::to_string(pick(4));
+      case 2: return name("k", other()) + " <-- k + 1";
+      case 3: return "m <-- 1";
+      default: return "c <-- NON c";
+    }
+  }
+  std::string law() {
+    switch (pick(10)) {
+      case 0: return "EXP(0.00" + std::to_string(1 + pick(9)) + ")";
+      case 1: return "EXP(0.001 + 0.0 * " + real(0) + ")";
+      case 2: return "T_C(" + std::to_string(1 + pick(3)) + ".0)";
+      case 3: return "T_C(" + std::string(chance(2) ? "y + 1.0" : "2.5") + ")";
+      case 4: case 5: return "T_C_M(" + std::to_string(1 + pick(3)) + ".5)";
+      case 6: return "WEI(1, 2.0, 3.0, 0.0)";
+      case 7: return "UNI_M(1.0, 2.0)";
+      case 8: return "UNI(1.0, 2.0)";
+      default: return "T_C(0.5)";
+    }
+  }
+  std::string object(int o) {
+    current_ = o;
+    std::string text = "OBJET o" + std::to_string(o) + " ;\nATTRIBUT\n";
+    text += "  b = VRAI DOMAINE BOOLEEN ;\n  c = FAUX DOMAINE BOOLEEN ;\n  n = 0 DOMAINE ENTIER ;\n";
+    text += "  k = 0 DOMAINE ENTIER ;\n  x = 1.5 DOMAINE REEL ;\n  y = 0.5 DOMAINE REEL ;\n";
+    text += "  r REINITIALISATION 0 DOMAINE ENTIER ;\n  m = 0 DOMAINE ENTIER MUTABLE ;\n";
+    text += "INTERACTION\n";
+    const int rules = 1 + pick(4);
+    for (int k = 1; k <= rules; ++k) {
+      current_ = o;
+      text += "  i" + std::to_string(k) + " ETAPE e" + std::to_string(1 + pick(stages_));
+      if (!chance(4)) text += " SI " + boolean(2);
+      text += " ALORS " + assignment();
+      if (chance(3)) text += ", " + assignment();
+      if (chance(2)) text += " SINON " + assignment();
+      text += " ;\n";
+    }
+    text += "OCCURRENCE\n";
+    current_ = o;
+    text += "  f SI b IL_PEUT_SE_PRODUIRE DEFAILLANCE fail LOI " + law() + " PROVOQUE b <-- FAUX, n <-- n + 1 ;\n";
+    text += "  g SI NON b IL_PEUT_SE_PRODUIRE REPARATION fix LOI " + law() + " PROVOQUE b <-- VRAI ;\n";
+    if (chance(2))
+      text += "  h SI m = 1 IL_PEUT_SE_PRODUIRE TRANSITION u LOI INS(0.3) PROVOQUE m <-- 2 OU_BIEN TRANSITION v LOI "
+              "INS(0." + std::to_string(pick(9)) + ") PROVOQUE m <-- 0, " + induced() + " ;\n";
+    if (chance(2))
+      text += "  w SI " + boolean(1) + " IL_PEUT_SE_PRODUIRE TRANSITION t LOI " + law() + " PROVOQUE " + induced() +
+              " ;\n";
+    if (chance(3)) text += "  z IL_PEUT_SE_PRODUIRE TRANSITION s LOI INS(1.0) PROVOQUE " + induced() + " ;\n";
+    return text;
+  }
+
+  std::mt19937 random_;
+  int objects_ = 0, stages_ = 0, current_ = 1;
+};
+
+/// A configuration file assigning random values to two attributes of an object.
+std::string configuration(std::mt19937& random, int objects) {
+  const std::string object = "o" + std::to_string(1 + random() % static_cast<std::uint32_t>(objects));
+  auto affectation = [&](const char* variable, const std::string& value) {
+    return "<AFFECTATION><OBJECT>" + object + "</OBJECT><VARIABLE>" + variable + "</VARIABLE><VALUE>" + value +
+           "</VALUE></AFFECTATION>";
+  };
+  return "<CONFIGURATIONS><CONFIGURATION><NAME>c</NAME>" + affectation("b", random() % 2 ? "VRAI" : "FAUX") +
+         affectation("n", std::to_string(random() % 4)) + "</CONFIGURATION></CONFIGURATIONS>";
+}
+
+class CHECKED_WALKS : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(CHECKED_WALKS, NoStepDiffersFromTheWholeWay) {
+  constexpr int MODELS = 10, STEPS = 200;
+  SIMULATION_CHECK& check = simulation_check();
+  const SIMULATION_CHECK saved = check;
+  check.enabled = true;
+  check.abort_on_difference = false;
+  check.differences = check.steps = 0;
+  check.first_difference.clear();
+  order0_reporter().add_messages(VRLSEQ_MESSAGE_TABLE);
+  std::mt19937 random(GetParam());
+  for (int m = 0; m < MODELS && check.differences == 0; ++m) {
+    const std::uint32_t seed = random();
+    MODEL_MAKER maker(seed);
+    const std::string text = maker.text();
+    COMPILED_TEXT_MODEL compiled(text);
+    ASSERT_TRUE(compiled.loaded) << text;
+    ASSERT_TRUE(compiled.start({}, random() % 4 == 0));
+    compiled.model.set_turn_limit(40);
+    compiled.model.set_simultaneous_policy(static_cast<std::int32_t>(random() % 3));
+    compiled.model.set_dependent_policy(static_cast<std::int32_t>(random() % 3));
+    const std::string file = compiled.dir.file("config.xml");
+    ORDER0_REPORT_CAPTURE capture;
+    VRL_SEQUENCE_INT sequence(compiled.model, 0);
+    if (!sequence.initialize()) continue;
+    for (int step = 0; step < STEPS && check.differences == 0; ++step) {
+      VRL_STATE_INT& state = *sequence.current_int();
+      const int action = static_cast<int>(random() % 100);
+      if (action < 45) {
+        if (state.choose_transition_by_name(nullptr, nullptr, nullptr) || random() % 2) sequence.fire_next();
+      } else if (action < 60) {
+        const std::vector<std::uint32_t> candidates = state.candidates();
+        if (candidates.empty()) continue;
+        const EVAL_OCCURRENCE_RULE& rule = state.rule(candidates[random() % candidates.size()]);
+        const EVAL_ALTERNATIVE& alternative = rule.alternatives[random() % rule.alternatives.size()];
+        const SYMBOL_POOL& pool = compiled.model.pool();
+        if (state.choose_transition_by_name(pool.text_or_empty(rule.object), pool.text_or_empty(rule.name),
+                                            pool.text_or_empty(alternative.name)))
+          sequence.fire_next();
+      } else if (action < 68) {
+        state.set_transition_duration(0.25 * static_cast<double>(random() % 9), true);
+      } else if (action < 88) {
+        sequence.backtrack();
+      } else if (action < 91) {
+        sequence.backtrack_all();
+      } else if (action < 98) {
+        write_bytes(file, configuration(random, maker.objects()));
+        state.load_configuration(file.c_str(), "c");
+      } else {
+        sequence.restart();
+      }
+    }
+    EXPECT_EQ(check.differences, 0u) << check.first_difference << "\nmodel seed " << seed << ":\n" << text;
+  }
+  const std::uint64_t steps = check.steps;
+  check = saved;
+  EXPECT_GT(steps, static_cast<std::uint64_t>(MODELS * STEPS / 4));  // the walks walk
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CHECKED_WALKS, ::testing::Values(1u, 2u, 3u, 4u, 5u));
+
+}  // namespace
