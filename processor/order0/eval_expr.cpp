@@ -250,7 +250,7 @@ void ATTR_VALUES::set_value(EVAL_ATTRIBUTE& attribute, const VRL_OPERAND& value)
     case AREA_REAL: set_real_at(attribute.address, value.real()); break;
     default: set_symbol_at(attribute.address, value.symbol()); break;
   }
-  attribute.init_state = AI_INITIALISED;
+  if (attribute.init_state != AI_INITIALISED) attribute.init_state = AI_INITIALISED;
 }
 
 void ATTR_VALUES::copy_value_from(const EVAL_ATTRIBUTE& attribute, const ATTR_VALUES& other) {

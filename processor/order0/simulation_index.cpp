@@ -1,12 +1,111 @@
-// simulation_index.cpp: the occurrence rules of a model as the states keep them.
+// simulation_index.cpp: the occurrence rules of a model as the states keep them, and the
+// values each rule reads and writes.
 #include "order0/simulation_index.h"
 
+#include <algorithm>
+#include <unordered_set>
+
+#include "order0/eval_object.h"
+#include "order0/eval_system.h"
 #include "order0/vrl_model.h"
 
+namespace {
+
+/// First code that reads the date, earlier states or a random draw (RAND, codes 66 to 69,
+/// the random laws up to the last typed code).
+constexpr int FIRST_VOLATILE_CODE = 65;
+constexpr int LAST_VOLATILE_CODE = 83;
+
+/// What some expressions read: attributes, and whether a volatile operation is among them.
+struct READS {
+  std::vector<const EVAL_ATTRIBUTE*> attributes;
+  bool volatile_reads = false;
+};
+
+/// Adds what node `number` of `table` reads to `reads`.
+void collect(EVAL_EXPR_TAB& table, EVAL_OBJECTS& objects, std::uint32_t number, READS& reads) {
+  std::vector<std::uint32_t> pending{number};
+  std::unordered_set<std::uint32_t> seen;
+  while (!pending.empty()) {
+    const std::uint32_t n = pending.back();
+    pending.pop_back();
+    if (!table.contains(n) || !seen.insert(n).second) continue;
+    const VRL_EXPR& node = table.node(n);
+    if (node.code >= FIRST_VOLATILE_CODE && node.code <= LAST_VOLATILE_CODE) reads.volatile_reads = true;
+    for (const VRL_OPERAND* operand : {&node.first, &node.second}) {
+      switch (operand->kind) {
+        case OK_ATTRIBUTE:
+        case OK_RESOLVED_ATTRIBUTE:
+          if (const EVAL_ATTRIBUTE* attribute = objects.attribute(operand->object_number(), operand->attribute_number()))
+            reads.attributes.push_back(attribute);
+          break;
+        case OK_SUB_EXPRESSION:
+        case OK_RESOLVED_NODE:
+          pending.push_back(operand->word1);
+          break;
+        default:
+          break;
+      }
+    }
+  }
+}
+
+/// Sorted without repeats.
+void unique_sort(std::vector<std::uint32_t>& list) {
+  std::sort(list.begin(), list.end());
+  list.erase(std::unique(list.begin(), list.end()), list.end());
+}
+
+/// The words of the value vector that hold an attribute's value.
+void add_words(std::vector<std::uint32_t>& words, const EVAL_ATTRIBUTE& attribute) {
+  if (attribute.domain == OD_BOOLEAN) {
+    words.push_back(attribute.address / 32 / 4);
+  } else {
+    words.push_back(attribute.address / 4);
+    if (attribute.domain == OD_REAL) words.push_back(attribute.address / 4 + 1);
+  }
+}
+
+/// Index lists by slot made flat: `from[slot]` to `from[slot + 1]` in `flat`.
+template <class T>
+void flatten(std::vector<std::vector<T>>& lists, std::vector<std::uint32_t>& from, std::vector<T>& flat) {
+  from.assign(lists.size() + 1, 0);
+  for (std::size_t k = 0; k < lists.size(); ++k) from[k + 1] = from[k] + static_cast<std::uint32_t>(lists[k].size());
+  flat.clear();
+  flat.reserve(from.back());
+  for (std::vector<T>& list : lists) flat.insert(flat.end(), list.begin(), list.end());
+  lists.clear();
+}
+
+}  // namespace
+
 SIMULATION_INDEX::SIMULATION_INDEX(EVAL_MODEL& model) {
+  // The areas of the value vector, to number the values and tell which value a word holds.
+  const ATTR_VALUES& values = model.values();
+  std::uint32_t slots = 0;
+  for (int p = 0; p < 4; ++p)
+    for (const int domain : {OD_REAL, OD_BOOLEAN, OD_INTEGER, OD_SYMBOL}) {
+      const std::uint32_t size = values.area_size(p, domain);
+      if (size == 0) continue;
+      const std::uint32_t first = values.area_offset(p, domain) / 4;
+      areas_.push_back({first, first + size / 4, domain, slots});
+      slots += domain == OD_BOOLEAN ? size / 4 * 32 : domain == OD_REAL ? size / 8 : size / 4;
+    }
+  std::sort(areas_.begin(), areas_.end(), [](const AREA& a, const AREA& b) { return a.first < b.first; });
+
+  EVAL_EXPR_TAB& table = model.working_table();
+  EVAL_OBJECTS& objects = model.objects();
+  auto slots_of = [&](const READS& reads) {
+    std::vector<std::uint32_t> list;
+    for (const EVAL_ATTRIBUTE* attribute : reads.attributes)
+      if (const std::uint32_t slot = slot_of(*attribute); slot != NO_SLOT) list.push_back(slot);
+    unique_sort(list);
+    return list;
+  };
   const std::vector<EVAL_OCCURRENCE_RULE*>& rules = model.selected_occurrence_rules();
   occurrences_.reserve(rules.size());
   exponential_marks_.reserve(rules.size());
+  std::vector<std::vector<std::uint32_t>> occurrence_lists(slots);
   for (std::uint32_t k = 1; k <= rules.size(); ++k) {
     const EVAL_OCCURRENCE_RULE& rule = *rules[k - 1];
     INDEXED_OCCURRENCE entry;
@@ -20,10 +119,110 @@ SIMULATION_INDEX::SIMULATION_INDEX(EVAL_MODEL& model) {
                                 : static_cast<std::uint32_t>(rule.alternatives.front().parameters.size());
     entry.parameter_offset = parameter_total_;
     parameter_total_ += entry.parameter_count;
+    READS reads;
+    if (rule.condition != 0) collect(table, objects, rule.condition, reads);
+    if (rule.law == 1) {
+      for (const EVAL_ALTERNATIVE& alternative : rule.alternatives)
+        if (!alternative.parameters.empty()) collect(table, objects, alternative.parameters.front(), reads);
+    } else if (!rule.alternatives.empty()) {
+      for (const std::uint32_t parameter : rule.alternatives.front().parameters) collect(table, objects, parameter, reads);
+    }
+    // A rule without parameters finds its parameters changed at each computation.
+    if (reads.volatile_reads || entry.parameter_count == 0) volatile_occurrences_.push_back(k);
+    for (const std::uint32_t slot : slots_of(reads)) occurrence_lists[slot].push_back(k);
     occurrences_.push_back(entry);
     exponential_marks_.push_back(rule.law == 2 ? 1 : 0);
     by_object_[rule.object].push_back(k);
   }
+  flatten(occurrence_lists, occurrence_from_, occurrence_readers_);
+
+  // Stages: what each rule reads and writes.
+  VRL_AFFECTATION_TAB& actions = model.actions();
+  EVAL_EQUATIONS& equations = model.equations();
+  std::vector<std::vector<STAGE_READER>> stage_lists(slots);
+  for (EVAL_STAGE& stage : model.stages()) {
+    INDEXED_STAGE& indexed = stages_.emplace_back();
+    bool skippable = stage.influenced.empty();
+    std::unordered_map<std::uint32_t, std::uint32_t> writer;  // value slot → rule number
+    indexed.write_from.push_back(0);
+    indexed.word_from.push_back(0);
+    for (std::uint32_t position = 0; position < stage.rules.size(); ++position) {
+      const EVAL_INTERACTION_RULE& rule = *stage.rules[position];
+      if (!indexed.position_of.emplace(rule.number, position).second) skippable = false;
+      READS reads, writes;
+      if (rule.condition != 0) collect(table, objects, rule.condition, reads);
+      for (const std::vector<std::uint32_t>* list : {&rule.then_actions, &rule.else_actions})
+        for (const std::uint32_t number : *list) {
+          if (number < 1 || number > actions.count()) continue;
+          const VRL_AFFECTATION& action = actions.at(number);
+          if (action.nature == 1) {
+            collect(table, objects, static_cast<std::uint32_t>(action.value), reads);
+            if (const EVAL_ATTRIBUTE* target = objects.attribute(static_cast<std::uint32_t>(action.object),
+                                                                static_cast<std::uint32_t>(action.attribute)))
+              writes.attributes.push_back(target);
+          } else if (const EVAL_SYSTEM* system =
+                         action.nature == 2 ? equations.system(static_cast<std::uint32_t>(action.value)) : nullptr) {
+            for (const std::uint32_t e : system->equations) {
+              const EVAL_EQUATION* equation = equations.equation(e);
+              if (equation == nullptr) continue;
+              if (equation->condition != 0) collect(table, objects, equation->condition, reads);
+              if (equation->constant != 0) collect(table, objects, equation->constant, reads);
+              for (const EVAL_TERM& term : equation->terms) {
+                collect(table, objects, term.coefficient, reads);
+                if (const EVAL_ATTRIBUTE* target = objects.attribute(term.object, term.attribute))
+                  writes.attributes.push_back(target);
+              }
+            }
+          } else {
+            // An action of unknown nature: evaluated and failed at each application.
+            reads.volatile_reads = true;
+            skippable = false;
+          }
+        }
+      const std::vector<std::uint32_t> written = slots_of(writes);
+      std::vector<std::uint32_t> words;
+      for (const EVAL_ATTRIBUTE* target : writes.attributes) add_words(words, *target);
+      unique_sort(words);
+      indexed.write_slots.insert(indexed.write_slots.end(), written.begin(), written.end());
+      indexed.write_from.push_back(static_cast<std::uint32_t>(indexed.write_slots.size()));
+      indexed.write_words.insert(indexed.write_words.end(), words.begin(), words.end());
+      indexed.word_from.push_back(static_cast<std::uint32_t>(indexed.write_words.size()));
+      for (const std::uint32_t slot : written) {
+        const auto [at, fresh] = writer.emplace(slot, rule.number);
+        if (!fresh && at->second != rule.number) skippable = false;
+      }
+      std::vector<std::uint32_t> touched = slots_of(reads);
+      touched.insert(touched.end(), written.begin(), written.end());
+      unique_sort(touched);
+      for (const std::uint32_t slot : touched) stage_lists[slot].push_back({stage.number, position});
+      if (reads.volatile_reads) indexed.volatile_positions.push_back(position);
+      if (rule.pause_mark) marks_free_ = false;
+    }
+    indexed.skippable = skippable;
+  }
+  flatten(stage_lists, stage_from_, stage_readers_);
+
+  for (const EVAL_OBJECT& object : objects.objects)
+    for (const EVAL_ATTRIBUTE& attribute : object.attributes)
+      if (attribute.change_mark) marks_free_ = false;
+  condition_words_ = static_cast<std::uint32_t>((model.interaction_rules().size() + 31) / 32);
+}
+
+std::uint32_t SIMULATION_INDEX::slot_of(const EVAL_ATTRIBUTE& attribute) const {
+  const std::uint32_t word = attribute.domain == OD_BOOLEAN ? attribute.address / 32 / 4 : attribute.address / 4;
+  const AREA* area = area_at(word);
+  if (area == nullptr || area->domain != attribute.domain) return NO_SLOT;
+  const std::uint32_t offset = word - area->first;
+  if (attribute.domain == OD_BOOLEAN) return area->first_slot + offset * 32 + attribute.address % 32;
+  return area->first_slot + (attribute.domain == OD_REAL ? offset / 2 : offset);
+}
+
+const SIMULATION_INDEX::AREA* SIMULATION_INDEX::area_at(std::uint32_t word) const {
+  auto at = std::upper_bound(areas_.begin(), areas_.end(), word,
+                             [](std::uint32_t w, const AREA& area) { return w < area.first; });
+  if (at == areas_.begin()) return nullptr;
+  --at;
+  return word < at->end ? &*at : nullptr;
 }
 
 const std::vector<std::uint32_t>& SIMULATION_INDEX::occurrences_of(std::uint32_t object) const {
@@ -31,3 +230,4 @@ const std::vector<std::uint32_t>& SIMULATION_INDEX::occurrences_of(std::uint32_t
   const auto at = by_object_.find(object);
   return at == by_object_.end() ? none : at->second;
 }
+

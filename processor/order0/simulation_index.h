@@ -1,23 +1,51 @@
 // simulation_index.h: what the step-by-step simulation knows of a completed evaluation model
-// once and for all: where each selected occurrence rule keeps its law parameters in a state.
+// once and for all: where each selected occurrence rule keeps its law parameters in a state,
+// and which rules read or write which values, so that a step evaluates again only the rules
+// whose values it changed.
 #ifndef VRLP_ORDER0_SIMULATION_INDEX_H
 #define VRLP_ORDER0_SIMULATION_INDEX_H
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
+#include "order0/eval_expr.h"
+
 class EVAL_MODEL;
+struct EVAL_ATTRIBUTE;
 
 /// A selected occurrence rule as the states see it.
 struct INDEXED_OCCURRENCE {
   std::int32_t law = 0;
-  std::uint32_t alternatives = 0;   ///< Its transitions.
-  std::uint32_t parameter_count = 0;  ///< Values of its parameter cache.
+  std::uint32_t alternatives = 0;      ///< Its transitions.
+  std::uint32_t parameter_count = 0;   ///< Values of its parameter cache.
   std::uint32_t parameter_offset = 0;  ///< Of its first value among every rule's.
 };
 
-/// Built from a model whose rules are selected; rebuilt when the selection changes.
+/// A selected stage as a saturation that skips unchanged rules sees it.
+struct INDEXED_STAGE {
+  /// Rule after rule, no rule of the stage changes a value another one writes: once the
+  /// stage is stable, each of its rules changes nothing where it stands, and a later
+  /// saturation may skip the rules that neither read nor write a value changed since.
+  bool skippable = false;
+  /// Per position of the stage's rule list, the value slots its THEN and ELSE actions write
+  /// (from `write_from[p]` to `write_from[p + 1]` in `write_slots`), and the words of the
+  /// value vector that hold them (likewise in `write_words`).
+  std::vector<std::uint32_t> write_from, write_slots, word_from, write_words;
+  std::vector<std::uint32_t> volatile_positions;  ///< Of the rules that read volatile values.
+  std::unordered_map<std::uint32_t, std::uint32_t> position_of;  ///< Rule number → position.
+};
+
+/// A rule of a stage that reads or writes a value.
+struct STAGE_READER {
+  std::uint32_t stage = 0;     ///< Stage number.
+  std::uint32_t position = 0;  ///< In the stage's rule list.
+};
+
+/// Built from a model whose rules are selected and whose values are laid out; rebuilt when
+/// the selection changes. A value slot numbers one attribute's value, area after area of the
+/// value vector.
 class SIMULATION_INDEX {
  public:
   explicit SIMULATION_INDEX(EVAL_MODEL& model);
@@ -31,12 +59,76 @@ class SIMULATION_INDEX {
   const std::uint8_t* exponential_marks() const { return exponential_marks_.data(); }
   /// The selected occurrence rules of the object named `object` (a pool handle), in order.
   const std::vector<std::uint32_t>& occurrences_of(std::uint32_t object) const;
+  /// The selected occurrence rules that read value slot `slot`, ascending.
+  std::pair<const std::uint32_t*, const std::uint32_t*> occurrence_readers(std::uint32_t slot) const {
+    return {occurrence_readers_.data() + occurrence_from_[slot], occurrence_readers_.data() + occurrence_from_[slot + 1]};
+  }
+  /// The occurrence rules computed again at every step, ascending: those whose condition or
+  /// law parameters read the date, earlier states or random draws, or that have no parameter.
+  const std::vector<std::uint32_t>& volatile_occurrences() const { return volatile_occurrences_; }
+  /// Selected stage `number` (1-based).
+  const INDEXED_STAGE& stage(std::uint32_t number) const { return stages_[number - 1]; }
+  /// The stage rules that read or write value slot `slot`, by stage then position.
+  std::pair<const STAGE_READER*, const STAGE_READER*> stage_readers(std::uint32_t slot) const {
+    return {stage_readers_.data() + stage_from_[slot], stage_readers_.data() + stage_from_[slot + 1]};
+  }
+  /// No rule has the pause mark and no attribute the change mark (as the model was completed).
+  bool marks_free() const { return marks_free_; }
+  /// Words of the condition bits of the interaction rules.
+  std::uint32_t condition_words() const { return condition_words_; }
+
+  /// Calls `visit(slot)` for each value that differs between `one` and `other` (of the
+  /// model's layout), reading only the pages they do not share; a slot may come twice.
+  template <class F>
+  void changed_slots(const VALUE_WORDS& one, const VALUE_WORDS& other, F visit) const;
+  /// The value slot of an attribute; `NO_SLOT` for an attribute without value.
+  std::uint32_t slot_of(const EVAL_ATTRIBUTE& attribute) const;
+  static constexpr std::uint32_t NO_SLOT = 0xFFFFFFFF;
 
  private:
+  /// An area of the value vector: its words, the domain of its values and its first slot.
+  struct AREA {
+    std::uint32_t first = 0, end = 0;  ///< Word indices.
+    std::int32_t domain = 0;
+    std::uint32_t first_slot = 0;
+  };
+  const AREA* area_at(std::uint32_t word) const;
+
   std::vector<INDEXED_OCCURRENCE> occurrences_;
   std::vector<std::uint8_t> exponential_marks_;
   std::uint32_t parameter_total_ = 0;
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> by_object_;
+  std::vector<std::uint32_t> occurrence_from_, occurrence_readers_;
+  std::vector<std::uint32_t> volatile_occurrences_;
+  std::vector<INDEXED_STAGE> stages_;
+  std::vector<std::uint32_t> stage_from_;
+  std::vector<STAGE_READER> stage_readers_;
+  std::vector<AREA> areas_;  ///< By ascending words.
+  bool marks_free_ = true;
+  std::uint32_t condition_words_ = 0;
 };
+
+template <class F>
+void SIMULATION_INDEX::changed_slots(const VALUE_WORDS& one, const VALUE_WORDS& other, F visit) const {
+  const AREA* area = nullptr;
+  one.for_each_difference(other, 0, one.size(),
+                          [&](std::size_t first, const std::uint32_t* mine, const std::uint32_t* theirs,
+                              std::size_t count) {
+                            for (std::size_t k = 0; k < count; ++k) {
+                              if (mine[k] == theirs[k]) continue;
+                              const auto word = static_cast<std::uint32_t>(first + k);
+                              if (area == nullptr || word < area->first || word >= area->end) area = area_at(word);
+                              if (area == nullptr) continue;
+                              const std::uint32_t offset = word - area->first;
+                              if (area->domain == OD_BOOLEAN) {
+                                const std::uint32_t bits = mine[k] ^ theirs[k];
+                                for (std::uint32_t b = 0; b < 32; ++b)
+                                  if ((bits >> b) & 1u) visit(area->first_slot + offset * 32 + b);
+                              } else {
+                                visit(area->first_slot + (area->domain == OD_REAL ? offset / 2 : offset));
+                              }
+                            }
+                          });
+}
 
 #endif

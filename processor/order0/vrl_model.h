@@ -15,6 +15,7 @@
 #include "order0/eval_expr.h"
 #include "order0/eval_object.h"
 #include "order0/eval_system.h"
+#include "order0/persistent_array.h"
 #include "order0/vrl_action.h"
 #include "utils/dyntab.h"
 
@@ -63,6 +64,29 @@ struct SATURATION_CONTEXT {
   SATURATION_CURSOR* cursor = nullptr;  ///< Null in one go.
   unsigned flags = 0;
   USED_RULE_LIST* used = nullptr;
+};
+
+/// The interaction rules' conditions as a stabilization found them: bit (n - 1) % 32 of word
+/// (n - 1) / 32 for rule n.
+using CONDITION_BITS = PERSISTENT_ARRAY<std::uint32_t, 16>;
+
+/// A stage as a stabilization saturated it: per turn begun, the rules' conditions at the end
+/// of the turn; where the last turn stopped when an action failed.
+struct STAGE_RUN {
+  std::uint32_t stage = 0;            ///< Stage number.
+  std::vector<CONDITION_BITS> turns;
+  std::uint32_t stopped_at = 0;       ///< 1 + rule position (rule mode) or link count (attribute mode); 0 none.
+};
+
+/// What a stabilization leaves to the next one, and the rules it applied.
+struct STABILIZATION_MEMO {
+  /// Per selected stage (number - 1): the values at the end of its last saturation that ended
+  /// stable, where each of its rules changes nothing (none when empty), and the conditions then.
+  std::vector<VALUE_WORDS> stable_values;
+  std::vector<CONDITION_BITS> stable_conditions;
+  CONDITION_BITS conditions;              ///< The conditions as the last turn left them.
+  std::vector<std::uint32_t> noisy;       ///< Interaction rules that reported when applied, ascending.
+  std::vector<STAGE_RUN> runs;            ///< The stages of the last stabilization, in order.
 };
 
 /// A selected stage: its selected interaction rules applied turn after turn until the state
@@ -143,6 +167,17 @@ class EVAL_MODEL {
   bool stabilize(ATTR_VALUES& state);
   /// The same step by step from `cursor`: 1 done, 0 failed, -1 paused.
   int run_interaction_rules(ATTR_VALUES& state, SATURATION_CURSOR& cursor, unsigned flags, USED_RULE_LIST* used);
+  /// `run_interaction_rules` from the start, without pause or report, for a cursor that does
+  /// not pause in a model without pause or change marks (`skipping_possible`): a stage that
+  /// `memo` knows stable applies only the rules that read or write a value changed since, the
+  /// others every rule; `memo` then describes the rules applied. 1 done, 0 failed.
+  int stabilize_skipping(ATTR_VALUES& state, SATURATION_CURSOR& cursor, STABILIZATION_MEMO& memo);
+  /// Whether `stabilize_skipping` may serve: no rule with the pause mark, no attribute with
+  /// the change mark.
+  bool skipping_possible();
+  /// The list of the rules a stabilization applied, as `run_interaction_rules` records it in a
+  /// list of capacity `capacity`, from their description in `memo`.
+  void used_rules_of(const STABILIZATION_MEMO& memo, std::uint32_t capacity, USED_RULE_LIST& used) const;
 
   /// Writes the model as order-0 text.
   void print(std::ostream& stream) const;
@@ -210,6 +245,13 @@ class EVAL_MODEL {
   std::int32_t simultaneous_policy_ = 0;
   std::int32_t dependent_policy_ = 0;
   ATTR_VALUES baseline_;           ///< Previous-turn state of a step-by-step stabilization.
+  /// One stage saturated by `stabilize_skipping`; 1 done, 0 failed.
+  int saturate_skipping(EVAL_STAGE& stage, ATTR_VALUES& state, ATTR_VALUES& previous, STABILIZATION_MEMO& memo);
+  // Scratch of `saturate_skipping`: the positions to apply (a heap), and per position the
+  // turn that queued it last.
+  std::vector<std::uint32_t> pending_positions_;
+  std::vector<std::uint32_t> queued_in_turn_;
+  std::uint32_t queue_turn_ = 0;
   std::unordered_map<std::uint32_t, std::uint32_t> object_index_;  ///< First object of each name.
   std::unique_ptr<SIMULATION_INDEX> simulation_index_;
 };

@@ -87,6 +87,9 @@ void VRL_STATE::take_occurrences(const VRL_STATE& state) {
   parameters_ = state.parameters_;
   interpreter_ = state.interpreter_;
   touched_ = state.touched_;
+  computed_values_ = state.computed_values_;
+  computed_ = state.computed_;
+  noisy_occurrences_ = state.noisy_occurrences_;
   date_ = entry_date_ = state.entry_date_;
   next_date_ = state.next_date_;
   state_kind_ = state.state_kind_;
@@ -104,12 +107,17 @@ void VRL_STATE::reenter() {
     interpreter_ = this;
     candidates_.clear();
     touched_.clear();
+    computed_values_ = VALUE_WORDS();
+    computed_ = false;
     return;
   }
   records_ = previous_->records_;
   parameters_ = previous_->parameters_;
   interpreter_ = previous_->interpreter_;
   touched_ = previous_->touched_;
+  computed_values_ = previous_->computed_values_;
+  computed_ = previous_->computed_;
+  noisy_occurrences_ = previous_->noisy_occurrences_;
   for (const std::uint32_t c : previous_->candidates_at(previous_->next_date_)) empty_record(c);
 }
 
@@ -272,14 +280,53 @@ std::vector<CANDIDATE_ITEM> VRL_STATE::active_items() const {
   return items;
 }
 
+std::vector<std::uint32_t> VRL_STATE::rules_to_refresh() const {
+  std::vector<std::uint32_t> rules;
+  const auto count = static_cast<std::uint32_t>(records_.size());
+  // After a reset, and at an entry date not above -1 (exponential records then written as
+  // they stand), every rule.
+  if (!computed_ || !(entry_date_ > -1.0)) {
+    rules.resize(count);
+    for (std::uint32_t i = 1; i <= count; ++i) rules[i - 1] = i;
+    return rules;
+  }
+  index_->changed_slots(words(), computed_values_, [&](std::uint32_t slot) {
+    const auto [first, end] = index_->occurrence_readers(slot);
+    rules.insert(rules.end(), first, end);
+  });
+  rules.insert(rules.end(), index_->volatile_occurrences().begin(), index_->volatile_occurrences().end());
+  rules.insert(rules.end(), noisy_occurrences_.begin(), noisy_occurrences_.end());
+  rules.insert(rules.end(), touched_.begin(), touched_.end());
+  // Plain records whose date has passed (their date becomes the entry date), or whose chosen
+  // transition is not the first (a rule not due chooses its first one again).
+  const double now = entry_date_;
+  records_.descend(
+      [&](const RECORD_SUMMARY& summary, std::size_t, std::size_t) {
+        return summary.earliest_active < now || summary.chosen_beyond_first > 0;
+      },
+      [&](std::size_t first, const STORED_RECORD* items, std::size_t n) {
+        for (std::size_t k = 0; k < n; ++k) {
+          const auto number = static_cast<std::uint32_t>(first + k + 1);
+          const STORED_RECORD& record = items[k];
+          if (record.chosen == 0 || (exponential_kept(number) && (record.flags & RF_EXPLICIT) == 0)) continue;
+          if (record.date < now || record.chosen > 1) rules.push_back(number);
+        }
+      });
+  std::sort(rules.begin(), rules.end());
+  rules.erase(std::unique(rules.begin(), rules.end()), rules.end());
+  return rules;
+}
+
 bool VRL_STATE::refresh_records() {
   bool result = true;
-  const std::uint32_t count = static_cast<std::uint32_t>(records_.size());
   // Exponential records are computed afresh in each state, and kept by the candidates while
-  // their date is the entry date (an entry date not above -1 leaves them as written).
+  // their date is the entry date (an entry date not above -1 leaves them as written, to be
+  // computed again at the next computation).
   const bool keep = exponential_marks_ != nullptr && entry_date_ > -1.0;
+  std::vector<std::uint32_t> written;
   std::vector<double> values;
-  for (std::uint32_t i = 1; i <= count; ++i) {
+  ERROR_MANAGER& reporter = order0_reporter();
+  for (const std::uint32_t i : rules_to_refresh()) {
     EVAL_OCCURRENCE_RULE& occurrence = rule(i);
     double date = -1.0;
     std::uint32_t chosen = 0;
@@ -289,9 +336,16 @@ bool VRL_STATE::refresh_records() {
       const std::uint32_t n = value_count(i);
       for (std::uint32_t k = 1; k <= n; ++k) values.push_back(value_of(i, k));
     }
+    const std::uint64_t reports = reporter.report_count();
     if (!occurrence.next_date(*this, entry_date_, date, chosen, &values)) result = false;
+    if (reporter.report_count() != reports && !std::binary_search(noisy_occurrences_.begin(), noisy_occurrences_.end(), i))
+      noisy_occurrences_.insert(std::upper_bound(noisy_occurrences_.begin(), noisy_occurrences_.end(), i), i);
     store_computed(i, date, chosen, values, keep && exponential_kept(i));
+    if (exponential_kept(i) && !keep) written.push_back(i);
   }
+  computed_values_ = words();
+  computed_ = true;
+  touched_ = std::move(written);
   return result;
 }
 
@@ -354,7 +408,6 @@ bool VRL_STATE::compute_transitions() {
   bool result = refresh_records();
   interpreter_ = this;
   compute_entry_ = entry_date_;
-  touched_.clear();
   gather_candidates();
   if (!check_simultaneous()) result = false;
   // Dates of rules that are no candidates age with the time the state lasts.
@@ -485,6 +538,8 @@ void VRL_STATE::reset() {
                                 exponential_marks_);
   interpreter_ = this;
   touched_.clear();
+  computed_values_ = VALUE_WORDS();
+  computed_ = false;
   next_date_ = -1.0;
   candidates_.clear();
   exponential_dated_ = false;
@@ -638,7 +693,10 @@ double VRL_STATE::sum_through(const VRL_EXPR& node) {
 
 VRL_STATE_INT::VRL_STATE_INT(EVAL_MODEL& model) : VRL_STATE(model, true) {}
 
-VRL_STATE_INT::VRL_STATE_INT(const VRL_STATE_INT& state, const ATTR_VALUES* source) : VRL_STATE(state, source) {}
+VRL_STATE_INT::VRL_STATE_INT(const VRL_STATE_INT& state, const ATTR_VALUES* source)
+    : VRL_STATE(state, source), memo_(state.memo_) {
+  memo_.runs.clear();
+}
 
 VRL_STATE* VRL_STATE_INT::make_successor(const ATTR_VALUES* source) const { return new VRL_STATE_INT(*this, source); }
 
@@ -815,6 +873,8 @@ int VRL_STATE_INT::apply_transition(std::int32_t mode) {
       }
     }
     used_rules_.reserve(used_rule_buffer_size);
+    used_described_ = false;
+    used_listed_ = true;
   }
   cursor_.interrupted = false;
   int result = model_->run_interaction_rules(*this, cursor_, 0, &used_rules_);
@@ -832,10 +892,29 @@ void VRL_STATE_INT::keep_used_rules(int result) {
 VRL_STATE* VRL_STATE_INT::fire_step(const ATTR_VALUES* source) { return fire_timed(source); }
 
 bool VRL_STATE_INT::stabilize() {
+  // A stabilisation from the start that does not pause skips the rules a step leaves as they
+  // were; the rules it applied are told from its memory when asked.
+  const bool afresh = cursor_.current_stage < 1 || cursor_.current_stage > model_->stages().size();
+  if (afresh && cursor_.stepping_mode == -1 && model_->skipping_possible()) {
+    const int result = model_->stabilize_skipping(*this, cursor_, memo_);
+    used_described_ = true;
+    used_listed_ = false;
+    return result > 0;
+  }
   used_rules_.reserve(used_rule_buffer_size);
+  used_described_ = false;
+  used_listed_ = true;
   const int result = model_->run_interaction_rules(*this, cursor_, 0, &used_rules_);
   keep_used_rules(result);
   return result > 0;
+}
+
+const USED_RULE_LIST& VRL_STATE_INT::used_rules() const {
+  if (!used_listed_) {
+    model_->used_rules_of(memo_, used_rule_buffer_size, used_rules_);
+    used_listed_ = true;
+  }
+  return used_rules_;
 }
 
 bool VRL_STATE_INT::choose_transition_by_name(const char* object, const char* rule_name, const char* transition) {

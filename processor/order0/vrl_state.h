@@ -216,8 +216,14 @@ class VRL_STATE : public ATTR_VALUES {
   const CANDIDATE_ITEM* item_of(std::uint32_t number) const;
   /// The rules with a chosen transition, in order, the exponential ones kept in runs.
   std::vector<CANDIDATE_ITEM> active_items() const;
-  /// Computes the records of the rules again, at the entry date; false when one failed.
+  /// Computes the records of the rules again, at the entry date, those whose computation may
+  /// give another record than the one stored: every rule after a reset, else the rules that
+  /// read a value changed since the records were computed, those written since, those whose
+  /// date has passed or whose choice goes back to the first transition, and those that read the
+  /// date, earlier states or random draws or that report when computed. False when one failed.
   bool refresh_records();
+  /// The rules `refresh_records` computes again, ascending.
+  std::vector<std::uint32_t> rules_to_refresh() const;
   /// The candidate list, counts and dates from the records, as rule after rule would give
   /// them.
   void gather_candidates();
@@ -235,6 +241,11 @@ class VRL_STATE : public ATTR_VALUES {
   std::vector<CANDIDATE_ITEM> candidates_;  ///< In rule order.
   /// Records written since the candidates were last computed.
   std::vector<std::uint32_t> touched_;
+  /// The values the records were last computed with, unless a reset emptied them since.
+  VALUE_WORDS computed_values_;
+  bool computed_ = false;
+  /// Occurrence rules whose computation reported something, ascending: computed at every step.
+  std::vector<std::uint32_t> noisy_occurrences_;
   double compute_entry_ = 0.0;   ///< The entry date the candidates were computed at.
   bool exponential_dated_ = false;  ///< The exponential candidates are dated (first one, others).
   std::uint32_t first_exponential_ = 0;  ///< The first exponential candidate once dated.
@@ -324,7 +335,9 @@ class VRL_STATE_INT : public VRL_STATE {
   /// Mean time and probability of the sequence up to this state.
   double cumulated_mean_time() const;
   double cumulated_probability() const;
-  const USED_RULE_LIST& used_rules() const { return used_rules_; }
+  /// The rules the last stabilisation applied (+n THEN of rule n, -n its ELSE, with the
+  /// stage marks).
+  const USED_RULE_LIST& used_rules() const;
 
  protected:
   VRL_STATE* fire_step(const ATTR_VALUES* source) override;
@@ -351,7 +364,12 @@ class VRL_STATE_INT : public VRL_STATE {
   mutable bool cumulated_ = true;
   mutable double cumulated_mean_time_ = 0.0;
   mutable double cumulated_probability_ = 1.0;
-  USED_RULE_LIST used_rules_;
+  /// The stabilisations' memory: the stages' stable values, the rules that report, and the
+  /// rules the last one applied (told by `used_rules` from it when `used_described_`).
+  STABILIZATION_MEMO memo_;
+  bool used_described_ = false;
+  mutable USED_RULE_LIST used_rules_;
+  mutable bool used_listed_ = true;  ///< `used_rules_` holds the list.
 };
 
 /// A path through the model: the chain of states from the initial one to the current one,

@@ -129,13 +129,14 @@ void VRL_STATE::list_transitions() {
 void VRL_STATE_INT::show_used_rules() {
   XML_NODE* root = answer();
   if (root == nullptr) return;
-  if (used_rules_.count() == 0) {
+  const USED_RULE_LIST& used = used_rules();
+  if (used.count() == 0) {
     order0_reporter().report("VRLSEQ_info_no_used_rules");
     return;
   }
   XML_NODE* list = root->add_child("LIST_RULES");
   const std::int64_t count = static_cast<std::int64_t>(model_->interaction_rules().size());
-  for (const std::int32_t entry : used_rules_) {
+  for (const std::int32_t entry : used) {
     const std::int64_t number = entry < 0 ? -static_cast<std::int64_t>(entry) : entry;
     if (entry == 0 || number > count) continue;
     const EVAL_INTERACTION_RULE& used = model_->interaction_rules()[static_cast<std::size_t>(number - 1)];

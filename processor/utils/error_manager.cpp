@@ -130,6 +130,7 @@ bool ERROR_MANAGER::report_text(int level, const char* format, ...) {
 }
 
 bool ERROR_MANAGER::emit(KIND kind, int level, const char* message_format, va_list args) {
+  ++report_count_;
   if (level < threshold_ && (!recording_ || record_filtered(kind, level))) return level >= 6;
   char message[MESSAGE_SIZE];
   std::vsnprintf(message, sizeof message, message_format ? message_format : "", args);

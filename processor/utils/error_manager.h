@@ -186,6 +186,8 @@ class ERROR_MANAGER {
   std::uint32_t warning_count() const { return warning_count_; }
   /// Reports of every level made past the threshold (output or answered); it only grows.
   std::uint64_t shown_count() const { return shown_count_; }
+  /// Reports made, shown or filtered out; it only grows.
+  std::uint64_t report_count() const { return report_count_; }
 
   /// The reports made while it was open (`start_recording`), each with the contexts pushed
   /// since it opened, to be made again elsewhere (`replay`).
@@ -310,6 +312,7 @@ class ERROR_MANAGER {
   std::uint32_t error_count_ = 0;
   std::uint32_t warning_count_ = 0;
   std::uint64_t shown_count_ = 0;
+  std::uint64_t report_count_ = 0;
   RECORDING* recording_ = nullptr;         ///< Open recording, null when none; not owned.
   std::size_t recording_base_ = 0;         ///< Contexts pushed when it opened.
   FILTERED recording_filtered_ = FILTERED::KEPT;  ///< What it keeps of filtered reports.

@@ -1,13 +1,33 @@
-// simulation_benchmark.cpp: simulation steps against plain evaluation of the same generated
-// order-0 model of 10^4 attributes (2500 objects of 4 attributes, an interaction rule, a
-// failure and a repair each). Run by hand: build/bin/simulation_benchmark (figures in the notes).
+// simulation_benchmark.cpp: the step-by-step simulation on generated order-0 models of 10^3,
+// 10^4 and 10^5 attributes (objects of ten attributes, seven of them derived by interaction
+// rules, an exponential failure and a constant-time repair each), against plain evaluation
+// of the same models. Run by hand: build/bin/simulation_benchmark (figures in the notes).
+//
+// BM_FireAndRepair fires 1,000 steps, failures and repairs in turn, keeping every state (a
+// failure changes ten attributes), then the same steps again after going back to the start:
+// its counters give the bytes each state kept holds and the processor time per fire (the
+// median of blocks of 50), also relative to the 10^3 model's in the same run. The benchmark
+// allocates as the processor does (mimalloc when it does). BM_Backtrack goes back 500
+// states. BM_TenThousandFires keeps 10,000 states of the 10^5 model and gives the bytes held.
+// Before and after a change, run both builds' benchmarks side by side in one session.
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "order0/vrl0_messages.h"
+#ifdef VRL_MIMALLOC_HEAP
+#include <mimalloc.h>
+#endif
+
 #include "order0/order0_globals.h"
+#include "order0/vrl0_messages.h"
 #include "order0/vrl_model.h"
 #include "order0/vrl_state.h"
 #include "processor/file_bytes.h"
@@ -16,16 +36,48 @@
 
 namespace {
 
-constexpr int OBJECTS = 2500;
+/// Bytes the heap holds in live blocks.
+std::size_t held_bytes() {
+#ifdef VRL_MIMALLOC_HEAP
+  std::size_t used = 0;
+  mi_heap_visit_blocks(
+      mi_heap_get_default(), true,
+      [](const mi_heap_t*, const mi_heap_area_t*, void* block, std::size_t size, void* sum) {
+        if (block != nullptr) *static_cast<std::size_t*>(sum) += size;
+        return true;
+      },
+      &used);
+  return used;
+#else
+  return mallinfo2().uordblks;
+#endif
+}
 
-std::string model_text() {
+/// Processor time of the process: the machine's other work does not count.
+double cpu_seconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
+/// A model of `objects` objects of ten attributes.
+std::string model_text(int objects) {
   std::string text = "ORDRE_DES_ETAPES\n  e ;\n";
-  char block[1024];
-  for (int i = 1; i <= OBJECTS; ++i) {
+  char block[1200];
+  for (int i = 1; i <= objects; ++i) {
     std::snprintf(block, sizeof block,
-                  "OBJET p%d ;\nATTRIBUT\n  up = VRAI DOMAINE BOOLEEN ;\n  flow = 1.0 DOMAINE REEL ;\n"
-                  "  n = 0 DOMAINE ENTIER ;\n  load = 0.5 DOMAINE REEL ;\n"
-                  "INTERACTION\n  feed ETAPE e SI up ALORS flow <-- load * 2.0 SINON flow <-- 0.0 ;\n"
+                  "OBJET p%d ;\nATTRIBUT\n  up = VRAI DOMAINE BOOLEEN ;\n  n = 0 DOMAINE ENTIER ;\n"
+                  "  load = 0.5 DOMAINE REEL ;\n  flow = 1.0 DOMAINE REEL ;\n  pressure = 1.5 DOMAINE REEL ;\n"
+                  "  temp = 21.0 DOMAINE REEL ;\n  level = 0.5 DOMAINE REEL ;\n  power = 1.5 DOMAINE REEL ;\n"
+                  "  ok = VRAI DOMAINE BOOLEEN ;\n  alarm = FAUX DOMAINE BOOLEEN ;\n"
+                  "INTERACTION\n"
+                  "  feed ETAPE e SI up ALORS flow <-- load * 2.0 SINON flow <-- 0.0 ;\n"
+                  "  press ETAPE e ALORS pressure <-- flow * 1.5 ;\n"
+                  "  heat ETAPE e ALORS temp <-- 20.0 + flow ;\n"
+                  "  fill ETAPE e ALORS level <-- pressure - 1.0 ;\n"
+                  "  drive ETAPE e ALORS power <-- flow * pressure ;\n"
+                  "  watch ETAPE e ALORS ok <-- up ET flow > 0.5 ;\n"
+                  "  ring ETAPE e ALORS alarm <-- NON ok ;\n"
                   "OCCURRENCE\n"
                   "  f SI up IL_PEUT_SE_PRODUIRE DEFAILLANCE fail LOI EXP(0.001) PROVOQUE up <-- FAUX, n <-- n + 1 ;\n"
                   "  r SI NON up IL_PEUT_SE_PRODUIRE REPARATION fix LOI T_C(5.0) PROVOQUE up <-- VRAI ;\n",
@@ -35,11 +87,11 @@ std::string model_text() {
   return text;
 }
 
-/// The generated model compiled once and loaded with every rule selected.
+/// A generated model compiled once and loaded with every rule selected.
 struct BENCH_MODEL {
-  BENCH_MODEL() {
+  explicit BENCH_MODEL(int objects) {
     order0_reporter().add_messages(VRLSEQ_MESSAGE_TABLE);
-    write_bytes(dir.file("bench.vl"), model_text());
+    write_bytes(dir.file("bench.vl"), model_text(objects));
     const VRLP_RUN run = run_built_program("vrl0_compile", dir.path(), {"bench.vl", "bench.rir"});
     ok = run.exit_code == 0 && model.load(dir.file("bench.rir").c_str()) && model.select_submodel({}, true) &&
          model.layout_values() && model.complete(true);
@@ -50,14 +102,28 @@ struct BENCH_MODEL {
   bool ok = false;
 };
 
-BENCH_MODEL& bench_model() {
-  static BENCH_MODEL model;
-  return model;
+BENCH_MODEL& bench_model(int objects) {
+  static std::map<int, std::unique_ptr<BENCH_MODEL>> models;
+  std::unique_ptr<BENCH_MODEL>& model = models[objects];
+  if (model == nullptr) model = std::make_unique<BENCH_MODEL>(objects);
+  return *model;
 }
+
+/// One step of a walk that fails a component and repairs it in turn, as FIRE_TRANSITION
+/// naming the object and the transition: components spread over the model fail one by one.
+bool fire(VRL_SEQUENCE_INT& sequence, int step, int objects) {
+  VRL_STATE_INT& state = *sequence.current_int();
+  const std::string object = "p" + std::to_string(1 + (step / 2) * 7919 % objects);
+  return state.choose_transition_by_name(object.c_str(), nullptr, step % 2 == 0 ? "fail" : "fix") &&
+         sequence.fire_next();
+}
+
+/// Microseconds per fire of the 10^3 model, measured first in the run.
+double first_fire_time = 0.0;
 
 /// Plain evaluation: the stages saturated on a copy of the initial values.
 void BM_PlainEvaluation(benchmark::State& state) {
-  BENCH_MODEL& bench = bench_model();
+  BENCH_MODEL& bench = bench_model(static_cast<int>(state.range(0)));
   if (!bench.ok) return state.SkipWithError("model not built");
   ATTR_VALUES values = bench.model.values();
   for (auto _ : state) {
@@ -65,23 +131,71 @@ void BM_PlainEvaluation(benchmark::State& state) {
     benchmark::DoNotOptimize(bench.model.stabilize(values));
   }
 }
-BENCHMARK(BM_PlainEvaluation)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainEvaluation)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-/// One simulation step: successor made, failure fired, stabilised, candidates computed;
-/// then back one state, so that every step starts from the initial state.
-void BM_SimulationStep(benchmark::State& state) {
-  BENCH_MODEL& bench = bench_model();
+/// 1,000 fires, failures and repairs in turn, every state kept: the bytes each state holds.
+/// Then back to the start and the same 1,000 fires again, timed: the states' memory is then
+/// the allocator's already, and the time is the step's, not the system's first touch of pages.
+void BM_FireAndRepair(benchmark::State& state) {
+  const int objects = static_cast<int>(state.range(0));
+  BENCH_MODEL& bench = bench_model(objects);
   if (!bench.ok) return state.SkipWithError("model not built");
-  VRL_SEQUENCE_INT sequence(bench.model, 0);
-  if (!sequence.initialize()) return state.SkipWithError("not initialised");
+  auto sequence = std::make_unique<VRL_SEQUENCE_INT>(bench.model, 0);
+  if (!sequence->initialize()) return state.SkipWithError("not initialised");
+  const std::size_t before = held_bytes();
+  for (int step = 0; step < 1000; ++step)
+    if (!fire(*sequence, step, objects)) return state.SkipWithError("no step");
+  const double per_state = static_cast<double>(held_bytes() - before) / 1000;
+  sequence->backtrack_all();
+  int step = 0;
+  // Processor time per block of 50 fires; the median block, so that what the machine does
+  // meanwhile weighs little.
+  std::vector<double> blocks;
+  double block_start = cpu_seconds();
   for (auto _ : state) {
-    benchmark::DoNotOptimize(sequence.fire_next());
-    state.PauseTiming();
-    sequence.backtrack();
-    state.ResumeTiming();
+    if (!fire(*sequence, step++, objects)) return state.SkipWithError("no step");
+    if (step % 50 == 0) {
+      const double now = cpu_seconds();
+      blocks.push_back((now - block_start) * 1e6 / 50);
+      block_start = now;
+    }
   }
+  std::sort(blocks.begin(), blocks.end());
+  const double per_fire = blocks.empty() ? 0.0 : blocks[blocks.size() / 2];
+  if (objects == 100 || first_fire_time == 0.0) first_fire_time = per_fire;
+  state.counters["attributes"] = objects * 10;
+  state.counters["us_per_fire"] = per_fire;
+  state.counters["fire_vs_1e3"] = per_fire / first_fire_time;
+  state.counters["KB_per_state"] = per_state / 1024.0;
 }
-BENCHMARK(BM_SimulationStep)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FireAndRepair)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+/// 500 back-tracks over states fired beforehand.
+void BM_Backtrack(benchmark::State& state) {
+  const int objects = static_cast<int>(state.range(0));
+  BENCH_MODEL& bench = bench_model(objects);
+  if (!bench.ok) return state.SkipWithError("model not built");
+  auto sequence = std::make_unique<VRL_SEQUENCE_INT>(bench.model, 0);
+  if (!sequence->initialize()) return state.SkipWithError("not initialised");
+  for (int step = 0; step < 500; ++step)
+    if (!fire(*sequence, step, objects)) return state.SkipWithError("no step");
+  for (auto _ : state) benchmark::DoNotOptimize(sequence->backtrack());
+}
+BENCHMARK(BM_Backtrack)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(500)->Unit(benchmark::kMicrosecond);
+
+/// 10,000 fires of the 10^5 model, every state kept: the bytes the sequence then holds.
+void BM_TenThousandFires(benchmark::State& state) {
+  BENCH_MODEL& bench = bench_model(10000);
+  if (!bench.ok) return state.SkipWithError("model not built");
+  auto sequence = std::make_unique<VRL_SEQUENCE_INT>(bench.model, 0);
+  if (!sequence->initialize()) return state.SkipWithError("not initialised");
+  const std::size_t before = held_bytes();
+  int step = 0;
+  for (auto _ : state)
+    if (!fire(*sequence, step++, 10000)) return state.SkipWithError("no step");
+  state.counters["MB_held"] = static_cast<double>(held_bytes() - before) / (1024.0 * 1024.0);
+}
+BENCHMARK(BM_TenThousandFires)->Iterations(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -30,8 +30,8 @@ class MODEL_MAKER {
   explicit MODEL_MAKER(std::uint32_t seed) : random_(seed) {}
 
   std::string text() {
-    objects_ = 2 + pick(3);
-    stages_ = 1 + pick(3);
+    objects_ = 3 + pick(4);
+    stages_ = 1 + pick(2);
     std::string text = "ORDRE_DES_ETAPES\n";
     for (int s = 1; s <= stages_; ++s) {
       text += "  e" + std::to_string(s);
@@ -52,7 +52,7 @@ class MODEL_MAKER {
     return object == current_ ? attribute : std::string(attribute) + "(o" + std::to_string(object) + ")";
   }
   /// Mostly the current object (none for a stage condition), sometimes another.
-  int other() { return current_ == 0 || chance(3) ? 1 + pick(objects_) : current_; }
+  int other() { return current_ == 0 || chance(2) ? 1 + pick(objects_) : current_; }
 
   std::string integer(int depth) {
     if (depth == 0 || chance(2)) {
@@ -64,13 +64,14 @@ class MODEL_MAKER {
   }
   std::string real(int depth) {
     if (depth == 0 || chance(2)) {
-      switch (pick(9)) {
-        case 0: return std::to_string(pick(5)) + ".5";
-        case 1: return "DATE_COURANTE";
-        case 2: return "INTEGRALE(" + name("x", other()) + ")";
-        case 3: return "TEMPS_DE_SEJOUR(" + name("b", other()) + ")";
-        case 4: return "RAND_UNI(0.0, 1.0)";
-        case 5: return name("y", other());
+      // The date, earlier states and random draws now and then.
+      switch (pick(30)) {
+        case 0: return "DATE_COURANTE";
+        case 1: return "INTEGRALE(" + name("x", other()) + ")";
+        case 2: return "TEMPS_DE_SEJOUR(" + name("b", other()) + ")";
+        case 3: return "RAND_UNI(0.0, 1.0)";
+        case 4: case 5: case 6: case 7: case 8: return std::to_string(pick(5)) + ".5";
+        case 9: case 10: case 11: case 12: case 13: case 14: case 15: return name("y", other());
         default: return name("x", other());
       }
     }
@@ -80,7 +81,7 @@ class MODEL_MAKER {
   std::string boolean(int depth) {
     if (depth == 0 || chance(3)) {
       switch (pick(7)) {
-        case 0: return "DEJA_REALISE(" + name("c", other()) + ")";
+        case 0: return chance(4) ? "DEJA_REALISE(" + name("c", other()) + ")" : name("b", other());
         case 1: return integer(1) + " < " + integer(1);
         case 2: return real(1) + " > " + real(1);
         case 3: return "NON " + name("c", other());
@@ -90,11 +91,13 @@ class MODEL_MAKER {
     static const char* const OPERATORS[] = {" ET ", " OU "};
     return "(" + boolean(depth - 1) + OPERATORS[pick(2)] + boolean(depth - 1) + ")";
   }
-  /// An assignment an interaction rule makes: derived attributes, bounded counters.
-  std::string assignment() {
-    switch (pick(6)) {
-      case 0: return name("x", current_) + " <-- " + real(2);
-      case 1: return name("y", other()) + " <-- " + real(1);
+  /// An assignment an interaction rule makes to `target`: derived attributes, bounded
+  /// counters; now and then to another object's attribute.
+  std::string assignment(int target) {
+    if (chance(8)) return name("y", 1 + pick(objects_)) + " <-- " + real(1);
+    switch (target) {
+      case 0: return "x <-- " + real(2);
+      case 1: return "y <-- " + real(1);
       case 2: return "r <-- " + integer(1);
       case 3: return "m <-- " + std::to_string(pick(3));
       case 4: return "c <-- " + boolean(1);
@@ -131,14 +134,18 @@ class MODEL_MAKER {
     text += "  k = 0 DOMAINE ENTIER ;\n  x = 1.5 DOMAINE REEL ;\n  y = 0.5 DOMAINE REEL ;\n";
     text += "  r REINITIALISATION 0 DOMAINE ENTIER ;\n  m = 0 DOMAINE ENTIER MUTABLE ;\n";
     text += "INTERACTION\n";
-    const int rules = 1 + pick(4);
-    for (int k = 1; k <= rules; ++k) {
+    // Each rule writes attributes of its own, mostly: the stages are mostly ones whose rules
+    // write different values.
+    int targets[6] = {0, 1, 2, 3, 4, 5};
+    for (int k = 5; k > 0; --k) std::swap(targets[k], targets[pick(k + 1)]);
+    const int rules = 2 + pick(2);
+    for (int k = 0; k < rules; ++k) {
       current_ = o;
-      text += "  i" + std::to_string(k) + " ETAPE e" + std::to_string(1 + pick(stages_));
+      text += "  i" + std::to_string(k + 1) + " ETAPE e" + std::to_string(1 + pick(stages_));
       if (!chance(4)) text += " SI " + boolean(2);
-      text += " ALORS " + assignment();
-      if (chance(3)) text += ", " + assignment();
-      if (chance(2)) text += " SINON " + assignment();
+      text += " ALORS " + assignment(targets[2 * k]);
+      if (chance(3)) text += ", " + assignment(targets[2 * k + 1]);
+      if (chance(2)) text += " SINON " + assignment(targets[2 * k]);
       text += " ;\n";
     }
     text += "OCCURRENCE\n";
@@ -170,17 +177,46 @@ std::string configuration(std::mt19937& random, int objects) {
          affectation("n", std::to_string(random() % 4)) + "</CONFIGURATION></CONFIGURATIONS>";
 }
 
+/// While alive: the check mode on, its differences counted rather than aborting.
+class CHECK_ON {
+ public:
+  CHECK_ON() : saved_(simulation_check()) {
+    SIMULATION_CHECK& check = simulation_check();
+    check.enabled = true;
+    check.abort_on_difference = false;
+    check.steps = check.differences = 0;
+    check.first_difference.clear();
+    order0_reporter().add_messages(VRLSEQ_MESSAGE_TABLE);
+  }
+  ~CHECK_ON() { simulation_check() = saved_; }
+  CHECK_ON(const CHECK_ON&) = delete;
+  CHECK_ON& operator=(const CHECK_ON&) = delete;
+
+ private:
+  SIMULATION_CHECK saved_;
+};
+
+/// A compiled model with every rule selected and a checked sequence started on it.
+struct CHECKED_SEQUENCE {
+  explicit CHECKED_SEQUENCE(const std::string& text) : compiled(text) {
+    EXPECT_TRUE(compiled.start());
+    started = sequence.initialize();
+  }
+  double real(const char* name) { return compiled.real(*sequence.current_int(), "m", name); }
+
+  CHECK_ON check;
+  COMPILED_TEXT_MODEL compiled;
+  ORDER0_REPORT_CAPTURE capture;
+  VRL_SEQUENCE_INT sequence{compiled.model, 0};
+  bool started = false;
+};
+
 class CHECKED_WALKS : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(CHECKED_WALKS, NoStepDiffersFromTheWholeWay) {
   constexpr int MODELS = 10, STEPS = 200;
-  SIMULATION_CHECK& check = simulation_check();
-  const SIMULATION_CHECK saved = check;
-  check.enabled = true;
-  check.abort_on_difference = false;
-  check.differences = check.steps = 0;
-  check.first_difference.clear();
-  order0_reporter().add_messages(VRLSEQ_MESSAGE_TABLE);
+  const CHECK_ON on;
+  const SIMULATION_CHECK& check = simulation_check();
   std::mt19937 random(GetParam());
   for (int m = 0; m < MODELS && check.differences == 0; ++m) {
     const std::uint32_t seed = random();
@@ -225,11 +261,44 @@ TEST_P(CHECKED_WALKS, NoStepDiffersFromTheWholeWay) {
     }
     EXPECT_EQ(check.differences, 0u) << check.first_difference << "\nmodel seed " << seed << ":\n" << text;
   }
-  const std::uint64_t steps = check.steps;
-  check = saved;
-  EXPECT_GT(steps, static_cast<std::uint64_t>(MODELS * STEPS / 4));  // the walks walk
+  EXPECT_GT(check.steps, static_cast<std::uint64_t>(MODELS * STEPS / 4));  // the walks walk
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, CHECKED_WALKS, ::testing::Values(1u, 2u, 3u, 4u, 5u));
+
+
+// A value a rule changes concerns the rules after it in the same turn.
+TEST(CheckedSteps, AValueChangedInATurnConcernsTheRulesAfterIt) {
+  CHECKED_SEQUENCE checked(
+      "ORDRE_DES_ETAPES\n  e ;\nOBJET m ;\nATTRIBUT\n  up = VRAI DOMAINE BOOLEEN ;\n  a = 1.0 DOMAINE REEL ;\n"
+      "  b = 10.0 DOMAINE REEL ;\nINTERACTION\n  first ETAPE e SI up ALORS a <-- 1.0 SINON a <-- 2.0 ;\n"
+      "  second ETAPE e ALORS b <-- a * 10.0 ;\nOCCURRENCE\n"
+      "  f SI up IL_PEUT_SE_PRODUIRE DEFAILLANCE fail LOI EXP(0.1) PROVOQUE up <-- FAUX ;\n"
+      "  g SI NON up IL_PEUT_SE_PRODUIRE REPARATION fix LOI T_C(1.0) PROVOQUE up <-- VRAI ;\n");
+  ASSERT_TRUE(checked.started);
+  ASSERT_TRUE(checked.sequence.fire_next());
+  EXPECT_EQ(checked.real("b"), 20.0);
+  ASSERT_TRUE(checked.sequence.fire_next());
+  EXPECT_EQ(checked.real("b"), 10.0);
+  EXPECT_EQ(simulation_check().differences, 0u) << simulation_check().first_difference;
+}
+
+// Rules that read the date, earlier states and random draws are computed again at every step,
+// whatever changed: time goes on by constant-time transitions that change nothing they read.
+TEST(CheckedSteps, RulesReadingTheDateOrTheirPastAreComputedEachStep) {
+  CHECKED_SEQUENCE checked(
+      "ORDRE_DES_ETAPES\n  e ;\nOBJET m ;\nATTRIBUT\n  tick = 0 DOMAINE ENTIER ;\n  now = 0.0 DOMAINE REEL ;\n"
+      "  area = 0.0 DOMAINE REEL ;\n  draw = 0.0 DOMAINE REEL ;\n  late = FAUX DOMAINE BOOLEEN ;\n"
+      "INTERACTION\n  clock ETAPE e ALORS now <-- DATE_COURANTE ;\n  sum ETAPE e ALORS area <-- INTEGRALE(1.0) ;\n"
+      "  dice ETAPE e SI tick = 0 ALORS draw <-- RAND_UNI(0.0, 1.0), tick <-- 1 ;\n"
+      "OCCURRENCE\n  t IL_PEUT_SE_PRODUIRE TRANSITION go LOI T_C(RAND_UNI(1.0, 1.0)) PROVOQUE tick <-- 0 ;\n"
+      "  l SI DATE_COURANTE > 2.5 ET NON late IL_PEUT_SE_PRODUIRE TRANSITION mark LOI INS(1.0) PROVOQUE late <-- VRAI ;\n");
+  ASSERT_TRUE(checked.started);
+  for (int step = 0; step < 6; ++step) ASSERT_TRUE(checked.sequence.fire_next());
+  EXPECT_TRUE(checked.compiled.value(*checked.sequence.current_int(), "m", "late").boolean());
+  EXPECT_EQ(checked.real("now"), 5.0);
+  EXPECT_EQ(checked.real("area"), 5.0);
+  EXPECT_EQ(simulation_check().differences, 0u) << simulation_check().first_difference;
+}
 
 }  // namespace
