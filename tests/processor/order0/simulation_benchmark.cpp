@@ -9,7 +9,8 @@
 // median of blocks of 50), also relative to the 10^3 model's in the same run. The benchmark
 // allocates as the processor does (mimalloc when it does). BM_Backtrack goes back 500
 // states. BM_TenThousandFires keeps 10,000 states of the 10^5 model and gives the bytes held.
-// Before and after a change, run both builds' benchmarks side by side in one session.
+// Before and after a change, run both builds' benchmarks side by side in one session; a build
+// whose states are large runs with SIMULATION_BENCHMARK_FIRES=100 (fewer fires and back-tracks).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -121,6 +122,15 @@ bool fire(VRL_SEQUENCE_INT& sequence, int step, int objects) {
 /// Microseconds per fire of the 10^3 model, measured first in the run.
 double first_fire_time = 0.0;
 
+/// Fires of BM_FireAndRepair and back-tracks of BM_Backtrack: 1,000 and 500, or the number
+/// SIMULATION_BENCHMARK_FIRES gives (to measure a build whose states are large).
+int fire_count() {
+  const char* given = std::getenv("SIMULATION_BENCHMARK_FIRES");
+  const int count = given != nullptr ? std::atoi(given) : 0;
+  return count > 0 ? count : 1000;
+}
+int backtrack_count() { return std::min(500, fire_count()); }
+
 /// Plain evaluation: the stages saturated on a copy of the initial values.
 void BM_PlainEvaluation(benchmark::State& state) {
   BENCH_MODEL& bench = bench_model(static_cast<int>(state.range(0)));
@@ -142,21 +152,23 @@ void BM_FireAndRepair(benchmark::State& state) {
   if (!bench.ok) return state.SkipWithError("model not built");
   auto sequence = std::make_unique<VRL_SEQUENCE_INT>(bench.model, 0);
   if (!sequence->initialize()) return state.SkipWithError("not initialised");
+  const int fires = fire_count();
   const std::size_t before = held_bytes();
-  for (int step = 0; step < 1000; ++step)
+  for (int step = 0; step < fires; ++step)
     if (!fire(*sequence, step, objects)) return state.SkipWithError("no step");
-  const double per_state = static_cast<double>(held_bytes() - before) / 1000;
+  const double per_state = static_cast<double>(held_bytes() - before) / fires;
   sequence->backtrack_all();
   int step = 0;
-  // Processor time per block of 50 fires; the median block, so that what the machine does
-  // meanwhile weighs little.
+  // Processor time per block of 50 fires (fewer when fewer fires); the median block, so that
+  // what the machine does meanwhile weighs little.
+  const int block = std::max(1, std::min(50, fires / 10));
   std::vector<double> blocks;
   double block_start = cpu_seconds();
   for (auto _ : state) {
     if (!fire(*sequence, step++, objects)) return state.SkipWithError("no step");
-    if (step % 50 == 0) {
+    if (step % block == 0) {
       const double now = cpu_seconds();
-      blocks.push_back((now - block_start) * 1e6 / 50);
+      blocks.push_back((now - block_start) * 1e6 / block);
       block_start = now;
     }
   }
@@ -168,7 +180,7 @@ void BM_FireAndRepair(benchmark::State& state) {
   state.counters["fire_vs_1e3"] = per_fire / first_fire_time;
   state.counters["KB_per_state"] = per_state / 1024.0;
 }
-BENCHMARK(BM_FireAndRepair)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(1000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FireAndRepair)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(fire_count())->Unit(benchmark::kMicrosecond);
 
 /// 500 back-tracks over states fired beforehand.
 void BM_Backtrack(benchmark::State& state) {
@@ -177,11 +189,11 @@ void BM_Backtrack(benchmark::State& state) {
   if (!bench.ok) return state.SkipWithError("model not built");
   auto sequence = std::make_unique<VRL_SEQUENCE_INT>(bench.model, 0);
   if (!sequence->initialize()) return state.SkipWithError("not initialised");
-  for (int step = 0; step < 500; ++step)
+  for (int step = 0; step < backtrack_count(); ++step)
     if (!fire(*sequence, step, objects)) return state.SkipWithError("no step");
   for (auto _ : state) benchmark::DoNotOptimize(sequence->backtrack());
 }
-BENCHMARK(BM_Backtrack)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(500)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Backtrack)->Arg(100)->Arg(1000)->Arg(10000)->Iterations(backtrack_count())->Unit(benchmark::kMicrosecond);
 
 /// 10,000 fires of the 10^5 model, every state kept: the bytes the sequence then holds.
 void BM_TenThousandFires(benchmark::State& state) {
