@@ -185,8 +185,8 @@ bool MESSAGE_HANDLER::write_answer(const XML_NODE& answers) {
     } catch (const sockerr&) {
       return false;
     }
-    // A peer that closed its side sends no further request.
-    return !socket_->rdbuf()->peer_closed();
+    // A peer that closed its side sends no further request than those already received.
+    return !socket_->rdbuf()->peer_closed() || socket_->rdbuf()->next_message_begun();
   }
   if (answer_file_.empty()) {
     answers.write_document(std::cout);

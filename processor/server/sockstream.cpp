@@ -4,6 +4,7 @@
 #include <arpa/inet.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -107,19 +108,30 @@ void sockbuf::free_put_area() {
 
 int sockbuf::recv(char* buffer, int length) {
   if (message_ended_ || length <= 0) return 0;
-  ssize_t received;
-  do received = ::recv(socket_, buffer, static_cast<std::size_t>(length), 0);
-  while (received < 0 && errno == EINTR);
-  if (received < 0) throw sockerr(errno, "sockbuf::recv");
-  if (received == 0) {
-    // The peer closed the connection: the message ends here, nothing more comes.
-    message_ended_ = true;
-    peer_closed_ = true;
-    return 0;
+  std::size_t received;
+  if (!next_.empty()) {
+    received = std::min(next_.size(), static_cast<std::size_t>(length));
+    std::memcpy(buffer, next_.data(), received);
+    next_.erase(0, received);
+  } else {
+    ssize_t got;
+    do got = ::recv(socket_, buffer, static_cast<std::size_t>(length), 0);
+    while (got < 0 && errno == EINTR);
+    if (got < 0) throw sockerr(errno, "sockbuf::recv");
+    if (got == 0) {
+      // The peer closed the connection: the message ends here, nothing more comes.
+      message_ended_ = true;
+      peer_closed_ = true;
+      return 0;
+    }
+    received = static_cast<std::size_t>(got);
   }
-  if (const void* nul = std::memchr(buffer, '\0', static_cast<std::size_t>(received))) {
+  if (const void* nul = std::memchr(buffer, '\0', received)) {
     message_ended_ = true;
-    return static_cast<int>(static_cast<const char*>(nul) - buffer);
+    // What follows the NUL came before anything still kept: it is the next message's start.
+    const std::size_t end = static_cast<std::size_t>(static_cast<const char*>(nul) - buffer);
+    next_.insert(0, buffer + end + 1, received - end - 1);
+    return static_cast<int>(end);
   }
   return static_cast<int>(received);
 }

@@ -57,10 +57,11 @@ class sockinetaddr : public sockAddr, public sockaddr_in {
 /// A stream buffer over one connected socket, with a get area and a put area of the
 /// socket buffer size that exist only during a message (open_areas to close_areas).
 ///
-/// Reading ends at the message's NUL byte (wherever it falls in a received chunk: the
-/// bytes after it are dropped) or when the peer closes the connection; afterwards every
-/// read gives end of file. Writes never raise SIGPIPE: a closed peer is a sockerr, which
-/// a standard stream turns into its bad state.
+/// Reading ends at the message's NUL byte or when the peer closes the connection; afterwards
+/// every read gives end of file. The bytes received after a message's NUL (a front end that
+/// sent the next message before the answer came) are kept: the next message starts with them.
+/// Writes never raise SIGPIPE: a closed peer is a sockerr, which a standard stream turns into
+/// its bad state.
 class sockbuf : public std::streambuf {
  public:
   /// Area selectors of open_areas and close_areas.
@@ -83,13 +84,14 @@ class sockbuf : public std::streambuf {
 
   /// Allocates the get area (empty, the message not ended) and/or the put area.
   void open_areas(int mode);
-  /// Get part: drops what is left of the message up to its NUL, frees the get area.
+  /// Get part: drops what is left of the message up to its NUL (what follows it is kept for
+  /// the next message), frees the get area.
   /// Put part: appends one NUL, sends everything, frees the put area. Raises sockerr.
   void close_areas(int mode);
 
-  /// Receives once into `buffer`: the bytes before a NUL (which ends the message) or
-  /// all bytes received; 0 once the message ended or the peer closed. Raises sockerr
-  /// "sockbuf::recv".
+  /// Receives once into `buffer` (from the bytes kept after the last message first): the
+  /// bytes before a NUL (which ends the message, the bytes after it kept) or all bytes
+  /// received; 0 once the message ended or the peer closed. Raises sockerr "sockbuf::recv".
   int recv(char* buffer, int length);
   /// Sends `length` bytes; the number sent before an error (errno set).
   int send(const char* bytes, int length);
@@ -100,6 +102,8 @@ class sockbuf : public std::streambuf {
   bool message_ended() const { return message_ended_; }
   /// True once the peer closed the connection.
   bool peer_closed() const { return peer_closed_; }
+  /// True when bytes of a next message were received with the last one.
+  bool next_message_begun() const { return !next_.empty(); }
 
  protected:
   int_type underflow() override;
@@ -117,6 +121,7 @@ class sockbuf : public std::streambuf {
   int area_size_ = 0;                ///< Size of the areas allocated.
   bool message_ended_ = true;        ///< The message's end was received.
   bool peer_closed_ = false;         ///< A receive found the connection closed.
+  std::string next_;                 ///< Received after the last message's NUL, not yet read.
 };
 
 /// The Internet-family socket buffer.

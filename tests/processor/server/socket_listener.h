@@ -5,6 +5,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <sys/time.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -43,7 +44,11 @@ class SOCKET_LISTENER {
     pollfd ready{listener_, POLLIN, 0};
     if (::poll(&ready, 1, seconds * 1000) != 1) return false;
     peer_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
-    return peer_ >= 0;
+    if (peer_ < 0) return false;
+    // A message that never comes fails the test rather than hanging it.
+    const timeval limit{60, 0};
+    ::setsockopt(peer_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+    return true;
   }
   /// Sends `bytes` whole (a NUL included when given in the text).
   bool send(const std::string& bytes) {

@@ -50,15 +50,31 @@ TEST_F(SocketStream, MessageInThreeChunksReadWholeWithTheSmallestBuffer) {
   EXPECT_FALSE(stream->rdbuf()->peer_closed());
 }
 
-TEST_F(SocketStream, NulInsideAChunkEndsTheMessage) {
-  connect();
-  ASSERT_TRUE(front_end.send(message("<REQUESTS/>") + "<ignored/>"));
-  EXPECT_EQ(read_all(), "<REQUESTS/>");
+// A front end with two requests in flight may send the second before the first is answered:
+// both arrive in one receive, and the second is the next message, read whole after the answer.
+TEST_F(SocketStream, NulInsideAChunkEndsTheMessageAndTheRestIsTheNext) {
+  connect(SOCKET_BUFFER_MIN);
+  const std::string second = "<REQUESTS><B/>" + std::string(600, ' ') + "</REQUESTS>";
+  ASSERT_TRUE(front_end.send(message("<REQUESTS><A/></REQUESTS>") + message(second) + "<REQ"));
+  EXPECT_EQ(read_all(), "<REQUESTS><A/></REQUESTS>");
   stream->clear();
   // Nothing is left to drain: closing the areas returns at once and sends the answer.
   *stream << "<ANSWERS/>";
   stream->rdbuf()->close_areas(sockbuf::BOTH_AREAS);
   EXPECT_EQ(front_end.receive_message(), message("<ANSWERS/>"));
+  EXPECT_TRUE(stream->rdbuf()->next_message_begun());
+
+  stream->rdbuf()->open_areas(sockbuf::BOTH_AREAS);
+  EXPECT_EQ(read_all(), second);
+  stream->clear();
+  stream->rdbuf()->close_areas(sockbuf::BOTH_AREAS);
+  EXPECT_EQ(front_end.receive_message(), message(""));
+
+  // The third begins with what came after the second's NUL and ends with what comes later.
+  stream->rdbuf()->open_areas(sockbuf::BOTH_AREAS);
+  ASSERT_TRUE(front_end.send(message("UESTS/>")));
+  EXPECT_EQ(read_all(), "<REQUESTS/>");
+  EXPECT_FALSE(stream->rdbuf()->next_message_begun());
 }
 
 TEST_F(SocketStream, RestOfTheRequestDroppedBeforeTheAnswer) {

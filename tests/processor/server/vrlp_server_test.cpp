@@ -226,6 +226,33 @@ TEST_F(VrlpServer, GoesOnServingAfterAFaultTreeDescriptionNamingARefusedVariable
   EXPECT_NE(last.find("Fin du process.exe"), std::string::npos) << last;
 }
 
+// A front end that sends requests before their answers came, several in one send and one cut
+// across two: each is answered in turn, in order, none dropped.
+TEST_F(VrlpServer, SocketRequestsSentTogetherAreEachAnswered) {
+  constexpr int REQUESTS = 40;
+  SOCKET_LISTENER front_end;
+  ASSERT_NE(front_end.port(), 0);
+  std::vector<std::string> answers;
+  const VRLP_RUN run = serve_front_end(front_end, {"-lang", "en"}, {}, [&] {
+    std::string all;
+    for (int k = 0; k < REQUESTS; ++k) all += message("<REQUESTS><REQ_" + std::to_string(k) + "/></REQUESTS>");
+    const std::size_t cut = all.size() / 2 + 3;
+    front_end.send(all.substr(0, cut));
+    answers.push_back(front_end.receive_message());
+    front_end.send(all.substr(cut));
+    while (static_cast<int>(answers.size()) < REQUESTS && !answers.back().empty())
+      answers.push_back(front_end.receive_message());
+    front_end.send(message("<REQUESTS><STOP_PROCESS/></REQUESTS>"));
+    answers.push_back(front_end.receive_message());
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  ASSERT_EQ(answers.size(), static_cast<std::size_t>(REQUESTS + 1));
+  for (int k = 0; k < REQUESTS; ++k)
+    EXPECT_NE(answers[k].find("The xml start tag is unknown : REQ_" + std::to_string(k) + "."), std::string::npos)
+        << k << ": " << answers[k];
+  EXPECT_NE(answers[REQUESTS].find("End of process.exe"), std::string::npos) << answers[REQUESTS];
+}
+
 TEST_F(VrlpServer, NoListenerFallsBackToRequestFiles) {
   SOCKET_LISTENER closed(false);
   write("request.xml", "<REQUESTS><STOP_PROCESS/></REQUESTS>");
