@@ -1,7 +1,8 @@
-// file_limits.h: ways for the tests to make file writes fail and to reach another file system,
-// without special rights.
+// file_limits.h: ways for the tests to make file writes fail and to reach another file system:
+// without special rights, and a small file system of their own where they may mount one.
 #pragma once
 
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,3 +44,26 @@ inline std::string other_file_system(const std::string& here) {
     return std::string();
   return SHARED;
 }
+
+/// A tmpfs of `kib` KiB that only its owner may write in, mounted on the new folder `path`
+/// while this lives (detached when it ends, so that no mount is left behind). Mounting needs
+/// the right to: `mounted()` says whether it was made; a test skips without it.
+class SMALL_TMPFS {
+ public:
+  SMALL_TMPFS(const std::string& path, unsigned kib) : path_(path) {
+    const std::string options = "size=" + std::to_string(kib) + "k,mode=700";
+    mounted_ = mkdir(path.c_str(), 0700) == 0 && mount("tmpfs", path.c_str(), "tmpfs", MS_NOSUID | MS_NODEV,
+                                                        options.c_str()) == 0;
+  }
+  ~SMALL_TMPFS() {
+    if (mounted_) umount2(path_.c_str(), MNT_DETACH);
+  }
+  SMALL_TMPFS(const SMALL_TMPFS&) = delete;
+  SMALL_TMPFS& operator=(const SMALL_TMPFS&) = delete;
+
+  bool mounted() const { return mounted_; }
+
+ private:
+  std::string path_;
+  bool mounted_ = false;
+};

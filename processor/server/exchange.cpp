@@ -23,7 +23,6 @@
 namespace {
 
 constexpr std::size_t TAG_SIZE = 1024;  // Request tag kept, its NUL included.
-constexpr int ANSWER_GRACE_MS = 5000;   // What a front end not yet seen taking an answer gets.
 unsigned int debug_copies = 0;          // Number of the next debug copy of an answer.
 
 // Reports `id` with `text` whatever the reporter's threshold.
@@ -154,10 +153,11 @@ bool MESSAGE_HANDLER::exchange(const char* file) {
     api_set_answer_element(nullptr);
 
     if (delete_kb_files && (!kb_text_file.empty() || !kb_description_file.empty()) && !environment_has("MMI_SIMU")) {
+      // Files, never folders.
       for (std::string* name : {&kb_text_file, &kb_description_file})
-        if (!name->empty() && std::remove(name->c_str()) == 0) name->clear();
+        if (!name->empty() && ::unlink(name->c_str()) == 0) name->clear();
     }
-    if (!write_answer(answers)) stop = true;
+    if (!write_answer(answers, stop)) stop = true;
     if (debug_ >= 5) {
       write_answer_file(answers, "result" + std::to_string(debug_copies++) + ".xml", false, false);
       if (debug_ >= 9) answers.write_document(std::cout);
@@ -172,7 +172,7 @@ bool MESSAGE_HANDLER::exchange(const char* file) {
   return stop;
 }
 
-bool MESSAGE_HANDLER::write_answer(const XML_NODE& answers) {
+bool MESSAGE_HANDLER::write_answer(const XML_NODE& answers, bool stopping) {
   if (through_socket_) {
     // Reading left the stream at its end: clear that before writing.
     socket_->clear();
@@ -196,34 +196,16 @@ bool MESSAGE_HANDLER::write_answer(const XML_NODE& answers) {
     }
     return true;
   }
-  // Answers of the file dialogue go one after the other through the one answer file.
-  const bool dialogue = request_taken_ && !list_mode;
-  if (dialogue) wait_for_answer_taken();
-  if (!write_answer_file(answers, answer_file_, answer_given_, list_mode)) {
-    answer_unwritten = true;
+  if (request_taken_ && !list_mode) {
+    deliver_answer(answers, stopping);
     return true;
   }
-  struct stat published {};
-  answer_published_ = dialogue && ::lstat(answer_file_.c_str(), &published) == 0;
-  answer_device_ = published.st_dev;
-  answer_inode_ = published.st_ino;
+  // A list's answers start the answer file anew, then follow each other in it.
+  if (write_answer_file(answers, answer_file_, answer_given_, list_mode && list_begun_))
+    list_begun_ = list_mode;
+  else
+    answer_unwritten = true;
   return true;
-}
-
-void MESSAGE_HANDLER::wait_for_answer_taken() {
-  if (!answer_published_ || answers_kept_) return;
-  auto still_there = [this] {
-    struct stat info {};
-    return ::lstat(answer_file_.c_str(), &info) == 0 && info.st_dev == answer_device_ && info.st_ino == answer_inode_;
-  };
-  for (long waited = 0; still_there(); waited += tempo_) {
-    if (!answers_taken_ && waited >= ANSWER_GRACE_MS) {
-      answers_kept_ = true;
-      return;
-    }
-    sleep_ms(static_cast<unsigned>(tempo_));
-  }
-  answers_taken_ = true;
 }
 
 bool MESSAGE_HANDLER::write_answer_file(const XML_NODE& answers, const std::string& path, bool given, bool keep) {

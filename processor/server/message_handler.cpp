@@ -3,6 +3,7 @@
 #include "server/message_handler.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -20,6 +21,7 @@
 #include <iostream>
 #include <optional>
 
+#include "server/api_state.h"
 #include "server/chrono.h"
 #include "server/sockstream.h"
 #include "utils/dyn_string.h"
@@ -36,8 +38,8 @@ namespace {
 constexpr std::size_t FORMAT_LIMIT = 3000;  // Formats from this length are not printed.
 constexpr std::size_t TEXT_SIZE = 4096;     // Formatted text, line end included.
 constexpr int READ_WRITE_FILE = 3;          // file_kind of a file its owner may read and write.
-constexpr int MOVE_RETRIES = 200;           // Periods of retrying to move or reach a request file.
 constexpr const char* LOCK_FILE = "vrlp.lock";  // Holds a server's folder; names its process.
+constexpr int STOP_PERIODS = 100;  // Periods the answer to STOP_PROCESS waits for the one before to be taken.
 constexpr int LOCK_TRIES = 10;              // Lock files taken again after their holder removed them.
 
 // `text` cut to the longest path kept.
@@ -72,6 +74,15 @@ bool takeable_file(const std::string& path) {
   return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
          ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0;
 }
+
+// True when users other than the process's own may write in the folder at `info`: its owner
+// is another user (root aside), or its group or others may write.
+bool open_to_others(const struct stat& info) {
+  return (info.st_uid != ::geteuid() && info.st_uid != 0) || (info.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// True for the failures of a write that more room on the disk would mend.
+bool lack_of_room(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
 // True when `one` and `other` name the same file or folder.
 bool same_file(const std::string& one, const std::string& other) {
@@ -121,7 +132,7 @@ MESSAGE_HANDLER::~MESSAGE_HANDLER() {
 // Trace output.
 
 void MESSAGE_HANDLER::print(int level, const char* id, ...) {
-  if (log_ < 0 && !log_path_.empty() && !log_dropped_) {
+  if (log_ < 0 && !log_path_.empty() && !log_refused_) {
     // The log's name is the processor's: only a regular file of its own is written.
     log_ = open_chosen_in_place(log_path_.c_str(), id == nullptr);
     if (log_ < 0) drop_log(errno);
@@ -167,19 +178,29 @@ void MESSAGE_HANDLER::write_log_line(const char* text) {
 }
 
 void MESSAGE_HANDLER::write_log_text(const std::string& text) {
+  // A line that does not go out whole is taken back: the log holds whole lines only.
+  const off_t before = ::lseek(log_, 0, SEEK_END);
   log_buffer_.sputn(text.data(), static_cast<std::streamsize>(text.size()));
-  if (!log_buffer_.flush_out()) drop_log(log_buffer_.error());
+  if (log_buffer_.flush_out()) {
+    log_failing_ = false;
+    return;
+  }
+  if (before >= 0) static_cast<void>(::ftruncate(log_, before));
+  drop_log(log_buffer_.error());
 }
 
 void MESSAGE_HANDLER::drop_log(int error) {
   if (log_ >= 0) ::close(log_);
   log_ = -1;
   log_buffer_.attach(-1);
-  log_dropped_ = true;
-  if (error == ELOOP || error == EMLINK || error == EINVAL)
+  if (error == ELOOP || error == EMLINK || error == EINVAL || error == EISDIR) {
+    log_refused_ = true;
     print(2, "MH_LOG_REFUSED", log_path_.c_str());
-  else
+  } else if (!log_failing_) {
+    // Said once; the next message opens the log again (a full disk gets room back).
+    log_failing_ = true;
     print(2, "MH_LOG_NOT_WRITTEN", log_path_.c_str(), system_error_text(error));
+  }
 }
 
 // Parameter file and file dialogue.
@@ -268,16 +289,6 @@ bool MESSAGE_HANDLER::read_parameters(const char* file) {
   return true;
 }
 
-void MESSAGE_HANDLER::remove_stale_answers() {
-  for (const std::string* stale : {&sem_out_path_, &answer_file_}) {
-    if (file_kind(stale->c_str()) != READ_WRITE_FILE) continue;
-    if (std::remove(stale->c_str()) == 0)
-      print(1, "MH_FILE_DELETED", stale->c_str());
-    else
-      print(2, "MH_FILE_NOT_DELETED", stale->c_str());
-  }
-}
-
 bool MESSAGE_HANDLER::remove_file(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return true;
@@ -331,9 +342,32 @@ bool MESSAGE_HANDLER::hold_folders() {
   const std::string results = result_dir_.empty() ? here : result_dir_;
   const std::size_t slash = request_path_.find_last_of('/');
   const std::string requests = slash == std::string::npos ? results : request_path_.substr(0, slash);
+  // Requests are run as this process's user: only that user may put them there.
+  for (const auto& [parameter, folder] : {std::pair{"DIR_REQUEST", requests}, std::pair{"DIR_RESULT", results}}) {
+    struct stat info {};
+    if (::stat(folder.c_str(), &info) == 0 && open_to_others(info)) {
+      print(2, "MH_FOLDER_OPEN_TO_OTHERS", parameter, folder.c_str(), static_cast<unsigned>(info.st_mode & 07777),
+            static_cast<unsigned>(info.st_uid));
+      return false;
+    }
+  }
   if (!lock_folder("DIR_REQUEST", requests)) return false;
   if (!same_file(requests, results) && !lock_folder("DIR_RESULT", results)) return false;
   recovery_due_ = true;
+  return true;
+}
+
+bool MESSAGE_HANDLER::folders_private() {
+  for (const FOLDER_LOCK& lock : locks_) {
+    struct stat info {};
+    if (::stat(lock.folder.c_str(), &info) != 0 || !open_to_others(info)) continue;
+    if (!said_open_)
+      print(2, "MH_FOLDER_OPEN_TO_OTHERS", lock.parameter.c_str(), lock.folder.c_str(),
+            static_cast<unsigned>(info.st_mode & 07777), static_cast<unsigned>(info.st_uid));
+    said_open_ = true;
+    return false;
+  }
+  said_open_ = false;
   return true;
 }
 
@@ -377,96 +411,251 @@ std::string taken_away_path(const std::string& request, const std::string& tempo
   return request.substr(0, slash + 1) + temporary.substr(temporary.find_last_of('/') + 1);
 }
 
-}  // namespace
+// Lease-break notices come as SIGIO, whose default ends the process: caught, and nothing done
+// (a lease is given back within moments). A handler rather than SIG_IGN, so that the programs
+// the processor starts get the default back.
+void on_lease_break(int) {}
 
-bool MESSAGE_HANDLER::take_request() {
-  const std::string away = taken_away_path(request_path_, temp_request_path_);
-  struct stat info {};
-  const bool away_left = !away.empty() && !same_file(away, temp_request_path_) && ::lstat(away.c_str(), &info) == 0;
-  if (!away_left) {
-    // One rename takes it whole: whatever the front end puts at its name afterwards is its next request.
-    if (::rename(request_path_.c_str(), temp_request_path_.c_str()) == 0) return true;
-    if (errno != EXDEV || away.empty() || ::rename(request_path_.c_str(), away.c_str()) != 0) return false;
-  }
-  return move_file(nullptr, away.c_str(), temp_request_path_.c_str(), FILE_NAME::CHOSEN);
+void catch_lease_breaks() {
+  static const bool caught = [] {
+    struct sigaction action {};
+    action.sa_handler = on_lease_break;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    return ::sigaction(SIGIO, &action, nullptr) == 0;
+  }();
+  static_cast<void>(caught);
 }
 
-bool MESSAGE_HANDLER::recover_taken_request() {
+}  // namespace
+
+MESSAGE_HANDLER::TAKE MESSAGE_HANDLER::judge_request(int fd, const struct stat& info) {
+  if (info.st_uid != ::geteuid()) {
+    // Requests are run as this process's user: another user's are not.
+    if (!said_not_owned_) print(2, "MH_REQUEST_FILE_NOT_OWNED", request_path_.c_str());
+    said_not_owned_ = true;
+    return TAKE::NONE;
+  }
+  said_not_owned_ = false;
+  if (::faccessat(AT_FDCWD, request_path_.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+    if (!said_not_writable_) print(2, "MH_REQUEST_FILE_NOT_WRITABLE", request_path_.c_str());
+    said_not_writable_ = true;
+    return TAKE::NONE;
+  }
+  said_not_writable_ = false;
+  // A read lease is granted only while nobody has the file open for writing.
+  catch_lease_breaks();
+  if (::fcntl(fd, F_SETLEASE, F_RDLCK) == 0) {
+    last_look_ = LOOK();
+    return TAKE::READY;
+  }
+  if (errno == EAGAIN) return TAKE::NOT_YET;
+  // No lease on this file system: a file that has not changed for a period is whole.
+  const LOOK now{info.st_ino, info.st_size, info.st_mtim};
+  const bool still = now.inode == last_look_.inode && now.size == last_look_.size &&
+                     now.modified.tv_sec == last_look_.modified.tv_sec &&
+                     now.modified.tv_nsec == last_look_.modified.tv_nsec;
+  last_look_ = now;
+  return still ? TAKE::READY : TAKE::NOT_YET;
+}
+
+MESSAGE_HANDLER::TAKE MESSAGE_HANDLER::take_request() {
+  const std::string away = taken_away_path(request_path_, temp_request_path_);
+  struct stat info {};
+  if (!away.empty() && !same_file(away, temp_request_path_) && ::lstat(away.c_str(), &info) == 0) {
+    // Parked on its way across file systems, for want of room or by a kill: moved on.
+    return move_file(nullptr, away.c_str(), temp_request_path_.c_str(), FILE_NAME::CHOSEN) ? TAKE::TAKEN
+                                                                                            : TAKE::FAILED;
+  }
+  if (::lstat(request_path_.c_str(), &info) != 0) {
+    said_not_owned_ = said_not_writable_ = false;
+    return TAKE::NONE;
+  }
+  if (S_ISLNK(info.st_mode)) {
+    // Never read or written through: refused and removed.
+    print(2, "MH_REQUEST_FILE_IS_LINK", request_path_.c_str());
+    remove_file(request_path_);
+    return TAKE::NONE;
+  }
+  if (!S_ISREG(info.st_mode)) return TAKE::NONE;
+  const int fd = ::open(request_path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  struct stat opened {};
+  if (fd < 0 || ::fstat(fd, &opened) != 0 || opened.st_ino != info.st_ino || opened.st_dev != info.st_dev) {
+    // Replaced or removed meanwhile, or not readable: looked at again next period.
+    if (fd >= 0) ::close(fd);
+    return fd < 0 && errno == EACCES ? judge_request(-1, info) : TAKE::NOT_YET;
+  }
+  TAKE taken = judge_request(fd, opened);
+  if (taken == TAKE::READY) {
+    // One rename takes it whole: whatever the front end puts at its name afterwards is its next request.
+    if (::rename(request_path_.c_str(), temp_request_path_.c_str()) == 0)
+      taken = TAKE::TAKEN;
+    else if (errno == ENOENT)
+      taken = TAKE::NONE;
+    else if (errno != EXDEV || away.empty() || ::rename(request_path_.c_str(), away.c_str()) != 0)
+      taken = TAKE::FAILED;
+    else
+      taken = move_file(nullptr, away.c_str(), temp_request_path_.c_str(), FILE_NAME::CHOSEN) ? TAKE::TAKEN
+                                                                                               : TAKE::FAILED;
+  }
+  const int error = errno;
+  ::close(fd);  // gives the lease back
+  errno = error;
+  return taken;
+}
+
+bool MESSAGE_HANDLER::recover() {
+  std::error_code error;
+  struct stat info {};
+  if (::lstat(pending_answer_path_.c_str(), &info) == 0) {
+    if (!S_ISREG(info.st_mode)) {
+      remove_file(pending_answer_path_);
+    } else {
+      // Its request was answered; only the publishing was left.
+      print(2, "MH_ANSWER_LEFT_PUBLISHED",
+            std::filesystem::absolute(pending_answer_path_, error).string().c_str());
+      remove_file(temp_request_path_);
+      publish_pending(false);
+      return false;
+    }
+  }
   // Left between its two moves across file systems: moved on first.
   const std::string away = taken_away_path(request_path_, temp_request_path_);
   if (!away.empty() && !same_file(away, temp_request_path_) && takeable_file(away))
     move_file(nullptr, away.c_str(), temp_request_path_.c_str(), FILE_NAME::CHOSEN);
-  struct stat info {};
   if (::lstat(temp_request_path_.c_str(), &info) != 0) return false;
-  std::error_code error;
   const std::string named = std::filesystem::absolute(temp_request_path_, error).string();
   if (S_ISLNK(info.st_mode)) {
     print(2, "MH_REQUEST_FILE_IS_LINK", named.c_str());
     remove_file(temp_request_path_);
     return false;
   }
-  if (!takeable_file(temp_request_path_)) return false;
+  if (!takeable_file(temp_request_path_) || info.st_uid != ::geteuid()) return false;
   print(2, "MH_TAKEN_REQUEST_ANSWERED", named.c_str());
+  request_taken_ = true;
   return true;
 }
 
 bool MESSAGE_HANDLER::wait_for_request() {
   if (socket_) return true;
-  // Only a file the process may read and write is taken; a link is refused and removed,
-  // so that nothing is ever read or written through it.
-  bool said = false;
-  for (;;) {
+  bool said_not_moved = false;
+  for (;; sleep_ms(static_cast<unsigned>(tempo_))) {
     if (!keep_folders()) return false;
-    if (recovery_due_ && enter_result_folder()) {
+    if (!enter_result_folder()) continue;
+    if (recovery_due_) {
       recovery_due_ = false;
-      if (recover_taken_request()) {
-        request_taken_ = true;
-        return true;
-      }
+      if (recover()) return true;
     }
-    struct stat info {};
-    if (!recovery_due_ && ::lstat(request_path_.c_str(), &info) == 0) {
-      if (S_ISLNK(info.st_mode)) {
-        print(2, "MH_REQUEST_FILE_IS_LINK", request_path_.c_str());
-        remove_file(request_path_);
-      } else if (takeable_file(request_path_)) {
-        if (enter_result_folder()) break;
-      } else if (S_ISREG(info.st_mode) && !said) {
-        print(2, "MH_REQUEST_FILE_NOT_WRITABLE", request_path_.c_str());
-        said = true;
-      }
-    }
-    sleep_ms(static_cast<unsigned>(tempo_));
-  }
-  print(0, "MH_REQUEST_FILE_DETECTED");
-  for (int retry = 0; !take_request(); ++retry) {
-    // A request withdrawn before it was taken is waited for again.
-    struct stat info {};
-    if (::lstat(request_path_.c_str(), &info) != 0 && errno == ENOENT) {
-      const std::string away = taken_away_path(request_path_, temp_request_path_);
-      if (away.empty() || ::lstat(away.c_str(), &info) != 0) return false;
-    }
-    if (retry == MOVE_RETRIES) {
+    if (!folders_private()) continue;
+    const TAKE taken = take_request();
+    if (taken == TAKE::TAKEN) break;
+    // Tried again every period: a result folder full for now, a name held by something else.
+    if (taken == TAKE::FAILED && !said_not_moved)
       print(2, "MH_FILE_NOT_MOVED", request_path_.c_str(), temp_request_path_.c_str());
-      return false;
-    }
-    sleep_ms(static_cast<unsigned>(tempo_));
-    remove_file(temp_request_path_);
+    said_not_moved = said_not_moved || taken == TAKE::FAILED;
   }
   request_taken_ = true;
-  for (int periods = 0; periods <= MOVE_RETRIES; ++periods) {
-    if (takeable_file(temp_request_path_)) {
-      print(0, "MH_REQUEST_FILE_MOVED", periods);
-      return true;
+  print(0, "MH_REQUEST_FILE_DETECTED");
+  print(0, "MH_REQUEST_FILE_MOVED", 0);
+  return true;
+}
+
+// Answers of the file dialogue.
+
+void MESSAGE_HANDLER::deliver_answer(const XML_NODE& answers, bool stopping) {
+  for (int periods = 0;; ++periods) {
+    const int error = write_pending(answers);
+    if (error == 0) break;
+    if (periods == 0) print(2, "MH_FILE_NOT_WRITTEN", answer_file_.c_str(), system_error_text(error));
+    if (!lack_of_room(error)) {
+      // Nothing at the name would change that: the answer is lost, said.
+      answer_unwritten = true;
+      return;
     }
-    if (periods < MOVE_RETRIES) sleep_ms(static_cast<unsigned>(tempo_));
+    // The requests ran: the front end learns that their answer is lost, in one short answer.
+    XML_NODE failure("ANSWERS");
+    api_set_answer_element(failure.add_child("ANSWER"));
+    main_reporter().report("XML_answer_not_written", system_error_text(error));
+    api_set_answer_element(nullptr);
+    if (write_pending(failure) == 0) break;
+    if (periods == 0) print(2, "MH_ANSWER_WAITS_FOR_ROOM", answer_file_.c_str(), tempo_);
+    if ((stopping && periods >= STOP_PERIODS) || !keep_folders()) {
+      // The request stays taken: a server started later answers it.
+      request_taken_ = false;
+      return;
+    }
+    sleep_ms(static_cast<unsigned>(tempo_));
   }
-  print(2, "MH_REQUEST_FILE_NOT_REACHABLE", temp_request_path_.c_str());
+  // Answered: the request goes, then its answer is published.
+  remove_file(temp_request_path_);
+  request_taken_ = false;
+  publish_pending(stopping);
+}
+
+int MESSAGE_HANDLER::write_pending(const XML_NODE& answers) {
+  ATOMIC_FILE out(nullptr);
+  if (out.open(pending_answer_path_.c_str(), FILE_NAME::CHOSEN)) {
+    answers.write_document(out.stream());
+    if (out.commit()) return 0;
+  }
+  return out.error() != 0 ? out.error() : EIO;
+}
+
+bool MESSAGE_HANDLER::publish_pending(bool stopping) {
+  for (int periods = 0;; ++periods) {
+    const int error = publish_once();
+    if (error == 0) return true;
+    if (error != EEXIST) {
+      print(2, "MH_FILE_NOT_WRITTEN", answer_file_.c_str(), system_error_text(error));
+      answer_unwritten = true;
+      break;
+    }
+    // The front end has not taken the answer before: this one waits, however long; only the
+    // answer to STOP_PROCESS gives up, so that the server stops once its front end has gone.
+    if (stopping && periods >= STOP_PERIODS) {
+      print(2, "MH_STOP_ANSWER_NOT_PUBLISHED", answer_file_.c_str());
+      break;
+    }
+    if (!keep_folders()) return false;
+    sleep_ms(static_cast<unsigned>(tempo_));
+  }
+  remove_file(pending_answer_path_);
   return false;
 }
 
+int MESSAGE_HANDLER::publish_once() {
+  const char* pending = pending_answer_path_.c_str();
+  const char* answer = answer_file_.c_str();
+  struct stat info {};
+  if (answer_given_) {
+    // A name given on the command line stands for what it leads to (a device is written).
+    if (::stat(answer, &info) == 0 && S_ISREG(info.st_mode)) return EEXIST;
+    return move_file(nullptr, pending, answer, FILE_NAME::GIVEN) ? 0 : errno != 0 ? errno : EIO;
+  }
+  // Put at the answer's name only while nothing is there. Only the server puts a file there (the
+  // front end takes them), so that where the system has no such rename, one after a look will do.
+  for (;;) {
+    if (::renameat2(AT_FDCWD, pending, AT_FDCWD, answer, RENAME_NOREPLACE) == 0) return 0;
+    const int error = errno;
+    const bool unsupported = error == EINVAL || error == ENOSYS || error == EOPNOTSUPP;
+    if (::lstat(answer, &info) == 0) {
+      if (!unsupported && error != EEXIST) return error;
+      break;
+    }
+    if (errno != ENOENT) return errno;
+    if (unsupported) return ::rename(pending, answer) == 0 ? 0 : errno;
+    if (error != EEXIST) return error;
+    // Taken meanwhile: tried again.
+  }
+  if (S_ISLNK(info.st_mode)) return ELOOP;
+  if (S_ISDIR(info.st_mode)) return EISDIR;
+  if (!S_ISREG(info.st_mode)) return EINVAL;
+  return EEXIST;
+}
+
 bool MESSAGE_HANDLER::end_exchange() {
-  // Only the request taken goes: the request file's name may already hold the next request.
+  // Only the request taken goes, when its answer did not remove it: the request file's name
+  // may already hold the next request.
   if (request_taken_) remove_file(temp_request_path_);
   request_taken_ = false;
   if (through_socket_ || answer_file_.empty()) return true;
@@ -570,7 +759,8 @@ bool MESSAGE_HANDLER::set_log_dir(const char* directory) {
   if (log_ >= 0) ::close(log_);
   log_ = -1;
   log_buffer_.attach(-1);
-  log_dropped_ = false;
+  log_refused_ = false;
+  log_failing_ = false;
   return ok;
 }
 

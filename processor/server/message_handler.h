@@ -7,6 +7,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string>
@@ -41,27 +42,27 @@ class MESSAGE_HANDLER {
   /// Applies the XML parameter file (null: the defaults, chronometers off). A file that
   /// cannot be read or has the wrong root is reported and the defaults are applied. False,
   /// nothing applied, after MH_FOLDER_UNUSABLE for a DIR_REQUEST, DIR_RESULT or DIR_LOG that
-  /// is no folder the process may write in, or whose files' paths would be too long.
+  /// is no folder the process may write in, or whose files' paths would be too long. Nothing
+  /// is removed: an answer found in the result folder is one its front end has not taken yet.
   bool read_parameters(const char* file);
-  /// Removes a stale "sem_out.txt" and answer file of the result folder, each said: at start,
-  /// once the folders are this process's (`hold_folders`), so that the answer of a server that
-  /// serves them stays.
-  void remove_stale_answers();
   /// File dialogue, before the first exchange: holds the request and result folders for this
   /// process alone, through a lock file "vrlp.lock" in each that names the process. False after
-  /// MH_FOLDER_SERVED when another live server holds one (or MH_FOLDER_UNUSABLE when the lock
-  /// cannot be made): the server must not start. The first exchange then answers the request
-  /// an earlier server took and did not answer, when it left one.
+  /// MH_FOLDER_OPEN_TO_OTHERS for a folder another user may write in, MH_FOLDER_SERVED when
+  /// another live server holds one (or MH_FOLDER_UNUSABLE when the lock cannot be made): the
+  /// server must not start. The first exchange then finishes what an earlier server left: it
+  /// publishes the answer it wrote, or answers the request it took.
   bool hold_folders();
-  /// File dialogue: waits for a request file the process may read and write (a link there
-  /// is refused and removed) and takes it: renames it to the temporary request file in the
-  /// result folder, which each exchange enters anew by its path (a folder made again serves);
-  /// across file systems renamed away in its own folder first, then moved. True at once with
-  /// a socket, or for a request taken and left unanswered by an earlier server. False when it
-  /// cannot be taken or reached, or when another server took over a folder.
+  /// File dialogue: waits for a request file of the process's own user that it may read and
+  /// write and that nobody is writing any more (a link there is refused and removed), and takes
+  /// it: renames it to the temporary request file in the result folder, which each exchange
+  /// enters anew by its path (a folder made again serves); across file systems renamed away in
+  /// its own folder first, then moved, tried again every period until it can be. Requests are
+  /// not taken while a served folder is open to other users. True at once with a socket, or
+  /// for a request taken and left unanswered by an earlier server; false when another server
+  /// took over a folder.
   bool wait_for_request();
   /// Ends a file exchange (nothing for a socket exchange or answers on standard output):
-  /// removes the semaphore file and the request taken, and only that one: a request that
+  /// removes the semaphore file, and the request taken when it is still there: a request that
   /// arrived meanwhile is answered next. True.
   bool end_exchange();
   /// One exchange: reads one request document from `file`, else from the socket or the
@@ -129,7 +130,7 @@ class MESSAGE_HANDLER {
   bool folders_lost() const { return folders_lost_; }
 
   bool delete_kb_files = false;  ///< "-K" / "-k": delete the loaded knowledge-base files.
-  bool list_mode = false;        ///< "-testsxml": answers appended to the answer file.
+  bool list_mode = false;        ///< "-testsxml": answers in one answer file, one after the other.
   bool vl_substitution = false;  ///< Files of START_MODE and RUN_TREATMENT get ".vl".
   bool request_file_unread = false;  ///< A request file named to `exchange` could not be read.
   bool answer_unwritten = false;     ///< An answer could not be written where it was to go.
@@ -185,30 +186,53 @@ class MESSAGE_HANDLER {
   bool report_status();
   bool stop_process();
   /// Writes the answer document where the exchange's source says, an answer file whole or
-  /// not at all (MH_FILE_NOT_WRITTEN); false when the socket broke.
-  bool write_answer(const XML_NODE& answers);
-  /// File dialogue, before an answer is published: while the answer this server published last
-  /// is still at the answer file's name, waits for the front end to take it, so that no answer
-  /// replaces one not yet read (a front end keeps two requests in flight). A front end that
-  /// has never taken an answer gets a few seconds; one that leaves it longer keeps its answers,
-  /// and is never waited for again.
-  void wait_for_answer_taken();
+  /// not at all (MH_FILE_NOT_WRITTEN); `stopping`: it answers STOP_PROCESS. False when the
+  /// socket broke.
+  bool write_answer(const XML_NODE& answers, bool stopping);
+  /// File dialogue: the answer to the request taken, written whole as the answer waiting to be
+  /// published (for want of room, an answer saying so instead, tried again every period until
+  /// one is written), the request then removed, and the answer published.
+  void deliver_answer(const XML_NODE& answers, bool stopping);
+  /// Writes `answers` as the answer waiting to be published; 0, or the system's error number.
+  int write_pending(const XML_NODE& answers);
+  /// Publishes the answer waiting: renamed to the answer file once no answer the front end has
+  /// not taken is there, however long that takes; only the answer to STOP_PROCESS gives up,
+  /// after STOP_PERIODS (MH_STOP_ANSWER_NOT_PUBLISHED). Something else at the answer's name (a
+  /// link, a folder) is not replaced: the answer is dropped after MH_FILE_NOT_WRITTEN.
+  bool publish_pending(bool stopping);
+  /// One attempt of `publish_pending`: 0 when published, EEXIST while an answer not yet taken is
+  /// there, else why it cannot be.
+  int publish_once();
   /// Writes `answers` into the file `path` (appended with `keep`), whole or not at all; false
   /// after MH_FILE_NOT_WRITTEN when it cannot be.
   bool write_answer_file(const XML_NODE& answers, const std::string& path, bool given, bool keep);
   /// Removes `path` when it exists (readable and writable; a link is removed, not what it
   /// leads to); MH_FILE_NOT_DELETED when it cannot be; true when it is gone.
   bool remove_file(const std::string& path);
-  /// Closes the log after a failed write, said once on the console.
+  /// Closes the log after a failed write, said on the console once until a line is written
+  /// again; a link or a file that is not the log's own refuses it for good.
   void drop_log(int error);
   /// Makes the result folder the working directory again, by its path; false while it cannot
   /// be (said once until it can).
   bool enter_result_folder();
-  /// Takes the request file (see `wait_for_request`); false when it is not taken.
-  bool take_request();
-  /// A request taken and left by an earlier server, moved to the temporary request path when
-  /// it was left in the request folder: true when there is one to answer (said).
-  bool recover_taken_request();
+  /// What an attempt to take a request found: taken; nothing to take; a request not to be
+  /// taken yet; one that may be taken now (`judge_request`); one that could not be moved.
+  enum class TAKE { TAKEN, NONE, NOT_YET, READY, FAILED };
+  /// Takes the request file, or one parked on its way across file systems (see
+  /// `wait_for_request`); a failure leaves errno set.
+  TAKE take_request();
+  /// Whether the request file open as `fd` (for reading), at `info`, may be taken now: READY;
+  /// NOT_YET while it is being written (someone has it open for writing; where the system
+  /// cannot say, it changed within the last period); NONE for a file that is not the user's
+  /// own or that the process may not read and write, said once. A READY file holds a read
+  /// lease until `fd` is closed: nobody opens it for writing meanwhile.
+  TAKE judge_request(int fd, const struct stat& info);
+  /// Finishes what an earlier server left in the result folder: publishes its answer, or
+  /// answers the request it took; true when a request is to be answered.
+  bool recover();
+  /// True when the request and result folders held may only be written by this process's
+  /// user; otherwise MH_FOLDER_OPEN_TO_OTHERS, said once until they are again.
+  bool folders_private();
   /// Holds `folder` (of the parameter `parameter`) through its lock file; false after a report.
   bool lock_folder(const char* parameter, const std::string& folder);
   /// Checks that the lock files are still those held (a folder made again has lost its own) and
@@ -236,22 +260,27 @@ class MESSAGE_HANDLER {
   std::string answer_file_ = "result.xml";      ///< Published answer; empty: standard output.
   bool answer_given_ = false;                   ///< The answer file was named on the command line.
   std::string temp_request_path_ = "temp_st.txt";  ///< The request file taken, read from there.
-  std::string request_away_path_;        ///< A request taken across file systems, before it is moved.
+  std::string pending_answer_path_ = "temp_an.txt";  ///< Its answer, the request gone, until published.
   std::string result_dir_;               ///< DIR_RESULT, absolute; empty: the working directory stays.
   bool result_dir_said_ = false;         ///< The result folder's absence was said.
   std::vector<FOLDER_LOCK> locks_;       ///< Folders held by `hold_folders`.
   bool recovery_due_ = false;            ///< The first exchange looks for a request left taken.
   bool folders_lost_ = false;            ///< Another server took over a folder: stop.
-  bool answer_published_ = false;        ///< The file dialogue published an answer...
-  dev_t answer_device_ = 0;              ///< ...this file, until the front end takes it.
-  ino_t answer_inode_ = 0;
-  bool answers_taken_ = false;           ///< The front end was seen taking an answer.
-  bool answers_kept_ = false;            ///< The front end leaves its answers in place.
   bool request_taken_ = false;           ///< The exchange took a request file of the file dialogue.
+  bool list_begun_ = false;              ///< List mode: the answer file holds this list's answers.
+  struct LOOK {
+    ino_t inode = 0;
+    off_t size = -1;
+    timespec modified{};
+  } last_look_;                          ///< The request file a period ago, where no lease tells.
+  bool said_not_owned_ = false;          ///< MH_REQUEST_FILE_NOT_OWNED said for the file there.
+  bool said_not_writable_ = false;       ///< MH_REQUEST_FILE_NOT_WRITABLE said for the file there.
+  bool said_open_ = false;               ///< MH_FOLDER_OPEN_TO_OTHERS said while a folder is.
   std::string log_path_;                 ///< Empty: no log file.
   int log_ = -1;                         ///< Open from the first message after a path is set.
   CHECKED_FD_BUFFER log_buffer_;         ///< Writes to the log, each line checked.
-  bool log_dropped_ = false;             ///< A write failed: no log until another path is set.
+  bool log_refused_ = false;             ///< Not the log's own file: no log until another path is set.
+  bool log_failing_ = false;             ///< A write failed: said, the log opened again for the next line.
   std::string root_type_;                ///< Root type of knowledge bases loaded by requests.
   bool stop_requested_ = false;          ///< STOP_PROCESS was answered.
   bool through_socket_ = false;          ///< The exchange in progress uses the socket.

@@ -167,14 +167,12 @@ int vrlp_main(int argc, char** argv) {
         // Another server answers there: this one would take its requests.
         exit_code = EXIT_COMMAND_LINE;
       } else {
-        handler.remove_stale_answers();
         while (!handler.exchange(nullptr)) {
         }
         if (handler.folders_lost()) exit_code = EXIT_COMMAND_LINE;
       }
       check_names = true;
     } else {
-      handler.remove_stale_answers();
       exit_code = run_batch(handler, line);
       check_names = true;
     }

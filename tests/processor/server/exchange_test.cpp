@@ -144,21 +144,20 @@ TEST_F(Exchange, DebugCopiesNumberedPerExchange) {
   EXPECT_EQ(read("result1.xml"), read("result.xml"));
 }
 
-// A front end that leaves each answer where it is still gets every one: the server waits a few
-// seconds for it to take the first, then never again.
-TEST_F(Exchange, AFrontEndThatKeepsItsAnswersIsWaitedForOnce) {
+// An answer is never written over one the front end has not taken: the next waits for it,
+// however long, and is published once it is taken.
+TEST_F(Exchange, AnAnswerWaitsUntilTheOneBeforeIsTaken) {
   handler.set_tempo("10");
-  for (const char* tag : {"FIRST", "SECOND", "THIRD"}) {
-    write("request.xml", std::string("<REQUESTS><") + tag + "/></REQUESTS>");
-    const auto start = std::chrono::steady_clock::now();
-    EXPECT_FALSE(handler.exchange(nullptr));
-    const auto waited = std::chrono::steady_clock::now() - start;
-    EXPECT_NE(read("result.xml").find(tag), std::string::npos) << tag;
-    if (std::string(tag) == "SECOND")
-      EXPECT_GE(waited, std::chrono::seconds(5));
-    else
-      EXPECT_LT(waited, std::chrono::seconds(2)) << tag;
-  }
+  write("result.xml", "<ANSWERS><ANSWER>NOT_TAKEN_YET</ANSWER></ANSWERS>");
+  write("request.xml", "<REQUESTS><NEXT/></REQUESTS>");
+  std::thread server([&] { EXPECT_FALSE(handler.exchange(nullptr)); });
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  EXPECT_NE(read("result.xml").find("NOT_TAKEN_YET"), std::string::npos);
+  EXPECT_FALSE(exists("temp_st.txt")) << "the request was answered";
+  std::filesystem::rename("result.xml", "taken.xml");
+  server.join();
+  EXPECT_NE(read("result.xml").find("NEXT"), std::string::npos) << read("result.xml");
+  EXPECT_FALSE(exists("temp_an.txt"));
 }
 
 // A request document that cannot be answered request by request, and the one ANSWER it gets.
@@ -208,7 +207,7 @@ const MALFORMED_CASE MALFORMED_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Documents, MalformedDocument, ::testing::ValuesIn(MALFORMED_CASES),
                          [](const ::testing::TestParamInfo<MALFORMED_CASE>& info) { return std::string(info.param.name); });
 
-TEST_F(Exchange, NamedFileAnsweredAsResultAndListModeAppends) {
+TEST_F(Exchange, NamedFileAnsweredAsResultAndListModeStartsAnewThenAppends) {
   write("requests.xml", "<REQUESTS><VERSION_PROCESS/></REQUESTS>");
   EXPECT_FALSE(handler.exchange("requests.xml"));
   EXPECT_EQ(answers_of(read("result.xml")).size(), 1u);
@@ -216,8 +215,11 @@ TEST_F(Exchange, NamedFileAnsweredAsResultAndListModeAppends) {
   handler.list_mode = true;
   EXPECT_FALSE(handler.exchange("requests.xml"));
   EXPECT_FALSE(handler.exchange("requests.xml"));
+  // The list's answers replace what the file held, then follow each other.
   const std::string listed = read("result.xml");
-  EXPECT_NE(listed.find("</ANSWERS>"), listed.rfind("</ANSWERS>"));
+  const std::size_t first = listed.find("</ANSWERS>"), last = listed.rfind("</ANSWERS>");
+  EXPECT_NE(first, last);
+  EXPECT_EQ(listed.find("</ANSWERS>", first + 1), last) << listed;
 }
 
 TEST_F(Exchange, EmptyAnswerFileNameWritesToStandardOutput) {

@@ -1,5 +1,5 @@
-// message_handler_test.cpp: the server object in a private folder: parameter files, stale
-// files, the log and its time prefix, the long-format guard, chronometers, setters and model
+// message_handler_test.cpp: the server object in a private folder: parameter files, files
+// found at start, the log and its time prefix, the long-format guard, chronometers, setters and model
 // file names.
 #include <sys/stat.h>
 
@@ -156,17 +156,16 @@ TEST_F(MessageHandler, ResultFolderEnteredAndFoldersThatCannotServeRefused) {
   EXPECT_EQ(handler.answer_file(), "result.xml");
 }
 
-TEST_F(MessageHandler, StaleAnswerAndSemaphoreRemovedWithTheirMessages) {
+// An answer found at start is one its front end has not taken yet: nothing is removed.
+TEST_F(MessageHandler, NothingRemovedAtStart) {
   write("result.xml", "<ANSWERS/>");
   write("sem_out.txt", "");
   MESSAGE_HANDLER handler;
   STREAM_CAPTURE out(std::cout);
   ASSERT_TRUE(handler.read_parameters(nullptr));
-  EXPECT_TRUE(exists("result.xml"));
-  handler.remove_stale_answers();
-  EXPECT_FALSE(exists("result.xml"));
-  EXPECT_FALSE(exists("sem_out.txt"));
-  EXPECT_EQ(out.text(), "File \"sem_out.txt\" successfully deleted\nFile \"result.xml\" successfully deleted\n");
+  EXPECT_EQ(read("result.xml"), "<ANSWERS/>");
+  EXPECT_TRUE(exists("sem_out.txt"));
+  EXPECT_EQ(out.text(), "");
 }
 
 TEST_F(MessageHandler, LogLinesStartWithTheTimeAndATab) {

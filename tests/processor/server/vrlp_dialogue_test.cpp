@@ -1,7 +1,9 @@
 // vrlp_dialogue_test.cpp: the file dialogue of the built processor with a front end that does
-// what front ends do: keeps two requests in flight, kills and restarts its server, starts a
-// second one on the same folders, removes the folders and makes them again. No request is
-// lost, none is answered twice over another's answer, and two servers never share folders.
+// what front ends do: keeps two requests in flight, pauses, writes a request in place, kills
+// and restarts its server, starts a second one or a batch run on the same folders, removes the
+// folders and makes them again, fills the disk. No request is lost, none is answered twice, no
+// answer is written over one not taken, and two servers never share folders.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,10 +15,21 @@
 #include <thread>
 #include <vector>
 
+#include "file_limits.h"
+#include "socket_listener.h"
 #include "vrlp_run.h"
 #include "vrlp_server_folders.h"
 
 namespace {
+
+// The tag a request carries, read back from its answer: an unknown request tag is named there.
+std::string answered_tag(const std::string& answer) {
+  const std::string mark = "The xml start tag is unknown : ";
+  const std::size_t at = answer.find(mark);
+  if (at == std::string::npos) return std::string();
+  const std::size_t from = at + mark.size();
+  return answer.substr(from, answer.find('.', from) - from);
+}
 
 class VrlpDialogue : public VRLP_SERVER_FOLDERS {
  protected:
@@ -45,32 +58,17 @@ class VrlpDialogue : public VRLP_SERVER_FOLDERS {
     send("<REQUESTS><STOP_PROCESS/></REQUESTS>");
     take_answer();
   }
-};
-
-// The tag a request carries, read back from its answer: an unknown request tag is named there.
-std::string answered_tag(const std::string& answer) {
-  const std::string mark = "The xml start tag is unknown : ";
-  const std::size_t at = answer.find(mark);
-  if (at == std::string::npos) return std::string();
-  const std::size_t from = at + mark.size();
-  return answer.substr(from, answer.find('.', from) - from);
-}
-
-// A front end keeps two requests in flight: it puts the next request as soon as the server has
-// taken the last one, and takes each answer when it comes. Every request is answered, in order,
-// each answer read before the next replaces it. 1,000 exchanges of requests answered at once,
-// the server polling every millisecond: a few seconds.
-TEST_F(VrlpDialogue, APipelinedFrontEndLosesNoRequest) {
-  constexpr int EXCHANGES = 1000;
-  parameters(requests(), results(), "", 1);
-  std::vector<std::string> answered;
-  const VRLP_RUN run = serve([&] {
-    int sent = 0;
+  /// Requests REQUEST_<from> to REQUEST_<to - 1> as a front end with two requests in flight: the
+  /// next is put as soon as the server has taken the last one, each answer taken when it comes.
+  /// `answered` holds the tags of the answers taken, from REQUEST_0's on: those sent before
+  /// this call may still be in flight. Gives up after 20 s without progress.
+  void pipeline(int from, int to, std::vector<std::string>& answered) const {
+    int sent = from;
+    const auto taken = [&] { return static_cast<int>(answered.size()); };
     auto last_progress = std::chrono::steady_clock::now();
-    while (static_cast<int>(answered.size()) < EXCHANGES &&
-           std::chrono::steady_clock::now() - last_progress < std::chrono::seconds(20)) {
+    while (taken() < to && std::chrono::steady_clock::now() - last_progress < std::chrono::seconds(20)) {
       bool moved = false;
-      if (sent < EXCHANGES && sent - static_cast<int>(answered.size()) < 2 && !exists(requests() + "/request.xml")) {
+      if (sent < to && sent - taken() < 2 && !exists(requests() + "/request.xml")) {
         put_request("req/request.xml", "<REQUESTS><REQUEST_" + std::to_string(sent++) + "/></REQUESTS>");
         moved = true;
       }
@@ -83,12 +81,47 @@ TEST_F(VrlpDialogue, APipelinedFrontEndLosesNoRequest) {
       else
         std::this_thread::sleep_for(std::chrono::microseconds(200));
     }
+  }
+  /// The tags REQUEST_<from> to REQUEST_<to - 1>.
+  static std::vector<std::string> tags(int from, int to) {
+    std::vector<std::string> all;
+    for (int k = from; k < to; ++k) all.push_back("REQUEST_" + std::to_string(k));
+    return all;
+  }
+};
+
+// A front end keeps two requests in flight: it puts the next request as soon as the server has
+// taken the last one, and takes each answer when it comes. Every request is answered, in order,
+// each answer read before the next replaces it. 1,000 exchanges of requests answered at once,
+// the server polling every millisecond: a few seconds.
+TEST_F(VrlpDialogue, APipelinedFrontEndLosesNoRequest) {
+  constexpr int EXCHANGES = 1000;
+  parameters(requests(), results(), "", 1);
+  std::vector<std::string> answered;
+  const VRLP_RUN run = serve([&] {
+    pipeline(0, EXCHANGES, answered);
     stop();
   });
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  ASSERT_EQ(answered.size(), static_cast<std::size_t>(EXCHANGES));
-  for (int k = 0; k < EXCHANGES; ++k) ASSERT_EQ(answered[k], "REQUEST_" + std::to_string(k)) << k;
+  EXPECT_EQ(answered, tags(0, EXCHANGES));
   EXPECT_EQ(names_in(requests()), std::set<std::string>{});
+  EXPECT_EQ(names_in(results()), std::set<std::string>{});
+}
+
+// The same front end stopped for longer than any grace (6 s) with both requests in flight,
+// before it takes its first answer: it loses none, each answer waiting for the one before it.
+TEST_F(VrlpDialogue, AFrontEndPausedBeforeItsFirstAnswerLosesNone) {
+  parameters(requests(), results(), "", 10);
+  std::vector<std::string> answered;
+  const VRLP_RUN run = serve([&] {
+    ASSERT_TRUE(send("<REQUESTS><REQUEST_0/></REQUESTS>"));
+    ASSERT_TRUE(send("<REQUESTS><REQUEST_1/></REQUESTS>"));
+    std::this_thread::sleep_for(std::chrono::seconds(6));
+    pipeline(2, 22, answered);
+    stop();
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(answered, tags(0, 22));
   EXPECT_EQ(names_in(results()), std::set<std::string>{});
 }
 
@@ -201,6 +234,282 @@ TEST_F(VrlpDialogue, FoldersMadeAgainAreServedAndHeld) {
   EXPECT_EQ(answered_tag(second), "SECOND");
   EXPECT_EQ(refused.exit_code, 1);
   EXPECT_TRUE(contains(refused.err, "is served by another process")) << refused.err;
+}
+
+// A server killed after it published an answer its front end has not taken: the next server on
+// the folders leaves that answer where it is, and publishes its own once it is taken.
+TEST_F(VrlpDialogue, ARestartKeepsTheAnswerNotTaken) {
+  parameters(requests(), results(), "", 10);
+  {
+    const std::unique_ptr<BUILT_PROGRAM_CHILD> killed = start_server();
+    ASSERT_TRUE(send("<REQUESTS><REQ_42/></REQUESTS>"));
+    ASSERT_TRUE(wait_until([&] { return exists(results() + "/result.xml") && !exists(results() + "/temp_st.txt"); }));
+    killed->signal(SIGKILL);
+    killed->finish();
+  }
+  std::string kept, first, second;
+  const VRLP_RUN run = serve([&] {
+    ASSERT_TRUE(send("<REQUESTS><REQ_43/></REQUESTS>"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    kept = answered_tag(read("res/result.xml"));
+    first = answered_tag(take_answer());
+    second = answered_tag(take_answer());
+    stop();
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(kept, "REQ_42") << "an answer not taken is never replaced";
+  EXPECT_EQ(first, "REQ_42");
+  EXPECT_EQ(second, "REQ_43");
+  EXPECT_EQ(names_in(results()), std::set<std::string>{});
+}
+
+// Other runs of vrlp in a served result folder leave the answer its front end has not taken: a
+// batch verification and a socket server there touch no answer file.
+TEST_F(VrlpDialogue, OtherRunsLeaveTheServedAnswer) {
+  copy_session("plant.vl");
+  parameters(requests(), results(), "", 10);
+  std::string published, after;
+  VRLP_RUN batch, socket_server;
+  const VRLP_RUN run = serve([&] {
+    ASSERT_TRUE(send("<REQUESTS><REQ_7/></REQUESTS>"));
+    ASSERT_TRUE(wait_until([&] { return exists(results() + "/result.xml"); }));
+    published = read("res/result.xml");
+    batch = run_vrlp(results(), {"-lang", "en", "-oem0", "-we3", file("plant.vl")});
+    SOCKET_LISTENER front_end;
+    BUILT_PROGRAM_CHILD other("vrlp", results(), {"-lang", "en", "-sp", front_end.port_text()});
+    if (front_end.accept()) {
+      front_end.send(message("<REQUESTS><STOP_PROCESS/></REQUESTS>"));
+      front_end.receive_message();
+    }
+    socket_server = other.finish(20);
+    after = read("res/result.xml");
+    take_answer();
+    stop();
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(batch.exit_code, 0) << batch.err;
+  EXPECT_EQ(socket_server.exit_code, 0) << socket_server.err;
+  EXPECT_EQ(answered_tag(published), "REQ_7");
+  EXPECT_EQ(after, published);
+  EXPECT_EQ(names_in(results()), std::set<std::string>{});
+}
+
+// A server killed after it wrote an answer and before it removed the request answered: the next
+// server publishes that answer once and does not answer the request again.
+TEST_F(VrlpDialogue, AnAnswerLeftByAKillIsPublishedOnceAndItsRequestNotAnsweredAgain) {
+  parameters(requests(), results(), "", 10);
+  const std::string left = "<?xml version= \"1.0\" encoding=\"ISO-8859-1\" ?>\n<ANSWERS><ANSWER>LEFT</ANSWER></ANSWERS>\n";
+  write("res/temp_st.txt", "<REQUESTS><REQ_42/></REQUESTS>");
+  write("res/temp_an.txt", left);
+  std::string first, next;
+  const VRLP_RUN run = serve([&] {
+    first = take_answer();
+    ASSERT_TRUE(send("<REQUESTS><REQ_43/></REQUESTS>"));
+    next = answered_tag(take_answer());
+    stop();
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(first, left);
+  EXPECT_EQ(next, "REQ_43") << "the request answered before the kill is not answered again";
+  EXPECT_TRUE(contains(run.err, "The answer \"" + results() + "/temp_an.txt\", written by a run that ended before "
+                                    "publishing it, is published now\n"))
+      << run.err;
+  EXPECT_EQ(names_in(results()), std::set<std::string>{});
+
+}
+
+// A front end that has gone leaves its last answer untaken: a STOP_PROCESS put by hand still
+// stops the server, which leaves that answer and says that its own is not published.
+TEST_F(VrlpDialogue, StopProcessStopsAServerWhoseFrontEndHasGone) {
+  parameters(requests(), results(), "", 10);
+  const VRLP_RUN run = serve([&] {
+    ASSERT_TRUE(send("<REQUESTS><REQ_1/></REQUESTS>"));
+    take_answer();
+    ASSERT_TRUE(send("<REQUESTS><REQ_2/></REQUESTS>"));
+    ASSERT_TRUE(wait_until([&] { return exists(results() + "/result.xml"); }));
+    send("<REQUESTS><STOP_PROCESS/></REQUESTS>");
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(contains(run.err, "The answer to STOP_PROCESS is not published: the answer before it, \"result.xml\", "
+                                    "has not been taken\n"))
+      << run.err;
+  EXPECT_EQ(answered_tag(read("res/result.xml")), "REQ_2");
+  EXPECT_EQ(names_in(results()), std::set<std::string>{"result.xml"});
+  EXPECT_EQ(names_in(requests()), std::set<std::string>{});
+}
+
+// A front end that writes the request file in place, in two pieces a while apart: the server
+// takes it only once it is whole.
+TEST_F(VrlpDialogue, ARequestWrittenInPlaceIsTakenWhole) {
+  parameters(requests(), results(), "", 10);
+  std::string answer;
+  bool taken_half = false;
+  const VRLP_RUN run = serve([&] {
+    const int fd = open((requests() + "/request.xml").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string first = "<REQUESTS><STATUS/>", second = "<REQ_1/></REQUESTS>";
+    EXPECT_EQ(::write(fd, first.data(), first.size()), static_cast<ssize_t>(first.size()));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    taken_half = !exists(requests() + "/request.xml");
+    EXPECT_EQ(::write(fd, second.data(), second.size()), static_cast<ssize_t>(second.size()));
+    close(fd);
+    answer = take_answer();
+    stop();
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_FALSE(taken_half);
+  EXPECT_TRUE(contains(answer, "BDC_NOT_LOADED")) << answer;
+  EXPECT_EQ(answered_tag(answer), "REQ_1") << answer;
+}
+
+// Requests run as the server's user: request and result folders that other users may write in
+// are not served, at start nor while they are so.
+struct OPEN_FOLDER_CASE {
+  const char* name;
+  const char* folder;  ///< "req" or "res".
+  mode_t mode;
+};
+void PrintTo(const OPEN_FOLDER_CASE& c, std::ostream* out) { *out << c.name; }
+
+class VrlpOpenFolder : public VrlpDialogue, public ::testing::WithParamInterface<OPEN_FOLDER_CASE> {};
+
+TEST_P(VrlpOpenFolder, IsNotServed) {
+  const OPEN_FOLDER_CASE& c = GetParam();
+  parameters(requests(), results(), "", 10);
+  const std::string open = file(c.folder);
+  const std::string said = "The folder " + std::string(c.folder[2] == 'q' ? "DIR_REQUEST" : "DIR_RESULT") + " \"" +
+                           open + "\" may be written by other users";
+  ASSERT_EQ(chmod(open.c_str(), c.mode), 0);
+  const VRLP_RUN refused = refused_server();
+  EXPECT_EQ(refused.exit_code, 1);
+  EXPECT_TRUE(contains(refused.err, said)) << refused.err;
+  EXPECT_FALSE(exists(results() + "/vrlp.lock"));
+
+  ASSERT_EQ(chmod(open.c_str(), 0700), 0);
+  bool taken_while_open = true;
+  std::string answer;
+  const VRLP_RUN run = serve([&] {
+    ASSERT_TRUE(send("<REQUESTS><REQ_1/></REQUESTS>"));
+    take_answer();
+    chmod(open.c_str(), c.mode);
+    put_request("req/request.xml", "<REQUESTS><REQ_2/></REQUESTS>");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    taken_while_open = !exists(requests() + "/request.xml");
+    chmod(open.c_str(), 0700);
+    answer = answered_tag(take_answer());
+    stop();
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_FALSE(taken_while_open);
+  EXPECT_EQ(answer, "REQ_2");
+  EXPECT_TRUE(contains(run.err, said)) << run.err;
+}
+
+const OPEN_FOLDER_CASE OPEN_FOLDER_CASES[] = {
+    {"RequestsOpenToAll", "req", 01777},
+    {"ResultsOpenToTheGroup", "res", 0770},
+};
+INSTANTIATE_TEST_SUITE_P(Modes, VrlpOpenFolder, ::testing::ValuesIn(OPEN_FOLDER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A request file another user put (here given to "nobody") is not taken: it is said, and the
+// server goes on with its own user's requests.
+TEST_F(VrlpDialogue, ARequestOfAnotherUserIsNotTaken) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  parameters(requests(), results(), "", 10);
+  bool taken = true;
+  const VRLP_RUN run = serve([&] {
+    write("req/request.new", "<REQUESTS><LOAD_BDC_VL><SUPPRESSION>VRAI</SUPPRESSION><FILE_VL>" + file("precious.vl") +
+                                 "</FILE_VL></LOAD_BDC_VL></REQUESTS>");
+    ASSERT_EQ(chown(file("req/request.new").c_str(), 65534, 65534), 0);
+    std::filesystem::rename(file("req/request.new"), file("req/request.xml"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    taken = !exists(requests() + "/request.xml");
+    std::filesystem::remove(file("req/request.xml"));
+    stop();
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_FALSE(taken);
+  EXPECT_TRUE(contains(run.err, "The requests file \"" + requests() + "/request.xml\" belongs to another user: it is "
+                                    "not taken\n"))
+      << run.err;
+}
+
+// The served folder on a small file system (a 128 KiB tmpfs) that the log fills: the answer that
+// does not fit is replaced by one that says so, written once its user makes room; the request
+// is never lost, and the log, which lost lines meanwhile, goes on with whole lines.
+TEST_F(VrlpDialogue, AFullDiskAnswersOnceThereIsRoomAndTheLogGoesOn) {
+  const SMALL_TMPFS disk(file("disk"), 128);
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs the right to (root)";
+  const std::string served = file("disk");
+  parameters(served, served, served, 10);
+  write("disk/filler", std::string(40 << 10, 'f'));
+  std::string big = "<REQUESTS>";
+  for (int k = 0; k < 2000; ++k) big += "<STATUS/>";
+  big += "<REQ_BIG/></REQUESTS>";
+  std::string failure, small;
+  bool answered_without_room = true;
+  const VRLP_RUN run = serve([&] {
+    put_request("disk/request.xml", big);
+    ASSERT_TRUE(wait_until([&] { return !exists(served + "/request.xml"); }));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    answered_without_room = exists(served + "/result.xml");
+    std::filesystem::remove(file("disk/filler"));
+    ASSERT_TRUE(wait_until([&] { return exists(served + "/result.xml"); }));
+    failure = read("disk/result.xml");
+    std::filesystem::remove(file("disk/result.xml"));
+    put_request("disk/request.xml", "<REQUESTS><REQ_SMALL/></REQUESTS>");
+    ASSERT_TRUE(wait_until([&] { return exists(served + "/result.xml"); }));
+    small = read("disk/result.xml");
+    std::filesystem::remove(file("disk/result.xml"));
+    put_request("disk/request.xml", "<REQUESTS><STOP_PROCESS/></REQUESTS>");
+    ASSERT_TRUE(wait_until([&] { return exists(served + "/result.xml"); }));
+    std::filesystem::remove(file("disk/result.xml"));
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_FALSE(answered_without_room);
+  EXPECT_TRUE(contains(failure, "The answer could not be written: No space left on device; the requests were run, "
+                                "their answers are lost"))
+      << failure;
+  EXPECT_EQ(answered_tag(small), "REQ_SMALL");
+  EXPECT_TRUE(contains(run.err, "The log \"" + served + "/process.log\" can't be written: No space left on device; its "
+                                    "lines are lost until it can\n"))
+      << run.err;
+  EXPECT_TRUE(contains(run.err, "The answer \"result.xml\" waits for room to be written")) << run.err;
+  const std::string log = read("disk/process.log");
+  EXPECT_TRUE(contains(log, "\tBeginning of the request REQ_SMALL\n")) << "the log goes on";
+  // Whole lines only: each begins with its time and a tab.
+  ASSERT_FALSE(log.empty());
+  EXPECT_EQ(log.back(), '\n');
+  for (std::size_t line = 0; line < log.size(); line = log.find('\n', line) + 1)
+    ASSERT_EQ(log.compare(line + 8, 1, "\t"), 0) << log.substr(line, 60);
+  EXPECT_EQ(names_in(served), (std::set<std::string>{"process.log"}));
+}
+
+// The result folder on another file system that is full when a request arrives: the request,
+// moved away in its own folder, waits there and is answered once there is room, without
+// another request to wake the server.
+TEST_F(VrlpDialogue, ARequestParkedForWantOfRoomIsAnsweredOnceThereIsRoom) {
+  const SMALL_TMPFS disk(results(), 64);
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs the right to (root)";
+  parameters(requests(), results(), "", 10);
+  bool answered_without_room = true;
+  std::string answer;
+  const VRLP_RUN run = serve([&] {
+    ASSERT_TRUE(wait_until([&] { return exists(results() + "/vrlp.lock"); }));
+    write("res/filler", std::string(1 << 20, 'f'));
+    ASSERT_TRUE(send("<REQUESTS><REQ_1/></REQUESTS>"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    answered_without_room = exists(results() + "/result.xml");
+    std::filesystem::remove(file("res/filler"));
+    answer = answered_tag(take_answer());
+    stop();
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_FALSE(answered_without_room);
+  EXPECT_EQ(answer, "REQ_1");
+  EXPECT_EQ(names_in(requests()), std::set<std::string>{});
+  EXPECT_EQ(names_in(results()), std::set<std::string>{});
 }
 
 }  // namespace

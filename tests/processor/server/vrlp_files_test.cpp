@@ -227,7 +227,8 @@ TEST_F(VrlpFiles, FailedInstantiationMakesNoFile) {
   EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"bdf.vl", "old.vl", "plant.vl"}));
 }
 
-// An answer that cannot be written is said; the request taken is never published in its place.
+// An answer too big to be written is said, and the front end gets an answer that says so in
+// its place; the request taken is never published as its answer, and nothing else is left.
 TEST_F(VrlpFiles, AnUnwrittenAnswerIsNeverTheRequest) {
   parameters(file("req"), file("res"));
   std::string requests = "<REQUESTS>";
@@ -240,8 +241,60 @@ TEST_F(VrlpFiles, AnUnwrittenAnswerIsNeverTheRequest) {
   }
   EXPECT_EQ(run.exit_code, 0);
   EXPECT_TRUE(contains(run.err, "The file \"result.xml\" can't be written: File too large\n")) << run.err;
-  EXPECT_EQ(names_in(file("res")), std::set<std::string>{});
+  EXPECT_TRUE(contains(read("res/result.xml"), "The answer could not be written: File too large; the requests were "
+                                               "run, their answers are lost"))
+      << read("res/result.xml");
+  EXPECT_FALSE(contains(read("res/result.xml"), "STOP_PROCESS"));
+  EXPECT_EQ(names_in(file("res")), std::set<std::string>{"result.xml"});
   EXPECT_EQ(names_in(file("req")), std::set<std::string>{});
+}
+
+// A named answer file is replaced whole, never removed first: under a file-size limit the
+// earlier answer stays.
+TEST_F(VrlpFiles, ANamedAnswerFileIsReplacedNeverRemovedFirst) {
+  std::string requests = "<REQUESTS>";
+  for (int k = 0; k < 60; ++k) requests += "<STATUS/>";
+  write("q.xml", requests + "</REQUESTS>");
+  write("answer.xml", "previous answer");
+  VRLP_RUN run;
+  {
+    FILE_SIZE_LIMIT limit(4096);
+    run = run_vrlp(folder.path(), {"-lang", "en", "-testxml", "q.xml", "-answer", "answer.xml"});
+  }
+  EXPECT_EQ(run.exit_code, 2);
+  EXPECT_TRUE(contains(run.err, "The file \"answer.xml\" can't be written: File too large\n")) << run.err;
+  EXPECT_FALSE(contains(run.out + run.err, "deleted")) << run.out;
+  EXPECT_EQ(read("answer.xml"), "previous answer");
+  EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"answer.xml", "q.xml"}));
+}
+
+// What a request names is the front end's: a request file that is a FIFO or a folder is passed
+// over and serving goes on; SUPPRESSION removes the files a load named, never a folder.
+TEST_F(VrlpFiles, OddRequestFilesArePassedOverAndSuppressionRemovesFilesOnly) {
+  parameters(file("req"), file("res"));
+  write("named.txt", "named");
+  std::filesystem::create_directory(file("description"));
+  std::string answer;
+  const VRLP_RUN run = serve([&] {
+    ASSERT_EQ(mkfifo(file("req/request.xml").c_str(), 0600), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::filesystem::remove(file("req/request.xml"));
+    std::filesystem::create_directory(file("req/request.xml"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::filesystem::remove(file("req/request.xml"));
+    put_request("req/request.xml", "<REQUESTS><LOAD_BDC_VL><SUPPRESSION>VRAI</SUPPRESSION><FILE_VL>" +
+                                       file("named.txt") + "</FILE_VL><FILE>" + file("description") +
+                                       "</FILE></LOAD_BDC_VL></REQUESTS>");
+    EXPECT_TRUE(wait_until([&] { return exists(file("res/result.xml")); }));
+    answer = read("res/result.xml");
+    std::filesystem::remove(file("res/result.xml"));
+    put_request("req/request.xml", "<REQUESTS><STOP_PROCESS/></REQUESTS>");
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(contains(answer, "named.txt' has not a .vl extension")) << answer;
+  EXPECT_FALSE(exists(file("named.txt")));
+  EXPECT_TRUE(std::filesystem::is_directory(file("description")));
+  EXPECT_TRUE(contains(read("res/result.xml"), "End of process.exe"));
 }
 
 // A request file the process may not write is left where it is until it may.
@@ -403,7 +456,8 @@ TEST_F(VrlpFiles, TheLogIsOnlyARegularFileOfItsOwn) {
             .finish(20);
   EXPECT_EQ(run.exit_code, 0) << "ended after 20 s";
   EXPECT_TRUE(contains(run.err, refused)) << run.err;
-  // Nor does it hold a server up before it serves.
+  // Nor does it hold a server up before it serves (whose front end took the last answer).
+  std::filesystem::remove(file("res/result.xml"));
   const std::unique_ptr<BUILT_PROGRAM_CHILD> server = start_server();
   put_request("req/request.xml", "<REQUESTS><STOP_PROCESS/></REQUESTS>");
   run = server->finish(20);

@@ -54,11 +54,10 @@ class VrlpServer : public ::testing::Test {
 };
 
 TEST_F(VrlpServer, RequestFileAnsweredAsResultUntilStopProcess) {
-  write("result.xml", "<ANSWERS>stale</ANSWERS>");
   write("request.xml", "<REQUESTS><STATUS/><VERSION_PROCESS/><STOP_PROCESS/><STATUS/></REQUESTS>");
   const VRLP_RUN run = run_vrlp(folder.path(), {"-lang", "en"});
   EXPECT_EQ(run.exit_code, 0);
-  EXPECT_EQ(run.out, "File \"result.xml\" successfully deleted\n");
+  EXPECT_EQ(run.out, "");
   EXPECT_EQ(run.err, "\tInfo    : Current language successfully set\n");
   EXPECT_FALSE(exists("request.xml"));
   EXPECT_FALSE(exists("temp_st.txt"));
