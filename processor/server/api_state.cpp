@@ -15,6 +15,7 @@
 #include "order0/vrl_simulation.h"
 #include "readers/expression_text.h"
 #include "server/model_edits.h"
+#include "utils/atomic_file.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
 #include "utils/process_globals.h"
@@ -48,9 +49,10 @@ constexpr int VISIBLE_EDITION = 2;  // Editions from this one on are watched by 
 namespace {
 
 // The private work folders of the process, made on first use: the current one, removed at
-// the end of the process that made it; a failed run keeps it, with everything in it, for
-// the user to read what its messages name, and the next run takes a fresh one. Folders
-// kept and emptied since are removed at the end too.
+// the end of the process that made it, and by a later run when it was killed; a failed run
+// keeps it, with everything in it, for the user to read what its messages name (no run
+// removes it then), and the next run takes a fresh one. Folders kept and emptied since are
+// removed at the end too.
 class WORK_FOLDER {
  public:
   WORK_FOLDER() = default;
@@ -58,49 +60,41 @@ class WORK_FOLDER {
   WORK_FOLDER& operator=(const WORK_FOLDER&) = delete;
   ~WORK_FOLDER() {
     if (getpid() != owner_) return;
-    if (!path_.empty() && !kept_) {
-      std::error_code error;
-      std::filesystem::remove_all(path_, error);
-    }
-    if (!path_.empty()) left_.push_back(path_);
+    if (kept_) left_.push_back(folder_.path());
+    if (kept_) folder_.keep();
+    folder_.remove();
     for (const std::string& folder : left_) rmdir(folder.c_str());  // Fails, keeping the folder, unless empty.
   }
 
-  bool made() const { return !path_.empty(); }
+  bool made() const { return !folder_.path().empty(); }
   bool kept() const { return kept_; }
   // The folder, ending with '/'; empty when it cannot be made.
-  const std::string& path() {
-    if (path_.empty()) {
-      std::string pattern = std::string(temp_directory()) + "vrlp_work.XXXXXX";
-      if (mkdtemp(pattern.data()) != nullptr) {
-        path_ = pattern + "/";
-        owner_ = getpid();
-      }
-    }
-    return path_;
+  std::string path() {
+    if (folder_.path().empty() && folder_.make(temp_directory(), "vrlp_work")) owner_ = getpid();
+    return folder_.path().empty() ? std::string() : folder_.path() + "/";
   }
   // Keeps the folder when a file in it holds anything (a run that failed before writing
   // leaves at most empty files); true when it does.
   bool keep() {
-    if (path_.empty() || kept_) return kept_;
+    if (folder_.path().empty() || kept_) return kept_;
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(path_, error), end; !error && entry != end && !kept_;
+    for (std::filesystem::directory_iterator entry(folder_.path(), error), end; !error && entry != end && !kept_;
          entry.increment(error)) {
       std::error_code size_error;
       kept_ = entry->is_regular_file(size_error) && entry->file_size(size_error) > 0 && !size_error;
     }
     return kept_;
   }
-  // A kept folder is left as it is; the next work file is made in a fresh one.
+  // A kept folder is left as it is, for the user; the next work file is made in a fresh one.
   void leave_kept() {
     if (!kept_) return;
-    left_.push_back(path_);
-    path_.clear();
+    left_.push_back(folder_.path());
+    folder_.keep();
     kept_ = false;
   }
 
  private:
-  std::string path_;               ///< Empty until made.
+  HELD_FOLDER folder_;             ///< The current folder; none until made.
   bool kept_ = false;              ///< A failed run left its files in it.
   std::vector<std::string> left_;  ///< Kept folders of earlier runs.
   pid_t owner_ = 0;                ///< The process that made the folders.

@@ -3,7 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
 #include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,8 +85,57 @@ void split_path(const std::string& path, std::string& folder, std::string& name)
   name = slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The process that made the temporary `name` ("<lead>.vrlp<id>.<suffix>"), 0 when it is none.
-pid_t temporary_name_owner(const char* name) {
+// Makes the new file of ATOMIC_FILE for the target named `base` in `folder`, locked by this
+// process (see remove_leftovers) and named with its own inode number: made without a name,
+// locked, then named, so that no process ever finds it unlocked. Its descriptor and `path`, or
+// -1 with errno set.
+int make_marked_file(const std::string& folder, const std::string& base, std::string& path) {
+  const std::string prefix = (folder == "/" ? std::string() : folder) + "/" + base + PROCESS_MARK;
+  int fd = ::open(folder.c_str(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0666);
+  if (fd >= 0) {
+    struct stat info {};
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0) {
+      const std::string self = "/proc/self/fd/" + std::to_string(fd);
+      for (int k = 0; k < NAME_TRIES; ++k) {
+        std::string candidate = prefix + std::to_string(info.st_ino) + "." + unique_suffix();
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, candidate.c_str(), AT_SYMLINK_FOLLOW) == 0) {
+          path = std::move(candidate);
+          return fd;
+        }
+        if (errno != EEXIST) break;
+      }
+    }
+    ::close(fd);
+  }
+  // A file system that makes no file without a name: made under a first name, then renamed
+  // (a run ended in between leaves a file no clean-up takes for the processor's).
+  for (int k = 0; k < NAME_TRIES; ++k) {
+    const std::string first = prefix + "." + unique_suffix();
+    fd = ::open(first.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && errno == EEXIST) continue;
+    if (fd < 0) return -1;
+    struct stat info {};
+    std::string candidate;
+    if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &info) == 0) {
+      candidate = prefix + std::to_string(info.st_ino) + "." + unique_suffix();
+      if (::rename(first.c_str(), candidate.c_str()) == 0) {
+        path = std::move(candidate);
+        return fd;
+      }
+    }
+    const int error = errno;
+    ::unlink(first.c_str());
+    ::close(fd);
+    errno = error;
+    return -1;
+  }
+  errno = EEXIST;
+  return -1;
+}
+
+// The inode number that the name of a new file of ATOMIC_FILE carries
+// ("<target>.vrlp<inode>.<suffix>"), 0 when the name has not that shape.
+ino_t marked_inode(const char* name) {
   const std::size_t length = std::strlen(name);
   if (length < SUFFIX_SIZE + 2 || name[length - SUFFIX_SIZE - 1] != '.') return 0;
   for (std::size_t k = length - SUFFIX_SIZE; k < length; ++k)
@@ -96,39 +145,81 @@ pid_t temporary_name_owner(const char* name) {
   const std::size_t end = digits;
   while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
   const std::size_t mark = std::strlen(PROCESS_MARK);
-  if (digits == end || end - digits > 9 || digits < mark + 1 ||
+  if (digits == end || end - digits > 20 || digits < mark + 1 ||
       std::strncmp(name + digits - mark, PROCESS_MARK, mark) != 0)
     return 0;
-  return static_cast<pid_t>(std::strtol(std::string(name + digits, end - digits).c_str(), nullptr, 10));
+  return static_cast<ino_t>(std::strtoull(std::string(name + digits, end - digits).c_str(), nullptr, 10));
 }
 
-// True when process `pid` no longer runs.
-bool has_ended(pid_t pid) { return pid > 0 && ::kill(pid, 0) != 0 && errno == ESRCH; }
+// True for the name of a HELD_FOLDER: "vrlp" and lower-case letters or '_', a dot, six letters
+// or digits.
+bool held_folder_name(const char* name) {
+  const std::size_t length = std::strlen(name);
+  if (length < SUFFIX_SIZE + 6 || std::strncmp(name, "vrlp", 4) != 0 || name[length - SUFFIX_SIZE - 1] != '.')
+    return false;
+  for (std::size_t k = 4; k < length - SUFFIX_SIZE - 1; ++k)
+    if (!std::islower(static_cast<unsigned char>(name[k])) && name[k] != '_') return false;
+  for (std::size_t k = length - SUFFIX_SIZE; k < length; ++k)
+    if (!std::isalnum(static_cast<unsigned char>(name[k]))) return false;
+  return true;
+}
 
-// Removes the entry `name` of the folder open as `folder`: a file, or a folder with the files it holds.
-void remove_entry(int folder, const char* name, const struct stat& info) {
-  if (!S_ISDIR(info.st_mode)) {
-    ::unlinkat(folder, name, 0);
-    return;
+// True when `name` in the folder open as `folder` is still the file open as `fd`.
+bool still_named(int folder, const char* name, int fd) {
+  struct stat named {}, held {};
+  return ::fstatat(folder, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && ::fstat(fd, &held) == 0 &&
+         named.st_dev == held.st_dev && named.st_ino == held.st_ino;
+}
+
+// Locks the file open as `fd` for this process alone; true when no process held it.
+bool lock_alone(int fd) { return ::flock(fd, LOCK_EX | LOCK_NB) == 0; }
+
+// Removes the folder `name` of the folder open as `folder` with what it holds: regular files,
+// links and folders, `depth` levels deep at most. False, leaving the rest, at anything else.
+bool remove_tree(int folder, const char* name, int depth) {
+  const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (inner < 0) return false;
+  DIR* entries = ::fdopendir(inner);
+  if (entries == nullptr) {
+    ::close(inner);
+    return false;
   }
+  bool whole = true;
+  while (const dirent* entry = ::readdir(entries)) {
+    if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
+    struct stat info {};
+    if (::fstatat(inner, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0) continue;
+    if (S_ISREG(info.st_mode) || S_ISLNK(info.st_mode))
+      whole = ::unlinkat(inner, entry->d_name, 0) == 0 && whole;
+    else if (S_ISDIR(info.st_mode) && depth > 0)
+      whole = remove_tree(inner, entry->d_name, depth - 1) && whole;
+    else
+      whole = false;
+  }
+  ::closedir(entries);
+  return whole && ::unlinkat(folder, name, AT_REMOVEDIR) == 0;
+}
+
+// The lock file of a HELD_FOLDER: a name of its own, never that of a served folder's lock.
+constexpr const char* HELD_LOCK = "vrlp.held";
+constexpr int HELD_DEPTH = 16;                   // Folder levels removed with a HELD_FOLDER.
+
+// Removes the HELD_FOLDER `name` of the folder open as `folder`, with what it holds, when its
+// lock file is there and no process holds it. A folder without one is left: kept for the user,
+// or not the processor's.
+void remove_abandoned_folder(int folder, const char* name) {
   const int inner = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (inner < 0) return;
-  if (DIR* entries = ::fdopendir(inner)) {
-    while (const dirent* entry = ::readdir(entries))
-      if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-        ::unlinkat(inner, entry->d_name, 0);
-    ::closedir(entries);
-  } else {
-    ::close(inner);
-  }
-  ::unlinkat(folder, name, AT_REMOVEDIR);
+  const int lock = ::openat(inner, HELD_LOCK, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  struct stat info {};
+  if (lock >= 0 && ::fstat(lock, &info) == 0 && S_ISREG(info.st_mode) && lock_alone(lock) &&
+      still_named(inner, HELD_LOCK, lock))
+    remove_tree(folder, name, HELD_DEPTH);
+  if (lock >= 0) ::close(lock);
+  ::close(inner);
 }
 
 }  // namespace
-
-std::string temporary_name_prefix(const std::string& lead) {
-  return lead + PROCESS_MARK + std::to_string(::getpid()) + ".";
-}
 
 void remove_leftovers(const std::string& folder) {
   static std::set<std::string> done;
@@ -140,17 +231,76 @@ void remove_leftovers(const std::string& folder) {
     ::close(fd);
     return;
   }
-  const pid_t self = ::getpid();
   while (const dirent* entry = ::readdir(entries)) {
-    const pid_t owner = temporary_name_owner(entry->d_name);
     struct stat info {};
-    if (owner == 0 || owner == self || !has_ended(owner) ||
-        ::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_uid != ::geteuid() ||
-        !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode)))
+    if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0 || info.st_uid != ::geteuid()) continue;
+    if (S_ISDIR(info.st_mode) && held_folder_name(entry->d_name)) {
+      remove_abandoned_folder(fd, entry->d_name);
       continue;
-    remove_entry(fd, entry->d_name, info);
+    }
+    // A new file carries its own inode number: no other file is taken for one.
+    if (!S_ISREG(info.st_mode) || marked_inode(entry->d_name) != info.st_ino) continue;
+    const int file = ::openat(fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (file < 0) continue;
+    if (lock_alone(file) && still_named(fd, entry->d_name, file)) ::unlinkat(fd, entry->d_name, 0);
+    ::close(file);
   }
   ::closedir(entries);
+}
+
+// HELD_FOLDER
+
+bool HELD_FOLDER::make(const std::string& parent, const char* lead) {
+  remove();
+  remove_leftovers(parent);
+  for (int k = 0; k < NAME_TRIES; ++k) {
+    std::string name = parent + lead + ".XXXXXX";
+    if (::mkdtemp(name.data()) == nullptr) return false;
+    const std::string lock_path = name + "/" + HELD_LOCK;
+    const int lock = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    // Another run's clean-up may remove the folder before it is held: then one is made anew.
+    struct stat held {}, named {};
+    if (lock >= 0 && ::flock(lock, LOCK_EX) == 0 && ::fstat(lock, &held) == 0 &&
+        ::lstat(lock_path.c_str(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
+      path_ = name;
+      lock_ = lock;
+      owner_ = ::getpid();
+      return true;
+    }
+    const int error = errno;
+    if (lock >= 0) ::close(lock);
+    if (lock < 0 && error != ENOENT) {
+      ::rmdir(name.c_str());
+      errno = error;
+      return false;
+    }
+  }
+  errno = EAGAIN;
+  return false;
+}
+
+void HELD_FOLDER::keep() {
+  if (path_.empty() || ::getpid() != owner_) return;
+  ::unlink((path_ + "/" + HELD_LOCK).c_str());
+  ::close(lock_);
+  lock_ = -1;
+  path_.clear();
+}
+
+void HELD_FOLDER::remove() {
+  if (path_.empty()) return;
+  if (::getpid() == owner_) {
+    const std::size_t slash = path_.find_last_of('/');
+    const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
+    const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+      remove_tree(fd, path_.c_str() + (slash == std::string::npos ? 0 : slash + 1), HELD_DEPTH);
+      ::close(fd);
+    }
+    ::close(lock_);
+  }
+  lock_ = -1;
+  path_.clear();
 }
 
 int open_chosen_in_place(const char* path, bool truncate) {
@@ -305,18 +455,18 @@ bool ATOMIC_FILE::open(const char* path, FILE_NAME name, bool keep) {
   split_path(path_, folder, base);
   if (base.size() > LONGEST_BASE) base.resize(LONGEST_BASE);
   remove_leftovers(folder);
-  const std::string prefix = (folder == "/" ? std::string() : folder) + "/" + temporary_name_prefix(base);
-  for (int k = 0; k < NAME_TRIES && fd_ < 0; ++k) {
-    std::string candidate = prefix + unique_suffix();
-    fd_ = ::open(candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-    if (fd_ >= 0)
-      new_path_ = std::move(candidate);
-    else if (errno != EEXIST)
-      break;
-  }
+  fd_ = make_marked_file(folder, base, new_path_);
   if (fd_ < 0) return fail("ALL_error_in_create_file", errno);
-  // The file replacing another keeps its permissions.
-  if (exists) ::fchmod(fd_, target.st_mode & 07777);
+  // The lock goes with the last descriptor: this one keeps it until the file is renamed.
+  lock_ = ::dup(fd_);
+  if (lock_ < 0) return fail("ALL_error_in_create_file", errno);
+  if (exists) {
+    // The file replacing another keeps its owner and group where the process may, and its
+    // permissions (set last: a change of owner clears some).
+    if (::fchown(fd_, target.st_uid, target.st_gid) != 0)
+      static_cast<void>(::fchown(fd_, static_cast<uid_t>(-1), target.st_gid));
+    ::fchmod(fd_, target.st_mode & 07777);
+  }
   buffer_.attach(fd_);
   if (keep && exists) {
     const int old = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
@@ -351,6 +501,8 @@ bool ATOMIC_FILE::commit(int failed_by_caller) {
   if (error == 0 && !new_path_.empty() && ::rename(new_path_.c_str(), path_.c_str()) != 0) error = errno;
   if (error != 0) return fail("ALL_error_in_write_file", error);
   new_path_.clear();
+  if (lock_ >= 0) ::close(lock_);
+  lock_ = -1;
   return true;
 }
 
@@ -361,6 +513,8 @@ void ATOMIC_FILE::discard() {
   buffer_.attach(-1);
   if (!new_path_.empty()) ::unlink(new_path_.c_str());
   new_path_.clear();
+  if (lock_ >= 0) ::close(lock_);
+  lock_ = -1;
 }
 
 bool move_file(ERROR_MANAGER* reporter, const char* from, const char* to, FILE_NAME name) {

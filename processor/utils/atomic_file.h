@@ -1,6 +1,8 @@
 // atomic_file.h: files written whole or not at all, and files moved whole between folders.
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstddef>
 #include <ostream>
 #include <streambuf>
@@ -37,10 +39,11 @@ class CHECKED_FD_BUFFER : public std::streambuf {
 };
 
 /// A file written whole or not at all. `open` makes a new file in the target's folder (created
-/// exclusively, never through a link), named after the target and marked with the process that
-/// makes it (see `remove_leftovers`); `stream` or `descriptor` write it; `commit` flushes and
-/// closes it, every step checked (a file the user named synced to the disk first), and renames
-/// it over the target. A failure removes
+/// exclusively, never through a link), named after the target and marked as the processor's,
+/// held by this process until it is renamed or removed (see `remove_leftovers`); `stream` or
+/// `descriptor` write it; `commit` flushes and closes it, every step checked (a file the user
+/// named synced to the disk first), and renames it over the target. A new file that replaces
+/// one keeps its permissions, and its owner and group where the process may. A failure removes
 /// the new file, leaves the target as it was and is reported: ALL_error_in_create_file when
 /// the new file cannot be made, ALL_file_is_link for a link at a chosen name,
 /// ALL_error_in_write_file with the system's reason when a write, the close or the rename
@@ -56,8 +59,8 @@ class ATOMIC_FILE {
   ATOMIC_FILE& operator=(const ATOMIC_FILE&) = delete;
 
   /// Prepares the writing of `path`. With `keep`, the new file starts with what the target
-  /// holds (a file written to its end); a target that does not exist starts empty. A new
-  /// file takes the permissions of the target it replaces. False after a report.
+  /// holds (a file written to its end); a target that does not exist starts empty. False
+  /// after a report.
   bool open(const char* path, FILE_NAME name, bool keep = false);
   bool is_open() const { return fd_ >= 0; }
   /// The text output into the new file.
@@ -86,6 +89,7 @@ class ATOMIC_FILE {
   std::string path_;         ///< The target.
   std::string new_path_;     ///< The new file; empty when the target is written in place.
   int fd_ = -1;              ///< The new file, or the target written in place.
+  int lock_ = -1;            ///< Holds the new file's lock until it is renamed or removed.
   int error_ = 0;            ///< Last failure.
   bool durable_ = false;     ///< Synced before it is renamed (a given name).
   bool in_place_ = false;    ///< The target itself is written (a device, a FIFO).
@@ -111,12 +115,40 @@ bool read_file_no_follow(const char* path, std::string& text);
 /// symbolic link, EMLINK for a file with another name, EINVAL for what is no regular file.
 int open_chosen_in_place(const char* path, bool truncate);
 
-/// The mark of this process in the names of its temporary files and folders:
-/// "<lead>.vrlp<process id>.<six letters or digits>" follows from `temporary_name_prefix(lead)`.
-std::string temporary_name_prefix(const std::string& lead);
-/// Removes from `folder`, once per folder and process, the temporary files and folders that
-/// processes no longer running left there under names of `temporary_name_prefix` (the work of
-/// a run that was killed): only what the process's user owns; a folder with what it holds.
+/// A private folder "<lead>.XXXXXX" that this process makes in a parent folder (`lead` begins
+/// with "vrlp"; the X are letters or digits) and holds while it works in it, through a lock on
+/// the file "vrlp.held" in it. Removed with what it holds when this ends, unless kept for the
+/// user; what a run that ended without removing it left is removed by the next
+/// `remove_leftovers` of the parent. A forked child never removes it.
+class HELD_FOLDER {
+ public:
+  HELD_FOLDER() = default;
+  ~HELD_FOLDER() { remove(); }
+  HELD_FOLDER(const HELD_FOLDER&) = delete;
+  HELD_FOLDER& operator=(const HELD_FOLDER&) = delete;
+
+  /// Makes the folder in `parent` (which ends with '/'), after the leftovers there are removed;
+  /// false with errno set when it cannot be made.
+  bool make(const std::string& parent, const char* lead);
+  /// The folder, without a final '/'; empty until made.
+  const std::string& path() const { return path_; }
+  /// Leaves the folder to the user: its lock file goes, so that no later run removes it; this
+  /// object holds no folder afterwards.
+  void keep();
+  /// Removes the folder with what it holds, then holds none.
+  void remove();
+
+ private:
+  std::string path_;  ///< Empty when none is held.
+  int lock_ = -1;     ///< Open on its lock file, locked.
+  pid_t owner_ = 0;   ///< The process that made it.
+};
+
+/// Removes from `folder`, once per folder and process, what runs of the processor that ended
+/// without finishing (killed) left there, and only that: the new files of `ATOMIC_FILE`
+/// ("<target>.vrlp<the file's own inode number>.<six letters or digits>") and `HELD_FOLDER`s
+/// with what they hold (regular files, links and folders), when no process holds them any
+/// more and the process's user owns them; nothing of a live process, wherever it runs.
 void remove_leftovers(const std::string& folder);
 
 /// From now on the C++ standard output writes to descriptor 1 through a buffer that keeps the

@@ -47,36 +47,21 @@ off_t file_size(const std::string& path) {
 }
 
 // A private directory of one run with the preprocessed text "cpp.tmp" and the diagnostics
-// "cpp_out.tmp"; always removed at the end: a failure reports the diagnostics first.
+// "cpp_out.tmp"; always removed at the end: a failure reports the diagnostics first. Held while
+// it is used, so that a later run removes what a killed one left, and nothing else.
 class PRECOMP_WORK_DIR {
  public:
-  PRECOMP_WORK_DIR() = default;
-  PRECOMP_WORK_DIR(const PRECOMP_WORK_DIR&) = delete;
-  PRECOMP_WORK_DIR& operator=(const PRECOMP_WORK_DIR&) = delete;
-  ~PRECOMP_WORK_DIR() {
-    if (directory_.empty()) return;
-    ::unlink(output_path().c_str());
-    ::unlink(diagnostics_path().c_str());
-    ::rmdir(directory_.c_str());
-  }
-
   bool create(ERROR_MANAGER* reporter) {
-    // Named as this process's, so that a later run removes what a killed one left.
-    remove_leftovers(temp_directory());
-    std::string name = temp_directory() + temporary_name_prefix("vrlpcpp") + "XXXXXX";
-    if (!::mkdtemp(name.data())) {
-      const int error = errno;
-      if (reporter)
-        reporter->report("RPG_error_in_create_file", name.c_str(),
-                         system_error_text(error));
-      return false;
-    }
-    directory_ = name;
-    return true;
+    if (folder_.make(temp_directory(), "vrlpcpp")) return true;
+    const int error = errno;
+    if (reporter)
+      reporter->report("RPG_error_in_create_file", (std::string(temp_directory()) + "vrlpcpp.XXXXXX").c_str(),
+                       system_error_text(error));
+    return false;
   }
 
-  std::string output_path() const { return directory_ + "/cpp.tmp"; }
-  std::string diagnostics_path() const { return directory_ + "/" + DIAGNOSTICS; }
+  std::string output_path() const { return folder_.path() + "/cpp.tmp"; }
+  std::string diagnostics_path() const { return folder_.path() + "/" + DIAGNOSTICS; }
 
   /// Reports RPG_error_in_precompiling naming the diagnostics file, whose text follows the
   /// name (the directory goes with this object).
@@ -103,7 +88,7 @@ class PRECOMP_WORK_DIR {
   static constexpr const char* DIAGNOSTICS = "cpp_out.tmp";  ///< Name of the diagnostics file.
 
  private:
-  std::string directory_;  ///< Empty until created.
+  HELD_FOLDER folder_;  ///< Removed with its files when this ends.
 };
 
 // A memory file open for the life of this object; `fd` is -1 where the system gives none.

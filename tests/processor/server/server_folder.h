@@ -20,6 +20,9 @@
 #include "utils/message_catalogue.h"
 #include "utils/process_globals.h"
 
+/// The lock file by which the process holds its work folder.
+inline bool is_work_folder_lock(const std::filesystem::path& path) { return path.filename() == "vrlp.held"; }
+
 /// Empties the process's work folder, which no failed run keeps afterwards: a test starts with
 /// none of the work files that earlier tests' runs left there.
 inline void empty_work_folder() {
@@ -27,7 +30,7 @@ inline void empty_work_folder() {
   const std::string work = api_work_file("");
   std::error_code error;
   for (std::filesystem::directory_iterator entry(work, error), end; !error && entry != end; entry.increment(error))
-    std::filesystem::remove_all(entry->path(), error);
+    if (!is_work_folder_lock(entry->path())) std::filesystem::remove_all(entry->path(), error);
 }
 
 class SERVER_FOLDER : public ::testing::Test {

@@ -88,13 +88,13 @@ class Treatments : public SERVER_FOLDER {
     std::error_code error;
     for (std::filesystem::directory_iterator entry(api_work_file(""), error), end; !error && entry != end;
          entry.increment(error))
-      std::filesystem::remove_all(entry->path(), error);
+      if (!is_work_folder_lock(entry->path())) std::filesystem::remove_all(entry->path(), error);
   }
-  // The files of the work folder, by name, sorted.
+  // The work files of the work folder, by name, sorted.
   static std::vector<std::string> work_files() {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(api_work_file("")))
-      names.push_back(entry.path().filename().string());
+      if (!is_work_folder_lock(entry.path())) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
   }

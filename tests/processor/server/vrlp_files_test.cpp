@@ -3,9 +3,11 @@
 // file or FIFOs; every writer and request that fails to write (a full device, a size limit, a
 // full standard output) says so, reports no success and leaves the earlier file as it was; what
 // the user names is written as what it is (a device, a FIFO, a private file); what a killed run
-// left is removed; a request file it may not write is not taken; folder parameters that cannot
+// left is removed, and only that; a request file it may not write is not taken; folder parameters that cannot
 // serve are refused at start; request and result folders may lie on two file systems.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
@@ -60,12 +62,15 @@ class VrlpFiles : public VRLP_SERVER_FOLDERS {
   }
 };
 
-/// The id of a process that has ended.
-pid_t ended_process() {
-  const pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  return child;
+/// A file holding `text` in `folder`, named as the processor names the new file of a write to
+/// `target` that a killed run left unfinished ("<target>.vrlp<its own inode number>.x1y2z3").
+std::string unfinished_write(const std::string& folder, const std::string& target, const std::string& text) {
+  write_whole(folder + "/unfinished", text);
+  struct stat info {};
+  stat((folder + "/unfinished").c_str(), &info);
+  const std::string name = target + ".vrlp" + std::to_string(info.st_ino) + ".x1y2z3";
+  std::filesystem::rename(folder + "/unfinished", folder + "/" + name);
+  return name;
 }
 
 // Links planted at the names the processor chooses: request, taken request, answer, debug copy
@@ -535,26 +540,85 @@ const STANDARD_OUTPUT_CASE STANDARD_OUTPUT_CASES[] = {
 INSTANTIATE_TEST_SUITE_P(Writers, VrlpFullStandardOutput, ::testing::ValuesIn(STANDARD_OUTPUT_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// Temporary files and folders a killed run left beside an output and in the temporary folder
-// are removed by the next run that writes there; those of a process still running stay.
-TEST_F(VrlpFiles, WhatAKilledRunLeftIsRemoved) {
+// What killed runs left beside an output and in the temporary folder (an unfinished write, a
+// work folder they held) is removed by the next run that writes there; what a live process
+// holds, wherever it runs, a work folder kept for the user, and the user's files and folders
+// named like the processor's stay. The same for a run in a PID namespace of its own.
+struct LEFTOVER_CASE {
+  const char* name;
+  std::vector<std::string> wrapper;  ///< What runs vrlp.
+};
+void PrintTo(const LEFTOVER_CASE& c, std::ostream* out) { *out << c.name; }
+
+class VrlpLeftovers : public VrlpFiles, public ::testing::WithParamInterface<LEFTOVER_CASE> {};
+
+TEST_P(VrlpLeftovers, OnlyWhatAnEndedRunLeftIsRemoved) {
+  const LEFTOVER_CASE& c = GetParam();
+  if (!c.wrapper.empty() && (geteuid() != 0 || access(c.wrapper[0].c_str(), X_OK) != 0))
+    GTEST_SKIP() << "a PID namespace of its own needs root and " << c.wrapper[0];
   copy_session("plant.vl");
   copy_session("site.vl");
   std::filesystem::create_directories(file("tmp"));
-  const std::string dead = std::to_string(ended_process());
-  const std::string live = std::to_string(getpid());
-  write("o.vl.vrlp" + dead + ".x1y2z3", "half written");
-  write("o.vl.vrlp" + live + ".x1y2z3", "being written");
-  std::filesystem::create_directories(file("tmp/vrlpcpp.vrlp" + dead + ".AbC123"));
-  write("tmp/vrlpcpp.vrlp" + dead + ".AbC123/cpp.tmp", "half preprocessed");
+  unfinished_write(folder.path(), "o.vl", "half written");
+  // Being written by this process, which holds it.
+  const std::string live = unfinished_write(folder.path(), "p.vl", "being written");
+  const int held = open(file(live).c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_EQ(flock(held, LOCK_EX), 0);
+  write("thesis.vrlp31999.draft1", "the user's");
+  std::filesystem::create_directories(file("photos.vrlp31999.backup"));
+  write("photos.vrlp31999.backup/img1.jpg", "the user's");
+  std::filesystem::create_directories(file("tmp/vrlpcpp.AbC123"));
+  write("tmp/vrlpcpp.AbC123/vrlp.held", "");
+  write("tmp/vrlpcpp.AbC123/cpp.tmp", "half preprocessed");
+  std::filesystem::create_directories(file("tmp/vrlp_work.Kept01"));
+  write("tmp/vrlp_work.Kept01/tmpvrl0.vl", "kept for the user");
   write("tmp/unrelated.vrlp", "kept");
-  const VRLP_RUN run = run_vrlp(folder.path(), {"-lang", "en", "plant.vl", "-bdf", "site.vl", "-WI", "o.vl"},
-                                {{"TMPDIR", file("tmp")}});
+  const VRLP_RUN run = BUILT_PROGRAM_CHILD("vrlp", folder.path(), {"-lang", "en", "plant.vl", "-bdf", "site.vl", "-WI", "o.vl"},
+                                           {{"TMPDIR", file("tmp")}}, "", c.wrapper)
+                           .finish();
+  close(held);
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_TRUE(contains(read("o.vl"), "p1")) << read("o.vl");
-  EXPECT_EQ(names_in(folder.path()),
-            (std::set<std::string>{"o.vl", "o.vl.vrlp" + live + ".x1y2z3", "plant.vl", "site.vl", "tmp"}));
-  EXPECT_EQ(names_in(file("tmp")), std::set<std::string>{"unrelated.vrlp"});
+  EXPECT_EQ(names_in(folder.path()), (std::set<std::string>{"o.vl", live, "photos.vrlp31999.backup", "plant.vl",
+                                                            "site.vl", "thesis.vrlp31999.draft1", "tmp"}));
+  EXPECT_EQ(names_in(file("tmp")), (std::set<std::string>{"unrelated.vrlp", "vrlp_work.Kept01"}));
+}
+
+const LEFTOVER_CASE LEFTOVER_CASES[] = {
+    {"Here", {}},
+    {"InAPidNamespaceOfItsOwn", {"/usr/bin/unshare", "--pid", "--fork", "--mount-proc"}},
+};
+INSTANTIATE_TEST_SUITE_P(Runs, VrlpLeftovers, ::testing::ValuesIn(LEFTOVER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The work folders of servers ended in a simulation (by SIGTERM, by SIGKILL) are removed by the
+// next run that works in the same temporary folder.
+TEST_F(VrlpFiles, WorkFoldersOfEndedServersAreRemovedByTheNextRun) {
+  copy_sample_study();
+  std::filesystem::create_directories(file("tmp"));
+  const std::string study = "<REQUESTS><LOAD_BDC_VL><FILE_VL>power_supply.vl</FILE_VL></LOAD_BDC_VL>"
+                            "<LOAD_BDF_VL FILE=\"power_supply_facts.vl\"/><START_MODE><MODE>SIMU</MODE>"
+                            "<FILE_MACRO>./power_supply_models.vl</FILE_MACRO></START_MODE>";
+  std::set<std::string> left;
+  for (const int signal : {SIGTERM, SIGKILL}) {
+    BUILT_PROGRAM_CHILD server("vrlp", folder.path(), {"-lang", "en"}, {{"TMPDIR", file("tmp")}});
+    put_request("request.xml", study + "</REQUESTS>");
+    ASSERT_TRUE(wait_until([&] { return exists(file("result.xml")); }));
+    EXPECT_TRUE(contains(read("result.xml"), "SIMU mode successfully started")) << read("result.xml");
+    std::filesystem::remove(file("result.xml"));
+    server.signal(signal);
+    server.finish();
+    // The one left by the server before went when this one made its own.
+    const std::set<std::string> now = names_in(file("tmp"));
+    ASSERT_EQ(now.size(), 1u);
+    EXPECT_EQ(left.count(*now.begin()), 0u);
+    left = now;
+  }
+  write("q.xml", study + "<END_MODE><MODE>SIMU</MODE></END_MODE></REQUESTS>");
+  const VRLP_RUN run = run_vrlp(folder.path(), {"-lang", "en", "-testxml", "q.xml"}, {{"TMPDIR", file("tmp")}});
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(contains(read("result.xml"), "SIMU mode successfully started")) << read("result.xml");
+  EXPECT_EQ(names_in(file("tmp")), std::set<std::string>{});
 }
 
 }  // namespace

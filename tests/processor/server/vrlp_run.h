@@ -40,11 +40,14 @@ using VRLP_ENVIRONMENT = std::vector<std::pair<std::string, std::string>>;
 
 /// The built program VRL_BIN_DIR/`name` started with `args` in `directory`, without MMI_SIMU,
 /// stdin closed, with the variables of `environment` set; its standard output goes to
-/// `output` when one is named (such as /dev/full), else it is kept. `finish` waits for it.
+/// `output` when one is named (such as /dev/full), else it is kept. With a `wrapper` (a program
+/// and its arguments, such as "unshare"), that program is run with the built one's command line
+/// after its own. `finish` waits for it.
 class BUILT_PROGRAM_CHILD {
  public:
   BUILT_PROGRAM_CHILD(const std::string& name, const std::string& directory, const std::vector<std::string>& args,
-                      const VRLP_ENVIRONMENT& environment = {}, const std::string& output = "")
+                      const VRLP_ENVIRONMENT& environment = {}, const std::string& output = "",
+                      const std::vector<std::string>& wrapper = {})
       : out_path_(output.empty() ? folder_.file("out") : output), err_path_(folder_.file("err")),
         keeps_output_(output.empty()) {
     const std::string program = std::string(VRL_BIN_DIR) + "/" + name;
@@ -60,10 +63,12 @@ class BUILT_PROGRAM_CHILD {
     unsetenv("MMI_SIMU");
     unsetenv("MMI_Simu");
     for (const auto& [variable, value] : environment) setenv(variable.c_str(), value.c_str(), 1);
-    std::vector<char*> argv{const_cast<char*>(name.c_str())};
+    std::vector<char*> argv;
+    for (const std::string& arg : wrapper) argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(const_cast<char*>(wrapper.empty() ? name.c_str() : program.c_str()));
     for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
-    execv(program.c_str(), argv.data());
+    execv(wrapper.empty() ? program.c_str() : wrapper[0].c_str(), argv.data());
     _exit(127);
   }
   BUILT_PROGRAM_CHILD(const BUILT_PROGRAM_CHILD&) = delete;

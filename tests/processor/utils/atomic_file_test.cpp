@@ -1,8 +1,8 @@
 // atomic_file_test.cpp: files written whole or not at all: the old file kept after any failure,
 // links at chosen names refused and given ones followed, devices written in place, appends,
 // moves that keep what the target is, also across file systems, reads that never follow a link,
-// chosen names written in place only when they are files of their own, and what ended
-// processes left removed.
+// chosen names written in place only when they are files of their own, and what ended runs
+// left removed, and only that.
 #include "utils/atomic_file.h"
 
 #include <fcntl.h>
@@ -70,6 +70,22 @@ TEST_F(AtomicFile, ReplacesWholeAndKeepsThePermissions) {
   EXPECT_EQ(read_file(path("g.txt")), "appended to nothing");
   EXPECT_EQ(names(), (std::set<std::string>{"f.txt", "g.txt"}));
   EXPECT_EQ(said(), "");
+}
+
+// A file another user owns, replaced by a process that may give files away (root): it keeps its
+// owner, group and permissions, setgid bit included.
+TEST_F(AtomicFile, ReplacingKeepsOwnerAndGroup) {
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  write_file(path("theirs.txt"), "old");
+  ASSERT_EQ(chown(path("theirs.txt").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(chmod(path("theirs.txt").c_str(), 02640), 0);
+  ASSERT_TRUE(write(path("theirs.txt"), FILE_NAME::GIVEN, "new"));
+  struct stat info {};
+  ASSERT_EQ(stat(path("theirs.txt").c_str(), &info), 0);
+  EXPECT_EQ(info.st_uid, 65534u);
+  EXPECT_EQ(info.st_gid, 65534u);
+  EXPECT_EQ(info.st_mode & 07777, 02640u);
+  EXPECT_EQ(read_file(path("theirs.txt")), "new");
 }
 
 TEST_F(AtomicFile, AFailedWriteKeepsTheOldFileAndLeavesNothing) {
@@ -247,23 +263,73 @@ TEST_F(AtomicFile, ChosenNamesInPlaceOnlyWhenFilesOfTheirOwn) {
   EXPECT_EQ(errno, EINVAL);
 }
 
-// Temporary files and folders of processes that have ended are removed, once per folder; those
-// of running processes and other names stay.
-TEST_F(AtomicFile, LeftoversOfEndedProcessesAreRemoved) {
+// What a run that ended before it finished left (the new file of an unfinished write, a folder
+// it held) is removed, once per folder; nothing else is: what a live process holds, a folder
+// kept for the user, and files and folders of the user's whose names look like the processor's.
+TEST_F(AtomicFile, OnlyWhatAnEndedRunLeftIsRemoved) {
+  // An ended run: a write left unfinished, a folder held with what it holds, one kept.
   const pid_t child = fork();
-  if (child == 0) _exit(0);
-  waitpid(child, nullptr, 0);
-  const std::string ended = std::to_string(child), running = std::to_string(getpid());
-  const std::set<std::string> kept{"out.vl.vrlp" + running + ".abc123", "out.vl.vrlp" + ended + ".abc12",
-                                   "out.vl.vrlp.abc123", "out.vl.xyz" + ended + ".abc123", "out.vl"};
-  for (const std::string& name : kept) write_file(path(name.c_str()), "x");
-  write_file(path(("out.vl.vrlp" + ended + ".abc123").c_str()), "half written");
-  ASSERT_EQ(mkdir(path(("vrlpcpp.vrlp" + ended + ".Ab12Cd").c_str()).c_str(), 0700), 0);
-  write_file(path(("vrlpcpp.vrlp" + ended + ".Ab12Cd/cpp.tmp").c_str()), "half preprocessed");
-  remove_leftovers(dir.path());
-  EXPECT_EQ(names(), kept);
-  // The name of this process's own files, which a later process recognises.
-  EXPECT_EQ(temporary_name_prefix("out.vl"), "out.vl.vrlp" + running + ".");
+  if (child == 0) {
+    ATOMIC_FILE unfinished(nullptr);
+    HELD_FOLDER held, kept;
+    const bool made = unfinished.open(path("out.vl").c_str(), FILE_NAME::CHOSEN) &&
+                      held.make(dir.path() + "/", "vrlp_work") && kept.make(dir.path() + "/", "vrlpcpp");
+    unfinished.stream() << "half written" << std::flush;
+    std::filesystem::create_directories(held.path() + "/tree");
+    write_file(held.path() + "/tree/tree.txt", "half drawn");
+    write_file(kept.path() + "/errors.txt", "for the user");
+    kept.keep();
+    _exit(made ? 0 : 1);  // nothing finished, nothing removed
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  const std::set<std::string> left = names();
+  ASSERT_EQ(left.size(), 3u);
+
+  // The user's: names of the same shapes, one a copy of the unfinished write; a folder a killed
+  // server served.
+  std::string unfinished, kept;
+  for (const std::string& name : left)
+    if (name.rfind("out.vl", 0) == 0)
+      unfinished = name;
+    else if (name.rfind("vrlpcpp", 0) == 0)
+      kept = name;
+  ASSERT_FALSE(unfinished.empty());
+  std::filesystem::copy_file(path(unfinished.c_str()), path("copy"));
+  std::filesystem::rename(path("copy"), path(("copy." + unfinished).c_str()));
+  write_file(path("thesis.vrlp31999.draft1"), "thesis");
+  ASSERT_EQ(mkdir(path("photos.vrlp31999.backup").c_str(), 0700), 0);
+  write_file(path("photos.vrlp31999.backup/img1.jpg"), "photo");
+  ASSERT_EQ(mkdir(path("vrlp_notes.abcdef").c_str(), 0700), 0);
+  write_file(path("vrlp_notes.abcdef/notes.txt"), "notes");
+  ASSERT_EQ(mkdir(path("vrlp_front.Ab12Cd").c_str(), 0700), 0);
+  write_file(path("vrlp_front.Ab12Cd/vrlp.lock"), "a served folder");
+  std::set<std::string> want = names();
+  for (const std::string& gone : left)
+    if (gone != kept) want.erase(gone);
+
+  // A live write and a live held folder: this process removes what ended runs left first...
+  ATOMIC_FILE live(nullptr);
+  ASSERT_TRUE(live.open(path("live.vl").c_str(), FILE_NAME::CHOSEN));
+  HELD_FOLDER held;
+  ASSERT_TRUE(held.make(dir.path() + "/", "vrlp_work"));
+  EXPECT_EQ(names().size(), want.size() + 2);
+  // ...and another process leaves what this one holds.
+  const pid_t other = fork();
+  if (other == 0) {
+    remove_leftovers(dir.path());
+    _exit(0);
+  }
+  waitpid(other, nullptr, 0);
+  std::set<std::string> now = names();
+  EXPECT_EQ(now.erase(held.path().substr(held.path().find_last_of('/') + 1)), 1u);
+  EXPECT_EQ(now.size(), want.size() + 1) << "the live write's new file";
+  for (const std::string& name : want) EXPECT_EQ(now.count(name), 1u) << name;
+  EXPECT_EQ(read_file(path((kept + "/errors.txt").c_str())), "for the user");
+  live.stream() << "whole";
+  EXPECT_TRUE(live.commit());
+  EXPECT_EQ(read_file(path("live.vl")), "whole");
 }
 
 }  // namespace
