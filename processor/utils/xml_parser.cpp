@@ -143,8 +143,35 @@ bool XML_PARSER::parse_stream(std::istream& in, bool clear_path) {
   bool closed = item.end == '/';
   if (item.end != '/' && item.end != '>') ok = read_attributes(root_, &closed);
   if (ok && !closed) ok = read_content(root_, 1);
+  if (ok) ok = read_after_root();
   in_ = nullptr;
   return ok;
+}
+
+bool XML_PARSER::read_after_root() {
+  // White space, comments and processing instructions may follow; text is warned about once.
+  bool unknown = false;
+  for (int c = get_skipping_white(); c != END; c = get_skipping_white()) {
+    if (c != '<') {
+      unknown = true;
+      continue;
+    }
+    const int next = in_->peek();
+    if (next == '!' || next == '?') {
+      for (c = get(); c != END && c != '>'; c = get()) {
+      }
+      continue;
+    }
+    // Another element, or an end tag with nothing open.
+    const bool end_tag = next == '/';
+    if (end_tag) get();
+    const ITEM item = read_item();
+    const std::string tag = (end_tag ? "/" : "") + std::string(item.symbol ? xml_symbol_text(item.symbol) : "");
+    report_here("XML_second_root", tag.c_str());
+    return false;
+  }
+  if (unknown) report_here("XML_unknown_char");
+  return true;
 }
 
 XML_PARSER::ITEM XML_PARSER::read_item() {
@@ -254,7 +281,7 @@ bool XML_PARSER::read_content(XML_NODE* node, int depth) {
       }
       if (!closed) {
         if (depth >= MAX_DEPTH) {
-          report_here("XML_no_ending_tag", xml_symbol_text(item.symbol));
+          report_here("XML_too_deep", xml_symbol_text(item.symbol), std::to_string(MAX_DEPTH).c_str());
           delete child;
           return false;
         }

@@ -67,6 +67,9 @@ class XML_PARSER {
   ITEM read_item();
   bool read_attributes(XML_NODE* node, bool* closed);
   bool read_content(XML_NODE* node, int depth);
+  /// Reads what follows the root element to the end of the stream: false after
+  /// XML_second_root at another element or an end tag.
+  bool read_after_root();
   std::uint32_t read_text(int delimiter);
   bool report_here(const char* id, const char* argument = nullptr, const char* second = nullptr);
 

@@ -167,6 +167,7 @@ struct MALFORMED_CASE {
   const char* name;
   std::string (*document)();
   const char* label_start;
+  const char* reason;  ///< What one of the answer's labels says of the fault, or null.
 };
 void PrintTo(const MALFORMED_CASE& c, std::ostream* out) { *out << c.name; }
 
@@ -179,6 +180,11 @@ TEST_P(MalformedDocument, OneAnswerWithTheErrorAndTheServerGoesOn) {
   ASSERT_FALSE(answers[0].empty());
   EXPECT_EQ(answers[0].back().tag, "ERROR");
   EXPECT_EQ(answers[0].back().label.rfind(GetParam().label_start, 0), 0u) << answers[0].back().label;
+  if (GetParam().reason) {
+    bool said = false;
+    for (const ANSWER_ITEM& item : answers[0]) said = said || item.label.find(GetParam().reason) != std::string::npos;
+    EXPECT_TRUE(said) << GetParam().reason;
+  }
   // The next document is answered as usual.
   EXPECT_FALSE(answer_request_file("<REQUESTS><STATUS/></REQUESTS>"));
   EXPECT_EQ(answers_of(read("result.xml")), (std::vector<ANSWER>{{{"STATUS", NO_MODEL_STATUS}}}));
@@ -196,12 +202,16 @@ std::string twenty_megabytes() {
   return text + "</REQUESTS>";
 }
 
+const char* const UNREAD = "Error   : Error during the loading of the file 'request.xml'.";
 const MALFORMED_CASE MALFORMED_CASES[] = {
-    {"NotXml", [] { return std::string("just words"); }, "Error   : Error during the loading of the file 'request.xml'."},
-    {"WrongRoot", [] { return std::string("<ANSWERS><ANSWER/></ANSWERS>"); }, "Error   : The xml start tag is unknown : ANSWERS."},
-    {"HundredThousandNestedElements", [] { return nested(100000); }, "Error   : Error during the loading of the file 'request.xml'."},
-    {"TwentyMegabytes", twenty_megabytes, "Error   : Error during the loading of the file 'request.xml'."},
-    {"Empty", [] { return std::string(); }, "Error   : Error during the loading of the file 'request.xml'."},
+    {"NotXml", [] { return std::string("just words"); }, UNREAD, nullptr},
+    {"WrongRoot", [] { return std::string("<ANSWERS><ANSWER/></ANSWERS>"); }, "Error   : The xml start tag is unknown : ANSWERS.",
+     nullptr},
+    {"HundredThousandNestedElements", [] { return nested(100000); }, UNREAD, "The element <a> is nested deeper than 1000 levels."},
+    {"TwentyMegabytes", twenty_megabytes, UNREAD, nullptr},
+    {"Empty", [] { return std::string(); }, UNREAD, nullptr},
+    {"TwoDocuments", [] { return std::string("<REQUESTS><STATUS/></REQUESTS>\n<REQUESTS><STOP_PROCESS/></REQUESTS>"); },
+     UNREAD, "<REQUESTS> follows the root element: a document has a single root element."},
 };
 
 INSTANTIATE_TEST_SUITE_P(Documents, MalformedDocument, ::testing::ValuesIn(MALFORMED_CASES),

@@ -247,7 +247,7 @@ std::string repeated(const std::string& piece, std::size_t count) {
 
 const HOSTILE_CASE HOSTILE_CASES[] = {
     {"NestedHundredThousandDeep", [] { return "<BDC>" + repeated("<a>", 100000) + repeated("</a>", 100000) + "</BDC>"; }, 2,
-     "Le tag </a> est manquant dans le fichier XML."},
+     "L'élément <a> est imbriqué sur plus de 1000 niveaux."},
     {"TwentyMegabytes",
      [] {
        return "<BDC><AUTEUR>" + std::string(20u << 20, 'x') + "</AUTEUR>" +

@@ -67,6 +67,10 @@ const ErrorCase ERROR_CASES[] = {
     {"wrong_end_tag", "<A>\n\n<B>t</C>\n</A>"},
     {"end_tag_with_blanks", "<A>t</A  >"},
     {"nested_too_deep", nullptr},
+    {"second_root", "<A/>\n<B>t</B>\n"},
+    {"end_tag_after_root", "<A/>\n</A>"},
+    {"text_after_root", "<A/>\ntext\n"},
+    {"comment_after_root", "<A/>\n<!-- end -->\n<?pi x?>\n"},
 };
 
 std::string deep_document() {
