@@ -8,9 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
+#include <random>
 #include <string>
 #include <thread>
 #include <vector>
@@ -510,6 +513,82 @@ TEST_F(VrlpDialogue, ARequestParkedForWantOfRoomIsAnsweredOnceThereIsRoom) {
   EXPECT_EQ(answer, "REQ_1");
   EXPECT_EQ(names_in(requests()), std::set<std::string>{});
   EXPECT_EQ(names_in(results()), std::set<std::string>{});
+}
+
+// A front end with two requests in flight, which takes each answer some time after it comes,
+// while its server is killed (SIGKILL) at random moments once it serves, at every point of the
+// exchange, and started again, 200 times: every request is answered once, in order, each answer
+// whole; after a clean stop nothing is left in the folders nor in the temporary folder.
+TEST_F(VrlpDialogue, RandomKillsLoseNoRequestAndAnswerNoneTwice) {
+  constexpr int RESTARTS = 200;
+  parameters(requests(), results(), "", 1);
+  std::filesystem::create_directories(file("tmp"));
+  const auto start = [&] {
+    return std::make_unique<BUILT_PROGRAM_CHILD>(
+        "vrlp", folder.path(), std::vector<std::string>{"-lang", "en", "-config", "parameters.xml"},
+        VRLP_ENVIRONMENT{{"TMPDIR", file("tmp")}});
+  };
+  std::unique_ptr<BUILT_PROGRAM_CHILD> server = start();
+  std::atomic<int> restarts{0};
+  const unsigned seed = std::random_device()();
+  std::thread killer([&] {
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> delay(0, 4000);  // microseconds: an exchange or two
+    while (restarts < RESTARTS) {
+      // Once it serves (its lock file names it), killed within its next exchanges.
+      const std::string serving = std::to_string(server->pid()) + "\n";
+      for (int k = 0; k < 200000 && read("req/vrlp.lock") != serving; ++k)
+        std::this_thread::sleep_for(std::chrono::microseconds(100));
+      std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
+      server->signal(SIGKILL);
+      server->finish();
+      server = start();
+      ++restarts;
+    }
+  });
+
+  // One answer in four is taken up to 40 ms after it comes: kills find it there, not taken.
+  std::mt19937 random(seed + 1);
+  std::uniform_int_distribution<int> lag(-120000, 40000);  // microseconds; below 0: at once
+  std::vector<std::string> answered;
+  std::vector<std::string> torn;
+  int sent = 0;
+  std::optional<std::chrono::steady_clock::time_point> take_at;
+  auto last_progress = std::chrono::steady_clock::now();
+  while ((restarts < RESTARTS || static_cast<int>(answered.size()) < sent) &&
+         std::chrono::steady_clock::now() - last_progress < std::chrono::seconds(20)) {
+    bool moved = false;
+    if (restarts < RESTARTS && sent - static_cast<int>(answered.size()) < 2 && !exists(requests() + "/request.xml")) {
+      put_request("req/request.xml", "<REQUESTS><REQUEST_" + std::to_string(sent++) + "/></REQUESTS>");
+      moved = true;
+    }
+    if (!take_at && exists(results() + "/result.xml"))
+      take_at = std::chrono::steady_clock::now() + std::chrono::microseconds(std::max(0, lag(random)));
+    if (take_at && std::chrono::steady_clock::now() >= *take_at) {
+      take_at.reset();
+      const std::string answer = take_answer();
+      const std::size_t end = answer.find("</ANSWERS>\n");
+      if (end == std::string::npos || end + 11 != answer.size() || answer.find("<ANSWER>") != answer.rfind("<ANSWER>"))
+        torn.push_back(answer);
+      answered.push_back(answered_tag(answer));
+      moved = true;
+    }
+    if (moved)
+      last_progress = std::chrono::steady_clock::now();
+    else
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+  }
+  killer.join();
+  stop();
+  const VRLP_RUN run = server->finish(SERVER_SECONDS);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(restarts, RESTARTS);
+  EXPECT_EQ(answered, tags(0, sent)) << "random seed " << seed;
+  EXPECT_EQ(torn, std::vector<std::string>{});
+  EXPECT_EQ(names_in(requests()), std::set<std::string>{});
+  EXPECT_EQ(names_in(results()), std::set<std::string>{});
+  EXPECT_EQ(names_in(file("tmp")), std::set<std::string>{});
+  RecordProperty("requests", sent);
 }
 
 }  // namespace
