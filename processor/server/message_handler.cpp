@@ -579,8 +579,13 @@ void MESSAGE_HANDLER::deliver_answer(const XML_NODE& answers, bool stopping) {
     api_set_answer_element(nullptr);
     if (write_pending(failure) == 0) break;
     if (periods == 0) print(2, "MH_ANSWER_WAITS_FOR_ROOM", answer_file_.c_str(), tempo_);
-    if ((stopping && periods >= STOP_PERIODS) || !keep_folders()) {
-      // The request stays taken: a server started later answers it.
+    if (stopping && periods >= STOP_PERIODS) {
+      // The server stops all the same: its answer is lost (said above), its request goes.
+      answer_unwritten = true;
+      return;
+    }
+    if (!keep_folders()) {
+      // Another server took the folders over: the request stays taken, for a later start.
       request_taken_ = false;
       return;
     }

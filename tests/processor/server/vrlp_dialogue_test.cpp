@@ -489,6 +489,47 @@ TEST_F(VrlpDialogue, AFullDiskAnswersOnceThereIsRoomAndTheLogGoesOn) {
   EXPECT_EQ(names_in(served), (std::set<std::string>{"process.log"}));
 }
 
+// A STOP_PROCESS whose answer finds no room at all stops the server all the same, a while later,
+// saying so: the request it took goes with it, so that the next server serves, not stops.
+TEST_F(VrlpDialogue, AStopWithNoRoomForItsAnswerStopsAndIsNotTakenAgain) {
+  const SMALL_TMPFS disk(file("disk"), 64);
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs the right to (root)";
+  const std::string served = file("disk");
+  parameters(served, served, "", 1);
+  const VRLP_RUN stopped = serve([&] {
+    ASSERT_TRUE(wait_until([&] { return exists(served + "/vrlp.lock"); }));
+    // Room for the request alone.
+    write("disk/room", std::string(4096, 'r'));
+    const int filler = open(file("disk/filler").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ASSERT_GE(filler, 0);
+    const std::string block(4096, 'f');
+    while (::write(filler, block.data(), block.size()) > 0) {
+    }
+    close(filler);
+    std::filesystem::remove(file("disk/room"));
+    put_request("disk/request.xml", "<REQUESTS><STOP_PROCESS/></REQUESTS>");
+  });
+  EXPECT_EQ(stopped.exit_code, 0) << stopped.err;
+  EXPECT_TRUE(contains(stopped.err, "The file \"result.xml\" can't be written: No space left on device\n"))
+      << stopped.err;
+  EXPECT_EQ(names_in(served), std::set<std::string>{"filler"});
+
+  std::filesystem::remove(file("disk/filler"));
+  std::string answer;
+  const VRLP_RUN next = serve([&] {
+    put_request("disk/request.xml", "<REQUESTS><REQ_1/></REQUESTS>");
+    ASSERT_TRUE(wait_until([&] { return exists(served + "/result.xml"); }));
+    answer = answered_tag(read("disk/result.xml"));
+    std::filesystem::remove(file("disk/result.xml"));
+    put_request("disk/request.xml", "<REQUESTS><STOP_PROCESS/></REQUESTS>");
+    ASSERT_TRUE(wait_until([&] { return exists(served + "/result.xml"); }));
+    std::filesystem::remove(file("disk/result.xml"));
+  });
+  EXPECT_EQ(next.exit_code, 0) << next.err;
+  EXPECT_EQ(answer, "REQ_1");
+  EXPECT_EQ(names_in(served), std::set<std::string>{});
+}
+
 // The result folder on another file system that is full when a request arrives: the request,
 // moved away in its own folder, waits there and is answered once there is room, without
 // another request to wake the server.
