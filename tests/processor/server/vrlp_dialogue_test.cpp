@@ -558,10 +558,19 @@ TEST_F(VrlpDialogue, ARequestParkedForWantOfRoomIsAnsweredOnceThereIsRoom) {
 
 // A front end with two requests in flight, which takes each answer some time after it comes,
 // while its server is killed (SIGKILL) at random moments once it serves, at every point of the
-// exchange, and started again, 200 times: every request is answered once, in order, each answer
-// whole; after a clean stop nothing is left in the folders nor in the temporary folder.
-TEST_F(VrlpDialogue, RandomKillsLoseNoRequestAndAnswerNoneTwice) {
-  constexpr int RESTARTS = 200;
+// exchange, and started again, a number of times: every request is answered once, in order,
+// each answer whole; after a clean stop nothing is left in the folders nor in the temporary
+// folder. The long run is slow: a tenth of it runs with the quick tests.
+struct KILL_CASE {
+  const char* name;
+  int restarts;
+};
+void PrintTo(const KILL_CASE& c, std::ostream* out) { *out << c.name; }
+
+class VrlpRandomKills : public VrlpDialogue, public ::testing::WithParamInterface<KILL_CASE> {};
+
+TEST_P(VrlpRandomKills, LoseNoRequestAndAnswerNoneTwice) {
+  const int kills = GetParam().restarts;
   parameters(requests(), results(), "", 1);
   std::filesystem::create_directories(file("tmp"));
   const auto start = [&] {
@@ -575,7 +584,7 @@ TEST_F(VrlpDialogue, RandomKillsLoseNoRequestAndAnswerNoneTwice) {
   std::thread killer([&] {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> delay(0, 4000);  // microseconds: an exchange or two
-    while (restarts < RESTARTS) {
+    while (restarts < kills) {
       // Once it serves (its lock file names it), killed within its next exchanges.
       const std::string serving = std::to_string(server->pid()) + "\n";
       for (int k = 0; k < 200000 && read("req/vrlp.lock") != serving; ++k)
@@ -596,10 +605,10 @@ TEST_F(VrlpDialogue, RandomKillsLoseNoRequestAndAnswerNoneTwice) {
   int sent = 0;
   std::optional<std::chrono::steady_clock::time_point> take_at;
   auto last_progress = std::chrono::steady_clock::now();
-  while ((restarts < RESTARTS || static_cast<int>(answered.size()) < sent) &&
+  while ((restarts < kills || static_cast<int>(answered.size()) < sent) &&
          std::chrono::steady_clock::now() - last_progress < std::chrono::seconds(20)) {
     bool moved = false;
-    if (restarts < RESTARTS && sent - static_cast<int>(answered.size()) < 2 && !exists(requests() + "/request.xml")) {
+    if (restarts < kills && sent - static_cast<int>(answered.size()) < 2 && !exists(requests() + "/request.xml")) {
       put_request("req/request.xml", "<REQUESTS><REQUEST_" + std::to_string(sent++) + "/></REQUESTS>");
       moved = true;
     }
@@ -623,7 +632,7 @@ TEST_F(VrlpDialogue, RandomKillsLoseNoRequestAndAnswerNoneTwice) {
   stop();
   const VRLP_RUN run = server->finish(SERVER_SECONDS);
   EXPECT_EQ(run.exit_code, 0) << run.err;
-  EXPECT_EQ(restarts, RESTARTS);
+  EXPECT_EQ(restarts, kills);
   EXPECT_EQ(answered, tags(0, sent)) << "random seed " << seed;
   EXPECT_EQ(torn, std::vector<std::string>{});
   EXPECT_EQ(names_in(requests()), std::set<std::string>{});
@@ -631,5 +640,9 @@ TEST_F(VrlpDialogue, RandomKillsLoseNoRequestAndAnswerNoneTwice) {
   EXPECT_EQ(names_in(file("tmp")), std::set<std::string>{});
   RecordProperty("requests", sent);
 }
+
+const KILL_CASE KILL_CASES[] = {{"TwentyRestarts", 20}, {"TwoHundredRestarts", 200}};
+INSTANTIATE_TEST_SUITE_P(Runs, VrlpRandomKills, ::testing::ValuesIn(KILL_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
