@@ -348,6 +348,7 @@ TEST_F(VrlpDialogue, ARequestWrittenInPlaceIsTakenWhole) {
   std::string answer;
   bool taken_half = false;
   const VRLP_RUN run = serve([&] {
+    ASSERT_TRUE(wait_until([&] { return exists(requests() + "/vrlp.lock"); }));
     const int fd = open((requests() + "/request.xml").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
     ASSERT_GE(fd, 0);
     const std::string first = "<REQUESTS><STATUS/>", second = "<REQ_1/></REQUESTS>";
@@ -422,6 +423,7 @@ TEST_F(VrlpDialogue, ARequestOfAnotherUserIsNotTaken) {
   parameters(requests(), results(), "", 10);
   bool taken = true;
   const VRLP_RUN run = serve([&] {
+    ASSERT_TRUE(wait_until([&] { return exists(requests() + "/vrlp.lock"); }));
     write("req/request.new", "<REQUESTS><LOAD_BDC_VL><SUPPRESSION>VRAI</SUPPRESSION><FILE_VL>" + file("precious.vl") +
                                  "</FILE_VL></LOAD_BDC_VL></REQUESTS>");
     ASSERT_EQ(chown(file("req/request.new").c_str(), 65534, 65534), 0);

@@ -281,6 +281,7 @@ TEST_F(VrlpFiles, OddRequestFilesArePassedOverAndSuppressionRemovesFilesOnly) {
   std::filesystem::create_directory(file("description"));
   std::string answer;
   const VRLP_RUN run = serve([&] {
+    ASSERT_TRUE(wait_until([&] { return exists(file("req/vrlp.lock")); }));
     ASSERT_EQ(mkfifo(file("req/request.xml").c_str(), 0600), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     std::filesystem::remove(file("req/request.xml"));
