@@ -140,45 +140,44 @@ SIMULATION_INDEX::SIMULATION_INDEX(EVAL_MODEL& model) {
   VRL_AFFECTATION_TAB& actions = model.actions();
   EVAL_EQUATIONS& equations = model.equations();
   std::vector<std::vector<STAGE_READER>> stage_lists(slots);
+  // What a nature-1 action reads and writes.
+  auto assignment = [&](std::uint32_t number, READS& reads, READS& writes) {
+    if (number < 1 || number > actions.count()) return true;
+    const VRL_AFFECTATION& action = actions.at(number);
+    if (action.nature == 1) {
+      collect(table, objects, static_cast<std::uint32_t>(action.value), reads);
+      if (const EVAL_ATTRIBUTE* target = objects.attribute(static_cast<std::uint32_t>(action.object),
+                                                          static_cast<std::uint32_t>(action.attribute)))
+        writes.attributes.push_back(target);
+      return true;
+    }
+    if (const EVAL_SYSTEM* system = action.nature == 2 ? equations.system(static_cast<std::uint32_t>(action.value)) : nullptr) {
+      for (const std::uint32_t e : system->equations) {
+        const EVAL_EQUATION* equation = equations.equation(e);
+        if (equation == nullptr) continue;
+        if (equation->condition != 0) collect(table, objects, equation->condition, reads);
+        if (equation->constant != 0) collect(table, objects, equation->constant, reads);
+        for (const EVAL_TERM& term : equation->terms) {
+          collect(table, objects, term.coefficient, reads);
+          if (const EVAL_ATTRIBUTE* target = objects.attribute(term.object, term.attribute))
+            writes.attributes.push_back(target);
+        }
+      }
+      return true;
+    }
+    // An action of unknown nature: evaluated and failed at each application.
+    reads.volatile_reads = true;
+    return false;
+  };
   for (EVAL_STAGE& stage : model.stages()) {
     INDEXED_STAGE& indexed = stages_.emplace_back();
-    bool skippable = stage.influenced.empty();
-    std::unordered_map<std::uint32_t, std::uint32_t> writer;  // value slot → rule number
+    const bool attribute_mode = !stage.influenced.empty();
+    bool skippable = true;
+    std::unordered_map<std::uint32_t, std::uint32_t> writer;  // value slot → position
     indexed.write_from.push_back(0);
     indexed.word_from.push_back(0);
-    for (std::uint32_t position = 0; position < stage.rules.size(); ++position) {
-      const EVAL_INTERACTION_RULE& rule = *stage.rules[position];
-      if (!indexed.position_of.emplace(rule.number, position).second) skippable = false;
-      READS reads, writes;
-      if (rule.condition != 0) collect(table, objects, rule.condition, reads);
-      for (const std::vector<std::uint32_t>* list : {&rule.then_actions, &rule.else_actions})
-        for (const std::uint32_t number : *list) {
-          if (number < 1 || number > actions.count()) continue;
-          const VRL_AFFECTATION& action = actions.at(number);
-          if (action.nature == 1) {
-            collect(table, objects, static_cast<std::uint32_t>(action.value), reads);
-            if (const EVAL_ATTRIBUTE* target = objects.attribute(static_cast<std::uint32_t>(action.object),
-                                                                static_cast<std::uint32_t>(action.attribute)))
-              writes.attributes.push_back(target);
-          } else if (const EVAL_SYSTEM* system =
-                         action.nature == 2 ? equations.system(static_cast<std::uint32_t>(action.value)) : nullptr) {
-            for (const std::uint32_t e : system->equations) {
-              const EVAL_EQUATION* equation = equations.equation(e);
-              if (equation == nullptr) continue;
-              if (equation->condition != 0) collect(table, objects, equation->condition, reads);
-              if (equation->constant != 0) collect(table, objects, equation->constant, reads);
-              for (const EVAL_TERM& term : equation->terms) {
-                collect(table, objects, term.coefficient, reads);
-                if (const EVAL_ATTRIBUTE* target = objects.attribute(term.object, term.attribute))
-                  writes.attributes.push_back(target);
-              }
-            }
-          } else {
-            // An action of unknown nature: evaluated and failed at each application.
-            reads.volatile_reads = true;
-            skippable = false;
-          }
-        }
+    // One position: what it reads and writes.
+    auto add_position = [&](std::uint32_t position, READS& reads, READS& writes) {
       const std::vector<std::uint32_t> written = slots_of(writes);
       std::vector<std::uint32_t> words;
       for (const EVAL_ATTRIBUTE* target : writes.attributes) add_words(words, *target);
@@ -187,16 +186,50 @@ SIMULATION_INDEX::SIMULATION_INDEX(EVAL_MODEL& model) {
       indexed.write_from.push_back(static_cast<std::uint32_t>(indexed.write_slots.size()));
       indexed.write_words.insert(indexed.write_words.end(), words.begin(), words.end());
       indexed.word_from.push_back(static_cast<std::uint32_t>(indexed.write_words.size()));
-      for (const std::uint32_t slot : written) {
-        const auto [at, fresh] = writer.emplace(slot, rule.number);
-        if (!fresh && at->second != rule.number) skippable = false;
-      }
+      for (const std::uint32_t slot : written)
+        if (!writer.emplace(slot, position).second) skippable = false;
       std::vector<std::uint32_t> touched = slots_of(reads);
       touched.insert(touched.end(), written.begin(), written.end());
       unique_sort(touched);
       for (const std::uint32_t slot : touched) stage_lists[slot].push_back({stage.number, position});
       if (reads.volatile_reads) indexed.volatile_positions.push_back(position);
-      if (rule.pause_mark) marks_free_ = false;
+    };
+    if (attribute_mode) {
+      // Each influenced attribute, recomputed from its value at the stage's start by the
+      // actions linked to it: reads their rules' conditions and values, writes itself.
+      std::uint32_t links = 0;
+      for (std::uint32_t position = 0; position < stage.influenced.size(); ++position) {
+        const EVAL_ATTRIBUTE& attribute = *stage.influenced[position];
+        indexed.link_from.push_back(links);
+        READS reads, writes;
+        writes.attributes.push_back(&attribute);
+        if (attribute.stage_rules.size() >= stage.number)
+          for (const ATTRIBUTE_RULE_LINK& link : attribute.stage_rules[stage.number - 1]) {
+            ++links;
+            if (link.rule < 1 || link.rule > model.interaction_rules().size()) continue;
+            const EVAL_INTERACTION_RULE& rule = model.interaction_rules()[link.rule - 1];
+            indexed.first_attribute.emplace(rule.number, position);
+            if (rule.condition != 0) collect(table, objects, rule.condition, reads);
+            READS ignored;
+            for (const std::uint32_t action : {link.then_action, link.else_action})
+              if (action != 0) assignment(action, reads, ignored);
+            if (rule.pause_mark) skipping_possible_ = false;
+          }
+        add_position(position, reads, writes);
+      }
+      indexed.link_from.push_back(links);
+    } else {
+      for (std::uint32_t position = 0; position < stage.rules.size(); ++position) {
+        const EVAL_INTERACTION_RULE& rule = *stage.rules[position];
+        if (!indexed.position_of.emplace(rule.number, position).second) skippable = skipping_possible_ = false;
+        READS reads, writes;
+        if (rule.condition != 0) collect(table, objects, rule.condition, reads);
+        for (const std::vector<std::uint32_t>* list : {&rule.then_actions, &rule.else_actions})
+          for (const std::uint32_t number : *list)
+            if (!assignment(number, reads, writes)) skippable = false;
+        add_position(position, reads, writes);
+        if (rule.pause_mark) skipping_possible_ = false;
+      }
     }
     indexed.skippable = skippable;
   }
@@ -204,7 +237,7 @@ SIMULATION_INDEX::SIMULATION_INDEX(EVAL_MODEL& model) {
 
   for (const EVAL_OBJECT& object : objects.objects)
     for (const EVAL_ATTRIBUTE& attribute : object.attributes)
-      if (attribute.change_mark) marks_free_ = false;
+      if (attribute.change_mark) skipping_possible_ = false;
   condition_words_ = static_cast<std::uint32_t>((model.interaction_rules().size() + 31) / 32);
 }
 

@@ -23,18 +23,24 @@ struct INDEXED_OCCURRENCE {
   std::uint32_t parameter_offset = 0;  ///< Of its first value among every rule's.
 };
 
-/// A selected stage as a saturation that skips unchanged rules sees it.
+/// A selected stage as a saturation that skips unchanged rules sees it. Its positions are
+/// those of its rule list, or, for a stage that works attribute by attribute, those of its
+/// influenced attributes (each recomputed from its linked rules).
 struct INDEXED_STAGE {
-  /// Rule after rule, no rule of the stage changes a value another one writes: once the
-  /// stage is stable, each of its rules changes nothing where it stands, and a later
-  /// saturation may skip the rules that neither read nor write a value changed since.
+  /// Position after position, none changes a value another one writes: once the stage is
+  /// stable, each position changes nothing where it stands, and a later saturation may skip
+  /// the positions that neither read nor write a value changed since.
   bool skippable = false;
-  /// Per position of the stage's rule list, the value slots its THEN and ELSE actions write
-  /// (from `write_from[p]` to `write_from[p + 1]` in `write_slots`), and the words of the
-  /// value vector that hold them (likewise in `write_words`).
+  /// Per position, the value slots it writes (from `write_from[p]` to `write_from[p + 1]` in
+  /// `write_slots`), and the words of the value vector that hold them (likewise in
+  /// `write_words`).
   std::vector<std::uint32_t> write_from, write_slots, word_from, write_words;
-  std::vector<std::uint32_t> volatile_positions;  ///< Of the rules that read volatile values.
-  std::unordered_map<std::uint32_t, std::uint32_t> position_of;  ///< Rule number → position.
+  std::vector<std::uint32_t> volatile_positions;  ///< Of those that read volatile values.
+  std::unordered_map<std::uint32_t, std::uint32_t> position_of;  ///< Rule number → position (rule list).
+  /// Attribute by attribute: the links of the attributes before each one (a turn's count of
+  /// links at its start), and each rule's first attribute, where a turn evaluates its condition.
+  std::vector<std::uint32_t> link_from;
+  std::unordered_map<std::uint32_t, std::uint32_t> first_attribute;  ///< Rule number → position.
 };
 
 /// A rule of a stage that reads or writes a value.
@@ -72,8 +78,10 @@ class SIMULATION_INDEX {
   std::pair<const STAGE_READER*, const STAGE_READER*> stage_readers(std::uint32_t slot) const {
     return {stage_readers_.data() + stage_from_[slot], stage_readers_.data() + stage_from_[slot + 1]};
   }
-  /// No rule has the pause mark and no attribute the change mark (as the model was completed).
-  bool marks_free() const { return marks_free_; }
+  /// No rule has the pause mark, no attribute the change mark (as the model was completed) and
+  /// no stage lists a rule twice: a stabilization may skip rules and tell the rules it used
+  /// from the conditions it met.
+  bool skipping_possible() const { return skipping_possible_; }
   /// Words of the condition bits of the interaction rules.
   std::uint32_t condition_words() const { return condition_words_; }
 
@@ -104,7 +112,7 @@ class SIMULATION_INDEX {
   std::vector<std::uint32_t> stage_from_;
   std::vector<STAGE_READER> stage_readers_;
   std::vector<AREA> areas_;  ///< By ascending words.
-  bool marks_free_ = true;
+  bool skipping_possible_ = true;
   std::uint32_t condition_words_ = 0;
 };
 

@@ -27,19 +27,25 @@ void set_bit(CONDITION_BITS& bits, std::uint32_t rule, bool value) {
   bits.set((rule - 1) / 32, value ? word | mask : word & ~mask);
 }
 
-void note_noisy(std::vector<std::uint32_t>& noisy, std::uint32_t rule) {
-  const auto at = std::lower_bound(noisy.begin(), noisy.end(), rule);
-  if (at == noisy.end() || *at != rule) noisy.insert(at, rule);
+/// The key of a stage's position among the noisy ones.
+std::uint64_t position_key(std::uint32_t stage, std::uint32_t position) {
+  return (std::uint64_t{stage} << 32) | position;
+}
+
+void note_noisy(std::vector<std::uint64_t>& noisy, std::uint64_t key) {
+  const auto at = std::lower_bound(noisy.begin(), noisy.end(), key);
+  if (at == noisy.end() || *at != key) noisy.insert(at, key);
 }
 
 }  // namespace
 
-bool EVAL_MODEL::skipping_possible() { return simulation_index().marks_free(); }
+bool EVAL_MODEL::skipping_possible() { return simulation_index().skipping_possible(); }
 
 int EVAL_MODEL::stabilize_skipping(ATTR_VALUES& state, SATURATION_CURSOR& cursor, STABILIZATION_MEMO& memo) {
   const SIMULATION_INDEX& index = simulation_index();
   memo.stable_values.resize(stages_.size());
   memo.stable_conditions.resize(stages_.size());
+  memo.stable_starts.resize(stages_.size());
   if (memo.conditions.size() != index.condition_words())
     memo.conditions = CONDITION_BITS(index.condition_words(), [](std::size_t) { return std::uint32_t{0}; });
   memo.runs.clear();
@@ -57,19 +63,50 @@ int EVAL_MODEL::stabilize_skipping(ATTR_VALUES& state, SATURATION_CURSOR& cursor
 
 int EVAL_MODEL::saturate_skipping(EVAL_STAGE& stage, ATTR_VALUES& state, ATTR_VALUES& previous,
                                   STABILIZATION_MEMO& memo) {
-  const INDEXED_STAGE& indexed = simulation_index().stage(stage.number);
+  const SIMULATION_INDEX& index = simulation_index();
+  const INDEXED_STAGE& indexed = index.stage(stage.number);
   const std::uint32_t s = stage.number - 1;
   const bool attribute_mode = !stage.influenced.empty();
-  // Stable before: its rules change nothing at the values it then had; only those that read
-  // or write a value changed since, and those that read volatile values or report, may.
-  const VALUE_WORDS reference =
-      indexed.skippable && memo.stable_values[s].size() == state.words().size() ? memo.stable_values[s] : VALUE_WORDS();
-  const bool skipping = !reference.empty();
-  const CONDITION_BITS reference_conditions = skipping ? memo.stable_conditions[s] : memo.conditions;
+  const auto positions = static_cast<std::uint32_t>(attribute_mode ? stage.influenced.size() : stage.rules.size());
   ATTR_VALUES start;
   if (attribute_mode) start.assign(state);
+  // Stable before: each position then changed nothing; only those that read or write a value
+  // changed since (or, attribute by attribute, whose starting value changed), and those that
+  // read volatile values or report, may.
+  const bool skipping = indexed.skippable && memo.stable_values[s].size() == state.words().size() &&
+                        (!attribute_mode || memo.stable_starts[s].size() == state.words().size());
+  const CONDITION_BITS reference_conditions = skipping ? memo.stable_conditions[s] : memo.conditions;
   ERROR_MANAGER& reporter = order0_reporter();
-  std::size_t run = memo.runs.size();
+  const std::size_t run = memo.runs.size();
+  if (queued_in_turn_.size() < positions) queued_in_turn_.resize(positions, 0);
+  if (evaluated_in_turn_.size() < interaction_rules_.size()) evaluated_in_turn_.resize(interaction_rules_.size(), 0);
+  std::vector<std::uint32_t>& pending = pending_positions_;
+  auto queue = [&](std::uint32_t position) {
+    if (queued_in_turn_[position] == queue_turn_) return;
+    queued_in_turn_[position] = queue_turn_;
+    pending.push_back(position);
+    std::push_heap(pending.begin(), pending.end(), std::greater<>());
+  };
+  // The positions of this stage that read or write `slot`, from position `from` on.
+  auto concerned = [&](std::uint32_t slot, std::uint32_t from) {
+    const auto [first, end] = index.stage_readers(slot);
+    for (const STAGE_READER* reader = first; reader != end; ++reader)
+      if (reader->stage == stage.number && reader->position >= from) queue(reader->position);
+  };
+  // A rule's condition in this turn: evaluated at each position of the rule list; attribute
+  // by attribute, once a turn where it is first needed (at the rule's first attribute), else
+  // as it was when the stage was stable.
+  auto condition = [&](EVAL_INTERACTION_RULE& rule, std::uint32_t position) {
+    if (!attribute_mode) {
+      set_bit(memo.conditions, rule.number, rule.condition == 0 || holds(state, rule.condition));
+    } else if (evaluated_in_turn_[rule.number - 1] != queue_turn_) {
+      evaluated_in_turn_[rule.number - 1] = queue_turn_;
+      const auto first = indexed.first_attribute.find(rule.number);
+      if (!skipping || !attribute_mode || (first != indexed.first_attribute.end() && first->second == position))
+        set_bit(memo.conditions, rule.number, rule.condition == 0 || holds(state, rule.condition));
+    }
+    return bit(memo.conditions, rule.number);
+  };
   std::uint32_t turn = 0;
   for (;;) {
     if (stage.condition != 0 && !holds(state, stage.condition)) {
@@ -80,106 +117,75 @@ int EVAL_MODEL::saturate_skipping(EVAL_STAGE& stage, ATTR_VALUES& state, ATTR_VA
     // One turn; the conditions of the rules it does not apply are those they had when the
     // stage was stable.
     if (skipping) memo.conditions = reference_conditions;
-    std::uint32_t stopped = 0;
-    if (attribute_mode) {
-      for (EVAL_INTERACTION_RULE* rule : stage.rules) rule->condition_cache = 0;
-      std::uint32_t link_count = 0;
-      for (EVAL_ATTRIBUTE* attribute : stage.influenced) {
-        // Each turn recomputes the attribute from its value at the start of the stage.
-        state.copy_value_from(*attribute, start);
-        if (attribute->stage_rules.size() < stage.number) {
-          check(__LINE__, "stage_not_linked");
-          continue;
-        }
-        for (const ATTRIBUTE_RULE_LINK& link : attribute->stage_rules[s]) {
-          ++link_count;
-          if (link.rule < 1 || link.rule > interaction_rules_.size()) {
-            check(__LINE__, "rule_not_found");
-            continue;
-          }
-          EVAL_INTERACTION_RULE& rule = interaction_rules_[link.rule - 1];
-          const std::uint64_t reports = reporter.report_count();
-          if (rule.condition_cache == 0) {
-            rule.condition_cache = rule.condition == 0 || holds(state, rule.condition) ? 1 : 255;
-            set_bit(memo.conditions, rule.number, rule.condition_cache == 1);
-          }
-          const std::uint32_t action = rule.condition_cache == 1 ? link.then_action : link.else_action;
-          const bool done = action == 0 || actions_.execute(action, state);
-          if (reporter.report_count() != reports) note_noisy(memo.noisy, rule.number);
-          if (!done) {
-            stopped = link_count;
-            break;
-          }
-        }
-        if (stopped != 0) break;
-      }
+    if (++queue_turn_ == 0) {
+      std::fill(queued_in_turn_.begin(), queued_in_turn_.end(), 0);
+      std::fill(evaluated_in_turn_.begin(), evaluated_in_turn_.end(), 0);
+      queue_turn_ = 1;
+    }
+    pending.clear();
+    if (skipping) {
+      index.changed_slots(state.words(), memo.stable_values[s], [&](std::uint32_t slot) { concerned(slot, 0); });
+      if (attribute_mode)
+        index.changed_slots(start.words(), memo.stable_starts[s], [&](std::uint32_t slot) { concerned(slot, 0); });
+      for (const std::uint32_t position : indexed.volatile_positions) queue(position);
+      for (auto at = std::lower_bound(memo.noisy.begin(), memo.noisy.end(), position_key(stage.number, 0));
+           at != memo.noisy.end() && (*at >> 32) == stage.number; ++at)
+        queue(static_cast<std::uint32_t>(*at));
     } else {
-      // The positions to apply, in order: every one, or those a changed value concerns.
-      std::vector<std::uint32_t>& pending = pending_positions_;
-      pending.clear();
-      if (queued_in_turn_.size() < stage.rules.size()) queued_in_turn_.resize(stage.rules.size(), 0);
-      if (++queue_turn_ == 0) {
-        std::fill(queued_in_turn_.begin(), queued_in_turn_.end(), 0);
-        queue_turn_ = 1;
-      }
-      auto queue = [&](std::uint32_t position) {
-        if (queued_in_turn_[position] == queue_turn_) return;
-        queued_in_turn_[position] = queue_turn_;
-        pending.push_back(position);
-        std::push_heap(pending.begin(), pending.end(), std::greater<>());
-      };
-      const SIMULATION_INDEX& index = simulation_index();
-      // The rules of this stage that read or write `slot` from position `from` on.
-      auto concerned = [&](std::uint32_t slot, std::uint32_t from) {
-        const auto [first, end] = index.stage_readers(slot);
-        for (const STAGE_READER* reader = first; reader != end; ++reader)
-          if (reader->stage == stage.number && reader->position >= from) queue(reader->position);
-      };
-      if (skipping) {
-        index.changed_slots(state.words(), reference, [&](std::uint32_t slot) { concerned(slot, 0); });
-        for (const std::uint32_t position : indexed.volatile_positions) queue(position);
-        for (const std::uint32_t rule : memo.noisy) {
-          const auto at = indexed.position_of.find(rule);
-          if (at != indexed.position_of.end()) queue(at->second);
+      // Every position, in order (ascending values are a heap already).
+      for (std::uint32_t position = 0; position < positions; ++position) pending.push_back(position);
+    }
+    std::uint32_t stopped = 0;
+    std::uint32_t before[64];
+    while (!pending.empty() && stopped == 0) {
+      std::pop_heap(pending.begin(), pending.end(), std::greater<>());
+      const std::uint32_t position = pending.back();
+      pending.pop_back();
+      const std::uint64_t reports = reporter.report_count();
+      // The words it writes, before (a position writing more values counts as changing them).
+      const std::uint32_t* words = indexed.write_words.data() + indexed.word_from[position];
+      const std::uint32_t* words_end = indexed.write_words.data() + indexed.word_from[position + 1];
+      const bool compared = skipping && words_end - words <= 64;
+      if (compared)
+        for (const std::uint32_t* word = words; word != words_end; ++word) before[word - words] = state.words()[*word];
+      bool applied = true;
+      if (attribute_mode) {
+        // Each turn recomputes the attribute from its value at the start of the stage.
+        EVAL_ATTRIBUTE& attribute = *stage.influenced[position];
+        state.copy_value_from(attribute, start);
+        if (attribute.stage_rules.size() < stage.number) {
+          check(__LINE__, "stage_not_linked");
+        } else {
+          std::uint32_t link_count = indexed.link_from[position];
+          for (const ATTRIBUTE_RULE_LINK& link : attribute.stage_rules[s]) {
+            ++link_count;
+            if (link.rule < 1 || link.rule > interaction_rules_.size()) {
+              check(__LINE__, "rule_not_found");
+              continue;
+            }
+            EVAL_INTERACTION_RULE& rule = interaction_rules_[link.rule - 1];
+            const std::uint32_t action = condition(rule, position) ? link.then_action : link.else_action;
+            if (action != 0 && !actions_.execute(action, state)) {
+              stopped = link_count;
+              break;
+            }
+          }
         }
       } else {
-        // Every position, in order (ascending values are a heap already).
-        for (std::uint32_t position = 0; position < stage.rules.size(); ++position) pending.push_back(position);
-      }
-      std::uint32_t before[64];
-      while (!pending.empty()) {
-        std::pop_heap(pending.begin(), pending.end(), std::greater<>());
-        const std::uint32_t position = pending.back();
-        pending.pop_back();
         EVAL_INTERACTION_RULE& rule = *stage.rules[position];
-        const std::uint64_t reports = reporter.report_count();
-        const bool then_part = rule.condition == 0 || holds(state, rule.condition);
-        set_bit(memo.conditions, rule.number, then_part);
+        const bool then_part = condition(rule, position);
         const std::vector<std::uint32_t>& list = then_part ? rule.then_actions : rule.else_actions;
-        if (list.empty()) {
-          if (reporter.report_count() != reports) note_noisy(memo.noisy, rule.number);
-          continue;
-        }
-        const std::uint32_t* words = indexed.write_words.data() + indexed.word_from[position];
-        const std::uint32_t* words_end = indexed.write_words.data() + indexed.word_from[position + 1];
-        // The words it writes, before (a rule writing more values is taken as changing them).
-        const bool compared = skipping && words_end - words <= 64;
-        if (compared)
-          for (const std::uint32_t* word = words; word != words_end; ++word) before[word - words] = state.words()[*word];
-        const bool done = actions_.execute_list(list, state);
-        if (reporter.report_count() != reports) note_noisy(memo.noisy, rule.number);
-        if (!done) {
-          stopped = position + 1;
-          break;
-        }
-        // A value it changed concerns the rules after it in this turn.
-        if (skipping)
-          for (const std::uint32_t* word = words; word != words_end; ++word) {
-            if (compared && state.words()[*word] == before[word - words]) continue;
-            for (std::uint32_t w = indexed.write_from[position]; w < indexed.write_from[position + 1]; ++w)
-              concerned(indexed.write_slots[w], position + 1);
-            break;
-          }
+        applied = !list.empty();
+        if (applied && !actions_.execute_list(list, state)) stopped = position + 1;
+      }
+      if (reporter.report_count() != reports) note_noisy(memo.noisy, position_key(stage.number, position));
+      if (stopped != 0 || !skipping || !applied) continue;
+      // A value it changed concerns the positions after it in this turn.
+      for (const std::uint32_t* word = words; word != words_end; ++word) {
+        if (compared && state.words()[*word] == before[word - words]) continue;
+        for (std::uint32_t w = indexed.write_from[position]; w < indexed.write_from[position + 1]; ++w)
+          concerned(indexed.write_slots[w], position + 1);
+        break;
       }
     }
     memo.runs[run].turns.push_back(memo.conditions);
@@ -191,6 +197,7 @@ int EVAL_MODEL::saturate_skipping(EVAL_STAGE& stage, ATTR_VALUES& state, ATTR_VA
     if (state.equals(previous)) {
       memo.stable_values[s] = state.words();
       memo.stable_conditions[s] = memo.conditions;
+      if (attribute_mode) memo.stable_starts[s] = start.words();
       return 1;
     }
     ++turn;

@@ -84,8 +84,12 @@ struct STABILIZATION_MEMO {
   /// stable, where each of its rules changes nothing (none when empty), and the conditions then.
   std::vector<VALUE_WORDS> stable_values;
   std::vector<CONDITION_BITS> stable_conditions;
+  /// For a stage that works attribute by attribute, the values it started from then.
+  std::vector<VALUE_WORDS> stable_starts;
   CONDITION_BITS conditions;              ///< The conditions as the last turn left them.
-  std::vector<std::uint32_t> noisy;       ///< Interaction rules that reported when applied, ascending.
+  /// The positions of stages that reported when applied (stage number × 2^32 + position),
+  /// ascending: applied at every turn.
+  std::vector<std::uint64_t> noisy;
   std::vector<STAGE_RUN> runs;            ///< The stages of the last stabilization, in order.
 };
 
@@ -173,7 +177,7 @@ class EVAL_MODEL {
   /// others every rule; `memo` then describes the rules applied. 1 done, 0 failed.
   int stabilize_skipping(ATTR_VALUES& state, SATURATION_CURSOR& cursor, STABILIZATION_MEMO& memo);
   /// Whether `stabilize_skipping` may serve: no rule with the pause mark, no attribute with
-  /// the change mark.
+  /// the change mark, no stage that lists a rule twice.
   bool skipping_possible();
   /// The list of the rules a stabilization applied, as `run_interaction_rules` records it in a
   /// list of capacity `capacity`, from their description in `memo`.
@@ -247,10 +251,11 @@ class EVAL_MODEL {
   ATTR_VALUES baseline_;           ///< Previous-turn state of a step-by-step stabilization.
   /// One stage saturated by `stabilize_skipping`; 1 done, 0 failed.
   int saturate_skipping(EVAL_STAGE& stage, ATTR_VALUES& state, ATTR_VALUES& previous, STABILIZATION_MEMO& memo);
-  // Scratch of `saturate_skipping`: the positions to apply (a heap), and per position the
-  // turn that queued it last.
+  // Scratch of `saturate_skipping`: the positions to apply (a heap); per position the turn
+  // that queued it last; per interaction rule the turn that evaluated its condition last.
   std::vector<std::uint32_t> pending_positions_;
   std::vector<std::uint32_t> queued_in_turn_;
+  std::vector<std::uint32_t> evaluated_in_turn_;
   std::uint32_t queue_turn_ = 0;
   std::unordered_map<std::uint32_t, std::uint32_t> object_index_;  ///< First object of each name.
   std::unique_ptr<SIMULATION_INDEX> simulation_index_;
