@@ -2,6 +2,7 @@
 #include "utils/symbol_pool.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,17 @@ bool load_bytes(SYMBOL_POOL& pool, const std::string& bytes) {
   BINFILE file;
   EXPECT_TRUE(file.open(path, std::ios::in | std::ios::binary));
   return pool.load(file);
+}
+
+// Loads `bytes` through a file of the temporary folder removed once open: a death test's child,
+// which never removes the scratch folder it makes, leaves nothing behind.
+bool load_bytes_leaving_nothing(SYMBOL_POOL& pool, const std::string& bytes) {
+  const std::string path = testing::TempDir() + "pool_load." + std::to_string(getpid()) + ".bin";
+  write_file(path, bytes);
+  BINFILE file;
+  const bool opened = file.open(path, std::ios::in | std::ios::binary);
+  std::remove(path.c_str());
+  return opened && pool.load(file);
 }
 
 const std::string kBucketCount("\xF5\x03\x00\x00", 4);  // 1013
@@ -411,7 +423,9 @@ TEST(SymbolPoolDeathTest, TextsGivenUpFailWhenRead) {
       {"emptied and made anew", [](SYMBOL_POOL& pool, std::uint32_t) { pool.clear(false); }, false, false},
       {"cut off", [](SYMBOL_POOL& pool, std::uint32_t mark) { pool.truncate(mark); }, false, false},
       {"replaced by a load",
-       [](SYMBOL_POOL& pool, std::uint32_t) { load_bytes(pool, std::string("\x03\x00\x00\x00\0a\0", 7) + kBucketCount); },
+       [](SYMBOL_POOL& pool, std::uint32_t) {
+         load_bytes_leaving_nothing(pool, std::string("\x03\x00\x00\x00\0a\0", 7) + kBucketCount);
+       },
        false, false},
   };
   for (const CASE& c : cases) {
