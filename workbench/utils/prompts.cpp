@@ -25,14 +25,25 @@ class CModalPrompter : public IPrompter {
     return QMessageBox::StandardButton(answer);
   }
   QString openFileName(QWidget* parent, const QString& title, const QString& start,
-                       const QString& filter) override {
-    return QFileDialog::getOpenFileName(parent, title, start, filter);
+                       const QString& filter, const QString& suffix) override {
+    return fileName(parent, title, start, filter, suffix, QFileDialog::AcceptOpen);
   }
   QString saveFileName(QWidget* parent, const QString& title, const QString& start,
-                       const QString& filter) override {
-    return QFileDialog::getSaveFileName(parent, title, start, filter);
+                       const QString& filter, const QString& suffix) override {
+    return fileName(parent, title, start, filter, suffix, QFileDialog::AcceptSave);
   }
   void beep() override { QApplication::beep(); }
+
+ private:
+  /// The file dialog of `mode`, as its static functions show it, with a default suffix.
+  static QString fileName(QWidget* parent, const QString& title, const QString& start, const QString& filter,
+                          const QString& suffix, QFileDialog::AcceptMode mode) {
+    QFileDialog dialog(parent, title, start, filter);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setDefaultSuffix(suffix);
+    return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+  }
 };
 
 CModalPrompter& modalPrompter() {

@@ -21,12 +21,14 @@ class IPrompter {
   virtual QMessageBox::StandardButton message(QWidget* parent, EPromptKind kind, const QString& title,
                                               const QString& text, QMessageBox::StandardButtons buttons,
                                               QMessageBox::StandardButton defaultButton) = 0;
-  /// The file chosen to open, an empty text when cancelled.
+  /// The file chosen to open, an empty text when cancelled. A name typed without an
+  /// extension gets `suffix` (when given) before the dialog looks for the file.
   virtual QString openFileName(QWidget* parent, const QString& title, const QString& start,
-                               const QString& filter) = 0;
-  /// The file chosen to save into, an empty text when cancelled.
+                               const QString& filter, const QString& suffix = QString()) = 0;
+  /// The file chosen to save into, an empty text when cancelled. A name typed without an
+  /// extension gets `suffix` (when given) before the dialog asks about replacing a file.
   virtual QString saveFileName(QWidget* parent, const QString& title, const QString& start,
-                               const QString& filter) = 0;
+                               const QString& filter, const QString& suffix = QString()) = 0;
   /// The system's warning sound.
   virtual void beep() = 0;
   /// A colour chosen starting from `initial`; an invalid colour when cancelled. The modal

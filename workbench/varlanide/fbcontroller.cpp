@@ -80,40 +80,41 @@ bool CFBController::on_actionNewFB_triggered() {
   return true;
 }
 
-bool CFBController::openFB(const QString& path) {
+bool CFBController::openFB(const QString& path) { return openFile(CFBDocument::fileOf(path)); }
+
+bool CFBController::openFile(const QString& file) {
   if (!on_actionNewFB_triggered()) return false;
   CFactsBaseEditor* editor = factBaseEditors.back();
-  const QFileInfo target(path);
-  CLongWork work(window.windowWidget(), tr("Ouverture de la BdF..."),
-                 QFileInfo(target.dir().filePath(target.completeBaseName() + QStringLiteral(".vl"))).size(), 1);
-  if (!CFBDocument::of(editor)->load(path)) {
+  const QString name = QFileInfo(file).fileName();
+  CLongWork work(window.windowWidget(), tr("Ouverture de la BdF..."), QFileInfo(file).size(), 1);
+  if (!CFBDocument::of(editor)->load(file)) {
     work.done();
-    showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"),
-                tr("Le fichier %1 est inaccesible").arg(target.completeBaseName() + QStringLiteral(".vl")));
+    showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"), tr("Le fichier %1 est inaccesible").arg(name));
     return false;
   }
+  // The window and the recent list hold the file read, which Save writes back.
   if (QMdiSubWindow* subWindow = window.subWindowOf(editor)) {
-    subWindow->setWindowFilePath(path);
+    subWindow->setWindowFilePath(file);
     subWindow->setWindowTitle(QString());
   }
   window.documentWindowActivated(window.documentArea()->currentSubWindow());
-  addRecentFactBase(path);
+  addRecentFactBase(file);
   showModifiedFB();
   work.done();
-  const QString report = unshownBytesReport(QFileInfo(path).fileName(), CFBDocument::of(editor)->textFile());
+  const QString report = unshownBytesReport(name, CFBDocument::of(editor)->textFile());
   if (!report.isEmpty()) showMessage(window.windowWidget(), EPromptKind::Warning, tr("Attention"), report);
   return true;
 }
 
 void CFBController::on_actionOpenFB_triggered() {
-  const QString path =
-      prompter().openFileName(window.windowWidget(), tr("Ouvrir BdF"), lastKBPath() + QStringLiteral(".vl"), tr("BdF .vl (*.vl)"));
+  const QString path = prompter().openFileName(window.windowWidget(), tr("Ouvrir BdF"), lastKBPath() + QStringLiteral(".vl"),
+                                               tr("BdF .vl (*.vl)"), QStringLiteral("vl"));
   if (!path.isEmpty()) openFB(path);
 }
 
 void CFBController::on_menuRecentsFB_triggered(QAction* action) {
-  // The sub-menu entry itself carries no path.
-  if (action && !action->menu()) openFB(action->text());
+  // An entry is the file as it was saved or read; the sub-menu entry itself carries no path.
+  if (action && !action->menu()) openFile(action->text());
 }
 
 bool CFBController::saveFB(const QString& path, bool fullSave) {
@@ -154,8 +155,10 @@ void CFBController::saveCurrent(bool saveAs) {
     // A new fact base starts in the knowledge base's folder (the last base's path names its
     // icon folder).
     path = prompter().saveFileName(window.windowWidget(), tr("Enregistrement BdF"), path.isEmpty() ? lastKBFolder() : path,
-                                   tr("BdF Varlan (*.vl)"));
+                                   tr("BdF Varlan (*.vl)"), QStringLiteral("vl"));
     if (path.isEmpty()) return;
+    // A name typed without an extension is a .vl file, which Open lists and reads.
+    path = CFBDocument::withExtension(path);
   }
   if (saveFB(path, true)) addRecentFactBase(path);
 }

@@ -27,7 +27,8 @@ class CFBController : public QObject {
   CFactsBaseEditor* current() const;
   /// A fact base is modified: any of them (null) or the one of `window`.
   bool isFBModified(QMdiSubWindow* window) const;
-  /// Opens a fact base in a new window; false when refused or unreadable.
+  /// Opens the fact base named `path` (its .vl file, `CFBDocument::fileOf`) in a new window;
+  /// false when refused or unreadable.
   bool openFB(const QString& path);
   /// Saves the current fact base as `path`; true too when the current window is none.
   bool saveFB(const QString& path, bool fullSave);
@@ -45,6 +46,8 @@ class CFBController : public QObject {
   void on_FBEncComboBox_activated(int index);
 
  private:
+  /// Opens `file` itself in a new window; false when refused or unreadable.
+  bool openFile(const QString& file);
   /// Asks whether a modified fact base may be discarded; true when it may.
   bool confirmDiscard(const CFactsBaseEditor* editor);
 

@@ -23,9 +23,19 @@ void CFBDocument::setEncoding(bool inUtf8, bool withMark) {
 
 bool CFBDocument::isModified() const { return doc->isModified(); }
 
+QString CFBDocument::fileOf(const QString& path) {
+  if (path.endsWith(QLatin1String(".vl"), Qt::CaseInsensitive)) return path;
+  const QFileInfo named(path);
+  return QDir(named.absolutePath()).filePath(named.completeBaseName() + QStringLiteral(".vl"));
+}
+
+QString CFBDocument::withExtension(const QString& typed) {
+  // As a file dialog adds its default suffix: to a name without a dot.
+  return QFileInfo(typed).fileName().contains(u'.') ? typed : typed + QStringLiteral(".vl");
+}
+
 bool CFBDocument::load(const QString& path) {
-  const QFileInfo target(path);
-  QFile in(QDir(target.absolutePath()).filePath(target.completeBaseName() + QStringLiteral(".vl")));
+  QFile in(path);
   if (!in.open(QIODevice::ReadOnly)) return false;
   // The encoding and byte-order mark found are those of a save; the bytes stay for it.
   file = CTextBytes(in.readAll());

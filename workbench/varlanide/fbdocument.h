@@ -32,7 +32,12 @@ class CFBDocument : public QObject {
   /// Sets the encoding of the next save: UTF-8 (with or without mark) or Latin-1.
   void setEncoding(bool utf8, bool mark);
   bool isModified() const;
-  /// Reads the .vl file of `path`, unmarked; false when unreadable.
+  /// The file of the fact base named `path`: `path` itself when it ends with ".vl" (any
+  /// case), else the .vl file of its name beside it.
+  static QString fileOf(const QString& path);
+  /// The file a save under the name `typed` writes: ".vl" added when the name has no extension.
+  static QString withExtension(const QString& typed);
+  /// Reads the file `path` itself, unmarked; false when unreadable.
   bool load(const QString& path);
   /// The file's bytes as last read or written.
   const CTextBytes& textFile() const { return file; }

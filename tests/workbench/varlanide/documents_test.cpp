@@ -69,6 +69,8 @@ class DocumentsTest : public wbtest::CWindowTest {
   void factBaseEncodings();
   void factBaseEncodingChosen();
   void factBaseSaveAndClose();
+  void factBaseSavedUnderATypedName_data();
+  void factBaseSavedUnderATypedName();
   void recentFactBases();
   void bytesKeptThroughOpenAndSave_data();
   void bytesKeptThroughOpenAndSave();
@@ -546,10 +548,15 @@ void DocumentsTest::factBaseSaveAndClose() {
   QVERIFY(wbtest::user().texts()[0].startsWith(QStringLiteral("Erreur: Le fichier %1 est inaccessible\n").arg(path)));
   QVERIFY(wbtest::user().texts()[0].size() > QStringLiteral("Erreur: Le fichier %1 est inaccessible\n").arg(path).size());
   QVERIFY(window_->fbCommands().isFBModified(nullptr));
-  // Opening data.txt reads data.vl beside it.
+  // Opening data.txt reads data.vl beside it, which Save writes back.
   QVERIFY(wbtest::writeFile(folder_->filePath(QStringLiteral("data.vl")), "OBJET w ;"));
   QVERIFY(window_->fbCommands().openFB(folder_->filePath(QStringLiteral("data.txt"))));
   QCOMPARE(window_->fbCommands().editors().back()->toPlainText(), QStringLiteral("OBJET w ;"));
+  QCOMPARE(ui_->mdiArea->currentSubWindow()->windowFilePath(), folder_->filePath(QStringLiteral("data.vl")));
+  window_->fbCommands().editors().back()->appendPlainText(QStringLiteral("OBJET x ;"));
+  window_->kbCommands().on_actionSave_triggered();
+  QCOMPARE(wbtest::fileBytes(folder_->filePath(QStringLiteral("data.vl"))), QByteArray("OBJET w ;\nOBJET x ;"));
+  QVERIFY(!QFile::exists(folder_->filePath(QStringLiteral("data.txt"))));
   QVERIFY(!window_->fbCommands().openFB(folder_->filePath(QStringLiteral("absent.vl"))));
   QCOMPARE(wbtest::user().texts().last(), QStringLiteral("Erreur: Le fichier absent.vl est inaccesible"));
   // Closing an unmodified fact base asks nothing; closing a modified one asks.
@@ -561,6 +568,38 @@ void DocumentsTest::factBaseSaveAndClose() {
   window_->kbCommands().on_actionClose_triggered();
   QCOMPARE(wbtest::user().texts().size(), 1);
   QCOMPARE(window_->fbCommands().editors().size(), size_t(1));
+}
+
+void DocumentsTest::factBaseSavedUnderATypedName_data() {
+  QTest::addColumn<QString>("typed");
+  QTest::addColumn<QString>("written");
+  QTest::newRow("no extension") << "etude" << "etude.vl";
+  QTest::newRow(".vl") << "etude.vl" << "etude.vl";
+  QTest::newRow(".VL") << "Etude.VL" << "Etude.VL";
+  QTest::newRow("another extension") << "etude.txt" << "etude.txt";
+}
+
+void DocumentsTest::factBaseSavedUnderATypedName() {
+  QFETCH(QString, typed);
+  QFETCH(QString, written);
+  QVERIFY(window_->kbCommands().openKB(copyCircuit() + QStringLiteral("/Circuit.vl")));
+  QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
+  window_->fbCommands().editors().back()->setPlainText(QStringLiteral("OBJET v ;"));
+  const QDir studies(folder_->filePath(QStringLiteral("etudes")));
+  QVERIFY(studies.mkpath(QStringLiteral(".")));
+  wbtest::user().files.push_back(studies.filePath(typed));
+  window_->kbCommands().on_actionSaveAs_triggered();
+  QCOMPARE(studies.entryList(QDir::Files), QStringList{written});
+  QCOMPARE(ui_->mdiArea->currentSubWindow()->windowFilePath(), studies.filePath(written));
+  // The recent menu opens the file by the path it was saved under.
+  QMetaObject::invokeMethod(ui_->menuRecentsFB, "aboutToShow");
+  QAction* recent = ui_->menuRecentsFB->actions().value(0);
+  QVERIFY(recent);
+  QCOMPARE(recent->text(), studies.filePath(written));
+  recent->trigger();
+  QCOMPARE(window_->fbCommands().editors().size(), size_t(2));
+  QCOMPARE(window_->fbCommands().editors().back()->toPlainText(), QStringLiteral("OBJET v ;"));
+  QCOMPARE(wbtest::user().texts(), QStringList());
 }
 
 void DocumentsTest::recentFactBases() {

@@ -1,10 +1,11 @@
 // Tests of where the keys and clicks of a user go, under a window manager (withwm.sh) on a
 // virtual X display, the input sent through the X server as a keyboard and a mouse would
 // (xdotool): during a synchronisation with its progress window, on the menu bar after an
-// edit of a large text, into the dialogs the user opens. Run under openbox as installed (a new
-// window gets the focus) and, for the dialogs, under focusonask.xml (only the windows the program
-// activates).
+// edit of a large text, into the dialogs the user opens, into the file dialogs. Run under
+// openbox as installed (a new window gets the focus) and, for the dialogs, under focusonask.xml
+// (only the windows the program activates).
 #include <QApplication>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -48,6 +49,64 @@ bool clickMenuEntry(QMenu* menu, QAction* action) {
   return clickAt(menu, menu->actionGeometry(action).center());
 }
 
+/// Clicks the entry `action` of the menu bar's menu `menu`, as the user does.
+bool chooseFromMenuBar(QMenuBar* bar, QMenu* menu, QAction* action) {
+  return clickAt(bar, bar->actionGeometry(menu->menuAction()).center()) && clickMenuEntry(menu, action);
+}
+
+/// Plays the user's part in the modal windows the program opens in its own loops: types the
+/// next of `files` into each file dialog and presses Return, and notes the text of each
+/// message box before closing it.
+class CModalUser : public QObject {
+ public:
+  explicit CModalUser(QStringList files) : files(std::move(files)) {
+    connect(&timer, &QTimer::timeout, this, &CModalUser::answer);
+    timer.start(20);
+  }
+
+  QStringList files;     ///< What to type into the next file dialogs.
+  QStringList messages;  ///< The message boxes shown.
+  QStringList failures;  ///< What could not be done.
+
+ private:
+  void answer() {
+    QPointer<QWidget> modal = QApplication::activeModalWidget();
+    if (busy || !modal) return;
+    if (modal == answered) {
+      // A dialog that did not take its answer is closed, so that the test goes on.
+      if (sinceAnswer.elapsed() < 5000) return;
+      failures << QStringLiteral("answer refused");
+      modal->close();
+      return;
+    }
+    busy = true;
+    if (auto* box = qobject_cast<QMessageBox*>(modal.data())) {
+      messages << box->text();
+      box->reject();
+    } else if (qobject_cast<QFileDialog*>(modal.data()) && !files.isEmpty()) {
+      // Once the window manager has given the dialog the keyboard. The keys are for the
+      // dialog's loop, which may open a message box: this one waits for nothing after them.
+      if (!QTest::qWaitFor([&] { return !modal || modal->isActiveWindow(); }, 5000)) failures << QStringLiteral("not active");
+      waitHoldingInput(300);
+      const QString file = files.takeFirst();
+      if (!xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}) || !xdotool({QStringLiteral("type"), file}) ||
+          !xdotool({QStringLiteral("key"), QStringLiteral("Return")}))
+        failures << file;
+      answered = modal;
+      sinceAnswer.start();
+    } else {
+      failures << QString::fromLatin1(modal->metaObject()->className());
+      modal->close();
+    }
+    busy = false;
+  }
+
+  QTimer timer;
+  bool busy = false;           ///< Inside a dialog's answer.
+  QPointer<QWidget> answered;  ///< The file dialog last answered, until it goes.
+  QElapsedTimer sinceAnswer;   ///< Since that answer.
+};
+
 /// A progress window on screen, or null.
 QProgressDialog* shownProgress() {
   for (QWidget* widget : QApplication::topLevelWidgets())
@@ -63,12 +122,16 @@ class FocusTest : public wbtest::CWindowTest {
  private slots:
   void initTestCase() { wbtest::initWorkbenchTests(dir_); }
   void init();
-  void cleanup() { dropWindow(); }
+  void cleanup() {
+    dropWindow();
+    setPrompter(&wbtest::user());
+  }
 
   void keyDuringASynchronisationRunsAfterIt();
   void menuBarAfterAnEditOfALargeText();
   void findDialogTakesTheKeys();
   void dialogsTakeTheKeys();
+  void factBaseSavedWithoutExtensionOpensAgain();
 
  private:
   /// Opens the water circuit followed by a comment of `size` bytes, and gives the text
@@ -201,6 +264,46 @@ void FocusTest::dialogsTakeTheKeys() {
     QVERIFY2(closedByKey, way.dialog);
   }
   QVERIFY(!window_->document().isModified());
+}
+
+void FocusTest::factBaseSavedWithoutExtensionOpensAgain() {
+  openLargeCircuit(0);
+  // The program's own file dialogs and message boxes.
+  setPrompter(nullptr);
+  QVERIFY(chooseFromMenuBar(ui_->menubar, ui_->menuFichier, ui_->actionNewFB));
+  QTRY_COMPARE(window_->fbCommands().editors().size(), size_t(1));
+  CFactsBaseEditor* editor = window_->fbCommands().editors().back();
+  QVERIFY(clickAt(editor->viewport(), QPoint(20, 5)));
+  QTRY_VERIFY(editor->hasFocus());
+  const QString text = QStringLiteral("OBJET p1 EST_UN Vanne ;");
+  QVERIFY(xdotool({QStringLiteral("type"), text}));
+  QTRY_COMPARE(editor->toPlainText(), text);
+  // Saved under a name typed without an extension, then opened by that name and from the
+  // recent menu.
+  const QDir studies(folder_->filePath(QStringLiteral("etudes")));
+  QVERIFY(studies.mkpath(QStringLiteral(".")));
+  const QString study = studies.filePath(QStringLiteral("etude"));
+  CModalUser user({study, study});
+  QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}));
+  QTRY_VERIFY_WITH_TIMEOUT(!editor->document()->isModified(), 10000);
+  QCOMPARE(studies.entryList(QDir::Files), QStringList{"etude.vl"});
+  QCOMPARE(wbtest::fileBytes(study + ".vl"), text.toLatin1());
+  QVERIFY(chooseFromMenuBar(ui_->menubar, ui_->menuFichier, ui_->actionOpenFB));
+  QTRY_VERIFY_WITH_TIMEOUT(window_->fbCommands().editors().size() == 2 && user.files.isEmpty() &&
+                               !QApplication::activeModalWidget(), 10000);
+  QCOMPARE(user.messages, QStringList());
+  QCOMPARE(window_->fbCommands().editors().back()->toPlainText(), text);
+  QCOMPARE(ui_->mdiArea->currentSubWindow()->windowFilePath(), study + ".vl");
+  QVERIFY(chooseFromMenuBar(ui_->menubar, ui_->menuFichier, ui_->menuRecentsFB->menuAction()));
+  QTRY_VERIFY(ui_->menuRecentsFB->isVisible());
+  QAction* recent = ui_->menuRecentsFB->actions().value(0);
+  QVERIFY(recent);
+  QCOMPARE(recent->text(), study + ".vl");
+  QVERIFY(clickMenuEntry(ui_->menuRecentsFB, recent));
+  QTRY_COMPARE(window_->fbCommands().editors().size(), size_t(3));
+  QCOMPARE(window_->fbCommands().editors().back()->toPlainText(), text);
+  QCOMPARE(user.messages, QStringList());
+  QCOMPARE(user.failures, QStringList());
 }
 
 QTEST_MAIN(FocusTest)

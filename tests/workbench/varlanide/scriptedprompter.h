@@ -33,10 +33,12 @@ class CScriptedPrompter : public IPrompter {
     }
     return buttons == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
   }
-  QString openFileName(QWidget*, const QString& title, const QString& start, const QString&) override {
+  QString openFileName(QWidget*, const QString& title, const QString& start, const QString&,
+                      const QString&) override {
     return nextFile(title, start);
   }
-  QString saveFileName(QWidget*, const QString& title, const QString& start, const QString&) override {
+  QString saveFileName(QWidget*, const QString& title, const QString& start, const QString&,
+                      const QString&) override {
     return nextFile(title, start);
   }
   void beep() override { ++beeps; }

@@ -66,8 +66,12 @@ class CSilentPrompter : public IPrompter {
     std::fprintf(stderr, "asked: %s: %s\n", qPrintable(title), qPrintable(text));
     return buttons == QMessageBox::Ok ? QMessageBox::Ok : QMessageBox::Cancel;
   }
-  QString openFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
-  QString saveFileName(QWidget*, const QString&, const QString&, const QString&) override { return {}; }
+  QString openFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override {
+    return {};
+  }
+  QString saveFileName(QWidget*, const QString&, const QString&, const QString&, const QString&) override {
+    return {};
+  }
   void beep() override {}
 };
 

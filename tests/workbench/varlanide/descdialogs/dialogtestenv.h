@@ -45,13 +45,13 @@ class CTestPrompts : public IPrompter {
     asked << title + ": " + text;
     return buttons.empty() ? QMessageBox::Ok : pop(buttons);
   }
-  QString openFileName(QWidget*, const QString& caption, const QString&, const QString&) override {
+  QString openFileName(QWidget*, const QString& caption, const QString&, const QString&, const QString&) override {
     asked << "file: " + caption;
     return files.empty() ? QString() : pop(files);
   }
   QString saveFileName(QWidget* parent, const QString& caption, const QString& directory,
-                       const QString& filter) override {
-    return openFileName(parent, caption, directory, filter);
+                       const QString& filter, const QString&) override {
+    return openFileName(parent, caption, directory, filter, QString());
   }
   void beep() override { asked << "beep"; }
   QColor color(QWidget*, const QColor&) override {
