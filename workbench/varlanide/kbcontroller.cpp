@@ -203,22 +203,24 @@ void CKBController::on_actionClose_triggered() {
   panels.refresh();
 }
 
-CPlainTextEdit* CKBController::currentKBEditor() const {
+CPlainTextEdit* CKBController::currentEditor() const {
+  // The editor the user is in: the knowledge base's text or description, a fact base or a
+  // result; one that XML editing locks gives way to the XML editor.
   QMdiSubWindow* current = window.documentArea()->currentSubWindow();
-  return current && current->widget() == window.kbTextEditor() ? static_cast<CPlainTextEdit*>(window.kbTextEditor())
-                                                               : window.xmlEditor();
+  auto* editor = current ? qobject_cast<CPlainTextEdit*>(current->widget()) : nullptr;
+  return editor && editor->isEnabled() ? editor : window.xmlEditor();
 }
 
 void CKBController::on_actionCut_triggered() {
-  CPlainTextEdit* target = currentKBEditor();
+  CPlainTextEdit* target = currentEditor();
   if (!target->isReadOnly()) target->cut();
 }
 
-void CKBController::on_actionCopy_triggered() { currentKBEditor()->copy(); }
+void CKBController::on_actionCopy_triggered() { currentEditor()->copy(); }
 
 void CKBController::on_actionPaste_triggered() {
-  CPlainTextEdit* target = currentKBEditor();
+  CPlainTextEdit* target = currentEditor();
   if (!target->isReadOnly()) target->paste();
 }
 
-void CKBController::on_actionFind_triggered() { currentKBEditor()->showFindDialog(); }
+void CKBController::on_actionFind_triggered() { currentEditor()->showFindDialog(); }

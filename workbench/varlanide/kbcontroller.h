@@ -65,8 +65,9 @@ class CKBController : public QObject {
   void newKB();
   /// Closes every sub-window but the knowledge base's two.
   void closeOtherWindows();
-  /// The text editor when its window is the current one, else the XML editor.
-  CPlainTextEdit* currentKBEditor() const;
+  /// The target of Cut, Copy, Paste and Find: the editor of the current window, else (no
+  /// window, or one locked by XML editing) the XML editor.
+  CPlainTextEdit* currentEditor() const;
   /// Runs the dialog of an element kind on a declaration and writes the result back;
   /// false when the kind has no dialog.
   bool editDeclaration(const QString& text, int kind);

@@ -1,10 +1,11 @@
 // Tests of where the keys and clicks of a user go, under a window manager (withwm.sh) on a
 // virtual X display, the input sent through the X server as a keyboard and a mouse would
 // (xdotool): during a synchronisation with its progress window, on the menu bar after an
-// edit of a large text, into the dialogs the user opens, into the file dialogs. Run under
-// openbox as installed (a new window gets the focus) and, for the dialogs, under focusonask.xml
-// (only the windows the program activates).
+// edit of a large text, into the dialogs the user opens, into the file dialogs, to the fact base
+// the user works in. Run under openbox as installed (a new window gets the focus) and, for the
+// dialogs, under focusonask.xml (only the windows the program activates).
 #include <QApplication>
+#include <QClipboard>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMenu>
@@ -12,6 +13,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QTimer>
 #include <functional>
 
@@ -132,6 +134,7 @@ class FocusTest : public wbtest::CWindowTest {
   void findDialogTakesTheKeys();
   void dialogsTakeTheKeys();
   void factBaseSavedWithoutExtensionOpensAgain();
+  void findReplaceAndCopyInAFactBase();
 
  private:
   /// Opens the water circuit followed by a comment of `size` bytes, and gives the text
@@ -304,6 +307,46 @@ void FocusTest::factBaseSavedWithoutExtensionOpensAgain() {
   QCOMPARE(window_->fbCommands().editors().back()->toPlainText(), text);
   QCOMPARE(user.messages, QStringList());
   QCOMPARE(user.failures, QStringList());
+}
+
+void FocusTest::findReplaceAndCopyInAFactBase() {
+  openLargeCircuit(0);
+  const QString facts = folder_->filePath(QStringLiteral("faits.vl"));
+  QVERIFY(wbtest::writeFile(facts, "OBJET pompe_a EST_UN Pompe ;\nOBJET pompe_b EST_UN Pompe ;\n"));
+  QVERIFY(window_->fbCommands().openFB(facts));
+  CFactsBaseEditor* editor = window_->fbCommands().editors().back();
+  const QString description = window_->xmlEditor()->toPlainText();
+  QVERIFY(clickAt(editor->viewport(), QPoint(20, 5)));
+  QTRY_VERIFY(editor->hasFocus());
+  // Find, from the keyboard, searches the fact base and may replace in it.
+  QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+f")}));
+  QTRY_VERIFY(CPlainTextEdit::findDialog() && CPlainTextEdit::findDialog()->isVisible());
+  CFindDlg* find = CPlainTextEdit::findDialog();
+  QCOMPARE(find->editor(), editor);
+  auto* replaceAll = find->findChild<QPushButton*>(QStringLiteral("replaceAllPushButton"));
+  QVERIFY(replaceAll && replaceAll->isEnabled());
+  for (const auto& [field, word] : {std::pair{"findLineEdit", "pompe_b"}, std::pair{"replaceLineEdit", "POMPE_B"}}) {
+    auto* edit = find->findChild<QLineEdit*>(QString::fromLatin1(field));
+    QVERIFY(clickAt(edit, edit->rect().center()));
+    QTRY_VERIFY(edit->hasFocus());
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
+    QVERIFY(xdotool({QStringLiteral("type"), QString::fromLatin1(word)}));
+    QTRY_COMPARE(edit->text(), QString::fromLatin1(word));
+  }
+  QVERIFY(clickAt(replaceAll, replaceAll->rect().center()));
+  QTRY_COMPARE(editor->toPlainText(), QStringLiteral("OBJET pompe_a EST_UN Pompe ;\nOBJET POMPE_B EST_UN Pompe ;\n"));
+  find->close();
+  QVERIFY(clickAt(editor->viewport(), QPoint(20, 5)));
+  QTRY_VERIFY(editor->hasFocus());
+  QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}));
+  QTRY_COMPARE(wbtest::fileBytes(facts), QByteArray("OBJET pompe_a EST_UN Pompe ;\nOBJET POMPE_B EST_UN Pompe ;\n"));
+  // Edit > Copy copies the fact base's selection.
+  QApplication::clipboard()->setText(QStringLiteral("avant"));
+  QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Home"), QStringLiteral("shift+End")}));
+  QTRY_VERIFY(editor->textCursor().hasSelection());
+  QVERIFY(chooseFromMenuBar(ui_->menubar, ui_->menuEdit, ui_->actionCopy));
+  QTRY_COMPARE(QApplication::clipboard()->text(), QStringLiteral("OBJET pompe_a EST_UN Pompe ;"));
+  QCOMPARE(window_->xmlEditor()->toPlainText(), description);
 }
 
 QTEST_MAIN(FocusTest)

@@ -12,6 +12,7 @@
 #include "kb/vrlkb.h"
 #include "ui_mainwindow.h"
 #include "utils/sysutils.h"
+#include "utils/varlaneditor/finddlg.h"
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/mdisubwindow.h"
 #include "workbenchtest.h"
@@ -190,22 +191,55 @@ void ShellTest::restoredSubWindowSize() {
 
 void ShellTest::copyAndFindTargets() {
   openBase();
-  window_->xmlEditor()->selectAll();
   QVERIFY(window_->fbCommands().on_actionNewFB_triggered());
-  // Copy with a fact base current copies from the XML editor.
-  window_->kbCommands().on_actionCopy_triggered();
-  QCOMPARE(QApplication::clipboard()->text(), window_->xmlEditor()->toPlainText());
-  // Cut and paste leave the read-only XML editor alone.
+  CFactsBaseEditor* facts = window_->fbCommands().editors().back();
+  auto* result = new CVrlBaseEditor;
+  result->setReadOnly(true);
+  result->setPlainText(QStringLiteral("OBJET r ;"));
+  window_->addSubWindow(result, true);
   const QString xml = window_->xmlEditor()->toPlainText();
+  const auto commands = [this](QWidget* current, const QString& clipboard) {
+    ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, current));
+    QApplication::clipboard()->setText(clipboard);
+    window_->kbCommands().on_actionCopy_triggered();
+    const QString copied = QApplication::clipboard()->text();
+    QApplication::clipboard()->setText(clipboard);
+    window_->kbCommands().on_actionPaste_triggered();
+    window_->kbCommands().on_actionFind_triggered();
+    CPlainTextEdit::findDialog()->close();
+    return std::pair{copied, CPlainTextEdit::findDialog()->editor()};
+  };
+  // The commands act on the editor of the current window: a fact base...
+  facts->setPlainText(QStringLiteral("OBJET v ;"));
+  facts->selectAll();
+  QCOMPARE(commands(facts, QStringLiteral("OBJET w ;")),
+           std::pair(QStringLiteral("OBJET v ;"), static_cast<QPlainTextEdit*>(facts)));
+  QCOMPARE(facts->toPlainText(), QStringLiteral("OBJET w ;"));
+  facts->selectAll();
   window_->kbCommands().on_actionCut_triggered();
-  window_->kbCommands().on_actionPaste_triggered();
-  QCOMPARE(window_->xmlEditor()->toPlainText(), xml);
-  // With the text window current, they act on the text.
-  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->kbTextEditor()));
-  QApplication::clipboard()->setText(QStringLiteral("TYPE Colle ;"));
+  QCOMPARE(facts->toPlainText(), QString());
+  // ...a read-only result, which Cut and Paste leave as it is...
+  result->selectAll();
+  QCOMPARE(commands(result, QStringLiteral("OBJET w ;")),
+           std::pair(QStringLiteral("OBJET r ;"), static_cast<QPlainTextEdit*>(result)));
+  window_->kbCommands().on_actionCut_triggered();
+  QCOMPARE(result->toPlainText(), QStringLiteral("OBJET r ;"));
+  // ...the knowledge base's text.
   window_->kbTextEditor()->moveCursor(QTextCursor::End);
-  window_->kbCommands().on_actionPaste_triggered();
+  QCOMPARE(commands(window_->kbTextEditor(), QStringLiteral("TYPE Colle ;")).second,
+           static_cast<QPlainTextEdit*>(window_->kbTextEditor()));
   QVERIFY(window_->kbTextEditor()->toPlainText().endsWith(QStringLiteral("TYPE Colle ;")));
+  QCOMPARE(window_->xmlEditor()->toPlainText(), xml);
+  // While the description is edited by hand the fact base is locked: the commands go to the
+  // description.
+  window_->kbCommands().on_actionEditXML_triggered();
+  window_->xmlEditor()->moveCursor(QTextCursor::End);
+  QCOMPARE(commands(facts, QStringLiteral("<!-- -->")).second, static_cast<QPlainTextEdit*>(window_->xmlEditor()));
+  QCOMPARE(facts->toPlainText(), QString());
+  QVERIFY(window_->xmlEditor()->toPlainText().endsWith(QStringLiteral("<!-- -->")));
+  wbtest::user().answers.push_back(QMessageBox::No);
+  window_->kbCommands().on_actionEditXML_triggered();
+  QVERIFY(window_->xmlEditor()->isReadOnly());
 }
 
 void ShellTest::xmlHighlighting() {
