@@ -53,8 +53,17 @@ bool VRL1_MODEL::verify() {
   const bool macro_files = check_macro_files(env);
   const bool objects = verify_objects(env, true, false);
   // A failed final phase leaves the model failed, not verified.
-  if (!(macro_files && objects)) state = STATE_FAILED;
-  return macro_files && objects;
+  if (!(macro_files && objects)) {
+    state = STATE_FAILED;
+    return false;
+  }
+  // The knowledge base's system objects as declared, before any fact base overloads them.
+  if (!system_objects_kept_) {
+    for (unsigned int k = 1; k <= this->objects.count(); ++k)
+      if (this->objects.at(k)->kind == VRL1_OBJECT::SYSTEM) declared_system_objects_.insert(*this->objects.at(k));
+    system_objects_kept_ = true;
+  }
+  return true;
 }
 
 bool VRL1_MODEL::coherence_control(VRL1_VERIF_ENVIRONNEMENT&) {

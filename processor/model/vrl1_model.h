@@ -238,6 +238,14 @@ class VRL1_MODEL : public VRL_MODEL1 {
   /// Makes the default stage when there is none.
   void write_text(std::ostream& stream, bool inherited);
 
+  /// The system objects as the knowledge base declares them: a copy kept when the model
+  /// is first verified, which neither a fact base (its connections and values of a system
+  /// object) nor an instantiation changes; the live objects until then. The writers of the
+  /// knowledge base write these.
+  const VRL1_OBJECT_TAB& declared_system_objects() const {
+    return system_objects_kept_ ? declared_system_objects_ : objects;
+  }
+
   VRL1_TYPE_TAB types;                  ///< Types by name.
   VRL1_OBJECT_TAB objects;              ///< Objects by name.
   VRL1_PRECOMP_CST_TAB constants;       ///< Precomputed constants.
@@ -261,6 +269,8 @@ class VRL1_MODEL : public VRL_MODEL1 {
 
  private:
   unsigned int current_macro_ = 0;  ///< Position of the current macro file, 0 none.
+  VRL1_OBJECT_TAB declared_system_objects_;  ///< See `declared_system_objects`.
+  bool system_objects_kept_ = false;         ///< Set once the copy is kept.
 };
 
 #endif

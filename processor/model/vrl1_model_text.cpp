@@ -46,8 +46,9 @@ void VRL1_MODEL::write_text(std::ostream& stream, bool inherited) {
     type.write_text(stream, shown, domains, names, expressions);
   }
 
-  for (unsigned int k = 1; k <= objects.count(); ++k) {
-    const VRL1_OBJECT& object = *objects.at(k);
+  const VRL1_OBJECT_TAB& declared = declared_system_objects();
+  for (unsigned int k = 1; k <= declared.count(); ++k) {
+    const VRL1_OBJECT& object = *declared.at(k);
     if (object.kind != VRL1_OBJECT::SYSTEM) continue;
     stream << keyword_text(SYMBOL_ID("INST_sys_object_keyword")) << ' ' << quoted_name(names, object.name) << ' '
            << keyword_text(SYMBOL_ID("INST_op_is_a_keyword")) << ' ' << quoted_name(names, object.type) << " ;\n";

@@ -91,8 +91,9 @@ void VRL1_MODEL::write_xml(XML_NODE& node, bool summary) {
       type.ancestors.for_each(
           [&](std::uint32_t ancestor) { element->add_child("FATHER", names.text_or_empty(ancestor)); });
     }
-    for (unsigned int k = 1; k <= objects.count(); ++k) {
-      const VRL1_OBJECT& object = *objects.at(k);
+    const VRL1_OBJECT_TAB& declared = declared_system_objects();
+    for (unsigned int k = 1; k <= declared.count(); ++k) {
+      const VRL1_OBJECT& object = *declared.at(k);
       if (object.kind != VRL1_OBJECT::SYSTEM) continue;
       XML_NODE* element = node.add_child("OBJECT");
       element->add_child("NAME", names.text_or_empty(object.name));
@@ -116,8 +117,9 @@ void VRL1_MODEL::write_xml(XML_NODE& node, bool summary) {
       model.write_contents_xml(*element, env, 0xFD8, 0x1BF8);
     }
   }
-  for (unsigned int k = 1; k <= objects.count(); ++k)
-    if (objects.at(k)->kind == VRL1_OBJECT::SYSTEM) objects.at(k)->write_xml(node, env, 0x8, 0, 0);
+  const VRL1_OBJECT_TAB& declared = declared_system_objects();
+  for (unsigned int k = 1; k <= declared.count(); ++k)
+    if (declared.at(k)->kind == VRL1_OBJECT::SYSTEM) declared.at(k)->write_xml(node, env, 0x8, 0, 0);
   if (algorithms.count() > 0) {
     XML_NODE* list = node.add_child("LISTE_ALGO");
     for (unsigned int k = 1; k <= algorithms.count(); ++k) algorithms.at(k)->write_xml(*list, names, types, expressions);

@@ -3,8 +3,8 @@
 // text read back by the order-0 reader and its compiled model loaded, a simulation started
 // (twice, with a reset between) with its transitions listed, a fault tree generated through
 // the stand-in generator, the same order-0 text from the last instantiation as from the first,
-// and the knowledge base written back as text, which reads back and instantiates to the same
-// order-0 text.
+// and the knowledge base written back as text (the same text before and after the fact base is
+// loaded), which reads back and instantiates to the same order-0 text.
 //
 // The corpus is data: every file NAME.study under tests/data/chain, at any depth, is one study
 // (its test is named after NAME), made of lines "key path" (paths relative to the study file;
@@ -455,9 +455,12 @@ class VrlpChain : public ::testing::TestWithParam<STUDY> {
     const STUDY& study = GetParam();
     const std::string macro = study.macro.empty() ? "" : "<FILE_MACRO>" + study.macro + "</FILE_MACRO>";
     std::string requests = "<REQUESTS>\n<LOAD_BDC_VL><FILE_VL>" + kb + "</FILE_VL></LOAD_BDC_VL>\n";
-    // Written before the fact base overloads its system objects.
+    // Written before the fact base overloads its system objects, and after it.
     if (!written.empty()) requests += "<WRITE_BDC_VL><FILE>" + written + "</FILE></WRITE_BDC_VL>\n";
-    if (!facts.empty()) requests += "<LOAD_BDF_VL FILE=\"" + facts + "\"/>\n";
+    if (!facts.empty()) {
+      requests += "<LOAD_BDF_VL FILE=\"" + facts + "\"/>\n";
+      if (!written.empty()) requests += "<WRITE_BDC_VL><FILE>" + after_facts(written) + "</FILE></WRITE_BDC_VL>\n";
+    }
     requests += "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT><FILE>" + order0 + "</FILE>" + macro +
                 "<INST_RULE>VRAI</INST_RULE><RESOLVE_CONST>VRAI</RESOLVE_CONST></RUN_TREATMENT>\n";
     if (tree) {
@@ -471,6 +474,10 @@ class VrlpChain : public ::testing::TestWithParam<STUDY> {
                   "</FILE>" + macro + "<INST_RULE>VRAI</INST_RULE><RESOLVE_CONST>VRAI</RESOLVE_CONST></RUN_TREATMENT>\n";
     }
     return requests + "</REQUESTS>\n";
+  }
+  // Where the base is written again once the fact base is loaded, beside `written`.
+  static std::string after_facts(const std::string& written) {
+    return fs::path(written).replace_extension().string() + "_after_facts.vl";
   }
   // Runs `requests` in the scratch folder; the answers, each checked free of errors.
   std::vector<std::string> run_chain(const std::string& requests, const char* what) {
@@ -563,8 +570,8 @@ TEST_P(VrlpChain, KnowledgeBaseToSimulationAndFaultTree) {
   const std::string written = written_copy("written");
   const std::vector<std::string> answers =
       run_chain(chain_requests(kb, file("order0.vl"), written, true), "the chain");
-  ASSERT_EQ(answers.size(), facts.empty() ? 11u : 12u);
-  const std::size_t first = facts.empty() ? 3 : 4;  // The first START_MODE.
+  ASSERT_EQ(answers.size(), facts.empty() ? 11u : 13u);
+  const std::size_t first = facts.empty() ? 3 : 5;  // The first START_MODE.
   for (std::size_t start : {first, first + 3})
     EXPECT_NE(answers[start].find("SIMU mode successfully started"), std::string::npos) << answers[start];
   const std::string listed = answers[first + 1];
@@ -607,6 +614,12 @@ TEST_P(VrlpChain, KnowledgeBaseToSimulationAndFaultTree) {
   const std::string drawn = read_whole(file("tree.txt"));
   EXPECT_EQ(drawn.substr(drawn.find("\nmodel bytes ")), tree.substr(tree.find("\nmodel bytes ")));
   EXPECT_EQ(read_whole(written_again), read_whole(written));
+  // The fact base changes nothing of the base written: what it gives its objects, system
+  // objects among them, is the study's.
+  if (!facts.empty()) {
+    EXPECT_EQ(read_whole(after_facts(written)), read_whole(written));
+    EXPECT_EQ(read_whole(after_facts(written_again)), read_whole(written));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Corpus, VrlpChain, ::testing::ValuesIn(corpus()),
@@ -752,6 +765,26 @@ TEST_F(VrlpStudies, RefusedMacroFileLeavesTheBaseVerified) {
   const std::string written = read("written.vl");
   EXPECT_NE(written.find("\tmateriel;\n"), std::string::npos) << written;
   EXPECT_EQ(written.find("\tmateriel;\n"), written.rfind("\tmateriel;\n")) << written;
+}
+
+// The base written after the fact base is the base as declared: neither the connection the
+// fact base gives the system object nor its value of the load; it reloads without a message.
+TEST_F(VrlpStudies, BaseWrittenAfterTheFactBaseIsTheBaseAsDeclared) {
+  const std::vector<std::string> written =
+      answers("<LOAD_BDC_VL><FILE_VL>$C/written_texts/base_after_facts/kb.vl</FILE_VL></LOAD_BDC_VL>"
+              "<WRITE_BDC_VL><FILE>$D/before_facts.vl</FILE></WRITE_BDC_VL>"
+              "<LOAD_BDF_VL FILE=\"$C/written_texts/base_after_facts/facts.vl\"/>"
+              "<WRITE_BDC_VL><FILE>$D/after_facts.vl</FILE></WRITE_BDC_VL>");
+  ASSERT_EQ(written.size(), 4u);
+  EXPECT_EQ(errors_of(written[3]), "");
+  const std::string text = read("after_facts.vl");
+  EXPECT_EQ(text, read("before_facts.vl"));
+  const std::string last = "\t\tELSE cooled <-- FALSE;\nSYSTEM_OBJECT room IS_A Room ;\n";
+  ASSERT_GE(text.size(), last.size());
+  EXPECT_EQ(text.substr(text.size() - last.size()), last) << text;
+  const std::vector<std::string> reloaded = answers("<LOAD_BDC_VL><FILE_VL>$D/after_facts.vl</FILE_VL></LOAD_BDC_VL>");
+  ASSERT_EQ(reloaded.size(), 1u);
+  EXPECT_EQ(reloaded[0].substr(reloaded[0].find('>') + 1), "\n\t\t<BDC_LANGUAGE>en</BDC_LANGUAGE>\n\t");
 }
 
 // Written back, as text or XML, a knowledge base keeps its own reliability models: the text
