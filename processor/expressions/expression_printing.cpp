@@ -288,7 +288,12 @@ class PRINTER {
         print(node.second, 0);
         break;
       case FORM::NAMED:
-        out_ << name_text(pool_, node.first);
+        // A reliability model's own variable is written under its name for the failure
+        // applying the model, as it is declared and compiled.
+        if (op.index() == OPI_VARIABLE_ACCESS)
+          out_ << binding_context().instance_name_text(node.first, pool_, true);
+        else
+          out_ << name_text(pool_, node.first);
         if (node.second) {
           out_ << ' ' << keyword_text(keyword_id("INST_op_of_keyword")) << ' ';
           print(node.second, 0);

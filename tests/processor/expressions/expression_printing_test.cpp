@@ -192,7 +192,9 @@ TEST_F(Printing, ParametersAndInstanceNamesFollowTheBindingContext) {
   binding_context().set_nm_name(pool.intern("P1"));
   // A bound expression prints with "NM" suspended.
   EXPECT_EQ(text(parameter(16)), "NM_failure");
-  EXPECT_EQ(text(two(OP_GEN_MUL, parameter(2), var("t")), 1), "0.0001 * t");
+  // The model's own variables print under their names for the failure, as they are declared.
+  EXPECT_EQ(text(two(OP_GEN_MUL, parameter(2), var("t")), 1), "0.0001 * tP1");
+  EXPECT_EQ(text(var("asked_NM")), "asked_P1");
   EXPECT_EQ(binding_context().nm_name(), pool.intern("P1"));
   // Alias declarations print their instance name.
   EXPECT_EQ(text(name(OP_ALIAS_CREATION, "v_NM", name(OP_TYPE_ACCESS, "VALVE"))), "v_P1 UN VALVE");

@@ -4,7 +4,9 @@
 // (twice, with a reset between) with its transitions listed, a fault tree generated through
 // the stand-in generator, the same order-0 text from the last instantiation as from the first,
 // and the knowledge base written back as text (the same text before and after the fact base is
-// loaded), which reads back and instantiates to the same order-0 text.
+// loaded), which reads back and instantiates to the same order-0 text. A study whose knowledge
+// base has reliability models of its own is simulated also with them given as a macro file,
+// compiled without the order-0 text: the same transitions.
 //
 // The corpus is data: every file NAME.study under tests/data/chain, at any depth, is one study
 // (its test is named after NAME), made of lines "key path" (paths relative to the study file;
@@ -26,10 +28,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -428,6 +432,20 @@ std::string without_positions(std::string answer) {
   return answer;
 }
 
+// The reliability-model paragraphs of a knowledge base as vrlp writes it back: from their
+// heading to the next heading (a line starting with a letter).
+std::string model_paragraphs(const std::string& kb) {
+  std::istringstream lines(kb);
+  std::string models;
+  bool inside = false;
+  for (std::string line; std::getline(lines, line);) {
+    if (!line.empty() && std::isalpha(static_cast<unsigned char>(line[0])))
+      inside = line.rfind("MMODELE_FIABILISTE ", 0) == 0 || line.rfind("RELIABILITY_MMODEL ", 0) == 0;
+    if (inside) models += line + '\n';
+  }
+  return models;
+}
+
 // The language of an order-0 text for the order-0 reader: that of its first keyword.
 const char* order0_language(const std::string& text) {
   for (const char* english : {"STEPS_ORDER", "OBJECT ", "SYSTEM_NAMES", "GROUP_NAMES"})
@@ -598,6 +616,22 @@ TEST_P(VrlpChain, KnowledgeBaseToSimulationAndFaultTree) {
   EXPECT_EQ(compiled.err.find("Error"), std::string::npos) << compiled.err;
   EXPECT_NE(compiled.out, "");
 
+  // The knowledge base's own reliability models, given as a macro file, are compiled without
+  // the order-0 text: the simulation lists the same transitions as through the text.
+  const std::string own_models = model_paragraphs(read_whole(written));
+  if (!own_models.empty() && !facts.empty() && study.macro.empty()) {
+    write_whole(file("own_models.vl"), own_models);
+    write_whole(file("compiled.xml"), "<REQUESTS>\n<LOAD_BDC_VL><FILE_VL>" + kb + "</FILE_VL></LOAD_BDC_VL>\n"
+                "<LOAD_BDF_VL FILE=\"" + facts + "\"/>\n<START_MODE><MODE>SIMU</MODE><FILE_MACRO>" +
+                file("own_models.vl") + "</FILE_MACRO></START_MODE>\n<LIST_TRANSITIONS/>\n</REQUESTS>\n");
+    const VRLP_RUN run = answer(folder.path(), "compiled.xml");
+    EXPECT_EQ(run.exit_code, 0) << run.err;
+    const std::vector<std::string> said = answers_of(read_whole(file("result.xml")));
+    ASSERT_EQ(said.size(), 4u);
+    EXPECT_EQ(errors_of(said[2]), "") << said[2];
+    EXPECT_EQ(transitions_of(said[3]), transitions_of(listed)) << own_models;
+  }
+
   // The base written back is the same model: through the same chain it gives the same
   // warnings and answers, the same order-0 text and fault tree, and written again, the same
   // text to the byte.
@@ -765,6 +799,31 @@ TEST_F(VrlpStudies, RefusedMacroFileLeavesTheBaseVerified) {
   const std::string written = read("written.vl");
   EXPECT_NE(written.find("\tmateriel;\n"), std::string::npos) << written;
   EXPECT_EQ(written.find("\tmateriel;\n"), written.rfind("\tmateriel;\n")) << written;
+}
+
+// A reliability model of the base with attributes of its own (asked_NM, and tries without
+// NM): in the order-0 text each failure applying it declares them under one name, which its
+// condition and actions use.
+TEST_F(VrlpStudies, ModelAttributesHaveOneNamePerFailureInTheOrder0Text) {
+  const std::vector<std::string> said =
+      answers("<LOAD_BDC_VL><FILE_VL>$C/written_texts/model_attribute/kb.vl</FILE_VL></LOAD_BDC_VL>"
+              "<LOAD_BDF_VL FILE=\"$C/written_texts/model_attribute/facts.vl\"/>"
+              "<RUN_TREATMENT><TREATMENT>GENERATE_VRL0</TREATMENT><FILE>$D/order0.vl</FILE>"
+              "<INST_RULE>TRUE</INST_RULE></RUN_TREATMENT>");
+  ASSERT_EQ(said.size(), 3u);
+  EXPECT_EQ(errors_of(said[2]), "");
+  const std::string text = read("order0.vl");
+  static const std::regex name(R"([A-Za-z_]*(asked|tries)[A-Za-z_]*)");
+  std::vector<std::string> names;
+  for (std::sregex_iterator at(text.begin(), text.end(), name), end; at != end; ++at) names.push_back(at->str());
+  // For each failure: the two declarations, the condition, the fault's actions, the start's.
+  std::vector<std::string> expected;
+  for (const std::string failure : {"start_failure", "restart_failure"}) {
+    const std::string asked = "asked_" + failure, tries = "tries" + failure;
+    for (const std::string& used : {asked, tries, asked, tries, asked, tries, tries, asked, tries, tries})
+      expected.push_back(used);
+  }
+  EXPECT_EQ(names, expected) << text;
 }
 
 // The base written after the fact base is the base as declared: neither the connection the
