@@ -136,14 +136,34 @@ void VRL_STATE_INT::show_used_rules() {
   }
   XML_NODE* list = root->add_child("LIST_RULES");
   const std::int64_t count = static_cast<std::int64_t>(model_->interaction_rules().size());
+  // Each turn of a stage's saturation starts with the stage's mark: a rule applied in several
+  // turns is listed once a turn, with its stage and the turn's number in that stage.
+  constexpr int STAGE_SHIFT = 24;
+  const char* stage_name = "";
+  std::uint32_t stage = 0, turn = 0;
+  std::string turn_text;
   for (const std::int32_t entry : used) {
     const std::int64_t number = entry < 0 ? -static_cast<std::int64_t>(entry) : entry;
-    if (entry == 0 || number > count) continue;
+    if (entry == 0) continue;
+    if (number > count) {
+      const std::uint32_t marked = static_cast<std::uint32_t>(entry) >> STAGE_SHIFT;
+      if (entry < 0 || marked == 0 || marked > model_->stages().size()) continue;
+      turn = marked == stage ? turn + 1 : 1;
+      stage = marked;
+      const std::vector<std::uint32_t>& names = model_->stages()[stage - 1].names;
+      stage_name = names.empty() ? "" : text(names.front());
+      turn_text = std::to_string(turn);
+      continue;
+    }
     const EVAL_INTERACTION_RULE& used = model_->interaction_rules()[static_cast<std::size_t>(number - 1)];
     XML_NODE* node = list->add_child("RULE");
     node->add_attribute("ACTION", entry < 0 ? "ELSE" : "THEN");
     node->add_attribute("OBJECT", text(used.object));
     node->add_attribute("RULE_NAME", text(used.name));
+    if (stage != 0) {
+      node->add_attribute("STAGE", stage_name);
+      node->add_attribute("TURN", turn_text.c_str());
+    }
   }
 }
 
