@@ -182,7 +182,8 @@ bool VRL_SIMULATION::sequence_action(int code, const char* first, const char* se
       break;
     case 2:
       name = "backtrack";
-      sequence_->backtrack();
+      // At the first state there is no step to take back: the error alone answers.
+      result = sequence_->backtrack();
       break;
     case 3:
       name = "backtrack_all";

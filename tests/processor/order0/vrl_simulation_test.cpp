@@ -184,8 +184,8 @@ TEST_F(SimulationTest, ActionsDriveTheSequenceAndSlotsReadTheCurrentState) {
   EXPECT_EQ(simulation_integer_value(static_cast<std::uint32_t>(count)), 1);
   expect([] { return simulation_action(3); }, true, {"Action backtrack_all completed"});
   EXPECT_EQ(simulation_integer_value(static_cast<std::uint32_t>(count)), 0);
-  expect([] { return simulation_action(2); }, true,
-         {"Already at the beginning of the sequence.", "Action backtrack completed"});
+  // At the first state nothing is taken back: the error alone.
+  expect([] { return simulation_action(2); }, false, {"Already at the beginning of the sequence."});
   expect([] { return simulation_action(8); }, true, {"Action fire_transitions completed"});
   expect([] { return simulation_action(1); }, true, {"Action reinit completed"});
   EXPECT_EQ(vrl_simulation().sequence()->depth(), 1u);

@@ -543,6 +543,8 @@ TEST_F(RequestHandlers, SimulationRequestsDriveTheBoundModel) {
   EXPECT_EQ(answer("<BACKTRACK/>"), "INFO: Action backtrack completed");
   EXPECT_EQ(value("count"), "0");
   EXPECT_EQ(answer("<BACKTRACK_ALL/>"), "INFO: Action backtrack_all completed");
+  // At the first state there is nothing to take back: the error alone.
+  EXPECT_EQ(answer("<BACKTRACK/>"), "ERROR: Already at the beginning of the sequence.");
   // The configuration NAME chooses applies to the current state.
   write("configurations.xml",
         "<CONFIGURATIONS><CONFIGURATION><NAME>a</NAME></CONFIGURATION><CONFIGURATION><NAME>b</NAME><AFFECTATION>"
