@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "order0/configuration_tags.h"
 #include "order0/operation_catalogue.h"
 #include "order0/order0_globals.h"
 #include "order0/simulation_check.h"
@@ -245,8 +246,13 @@ bool VRL_STATE::load_configuration(const char* path, const char* name) {
   std::vector<std::pair<EVAL_ATTRIBUTE*, VRL_OPERAND>> assignments;
   for (std::uint32_t k = 1; k <= configuration->child_count(); ++k) {
     const XML_NODE* item = configuration->child_at(k);
-    if (item->has_name("NAME") || item->has_name("TYPE")) continue;
-    if (!item->has_name("AFFECTATION")) return !reporter.report("XML_unknown_tag", path, item->line, item->name());
+    // The tags of a study's configuration: what configures the instantiation is not applied
+    // to a state.
+    const CONFIGURATION_TAG tag = configuration_tag(*item);
+    if (tag == CONFIGURATION_TAG::UNKNOWN) return !reporter.report("XML_unknown_tag", path, item->line, item->name());
+    if (tag == CONFIGURATION_TAG::MANUAL_RULE || tag == CONFIGURATION_TAG::AFFECT_FIAB)
+      reporter.report("VRLSEQ_config_part_not_applied", item->line, item->name());
+    if (tag != CONFIGURATION_TAG::AFFECTATION) continue;
     const char* object = item->child_text("OBJECT");
     const char* variable = item->child_text("VARIABLE");
     const auto [o, a] = model_->find_attribute(object, variable);

@@ -9,6 +9,7 @@
 #include "expressions/order1_mode.h"
 #include "model/vrl1_object.h"
 #include "model/vrl1_variable.h"
+#include "order0/configuration_tags.h"
 #include "order0/vrl0_configuration.h"
 #include "order0/vrl0_model.h"
 #include "utils/error_manager.h"
@@ -76,14 +77,23 @@ bool XML_CONFIG_PARSER::read_configuration(const XML_NODE& element) {
   if (label && *label) errors += configuration.set_description(names_.intern(label), names_);
   for (unsigned int k = 1; k <= element.child_count(); ++k) {
     const XML_NODE& child = *element.child_at(k);
-    if (child.has_name("AFFECTATION")) {
-      errors += read_assignment(child, configuration);
-    } else if (child.has_name("MANUAL_RULE")) {
-      errors += configuration.add_manual_rule(names_.intern(child.value(true)), names_);
-    } else if (child.has_name("AFFECT_FIAB")) {
-      errors += read_override(child, configuration);
-    } else if (!child.has_name("NAME") && !child.has_name("TYPE") && !child.has_name("LABEL")) {
-      errors += reporter_->report("XML_TAG_NOT_ALLOWED", child.line, child.name());
+    switch (configuration_tag(child)) {
+      case CONFIGURATION_TAG::AFFECTATION:
+        errors += read_assignment(child, configuration);
+        break;
+      case CONFIGURATION_TAG::MANUAL_RULE:
+        errors += configuration.add_manual_rule(names_.intern(child.value(true)), names_);
+        break;
+      case CONFIGURATION_TAG::AFFECT_FIAB:
+        errors += read_override(child, configuration);
+        break;
+      case CONFIGURATION_TAG::NAME:
+      case CONFIGURATION_TAG::TYPE:
+      case CONFIGURATION_TAG::LABEL:
+        break;  // Taken above.
+      case CONFIGURATION_TAG::UNKNOWN:
+        errors += reporter_->report("XML_TAG_NOT_ALLOWED", child.line, child.name());
+        break;
     }
   }
   errors += study_.add_configuration(configuration);

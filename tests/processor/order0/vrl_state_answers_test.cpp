@@ -133,8 +133,19 @@ INSTANTIATE_TEST_SUITE_P(
         CONFIGURATION_CASE{"EmptyRoot", "<CONFIGURATIONS/>", "", false, "open", {"Node 'CONFIGURATION' not found."}},
         CONFIGURATION_CASE{"UnknownTagStopsBeforeAnyAssignment",
                            "<CONFIGURATIONS><CONFIGURATION><AFFECTATION><OBJECT>pump</OBJECT><VARIABLE>mode</VARIABLE>"
-                           "<VALUE>shut</VALUE></AFFECTATION><LABEL>x</LABEL></CONFIGURATION></CONFIGURATIONS>",
-                           nullptr, false, "open", {" Tag 'LABEL' unknown."}},
+                           "<VALUE>shut</VALUE></AFFECTATION><NOTE>x</NOTE></CONFIGURATION></CONFIGURATIONS>",
+                           nullptr, false, "open", {" Tag 'NOTE' unknown."}},
+        // The tags of a study's configuration: a label is taken, what configures the
+        // instantiation is said not to apply to a state, the values are assigned.
+        CONFIGURATION_CASE{"TagsOfAStudysConfiguration",
+                           "<CONFIGURATIONS><CONFIGURATION><NAME>c</NAME><TYPE>SURCHARGE</TYPE><LABEL>x</LABEL>"
+                           "<AFFECTATION><OBJECT>pump</OBJECT><VARIABLE>mode</VARIABLE><VALUE>shut</VALUE>"
+                           "</AFFECTATION>\n<AFFECT_FIAB><OBJECT>pump</OBJECT><FAILURE>leak</FAILURE></AFFECT_FIAB>"
+                           "</CONFIGURATION></CONFIGURATIONS>",
+                           nullptr, true, "shut",
+                           {"Line 2 : AFFECT_FIAB configures the instantiation and is not applied to a state of the "
+                            "simulation: give the configuration to START_MODE (FILE_CONFIG) to apply it.",
+                            "Action load_config completed"}},
         CONFIGURATION_CASE{"UnknownVariableStops",
                            "<CONFIGURATIONS><CONFIGURATION><AFFECTATION><OBJECT>pump</OBJECT><VARIABLE>speed</VARIABLE>"
                            "<VALUE>1</VALUE></AFFECTATION></CONFIGURATION></CONFIGURATIONS>",

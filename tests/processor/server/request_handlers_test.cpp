@@ -545,13 +545,21 @@ TEST_F(RequestHandlers, SimulationRequestsDriveTheBoundModel) {
   EXPECT_EQ(answer("<BACKTRACK_ALL/>"), "INFO: Action backtrack_all completed");
   // At the first state there is nothing to take back: the error alone.
   EXPECT_EQ(answer("<BACKTRACK/>"), "ERROR: Already at the beginning of the sequence.");
-  // The configuration NAME chooses applies to the current state.
+  // The configuration NAME chooses applies to the current state, with the tags of a study's
+  // configuration: its label is a label, what configures the instantiation is said not to apply.
   write("configurations.xml",
-        "<CONFIGURATIONS><CONFIGURATION><NAME>a</NAME></CONFIGURATION><CONFIGURATION><NAME>b</NAME><AFFECTATION>"
-        "<OBJECT>m</OBJECT><VARIABLE>count</VARIABLE><VALUE>5</VALUE></AFFECTATION></CONFIGURATION></CONFIGURATIONS>");
+        "<CONFIGURATIONS><CONFIGURATION><NAME>a</NAME></CONFIGURATION><CONFIGURATION><NAME>b</NAME>"
+        "<TYPE>SURCHARGE</TYPE><LABEL>Five</LABEL><AFFECTATION>"
+        "<OBJECT>m</OBJECT><VARIABLE>count</VARIABLE><VALUE>5</VALUE></AFFECTATION>\n"
+        "<MANUAL_RULE>r</MANUAL_RULE></CONFIGURATION>\n"
+        "<CONFIGURATION><NAME>d</NAME><COMMENT/></CONFIGURATION></CONFIGURATIONS>");
   EXPECT_EQ(answer("<LOAD_CONFIG><FILE_CONFIG>configurations.xml</FILE_CONFIG><NAME>b</NAME></LOAD_CONFIG>"),
+            "ERROR: Line 2 : MANUAL_RULE configures the instantiation and is not applied to a state of the "
+            "simulation: give the configuration to START_MODE (FILE_CONFIG) to apply it. | "
             "INFO: Action load_config completed");
   EXPECT_EQ(value("count"), "5");
+  EXPECT_EQ(answer("<LOAD_CONFIG><FILE_CONFIG>configurations.xml</FILE_CONFIG><NAME>d</NAME></LOAD_CONFIG>"),
+            "ERROR: configurations.xml(3) Tag 'COMMENT' unknown.");
   EXPECT_EQ(answer("<LOAD_CONFIG><FILE_CONFIG>absent.xml</FILE_CONFIG></LOAD_CONFIG>"),
             "ERROR: Error during the loading of the file 'absent.xml'.");
   EXPECT_EQ(answer("<LOAD_CONFIG><FILE_CONFIG>configurations.xml</FILE_CONFIG><NAME>c</NAME></LOAD_CONFIG>"),
