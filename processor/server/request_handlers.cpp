@@ -78,12 +78,22 @@ std::optional<int> read_mode(MESSAGE_HANDLER& handler, std::string* text) {
   return 0;
 }
 
-// FILE_MACRO of the current request: the name completed and whether it is loaded.
+// The file's own name in `path`.
+std::string own_name(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// FILE_MACRO of the current request: the name completed and whether it is loaded. The .vl
+// macro file beside the file named, read in its place, is named in a warning.
 void read_macro(MESSAGE_HANDLER& handler, API_STUDY_FILES& files) {
   const std::optional<std::string> macro = handler.request_child("FILE_MACRO", false);
   DYN_STRING name(macro ? macro->c_str() : nullptr);
   files.load_macro = handler.resolve_model_file(name);
   files.macro = name.c_str();
+  if (files.load_macro && macro && own_name(*macro) != own_name(files.macro))
+    main_reporter().report("XML_macro_file_replaced", macro->c_str(), files.macro.c_str(), macro->c_str(),
+                           files.macro.c_str());
 }
 
 // The configuration file named by `text` (none when absent), XML or not.
@@ -364,22 +374,31 @@ bool MESSAGE_HANDLER::handle_run_treatment() {
     set_configuration(files, request_child("FILE_CONFIG", false), true);
   files.groups = request_groups();
   if (!treatment || !file) return false;
-  if (*treatment == "GENERER_VRL0" || *treatment == "GENERATE_VRL0") {
-    // The order-0 text into FILE (an empty FILE: the standard output), the instantiation
-    // undone afterwards.
-    run.text_path = file->empty() ? nullptr : file->c_str();
-    run.reset_at_end = true;
-    if (api_instantiate(run, files)) main_reporter().report("XML_VRL0_generated");
-  } else if (*treatment == "GENERER_BDF") {
-    if (api_write_modified_fact_base(file->c_str(), files)) main_reporter().report("XML_VRL0_generated");
-  } else if (*treatment == "GENERER_ARBRE" || *treatment == "GENERATE_TREE") {
-    const std::optional<std::string> tree_options = request_child("FILE_TREE_OPTIONS", true);
-    if (!tree_options) return false;
-    api_run_treatment(file->c_str(), tree_options->c_str(), files);
-  } else {
-    return false;
+  switch (api_treatment_named(*treatment)) {
+    case API_TREATMENT::ORDER0_TEXT:
+      // The order-0 text into FILE (an empty FILE: the standard output), the instantiation
+      // undone afterwards.
+      run.text_path = file->empty() ? nullptr : file->c_str();
+      run.reset_at_end = true;
+      if (api_instantiate(run, files)) {
+        main_reporter().report("XML_VRL0_generated");
+        if (!run.instantiate_rules) main_reporter().report("XML_VRL0_without_rules");
+      }
+      return true;
+    case API_TREATMENT::MODIFIED_FACT_BASE:
+      if (api_write_modified_fact_base(file->c_str(), files)) main_reporter().report("XML_VRL0_generated");
+      return true;
+    case API_TREATMENT::FAULT_TREE: {
+      const std::optional<std::string> tree_options = request_child("FILE_TREE_OPTIONS", true);
+      if (!tree_options) return false;
+      api_run_treatment(file->c_str(), tree_options->c_str(), files);
+      return true;
+    }
+    case API_TREATMENT::NONE:
+      break;
   }
-  return true;
+  main_reporter().report("XML_unknown_treatment", treatment->c_str(), api_known_treatments().c_str());
+  return false;
 }
 
 bool MESSAGE_HANDLER::handle_create_object() {

@@ -142,6 +142,11 @@ bool use_macro_file(VRL0_MODEL& model, const API_STUDY_FILES& files, MACRO& macr
   return true;
 }
 
+// A reliability model's name in the knowledge base's language ("MODELE_GLM", "MODEL_GLM").
+std::string model_name(int code) {
+  return std::string(keyword_text(SYMBOL_ID("INST_macro_keyword"))) + failure_mode_keyword(code);
+}
+
 // Warns of the reliability models that failures apply and that neither the macro file
 // loaded nor the knowledge base defines: the order-0 text holds their calls, which only a
 // macro file can expand. One warning a model, naming the first failure that applies it.
@@ -157,7 +162,7 @@ void warn_of_models_found_nowhere(VRL0_MODEL& model, const API_STUDY_FILES& file
       if (code <= 0 || code > FIAB_MODEL_LAST || warned[code] || applied.find_by_code(code)) continue;
       warned[code] = true;
       // Named as the macro call the order-0 text then holds.
-      const std::string call = std::string(keyword_text(SYMBOL_ID("INST_macro_keyword"))) + failure_mode_keyword(code);
+      const std::string call = model_name(code);
       const char* failure = model.names.text_or_empty(variable.name);
       const char* owner = model.names.text_or_empty(object.name);
       if (macro == MACRO::LOADED)
@@ -165,6 +170,22 @@ void warn_of_models_found_nowhere(VRL0_MODEL& model, const API_STUDY_FILES& file
       else
         reporter().report("XML_macro_file_needed", failure, owner, call.c_str());
     }
+  }
+}
+
+// Warns of each reliability model that both the macro file loaded and the knowledge base
+// define, once a run: the macro file's applies.
+void warn_of_models_defined_twice(VRL0_MODEL& model, const API_STUDY_FILES& files) {
+  const unsigned int own = find_macro_file(model.macro_files, 0);
+  const VRL1_MACRO_FILE* macro = model.current_macro_file();
+  if (own == 0 || macro == nullptr || macro == model.macro_files.at(own)) return;
+  const VRL1_FIAB_MODEL_MODEL_TAB& own_models = model.macro_files.at(own)->fiab_models;
+  for (unsigned int k = 1; k <= macro->fiab_models.count(); ++k) {
+    const VRL1_FIAB_MODEL_MODEL& defined = *macro->fiab_models.at(k);
+    const VRL1_FIAB_MODEL_MODEL* also = own_models.find_by_code(defined.code);
+    if (also == nullptr) continue;
+    reporter().report("XML_fiab_model_defined_twice", model_name(defined.code).c_str(),
+                      model.names.text_or_empty(also->file), files.macro.c_str());
   }
 }
 
@@ -327,6 +348,28 @@ bool is_empty_or_missing(const std::string& path) {
 
 }  // namespace
 
+const API_TREATMENT_NAMES API_TREATMENTS[3] = {
+    {API_TREATMENT::ORDER0_TEXT, "GENERER_VRL0", "GENERATE_VRL0"},
+    {API_TREATMENT::FAULT_TREE, "GENERER_ARBRE", "GENERATE_TREE"},
+    {API_TREATMENT::MODIFIED_FACT_BASE, "GENERER_BDF", nullptr},
+};
+
+API_TREATMENT api_treatment_named(const std::string& name) {
+  for (const API_TREATMENT_NAMES& names : API_TREATMENTS)
+    if (name == names.french || (names.english && name == names.english)) return names.treatment;
+  return API_TREATMENT::NONE;
+}
+
+std::string api_known_treatments() {
+  std::string list;
+  for (const API_TREATMENT_NAMES& names : API_TREATMENTS) {
+    if (!list.empty()) list += ", ";
+    list += names.french;
+    if (names.english) list += std::string(" (") + names.english + ")";
+  }
+  return list;
+}
+
 std::string tree_generator_program() {
   const char* setting = std::getenv("VARLAN_TREE_GENERATOR");
   if (setting && *setting) return setting;
@@ -355,6 +398,7 @@ bool api_instantiate(const API_INSTANTIATION& run, const API_STUDY_FILES& files)
   MACRO macro = MACRO::NONE;
   std::string include_path;
   bool failed = !use_macro_file(model, files, macro, include_path);
+  if (!failed && macro == MACRO::LOADED) warn_of_models_defined_twice(model, files);
   // An included macro file is not read here: what it defines is not known.
   if (!failed && run.instantiate_rules && macro != MACRO::INCLUDED) warn_of_models_found_nowhere(model, files, macro);
   if (!failed) failed = !load_study_files(model, files);

@@ -29,6 +29,21 @@ struct API_INSTANTIATION {
   bool work_files = false;              ///< The outputs are work files: a link there is refused.
 };
 
+/// The treatments of RUN_TREATMENT.
+enum class API_TREATMENT { NONE, ORDER0_TEXT, MODIFIED_FACT_BASE, FAULT_TREE };
+/// A treatment's names: French, English (null for none).
+struct API_TREATMENT_NAMES {
+  API_TREATMENT treatment;
+  const char* french;
+  const char* english;
+};
+/// Every treatment RUN_TREATMENT knows, in the order its messages list them.
+extern const API_TREATMENT_NAMES API_TREATMENTS[3];
+/// The treatment named `name` in either language (compared exactly), NONE when none.
+API_TREATMENT api_treatment_named(const std::string& name);
+/// The treatments known, for a message: "GENERER_VRL0 (GENERATE_VRL0), ...".
+std::string api_known_treatments();
+
 /// Mode numbers of `api_start_mode`, as the model's status gives them.
 constexpr int API_MODE_EVAL = 6;
 constexpr int API_MODE_SIMU = 7;

@@ -181,7 +181,8 @@ INSTANTIATE_TEST_SUITE_P(
         REQUEST_CASE{"TreatmentMissing", "<RUN_TREATMENT><FILE>out.vl</FILE></RUN_TREATMENT>",
                      "ERROR: Node 'TREATMENT' not found. | ERROR: Error in reading the request 'RUN_TREATMENT'."},
         REQUEST_CASE{"UnknownTreatment", "<RUN_TREATMENT><TREATMENT>GENERER</TREATMENT><FILE>o</FILE></RUN_TREATMENT>",
-                     "ERROR: Error in reading the request 'RUN_TREATMENT'."},
+                     "ERROR: The treatment 'GENERER' is unknown; RUN_TREATMENT knows: GENERER_VRL0 (GENERATE_VRL0), "
+                     "GENERER_ARBRE (GENERATE_TREE), GENERER_BDF. | ERROR: Error in reading the request 'RUN_TREATMENT'."},
         REQUEST_CASE{"TreeWithoutOptions",
                      "<RUN_TREATMENT><TREATMENT>GENERATE_TREE</TREATMENT><FILE>o</FILE></RUN_TREATMENT>",
                      "ERROR: Node 'FILE_TREE_OPTIONS' not found. | "
@@ -266,7 +267,9 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         TREATMENT_CASE{"OrderZeroText",
                        "<RUN_TREATMENT><TREATMENT>GENERER_VRL0</TREATMENT><FILE>out.vl</FILE></RUN_TREATMENT>",
-                       "INFO: Study successfully instanciated | INFO: VARLAN0 file successfully generated", "out.vl"},
+                       "INFO: Study successfully instanciated | INFO: VARLAN0 file successfully generated | "
+                       "INFO: The order-0 text holds no rule: the rules are instantiated only when INST_RULE is TRUE.",
+                       "out.vl"},
         TREATMENT_CASE{"OrderZeroTextInEnglish",
                        "<RUN_TREATMENT><TREATMENT>GENERATE_VRL0</TREATMENT><FILE>out.vl</FILE><RESOLVE_CONST>TRUE"
                        "</RESOLVE_CONST><INST_RULE>VRAI</INST_RULE></RUN_TREATMENT>",

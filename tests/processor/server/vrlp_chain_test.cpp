@@ -675,6 +675,10 @@ class VrlpStudies : public ::testing::Test {
     return answers_of(read_whole(folder.file("result.xml")));
   }
   std::string read(const std::string& name) const { return read_whole(folder.file(name)); }
+  // The requests loading the knowledge base `kb` and the fact base `facts` of the corpus.
+  static std::string loading(const std::string& kb, const std::string& facts) {
+    return "<LOAD_BDC_VL><FILE_VL>$C/" + kb + "</FILE_VL></LOAD_BDC_VL><LOAD_BDF_VL FILE=\"$C/" + facts + "\"/>";
+  }
 
   SCRATCH_DIR folder{"vrlp_studies"};
 };
@@ -806,8 +810,7 @@ TEST_F(VrlpStudies, RefusedMacroFileLeavesTheBaseVerified) {
 // condition and actions use.
 TEST_F(VrlpStudies, ModelAttributesHaveOneNamePerFailureInTheOrder0Text) {
   const std::vector<std::string> said =
-      answers("<LOAD_BDC_VL><FILE_VL>$C/written_texts/model_attribute/kb.vl</FILE_VL></LOAD_BDC_VL>"
-              "<LOAD_BDF_VL FILE=\"$C/written_texts/model_attribute/facts.vl\"/>"
+      answers(loading("written_texts/model_attribute/kb.vl", "written_texts/model_attribute/facts.vl") +
               "<RUN_TREATMENT><TREATMENT>GENERATE_VRL0</TREATMENT><FILE>$D/order0.vl</FILE>"
               "<INST_RULE>TRUE</INST_RULE></RUN_TREATMENT>");
   ASSERT_EQ(said.size(), 3u);
@@ -844,6 +847,21 @@ TEST_F(VrlpStudies, BaseWrittenAfterTheFactBaseIsTheBaseAsDeclared) {
   const std::vector<std::string> reloaded = answers("<LOAD_BDC_VL><FILE_VL>$D/after_facts.vl</FILE_VL></LOAD_BDC_VL>");
   ASSERT_EQ(reloaded.size(), 1u);
   EXPECT_EQ(reloaded[0].substr(reloaded[0].find('>') + 1), "\n\t\t<BDC_LANGUAGE>en</BDC_LANGUAGE>\n\t");
+}
+
+// Requests that fail say what to do: an unknown treatment is named with those known, and
+// BACKTRACK at the first state answers its error alone.
+TEST_F(VrlpStudies, FailedRequestsSayWhatToDo) {
+  const std::vector<std::string> said =
+      answers(loading("messages/fan/kb.vl", "messages/fan/facts.vl") +
+              "<RUN_TREATMENT><TREATMENT>GENERATE_BDF</TREATMENT><FILE>$D/facts.vl</FILE></RUN_TREATMENT>"
+              "<START_MODE><MODE>SIMU</MODE></START_MODE><BACKTRACK/>");
+  ASSERT_EQ(said.size(), 5u);
+  EXPECT_EQ(errors_of(said[2]),
+            "Error   : The treatment 'GENERATE_BDF' is unknown; RUN_TREATMENT knows: GENERER_VRL0 (GENERATE_VRL0), "
+            "GENERER_ARBRE (GENERATE_TREE), GENERER_BDF.\nError   : Error in reading the request 'RUN_TREATMENT'.\n");
+  EXPECT_EQ(errors_of(said[4]), "Error   : Already at the beginning of the sequence.\n");
+  EXPECT_EQ(said[4].find("<INFO>"), std::string::npos) << said[4];
 }
 
 // Written back, as text or XML, a knowledge base keeps its own reliability models: the text
