@@ -1,6 +1,7 @@
 // vrlp_write_test.cpp: vrlp prints the knowledge base it loaded ("-w" letters): the Varlan
 // text, plain and with the origins of inherited elements, in French and English, to the
-// standard output or to a file; what it prints reads back and prints the same again.
+// standard output or to a file; what it prints reads back and prints the same again, also once
+// a fact base is loaded.
 //
 // The knowledge bases and their golden outputs are in tests/data/writer/: NAME_wf.out and
 // NAME_wi.out hold what "vrlp -we3 -wf NAME.vl" and "-wi" wrote on their standard output,
@@ -131,6 +132,80 @@ TEST(VrlpRoundTrip, EveryKnowledgeBaseReadsBackAsItWas) {
   }
   // Both samples and the writer's fixtures among them, at the least.
   EXPECT_GE(round_trips, 40);
+}
+
+// Every knowledge base of the tests and of the samples that has a fact base (a file of its
+// folder, or of a folder within it, that declares objects and no type, and that loads with it
+// without a message of error): written once the fact base is loaded, the base is the one written
+// without it; written, read with the fact base and written again, the same bytes, the same
+// warnings and the same order-0 model, in both languages.
+TEST(VrlpRoundTrip, EveryKnowledgeBaseWithAFactBaseReadsBackAsItWas) {
+  namespace fs = std::filesystem;
+  static const std::regex declaration(R"((^|\n)(TYPE|CLASS|MMODELE_FIABILISTE|RELIABILITY_MMODEL) )");
+  static const std::regex object(R"((^|\n)(OBJET|OBJECT|OBJET_SYSTEME|SYSTEM_OBJECT) )");
+  std::vector<fs::path> bases, fact_bases;
+  for (const std::string& root : {DATA, DATA + "/../../resources/samples"})
+    for (const auto& entry : fs::recursive_directory_iterator(root)) {
+      if (!entry.is_regular_file() || entry.path().extension() != ".vl") continue;
+      const std::string text = read_whole(entry.path().string());
+      if (std::regex_search(text, declaration))
+        bases.push_back(fs::weakly_canonical(entry.path()));
+      else if (std::regex_search(text, object))
+        fact_bases.push_back(fs::weakly_canonical(entry.path()));
+    }
+  std::sort(bases.begin(), bases.end());
+  std::sort(fact_bases.begin(), fact_bases.end());
+  // A fact base goes with a base that declares every type its objects are of.
+  static const std::regex type_of(R"((IS_A|EST_UNE?)\s+([A-Za-z_][A-Za-z0-9_]*))");
+  auto declares_types_of = [](const std::string& kb, const std::string& facts) {
+    for (std::sregex_iterator at(facts.begin(), facts.end(), type_of), end; at != end; ++at) {
+      const std::regex declared("(^|\n)(TYPE|CLASS) " + (*at)[2].str() + "[ ;]");
+      if (!std::regex_search(kb, declared)) return false;
+    }
+    return true;
+  };
+  SCRATCH_DIR scratch("vrlp_write");
+  std::vector<std::string> studied;
+  for (const fs::path& kb : bases) {
+    const std::string folder = kb.parent_path().string();
+    const std::string kb_text = read_whole(kb.string());
+    std::vector<fs::path> candidates;
+    for (const fs::path& facts : fact_bases) {
+      const fs::path beside = facts.parent_path();
+      if ((beside == kb.parent_path() || beside.parent_path() == kb.parent_path()) &&
+          declares_types_of(kb_text, read_whole(facts.string())))
+        candidates.push_back(facts);
+    }
+    if (candidates.empty()) continue;
+    const VRLP_RUN alone = run_vrlp(folder, {"-we2", "-wf", kb.filename().string()});
+    if (alone.exit_code != 0) continue;
+    // Its description (the DO algorithms among it) goes with the base written.
+    for (const char* extension : {".bdc", ".xml"}) {
+      fs::remove(scratch.file(std::string("printed") + extension));
+      const fs::path description = fs::path(kb).replace_extension(extension);
+      if (fs::exists(description)) fs::copy_file(description, scratch.file(std::string("printed") + extension));
+    }
+    for (const fs::path& facts : candidates) {
+      const VRLP_RUN first = run_vrlp(folder, {"-we2", "-wF", scratch.file("printed.vl"), "-WI7", scratch.file("order0.vl"),
+                                               kb.filename().string(), "-bdf", facts.string()});
+      // Fact bases of other bases, or written with faults for the tests of their messages.
+      if (first.exit_code != 0) continue;
+      SCOPED_TRACE(kb.string() + " with " + facts.string());
+      studied.push_back(fs::relative(kb, DATA + "/../..").string());
+      const std::string printed = read_whole(scratch.file("printed.vl"));
+      EXPECT_EQ(printed, alone.out);
+      const VRLP_RUN again = run_vrlp(scratch.path(), {"-we2", "-wF", "printed_again.vl", "-WI7", "order0_again.vl",
+                                                       "printed.vl", "-bdf", facts.string()});
+      EXPECT_EQ(again.exit_code, 0) << again.err;
+      EXPECT_EQ(messages_without_positions(again.err), messages_without_positions(first.err));
+      EXPECT_EQ(read_whole(scratch.file("printed_again.vl")), printed);
+      EXPECT_EQ(read_whole(scratch.file("order0_again.vl")), read_whole(scratch.file("order0.vl")));
+    }
+  }
+  // Both samples among them, and the bases of the chain's studies at the least.
+  for (const char* sample : {"resources/samples/fr/centrale.vl", "resources/samples/en/power_supply.vl"})
+    EXPECT_NE(std::find(studied.begin(), studied.end(), sample), studied.end()) << sample;
+  EXPECT_GE(studied.size(), 20u);
 }
 
 struct ROUND_TRIP_CASE {
