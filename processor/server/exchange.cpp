@@ -106,7 +106,7 @@ bool MESSAGE_HANDLER::exchange(const char* file) {
   through_socket_ = file == nullptr && socket_ != nullptr;
   const bool waited = file != nullptr || socket_ != nullptr || wait_for_request();
   // Another server took over a folder of this one.
-  if (folders_lost_) return true;
+  if (dialogue_.folders_lost()) return true;
   if (waited) {
     XML_PARSER reader(&main_reporter());
     XML_NODE answers("ANSWERS");
@@ -125,8 +125,8 @@ bool MESSAGE_HANDLER::exchange(const char* file) {
       read = reader.parse_stream(*socket_, true);
       source = "socket";
     } else {
-      read = reader.parse_file(temp_request_path_.c_str(), false);
-      source = request_path_;
+      read = reader.parse_file(dialogue_.temp_request_path().c_str(), false);
+      source = dialogue_.request_path();
     }
     XML_NODE* root = reader.root();
     if (!read || root == nullptr) {
@@ -196,8 +196,8 @@ bool MESSAGE_HANDLER::write_answer(const XML_NODE& answers, bool stopping) {
     }
     return true;
   }
-  if (request_taken_ && !list_mode) {
-    deliver_answer(answers, stopping);
+  if (dialogue_.request_taken() && !list_mode) {
+    if (!dialogue_.deliver_answer(answers, stopping)) answer_unwritten = true;
     return true;
   }
   // A list's answers start the answer file anew, then follow each other in it.
@@ -205,6 +205,11 @@ bool MESSAGE_HANDLER::write_answer(const XML_NODE& answers, bool stopping) {
     list_begun_ = list_mode;
   else
     answer_unwritten = true;
+  return true;
+}
+
+bool MESSAGE_HANDLER::end_exchange() {
+  dialogue_.end_exchange(!through_socket_ && !answer_file_.empty());
   return true;
 }
 

@@ -1,6 +1,6 @@
 // message_handler.h: the processor's request-server object: the settings of the dialogue with
-// a front end, the trace output and its log, the parameter file, the two ends of a file
-// exchange, the socket, the exchange itself and the request handlers.
+// a front end, the trace output and its log, the parameter file, the socket, the exchange
+// itself and the request handlers. The file dialogue is FILE_DIALOGUE's (file_dialogue.h).
 #pragma once
 
 #include <sys/types.h>
@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "server/file_dialogue.h"
 #include "utils/atomic_file.h"
 
 class DYN_STRING;
@@ -46,24 +47,13 @@ class MESSAGE_HANDLER {
   /// is removed: an answer found in the result folder is one its front end has not taken yet.
   bool read_parameters(const char* file);
   /// File dialogue, before the first exchange: holds the request and result folders for this
-  /// process alone, through a lock file "vrlp.lock" in each that names the process. False after
-  /// MH_FOLDER_OPEN_TO_OTHERS for a folder another user may write in, MH_FOLDER_SERVED when
-  /// another live server holds one (or MH_FOLDER_UNUSABLE when the lock cannot be made): the
-  /// server must not start. The first exchange then finishes what an earlier server left: it
-  /// publishes the answer it wrote, or answers the request it took.
-  bool hold_folders();
-  /// File dialogue: waits for a request file of the process's own user that it may read and
-  /// write and that nobody is writing any more (a link there is refused and removed), and takes
-  /// it: renames it to the temporary request file in the result folder, which each exchange
-  /// enters anew by its path (a folder made again serves); across file systems renamed away in
-  /// its own folder first, then moved, tried again every period until it can be. Requests are
-  /// not taken while a served folder is open to other users. True at once with a socket, or
-  /// for a request taken and left unanswered by an earlier server; false when another server
-  /// took over a folder.
-  bool wait_for_request();
-  /// Ends a file exchange (nothing for a socket exchange or answers on standard output):
-  /// removes the semaphore file, and the request taken when it is still there: a request that
-  /// arrived meanwhile is answered next. True.
+  /// process alone (FILE_DIALOGUE::hold_folders); false when the server must not start.
+  bool hold_folders() { return dialogue_.hold_folders(); }
+  /// File dialogue: waits for a request file and takes it (FILE_DIALOGUE::wait_for_request).
+  /// True at once with a socket; false when another server took over a folder.
+  bool wait_for_request() { return socket_ != nullptr || dialogue_.wait_for_request(); }
+  /// Ends an exchange: the request taken goes when its answer did not remove it, and, for a file
+  /// exchange that wrote an answer file, the semaphore file. True.
   bool end_exchange();
   /// One exchange: reads one request document from `file`, else from the socket or the
   /// file dialogue, answers its requests in order in one ANSWERS document and writes it
@@ -118,16 +108,17 @@ class MESSAGE_HANDLER {
   int debug() const { return debug_; }
   const std::string& program_dir() const { return program_dir_; }
   const std::string& log_path() const { return log_path_; }
-  const std::string& request_path() const { return request_path_; }
-  const std::string& temp_request_path() const { return temp_request_path_; }
+  const std::string& request_path() const { return dialogue_.request_path(); }
   const std::string& root_type() const { return root_type_; }
   const std::string& answer_file() const { return answer_file_; }
   /// The answer file ("-answer"; empty: standard output), bounded to 260 characters; a
   /// name given so is written as named, through a link.
   void set_answer_file(const char* name);
+  /// The answer file was named on the command line.
+  bool answer_given() const { return answer_given_; }
   bool has_socket() const { return socket_ != nullptr; }
   /// Another server took over a folder this one held: it stopped serving.
-  bool folders_lost() const { return folders_lost_; }
+  bool folders_lost() const { return dialogue_.folders_lost(); }
 
   bool delete_kb_files = false;  ///< "-K" / "-k": delete the loaded knowledge-base files.
   bool list_mode = false;        ///< "-testsxml": answers in one answer file, one after the other.
@@ -189,93 +180,22 @@ class MESSAGE_HANDLER {
   /// not at all (MH_FILE_NOT_WRITTEN); `stopping`: it answers STOP_PROCESS. False when the
   /// socket broke.
   bool write_answer(const XML_NODE& answers, bool stopping);
-  /// File dialogue: the answer to the request taken, written whole as the answer waiting to be
-  /// published (for want of room, an answer saying so instead, tried again every period until
-  /// one is written), the request then removed, and the answer published.
-  void deliver_answer(const XML_NODE& answers, bool stopping);
-  /// Writes `answers` as the answer waiting to be published; 0, or the system's error number.
-  int write_pending(const XML_NODE& answers);
-  /// Publishes the answer waiting: renamed to the answer file once no answer the front end has
-  /// not taken is there, however long that takes; only the answer to STOP_PROCESS gives up,
-  /// after STOP_PERIODS (MH_STOP_ANSWER_NOT_PUBLISHED). Something else at the answer's name (a
-  /// link, a folder) is not replaced: the answer is dropped after MH_FILE_NOT_WRITTEN.
-  bool publish_pending(bool stopping);
-  /// One attempt of `publish_pending`: 0 when published, EEXIST while an answer not yet taken is
-  /// there, else why it cannot be.
-  int publish_once();
   /// Writes `answers` into the file `path` (appended with `keep`), whole or not at all; false
   /// after MH_FILE_NOT_WRITTEN when it cannot be.
   bool write_answer_file(const XML_NODE& answers, const std::string& path, bool given, bool keep);
-  /// Removes `path` when it exists (readable and writable; a link is removed, not what it
-  /// leads to); MH_FILE_NOT_DELETED when it cannot be; true when it is gone.
-  bool remove_file(const std::string& path);
   /// Closes the log after a failed write, said on the console once until a line is written
   /// again; a link or a file that is not the log's own refuses it for good.
   void drop_log(int error);
-  /// Makes the result folder the working directory again, by its path; false while it cannot
-  /// be (said once until it can).
-  bool enter_result_folder();
-  /// What an attempt to take a request found: taken; nothing to take; a request not to be
-  /// taken yet; one that may be taken now (`judge_request`); one that could not be moved.
-  enum class TAKE { TAKEN, NONE, NOT_YET, READY, FAILED };
-  /// Takes the request file, or one parked on its way across file systems (see
-  /// `wait_for_request`); a failure leaves errno set.
-  TAKE take_request();
-  /// Whether the request file open as `fd` (for reading), at `info`, may be taken now: READY;
-  /// NOT_YET while it is being written (someone has it open for writing; where the system
-  /// cannot say, it changed within the last period); NONE for a file that is not the user's
-  /// own or that the process may not read and write, said once. A READY file holds a read
-  /// lease until `fd` is closed: nobody opens it for writing meanwhile.
-  TAKE judge_request(int fd, const struct stat& info);
-  /// Finishes what an earlier server left in the result folder: publishes its answer, or
-  /// answers the request it took; true when a request is to be answered.
-  bool recover();
-  /// True when the request and result folders held may only be written by this process's
-  /// user; otherwise MH_FOLDER_OPEN_TO_OTHERS, said once until they are again.
-  bool folders_private();
-  /// Holds `folder` (of the parameter `parameter`) through its lock file; false after a report.
-  bool lock_folder(const char* parameter, const std::string& folder);
-  /// Checks that the lock files are still those held (a folder made again has lost its own) and
-  /// takes a lost one again; false after MH_FOLDER_SERVED when another server has it.
-  bool keep_folders();
-
-  /// A folder held for this server alone.
-  struct FOLDER_LOCK {
-    std::string parameter;  ///< DIR_REQUEST or DIR_RESULT.
-    std::string folder;     ///< Absolute.
-    std::string path;       ///< Of the lock file.
-    int fd = -1;            ///< Holds the lock.
-    dev_t device = 0;       ///< The lock file held.
-    ino_t inode = 0;
-  };
 
   XML_NODE* current_request_ = nullptr;  ///< The request being answered; not owned.
   std::unique_ptr<iosockinet> socket_;   ///< Socket dialogue, null for the file dialogue.
   int tempo_ = DEFAULT_TEMPO;            ///< Polling period of the file dialogue, ms.
   int debug_ = 0;                        ///< Debug level.
   std::string program_dir_;              ///< The program's directory, ending with '/'.
-  std::string sem_in_path_ = "sem_in.txt";      ///< Removed after each file exchange.
-  std::string request_path_ = "request.xml";    ///< Request file awaited.
-  std::string sem_out_path_ = "sem_out.txt";    ///< Removed when found at start-up.
   std::string answer_file_ = "result.xml";      ///< Published answer; empty: standard output.
   bool answer_given_ = false;                   ///< The answer file was named on the command line.
-  std::string temp_request_path_ = "temp_st.txt";  ///< The request file taken, read from there.
-  std::string pending_answer_path_ = "temp_an.txt";  ///< Its answer, the request gone, until published.
-  std::string result_dir_;               ///< DIR_RESULT, absolute; empty: the working directory stays.
-  bool result_dir_said_ = false;         ///< The result folder's absence was said.
-  std::vector<FOLDER_LOCK> locks_;       ///< Folders held by `hold_folders`.
-  bool recovery_due_ = false;            ///< The first exchange looks for a request left taken.
-  bool folders_lost_ = false;            ///< Another server took over a folder: stop.
-  bool request_taken_ = false;           ///< The exchange took a request file of the file dialogue.
+  FILE_DIALOGUE dialogue_;                      ///< The file dialogue.
   bool list_begun_ = false;              ///< List mode: the answer file holds this list's answers.
-  struct LOOK {
-    ino_t inode = 0;
-    off_t size = -1;
-    timespec modified{};
-  } last_look_;                          ///< The request file a period ago, where no lease tells.
-  bool said_not_owned_ = false;          ///< MH_REQUEST_FILE_NOT_OWNED said for the file there.
-  bool said_not_writable_ = false;       ///< MH_REQUEST_FILE_NOT_WRITABLE said for the file there.
-  bool said_open_ = false;               ///< MH_FOLDER_OPEN_TO_OTHERS said while a folder is.
   std::string log_path_;                 ///< Empty: no log file.
   int log_ = -1;                         ///< Open from the first message after a path is set.
   CHECKED_FD_BUFFER log_buffer_;         ///< Writes to the log, each line checked.
