@@ -27,7 +27,7 @@ class MESSAGE_HANDLER {
   static constexpr std::size_t PATH_SIZE = 260;  ///< Longest path or name kept.
   static constexpr int DEFAULT_TEMPO = 100;      ///< Polling period in milliseconds.
 
-  /// The defaults. Its messages are registered at the program's start (server/start_up.h).
+  /// The defaults. Its messages are registered at the program's start (server/server_tables.h).
   MESSAGE_HANDLER();
   MESSAGE_HANDLER(const MESSAGE_HANDLER&) = delete;
   MESSAGE_HANDLER& operator=(const MESSAGE_HANDLER&) = delete;

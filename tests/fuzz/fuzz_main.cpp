@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "fuzz_support.h"
+#include "server/server_tables.h"
 #include "server/start_up.h"
 
 /// libFuzzer's driver, from its library without a main.
@@ -15,4 +16,4 @@ int run_fuzzer(int argc, char** argv) { return LLVMFuzzerRunDriver(&argc, &argv,
 
 }  // namespace
 
-int main(int argc, char** argv) { return run_processor_program(argc, argv, &run_fuzzer); }
+int main(int argc, char** argv) { return run_processor_program(argc, argv, &register_server_tables, &run_fuzzer); }

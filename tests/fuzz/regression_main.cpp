@@ -10,6 +10,7 @@
 
 #include "fuzz_support.h"
 #ifdef VRL_FUZZ_PROCESSOR
+#include "server/server_tables.h"
 #include "server/start_up.h"
 #endif
 
@@ -42,7 +43,7 @@ int run_inputs(int argc, char** argv) {
 int main(int argc, char** argv) {
 #ifdef VRL_FUZZ_PROCESSOR
   // The processor's targets run as the processor's programs do.
-  return run_processor_program(argc, argv, &run_inputs);
+  return run_processor_program(argc, argv, &register_server_tables, &run_inputs);
 #else
   return run_inputs(argc, argv);
 #endif

@@ -15,6 +15,7 @@
 #include "readers/expression_text.h"
 #include "readers/vrl0_parser.h"
 #include "readers/vrl1_kb_parser.h"
+#include "server/server_tables.h"
 #include "server/start_up.h"
 #include "utils/error_manager.h"
 #include "utils/process_globals.h"
@@ -88,4 +89,4 @@ int benchmark(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return run_processor_program(argc, argv, benchmark); }
+int main(int argc, char** argv) { return run_processor_program(argc, argv, &register_server_tables, benchmark); }

@@ -3,6 +3,7 @@
 // Usage: kb_read_probe FILE.vl; exit code 0 when the text was read without error, else 2.
 #include "model/vrl1_model.h"
 #include "server/kb_loading.h"
+#include "server/server_tables.h"
 #include "server/start_up.h"
 #include "utils/error_manager.h"
 
@@ -18,4 +19,4 @@ int probe(int argc, char** argv) {
 
 }  // namespace
 
-int main(int argc, char** argv) { return run_processor_program(argc, argv, probe); }
+int main(int argc, char** argv) { return run_processor_program(argc, argv, &register_server_tables, probe); }
