@@ -107,15 +107,15 @@ bool MESSAGE_HANDLER::exchange(const char* file) {
   const bool waited = file != nullptr || socket_ != nullptr || wait_for_request();
   // Another server took over a folder of this one.
   if (dialogue_.folders_lost()) return true;
+  if (through_socket_ && !message_comes()) {
+    print(0, "MH_FRONT_END_CLOSED");
+    return true;
+  }
   if (waited) {
     XML_PARSER reader(&main_reporter());
     XML_NODE answers("ANSWERS");
     // Errors met while reading land in a first answer.
     api_set_answer_element(answers.add_child("ANSWER"));
-    if (through_socket_) {
-      socket_->rdbuf()->open_areas(sockbuf::BOTH_AREAS);
-      socket_->clear();
-    }
     bool read = false;
     std::string source;
     if (file) {
@@ -172,6 +172,15 @@ bool MESSAGE_HANDLER::exchange(const char* file) {
   return stop;
 }
 
+bool MESSAGE_HANDLER::message_comes() {
+  socket_->rdbuf()->open_areas(sockbuf::BOTH_AREAS);
+  socket_->clear();
+  const bool none = std::istream::traits_type::eq_int_type(socket_->peek(), std::istream::traits_type::eof()) &&
+                    (socket_->rdbuf()->peer_closed() || socket_->bad());
+  socket_->clear();
+  return !none;
+}
+
 bool MESSAGE_HANDLER::write_answer(const XML_NODE& answers, bool stopping) {
   if (through_socket_) {
     // Reading left the stream at its end: clear that before writing.
@@ -185,8 +194,7 @@ bool MESSAGE_HANDLER::write_answer(const XML_NODE& answers, bool stopping) {
     } catch (const sockerr&) {
       return false;
     }
-    // A peer that closed its side sends no further request than those already received.
-    return !socket_->rdbuf()->peer_closed() || socket_->rdbuf()->next_message_begun();
+    return true;
   }
   if (answer_file_.empty()) {
     answers.write_document(std::cout);

@@ -57,7 +57,8 @@ class MESSAGE_HANDLER {
   bool end_exchange();
   /// One exchange: reads one request document from `file`, else from the socket or the
   /// file dialogue, answers its requests in order in one ANSWERS document and writes it
-  /// back. Returns the stop flag: true after STOP_PROCESS or a broken socket.
+  /// back. Returns the stop flag: true after STOP_PROCESS, a broken socket, or a front end
+  /// that closed its side of the socket before another message (nothing answered then).
   bool exchange(const char* file);
 
   /// What answering one request asks of the exchange next.
@@ -176,6 +177,10 @@ class MESSAGE_HANDLER {
   bool report_version();
   bool report_status();
   bool stop_process();
+  /// Socket dialogue: opens the stream's areas for an exchange; false when no message comes: a
+  /// receive of no byte where a message would begin (the front end closed its side) or a
+  /// connection that failed. A message of no byte, its NUL alone, is one.
+  bool message_comes();
   /// Writes the answer document where the exchange's source says, an answer file whole or
   /// not at all (MH_FILE_NOT_WRITTEN); `stopping`: it answers STOP_PROCESS. False when the
   /// socket broke.

@@ -78,6 +78,8 @@ class SOCKET_LISTENER {
     while ((n = ::recv(peer_, buffer, sizeof buffer, 0)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
     return bytes;
   }
+  /// Ends the sending side of the connection (a half-close): the peer reads an end of stream.
+  void close_sending() { ::shutdown(peer_, SHUT_WR); }
   void close_peer() {
     if (peer_ >= 0) ::close(peer_);
     peer_ = -1;

@@ -252,6 +252,51 @@ TEST_F(VrlpServer, SocketRequestsSentTogetherAreEachAnswered) {
   EXPECT_NE(answers[REQUESTS].find("End of process.exe"), std::string::npos) << answers[REQUESTS];
 }
 
+// A front end that ends its side of the connection after its last bytes: every message sent,
+// one cut short by the end included, gets one answer, and the end itself none (a receive of no
+// byte is no message); the server then stops.
+struct HALF_CLOSE_CASE {
+  const char* name;
+  const char* sent;       ///< Before the half-close, messages with their NUL bytes.
+  std::size_t sent_size;  ///< Bytes of `sent`.
+  std::vector<const char*> answered;  ///< What each answer holds, in order.
+};
+void PrintTo(const HALF_CLOSE_CASE& c, std::ostream* out) { *out << c.name; }
+
+class VrlpHalfClose : public VrlpServer, public ::testing::WithParamInterface<HALF_CLOSE_CASE> {};
+
+TEST_P(VrlpHalfClose, EachMessageAnsweredOnceAndTheEndNone) {
+  const HALF_CLOSE_CASE& c = GetParam();
+  SOCKET_LISTENER front_end;
+  ASSERT_NE(front_end.port(), 0);
+  std::string received;
+  const VRLP_RUN run = serve_front_end(front_end, {"-lang", "en"}, {}, [&] {
+    front_end.send(std::string(c.sent, c.sent_size));
+    front_end.close_sending();
+    received = front_end.receive_all();
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  std::vector<std::string> answers;
+  for (std::size_t from = 0, nul; (nul = received.find('\0', from)) != std::string::npos; from = nul + 1)
+    answers.push_back(received.substr(from, nul - from));
+  ASSERT_EQ(answers.size(), c.answered.size()) << received;
+  for (std::size_t k = 0; k < answers.size(); ++k)
+    EXPECT_NE(answers[k].find(c.answered[k]), std::string::npos) << k << ": " << answers[k];
+}
+
+#define BYTES(text) text, sizeof text - 1
+const HALF_CLOSE_CASE HALF_CLOSE_CASES[] = {
+    {"AfterOneRequest", BYTES("<REQUESTS><STATUS/></REQUESTS>\0"), {"BDC_NOT_LOADED"}},
+    {"AfterTwoRequestsSentTogether", BYTES("<REQUESTS><REQ_1/></REQUESTS>\0<REQUESTS><REQ_2/></REQUESTS>\0"),
+     {"unknown : REQ_1.", "unknown : REQ_2."}},
+    {"WithinARequest", BYTES("<REQUESTS><REQ_1/></REQUESTS>\0<REQUESTS><REQ_"), {"unknown : REQ_1.", "Error"}},
+    {"AfterAnEmptyMessage", BYTES("\0"), {"Error during the loading of the file 'socket'"}},
+    {"BeforeAnyRequest", BYTES(""), {}},
+};
+#undef BYTES
+INSTANTIATE_TEST_SUITE_P(FrontEnds, VrlpHalfClose, ::testing::ValuesIn(HALF_CLOSE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(VrlpServer, NoListenerFallsBackToRequestFiles) {
   SOCKET_LISTENER closed(false);
   write("request.xml", "<REQUESTS><STOP_PROCESS/></REQUESTS>");
