@@ -8,10 +8,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <string>
+#include <utility>
 
 #include "server/api_state.h"
 #include "server/message_handler.h"
@@ -26,6 +28,8 @@ namespace {
 constexpr int READ_WRITE_FILE = 3;              // file_kind of a file its owner may read and write.
 constexpr const char* LOCK_FILE = "vrlp.lock";  // Holds a server's folder; names its process.
 constexpr int LOCK_TRIES = 10;                  // Lock files taken again after their holder removed them.
+constexpr int BUSY_TRIES = 40;                  // A lock held elsewhere is tried again as many times,
+constexpr unsigned BUSY_WAIT_MS = 5;            // this many milliseconds apart.
 
 // True when the process may read and write the regular file `path` (a link is not one).
 bool takeable_file(const std::string& path) {
@@ -42,6 +46,30 @@ bool open_to_others(const struct stat& info) {
 
 // True for the failures of a write that more room on the disk would mend.
 bool lack_of_room(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+// Locks the lock file open as `fd` for this process alone: 0, or why not (EWOULDBLOCK while
+// another process holds it). A process that looks whether the folder is served holds it a
+// moment: a lock held elsewhere is tried again for a while.
+int lock_when_free(int fd) {
+  for (int attempt = 0;; ++attempt) {
+    if (::flock(fd, LOCK_EX | LOCK_NB) == 0) return 0;
+    if (errno != EWOULDBLOCK || attempt == BUSY_TRIES) return errno;
+    sleep_ms(BUSY_WAIT_MS);
+  }
+}
+
+// The process that the lock file `path` names: its first line. A server writes it just after it
+// takes the lock: an empty file is read again for a while; "?" when it names none.
+std::string holder_of(const std::string& path) {
+  std::string holder;
+  for (int attempt = 0; attempt <= BUSY_TRIES; ++attempt) {
+    read_file_no_follow(path.c_str(), holder);
+    holder = holder.substr(0, holder.find_first_of("\r\n"));
+    if (!holder.empty()) return holder;
+    sleep_ms(BUSY_WAIT_MS);
+  }
+  return "?";
+}
 
 // True when `one` and `other` name the same file or folder.
 bool same_file(const std::string& one, const std::string& other) {
@@ -112,13 +140,10 @@ bool FILE_DIALOGUE::lock_folder(const char* parameter, const std::string& folder
   const std::string path = folder + "/" + LOCK_FILE;
   for (int attempt = 0; attempt < LOCK_TRIES; ++attempt) {
     const int fd = open_chosen_in_place(path.c_str(), false);
-    int error = fd < 0 ? errno : ::flock(fd, LOCK_EX | LOCK_NB) != 0 ? errno : 0;
+    int error = fd < 0 ? errno : lock_when_free(fd);
     if (error == EWOULDBLOCK) {
       ::close(fd);
-      std::string holder;
-      read_file_no_follow(path.c_str(), holder);
-      holder = holder.substr(0, holder.find_first_of("\r\n"));
-      server_.print(2, "MH_FOLDER_SERVED", folder.c_str(), holder.empty() ? "?" : holder.c_str());
+      server_.print(2, "MH_FOLDER_SERVED", folder.c_str(), holder_of(path).c_str());
       return false;
     }
     struct stat held {}, named {};
@@ -159,8 +184,19 @@ bool FILE_DIALOGUE::hold_folders() {
       return false;
     }
   }
-  if (!lock_folder("DIR_REQUEST", requests)) return false;
-  if (!same_file(requests, results) && !lock_folder("DIR_RESULT", results)) return false;
+  // Taken in the order of the folders' identities, whatever their parameters: of two servers
+  // started together on crossed folders (one's requests the other's results), one serves.
+  std::vector<std::pair<const char*, std::string>> folders{{"DIR_REQUEST", requests}};
+  if (!same_file(requests, results)) folders.emplace_back("DIR_RESULT", results);
+  auto identity = [](const std::string& folder) {
+    struct stat info {};
+    ::stat(folder.c_str(), &info);
+    return std::pair{info.st_dev, info.st_ino};
+  };
+  std::sort(folders.begin(), folders.end(),
+            [&](const auto& one, const auto& other) { return identity(one.second) < identity(other.second); });
+  for (const auto& [parameter, folder] : folders)
+    if (!lock_folder(parameter, folder)) return false;
   recovery_due_ = true;
   return true;
 }

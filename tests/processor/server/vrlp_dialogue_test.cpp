@@ -5,9 +5,12 @@
 // answer is written over one not taken, and two servers never share folders.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <csignal>
@@ -212,6 +215,80 @@ const SECOND_SERVER_CASE SECOND_SERVER_CASES[] = {
 };
 INSTANTIATE_TEST_SUITE_P(Folders, VrlpSecondServer, ::testing::ValuesIn(SECOND_SERVER_CASES),
                          [](const auto& info) { return std::string(info.param.name); });
+
+/// Watches folders for the opening of their lock files "vrlp.lock", in the order they come.
+class LOCK_OPENINGS {
+ public:
+  explicit LOCK_OPENINGS(const std::vector<std::string>& folders) : fd_(inotify_init1(IN_NONBLOCK | IN_CLOEXEC)) {
+    for (const std::string& folder : folders) watches_.push_back(inotify_add_watch(fd_, folder.c_str(), IN_OPEN));
+  }
+  ~LOCK_OPENINGS() { close(fd_); }
+  LOCK_OPENINGS(const LOCK_OPENINGS&) = delete;
+  LOCK_OPENINGS& operator=(const LOCK_OPENINGS&) = delete;
+  /// The indexes of the folders whose lock file was opened since the last call, in order.
+  std::vector<std::size_t> opened() {
+    std::vector<std::size_t> order;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = read(fd_, buffer, sizeof buffer)) > 0;) {
+      for (char* at = buffer; at < buffer + n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(at);
+        if (event->len > 0 && std::string(event->name) == "vrlp.lock")
+          order.push_back(std::find(watches_.begin(), watches_.end(), event->wd) - watches_.begin());
+        at += sizeof(inotify_event) + event->len;
+      }
+    }
+    return order;
+  }
+
+ private:
+  int fd_;
+  std::vector<int> watches_;
+};
+
+// Of two servers started at once on crossed folders (one's request folder the other's result
+// folder), one serves: both take the folders in one order, whatever their parameters, so that
+// neither holds a folder the other needs first.
+TEST_F(VrlpDialogue, ServersOnCrossedFoldersTakeThemInOneOrder) {
+  std::vector<std::vector<std::size_t>> orders;
+  for (const bool crossed : {false, true}) {
+    parameters(crossed ? results() : requests(), crossed ? requests() : results());
+    LOCK_OPENINGS openings({requests(), results()});
+    const std::unique_ptr<BUILT_PROGRAM_CHILD> server = start_server();
+    // Each lock file is opened once, when it is taken.
+    std::vector<std::size_t> order;
+    EXPECT_TRUE(wait_until([&] {
+      for (const std::size_t opened : openings.opened()) order.push_back(opened);
+      return order.size() >= 2;
+    }));
+    orders.push_back(order);
+    server->signal(SIGKILL);
+    server->finish();
+  }
+  EXPECT_EQ(orders[0].size(), 2u);
+  EXPECT_EQ(orders[0], orders[1]);
+}
+
+// A server refused at a folder another has just taken waits for that one to name itself in the
+// lock file: the refusal names it, never "?".
+TEST_F(VrlpDialogue, ARefusalNamesTheServerThatHasJustTakenTheFolder) {
+  parameters(requests(), results());
+  // Taken, not yet named.
+  const int lock = open((requests() + "/vrlp.lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  ASSERT_GE(lock, 0);
+  ASSERT_EQ(flock(lock, LOCK_EX), 0);
+  LOCK_OPENINGS openings({requests()});
+  const std::unique_ptr<BUILT_PROGRAM_CHILD> refused = start_server();
+  ASSERT_TRUE(wait_until([&] { return !openings.opened().empty(); }));
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const std::string holder = "4242\n";
+  EXPECT_EQ(::write(lock, holder.data(), holder.size()), static_cast<ssize_t>(holder.size()));
+  const VRLP_RUN run = refused->finish(20);
+  close(lock);
+  EXPECT_EQ(run.exit_code, 1);
+  EXPECT_TRUE(contains(run.err, "The folder \"" + requests() + "\" is served by another process (4242): this server "
+                                    "stops\n"))
+      << run.err;
+}
 
 // Folders removed and made again while the server waits: requests put there are answered there,
 // and the folders are held again, so that no second server starts on them.
