@@ -286,6 +286,7 @@ FILE_DIALOGUE::TAKE FILE_DIALOGUE::take_request() {
   }
   if (::lstat(request_path_.c_str(), &info) != 0) {
     said_not_owned_ = said_not_writable_ = false;
+    not_regular_said_ = {};
     return TAKE::NONE;
   }
   if (S_ISLNK(info.st_mode)) {
@@ -294,7 +295,14 @@ FILE_DIALOGUE::TAKE FILE_DIALOGUE::take_request() {
     remove_file(request_path_);
     return TAKE::NONE;
   }
-  if (!S_ISREG(info.st_mode)) return TAKE::NONE;
+  if (!S_ISREG(info.st_mode)) {
+    // A FIFO, a folder, a device: passed over while it is there.
+    const std::pair<ino_t, mode_t> there{info.st_ino, info.st_mode & S_IFMT};
+    if (not_regular_said_ != there) server_.print(2, "MH_REQUEST_FILE_NOT_REGULAR", request_path_.c_str());
+    not_regular_said_ = there;
+    return TAKE::NONE;
+  }
+  not_regular_said_ = {};
   const int fd = ::open(request_path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat opened {};
   if (fd < 0 || ::fstat(fd, &opened) != 0 || opened.st_ino != info.st_ino || opened.st_dev != info.st_dev) {

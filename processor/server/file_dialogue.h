@@ -8,6 +8,7 @@
 
 #include <ctime>
 #include <string>
+#include <utility>
 #include <vector>
 
 class MESSAGE_HANDLER;
@@ -56,7 +57,8 @@ class FILE_DIALOGUE {
   /// Waits for a request file that may be taken (see the class), and takes it: renames it to the
   /// temporary request file in the result folder, which each exchange enters anew by its path (a
   /// folder made again serves); across file systems renamed away in its own folder first, then
-  /// moved, tried again every period until it can be. A link there is refused and removed.
+  /// moved, tried again every period until it can be. A link there is refused and removed;
+  /// anything else that is no regular file is passed over, said once while it is there.
   /// Requests are not taken while a served folder is open to other users. True for a request taken
   /// (a request taken and left unanswered by an earlier server included); false when another
   /// server took over a folder.
@@ -147,5 +149,6 @@ class FILE_DIALOGUE {
   LOOK last_look_;                        ///< The request file a period ago.
   bool said_not_owned_ = false;           ///< MH_REQUEST_FILE_NOT_OWNED said for the file there.
   bool said_not_writable_ = false;        ///< MH_REQUEST_FILE_NOT_WRITABLE said for the file there.
+  std::pair<ino_t, mode_t> not_regular_said_;  ///< What MH_REQUEST_FILE_NOT_REGULAR was said for: inode, kind.
   bool said_open_ = false;                ///< MH_FOLDER_OPEN_TO_OTHERS said while a folder is.
 };

@@ -274,7 +274,8 @@ TEST_F(VrlpFiles, ANamedAnswerFileIsReplacedNeverRemovedFirst) {
 }
 
 // What a request names is the front end's: a request file that is a FIFO or a folder is passed
-// over and serving goes on; SUPPRESSION removes the files a load named, never a folder.
+// over, said once while it is there, and serving goes on; SUPPRESSION removes the files a load
+// named, never a folder.
 TEST_F(VrlpFiles, OddRequestFilesArePassedOverAndSuppressionRemovesFilesOnly) {
   parameters(file("req"), file("res"));
   write("named.txt", "named");
@@ -297,6 +298,10 @@ TEST_F(VrlpFiles, OddRequestFilesArePassedOverAndSuppressionRemovesFilesOnly) {
     put_request("req/request.xml", "<REQUESTS><STOP_PROCESS/></REQUESTS>");
   });
   EXPECT_EQ(run.exit_code, 0) << run.err;
+  const std::string passed_over = "The requests file \"" + file("req/request.xml") + "\" is no regular file: it is not taken\n";
+  std::size_t said = 0;
+  for (std::size_t at = run.err.find(passed_over); at != std::string::npos; at = run.err.find(passed_over, at + 1)) ++said;
+  EXPECT_EQ(said, 2u) << run.err;
   EXPECT_TRUE(contains(answer, "named.txt' has not a .vl extension")) << answer;
   EXPECT_FALSE(exists(file("named.txt")));
   EXPECT_TRUE(std::filesystem::is_directory(file("description")));
