@@ -387,23 +387,26 @@ bool FILE_DIALOGUE::wait_for_request() {
 // Answers of the file dialogue.
 
 bool FILE_DIALOGUE::deliver_answer(const XML_NODE& answers, bool stopping) {
+  not_written_said_ = waits_said_ = 0;
   for (int periods = 0;; ++periods) {
-    const int error = write_pending(answers);
+    int error = write_pending(answers);
     if (error == 0) break;
-    if (periods == 0) server_.print(2, "MH_FILE_NOT_WRITTEN", server_.answer_file().c_str(), system_error_text(error));
-    if (!lack_of_room(error)) {
-      // Nothing at the name would change that: the answer is lost, said.
-      return false;
+    say_not_written(error);
+    if (lack_of_room(error)) {
+      // The requests ran: the front end learns that their answer is lost, in one short answer.
+      XML_NODE failure("ANSWERS");
+      api_set_answer_element(failure.add_child("ANSWER"));
+      main_reporter().report("XML_answer_not_written", system_error_text(error));
+      api_set_answer_element(nullptr);
+      error = write_pending(failure);
+      if (error == 0) break;
     }
-    // The requests ran: the front end learns that their answer is lost, in one short answer.
-    XML_NODE failure("ANSWERS");
-    api_set_answer_element(failure.add_child("ANSWER"));
-    main_reporter().report("XML_answer_not_written", system_error_text(error));
-    api_set_answer_element(nullptr);
-    if (write_pending(failure) == 0) break;
-    if (periods == 0) server_.print(2, "MH_ANSWER_WAITS_FOR_ROOM", server_.answer_file().c_str(), server_.tempo());
+    // Whatever the cause (no room, a folder made read-only, a failing disk, no descriptor or
+    // memory left), it may pass: tried again every period.
+    say_waits(error);
     if (stopping && periods >= STOP_PERIODS) {
-      // The server stops all the same: its answer is lost (said above), its request goes.
+      // The server stops all the same, its answer lost; its request goes with it.
+      server_.print(2, "MH_STOP_ANSWER_LOST", periods, system_error_text(error));
       return false;
     }
     if (!keep_folders()) {
@@ -419,6 +422,19 @@ bool FILE_DIALOGUE::deliver_answer(const XML_NODE& answers, bool stopping) {
   return publish_pending(stopping);
 }
 
+void FILE_DIALOGUE::say_not_written(int error) {
+  if (error == not_written_said_) return;
+  server_.print(2, "MH_FILE_NOT_WRITTEN", server_.answer_file().c_str(), system_error_text(error));
+  not_written_said_ = error;
+}
+
+void FILE_DIALOGUE::say_waits(int error) {
+  if (error == waits_said_) return;
+  server_.print(2, lack_of_room(error) ? "MH_ANSWER_WAITS_FOR_ROOM" : "MH_ANSWER_WAITS", server_.answer_file().c_str(),
+                server_.tempo());
+  waits_said_ = error;
+}
+
 int FILE_DIALOGUE::write_pending(const XML_NODE& answers) {
   ATOMIC_FILE out(nullptr);
   if (out.open(pending_answer_path_.c_str(), FILE_NAME::CHOSEN)) {
@@ -432,15 +448,19 @@ bool FILE_DIALOGUE::publish_pending(bool stopping) {
   for (int periods = 0;; ++periods) {
     const int error = publish_once();
     if (error == 0) return true;
+    // The front end has not taken the answer before: this one waits, however long. Something
+    // else at the answer's name (a folder, a link) or a publishing that fails is said, and tried
+    // again every period until it can be published.
     if (error != EEXIST) {
-      server_.print(2, "MH_FILE_NOT_WRITTEN", server_.answer_file().c_str(), system_error_text(error));
-      remove_file(pending_answer_path_);
-      return false;
+      say_not_written(error);
+      say_waits(error);
     }
-    // The front end has not taken the answer before: this one waits, however long; only the
-    // answer to STOP_PROCESS gives up, so that the server stops once its front end has gone.
+    // Only the answer to STOP_PROCESS gives up, so that the server stops once its front end has gone.
     if (stopping && periods >= STOP_PERIODS) {
-      server_.print(2, "MH_STOP_ANSWER_NOT_PUBLISHED", server_.answer_file().c_str());
+      if (error == EEXIST)
+        server_.print(2, "MH_STOP_ANSWER_NOT_PUBLISHED", server_.answer_file().c_str());
+      else
+        server_.print(2, "MH_STOP_ANSWER_LOST", periods, system_error_text(error));
       break;
     }
     // Another server took the folders over: the answer stays, for a later start.

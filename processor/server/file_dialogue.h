@@ -26,8 +26,11 @@ class XML_NODE;
 /// - the answer is written whole as "temp_an.txt", then the request taken is removed, then the
 ///   answer is published by a rename to the answer's name made only while nothing is there: never
 ///   over an answer the front end has not taken, which it waits for however long;
-/// - an answer that does not fit is replaced by one that says so, tried again every polling period
-///   until there is room; only the answer to STOP_PROCESS gives up, after STOP_PERIODS periods;
+/// - an answer that cannot be written or published, whatever the cause (no room, a folder or a
+///   link at the answer's name, a file system read-only or failing, no descriptor or memory
+///   left), is said once (again when the cause changes) and tried again every polling period
+///   until it can be; one that does not fit is replaced by one that says so; only the answer to
+///   STOP_PROCESS gives up, after STOP_PERIODS periods, saying so, and the server then stops;
 /// - killed at any moment and started again on the same folders, the server publishes the answer
 ///   it had written, or answers the request it had taken, once.
 class FILE_DIALOGUE {
@@ -66,7 +69,7 @@ class FILE_DIALOGUE {
   /// True while the request taken is not answered.
   bool request_taken() const { return request_taken_; }
   /// The answer to the request taken: written whole as the answer waiting to be published (for want
-  /// of room, an answer saying so instead, tried again every period until one is written), the
+  /// of room, an answer saying so instead; tried again every period until one is written), the
   /// request then removed, and the answer published. `stopping`: it answers STOP_PROCESS. False
   /// when the answer is lost (said).
   bool deliver_answer(const XML_NODE& answers, bool stopping);
@@ -101,10 +104,15 @@ class FILE_DIALOGUE {
   /// Writes `answers` as the answer waiting to be published; 0, or the system's error number.
   int write_pending(const XML_NODE& answers);
   /// Publishes the answer waiting: renamed to the answer file once no answer the front end has
-  /// not taken is there, however long that takes; only the answer to STOP_PROCESS gives up,
-  /// after STOP_PERIODS (MH_STOP_ANSWER_NOT_PUBLISHED). Something else at the answer's name (a
-  /// link, a folder) is not replaced: the answer is dropped after MH_FILE_NOT_WRITTEN.
+  /// not taken is there, however long that takes; something else at the answer's name (a link, a
+  /// folder) is never replaced: the answer waits for it to go. A failure is said and tried again
+  /// every period. Only the answer to STOP_PROCESS gives up, after STOP_PERIODS, saying so.
+  /// False when the answer is lost.
   bool publish_pending(bool stopping);
+  /// MH_FILE_NOT_WRITTEN for the answer with `error`, unless said last for the same cause.
+  void say_not_written(int error);
+  /// MH_ANSWER_WAITS_FOR_ROOM or MH_ANSWER_WAITS for `error`, unless said last for the same cause.
+  void say_waits(int error);
   /// One attempt of `publish_pending`: 0 when published, EEXIST while an answer not yet taken is
   /// there, else why it cannot be.
   int publish_once();
@@ -151,4 +159,6 @@ class FILE_DIALOGUE {
   bool said_not_writable_ = false;        ///< MH_REQUEST_FILE_NOT_WRITABLE said for the file there.
   std::pair<ino_t, mode_t> not_regular_said_;  ///< What MH_REQUEST_FILE_NOT_REGULAR was said for: inode, kind.
   bool said_open_ = false;                ///< MH_FOLDER_OPEN_TO_OTHERS said while a folder is.
+  int not_written_said_ = 0;              ///< The cause said last by `say_not_written`.
+  int waits_said_ = 0;                    ///< The cause said last by `say_waits`.
 };

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/file.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,6 +16,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <random>
 #include <string>
@@ -568,8 +570,121 @@ TEST_F(VrlpDialogue, AFullDiskAnswersOnceThereIsRoomAndTheLogGoesOn) {
   EXPECT_EQ(names_in(served), (std::set<std::string>{"process.log"}));
 }
 
+// Something at the names of the answer (a folder or a link at the answer's name, a folder at
+// the answer waiting to be published) stops neither the request nor its answer: the answer
+// waits, said once, never written through a link, and is published once the name is free.
+struct BLOCKED_ANSWER_CASE {
+  const char* name;
+  const char* at;  ///< In the result folder.
+  std::function<void(const std::string& path, const std::string& elsewhere)> block;
+};
+void PrintTo(const BLOCKED_ANSWER_CASE& c, std::ostream* out) { *out << c.name; }
+
+class VrlpBlockedAnswer : public VrlpDialogue, public ::testing::WithParamInterface<BLOCKED_ANSWER_CASE> {};
+
+TEST_P(VrlpBlockedAnswer, WaitsAndIsPublishedOnce) {
+  const BLOCKED_ANSWER_CASE& c = GetParam();
+  parameters(requests(), results(), "", 10);
+  write("elsewhere.xml", "ELSEWHERE");
+  const std::string blocked = results() + "/" + c.at;
+  std::string answer;
+  bool answered_while_blocked = true;
+  const VRLP_RUN run = serve([&] {
+    ASSERT_TRUE(wait_until([&] { return exists(results() + "/vrlp.lock"); }));
+    c.block(blocked, file("elsewhere.xml"));
+    ASSERT_TRUE(send("<REQUESTS><REQ_1/></REQUESTS>"));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    answered_while_blocked = !std::filesystem::is_directory(std::filesystem::symlink_status(results() + "/result.xml")) &&
+                             !std::filesystem::is_symlink(results() + "/result.xml") && exists(results() + "/result.xml");
+    std::filesystem::remove(blocked);
+    answer = answered_tag(take_answer());
+    stop();
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_FALSE(answered_while_blocked);
+  EXPECT_EQ(answer, "REQ_1");
+  EXPECT_EQ(read("elsewhere.xml"), "ELSEWHERE");
+  std::size_t said = 0;
+  for (std::size_t at = run.err.find("can't be written"); at != std::string::npos; at = run.err.find("can't be written", at + 1))
+    ++said;
+  EXPECT_EQ(said, 1u) << run.err;
+  EXPECT_TRUE(contains(run.err, "The answer \"result.xml\" waits until it can be written, tried again every 10 ms\n"))
+      << run.err;
+  EXPECT_EQ(names_in(results()), std::set<std::string>{});
+}
+
+const BLOCKED_ANSWER_CASE BLOCKED_ANSWER_CASES[] = {
+    {"FolderAtTheAnswer", "result.xml", [](const std::string& path, const std::string&) {
+       std::filesystem::create_directory(path);
+     }},
+    {"LinkAtTheAnswer", "result.xml", [](const std::string& path, const std::string& elsewhere) {
+       std::filesystem::create_symlink(elsewhere, path);
+     }},
+    {"DanglingLinkAtTheAnswer", "result.xml", [](const std::string& path, const std::string& elsewhere) {
+       std::filesystem::create_symlink(elsewhere + ".none", path);
+     }},
+    {"FolderAtTheAnswerWaiting", "temp_an.txt", [](const std::string& path, const std::string&) {
+       std::filesystem::create_directory(path);
+     }},
+};
+INSTANTIATE_TEST_SUITE_P(Names, VrlpBlockedAnswer, ::testing::ValuesIn(BLOCKED_ANSWER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// An answer file named on the command line ("-answer") on another file system that cannot take
+// it when the answer comes (full, read-only): the answer waits, said once, and is written once the
+// file system can take it.
+struct NAMED_ANSWER_CASE {
+  const char* name;
+  std::function<void(const std::string& disk)> refuse, accept;  ///< Make `disk` refuse the answer, then take it.
+  const char* said;  ///< The cause said.
+  const char* waits;  ///< What the server says the answer waits for.
+};
+void PrintTo(const NAMED_ANSWER_CASE& c, std::ostream* out) { *out << c.name; }
+
+class VrlpNamedAnswer : public VrlpDialogue, public ::testing::WithParamInterface<NAMED_ANSWER_CASE> {};
+
+TEST_P(VrlpNamedAnswer, WaitsUntilItsFileSystemTakesIt) {
+  const NAMED_ANSWER_CASE& c = GetParam();
+  const SMALL_TMPFS disk(file("disk"), 64);
+  if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs the right to (root)";
+  parameters(requests(), requests(), "", 10);
+  const std::string named = file("disk/answer.xml");
+  const std::unique_ptr<BUILT_PROGRAM_CHILD> server = std::make_unique<BUILT_PROGRAM_CHILD>(
+      "vrlp", folder.path(), std::vector<std::string>{"-lang", "en", "-config", "parameters.xml", "-answer", named});
+  ASSERT_TRUE(wait_until([&] { return exists(requests() + "/vrlp.lock"); }));
+  c.refuse(file("disk"));
+  ASSERT_TRUE(send("<REQUESTS><REQ_7/></REQUESTS>"));
+  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  const bool answered_while_refused = exists(named);
+  c.accept(file("disk"));
+  EXPECT_TRUE(wait_until([&] { return exists(named); }));
+  const std::string answer = answered_tag(read("disk/answer.xml"));
+  std::filesystem::remove(named);
+  send("<REQUESTS><STOP_PROCESS/></REQUESTS>");
+  EXPECT_TRUE(wait_until([&] { return exists(named); }));
+  const VRLP_RUN run = server->finish(SERVER_SECONDS);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_FALSE(answered_while_refused);
+  EXPECT_EQ(answer, "REQ_7");
+  EXPECT_TRUE(contains(run.err, "The file \"" + named + "\" can't be written: " + c.said + "\n")) << run.err;
+  EXPECT_TRUE(contains(run.err, "The answer \"" + named + "\" " + c.waits + ", tried again every 10 ms\n")) << run.err;
+}
+
+const NAMED_ANSWER_CASE NAMED_ANSWER_CASES[] = {
+    {"Full", [](const std::string& disk) { write_whole(disk + "/filler", std::string(1 << 20, 'f')); },
+     [](const std::string& disk) { std::filesystem::remove(disk + "/filler"); }, "No space left on device",
+     "waits for room to be written"},
+    {"ReadOnly",
+     [](const std::string& disk) { ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0); },
+     [](const std::string& disk) { ASSERT_EQ(mount(nullptr, disk.c_str(), nullptr, MS_REMOUNT, nullptr), 0); },
+     "Read-only file system", "waits until it can be written"},
+};
+INSTANTIATE_TEST_SUITE_P(FileSystems, VrlpNamedAnswer, ::testing::ValuesIn(NAMED_ANSWER_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A STOP_PROCESS whose answer finds no room at all stops the server all the same, a while later,
-// saying so: the request it took goes with it, so that the next server serves, not stops.
+// saying last that it gave up: the request it took goes with it, so that the next server serves,
+// not stops.
 TEST_F(VrlpDialogue, AStopWithNoRoomForItsAnswerStopsAndIsNotTakenAgain) {
   const SMALL_TMPFS disk(file("disk"), 64);
   if (!disk.mounted()) GTEST_SKIP() << "mounting a tmpfs needs the right to (root)";
@@ -591,6 +706,11 @@ TEST_F(VrlpDialogue, AStopWithNoRoomForItsAnswerStopsAndIsNotTakenAgain) {
   EXPECT_EQ(stopped.exit_code, 0) << stopped.err;
   EXPECT_TRUE(contains(stopped.err, "The file \"result.xml\" can't be written: No space left on device\n"))
       << stopped.err;
+  const std::string gave_up = "The answer to STOP_PROCESS could not be written in 100 periods (No space left on "
+                              "device): the server stops without it\n";
+  EXPECT_TRUE(stopped.err.size() >= gave_up.size() && stopped.err.compare(stopped.err.size() - gave_up.size(),
+                                                                          gave_up.size(), gave_up) == 0)
+      << "the last message says that the server gave up:\n" << stopped.err;
   EXPECT_EQ(names_in(served), std::set<std::string>{"filler"});
 
   std::filesystem::remove(file("disk/filler"));
