@@ -159,7 +159,9 @@ bool MESSAGE_HANDLER::exchange(const char* file) {
     }
     if (!write_answer(answers, stop)) stop = true;
     if (debug_ >= 5) {
-      write_answer_file(answers, "result" + std::to_string(debug_copies++) + ".xml", false, false);
+      // Another user's file at a copy's name is left there.
+      const std::string copy = "result" + std::to_string(debug_copies++) + ".xml";
+      if (!dialogue_.foreign(copy)) write_answer_file(answers, copy, false, false);
       if (debug_ >= 9) answers.write_document(std::cout);
     }
   }

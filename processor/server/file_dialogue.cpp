@@ -12,6 +12,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -125,9 +126,23 @@ void FILE_DIALOGUE::set_paths(const std::string& request_path, const std::string
 
 void FILE_DIALOGUE::wait_period() const { sleep_ms(static_cast<unsigned>(server_.tempo())); }
 
+bool FILE_DIALOGUE::foreign(const std::string& path) {
+  struct stat info {};
+  if (::lstat(path.c_str(), &info) != 0 || info.st_uid == ::geteuid()) {
+    foreign_said_.erase(path);
+    return false;
+  }
+  if (foreign_said_.insert(path).second) {
+    std::error_code error;
+    server_.print(2, "MH_FILE_NOT_OWNED", std::filesystem::absolute(path, error).string().c_str());
+  }
+  return true;
+}
+
 bool FILE_DIALOGUE::remove_file(const std::string& path) {
   struct stat info {};
   if (::lstat(path.c_str(), &info) != 0) return true;
+  if (foreign(path)) return false;
   if (!S_ISLNK(info.st_mode) && file_kind(path.c_str()) != READ_WRITE_FILE) return false;
   if (std::remove(path.c_str()) == 0) return true;
   server_.print(2, "MH_FILE_NOT_DELETED", path.c_str());
@@ -139,6 +154,11 @@ bool FILE_DIALOGUE::remove_file(const std::string& path) {
 bool FILE_DIALOGUE::lock_folder(const char* parameter, const std::string& folder) {
   const std::string path = folder + "/" + LOCK_FILE;
   for (int attempt = 0; attempt < LOCK_TRIES; ++attempt) {
+    // Another user's file there is not taken for this server's lock: the folder is not served.
+    if (foreign(path)) {
+      server_.print(2, "MH_FOLDER_UNUSABLE", parameter, folder.c_str(), system_error_text(EPERM));
+      return false;
+    }
     const int fd = open_chosen_in_place(path.c_str(), false);
     int error = fd < 0 ? errno : lock_when_free(fd);
     if (error == EWOULDBLOCK) {
@@ -247,13 +267,6 @@ bool FILE_DIALOGUE::enter_result_folder() {
 
 
 FILE_DIALOGUE::TAKE FILE_DIALOGUE::judge_request(int fd, const struct stat& info) {
-  if (info.st_uid != ::geteuid()) {
-    // Requests are run as this process's user: another user's are not.
-    if (!said_not_owned_) server_.print(2, "MH_REQUEST_FILE_NOT_OWNED", request_path_.c_str());
-    said_not_owned_ = true;
-    return TAKE::NONE;
-  }
-  said_not_owned_ = false;
   if (::faccessat(AT_FDCWD, request_path_.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
     if (!said_not_writable_) server_.print(2, "MH_REQUEST_FILE_NOT_WRITABLE", request_path_.c_str());
     said_not_writable_ = true;
@@ -279,7 +292,8 @@ FILE_DIALOGUE::TAKE FILE_DIALOGUE::judge_request(int fd, const struct stat& info
 FILE_DIALOGUE::TAKE FILE_DIALOGUE::take_request() {
   const std::string away = taken_away_path(request_path_, temp_request_path_);
   struct stat info {};
-  if (!away.empty() && !same_file(away, temp_request_path_) && ::lstat(away.c_str(), &info) == 0) {
+  if (!away.empty() && !same_file(away, temp_request_path_) && ::lstat(away.c_str(), &info) == 0 &&
+      !foreign(away)) {
     // Parked on its way across file systems, for want of room or by a kill: moved on.
     return move_file(nullptr, away.c_str(), temp_request_path_.c_str(), FILE_NAME::CHOSEN) ? TAKE::TAKEN
                                                                                             : TAKE::FAILED;
@@ -289,6 +303,13 @@ FILE_DIALOGUE::TAKE FILE_DIALOGUE::take_request() {
     not_regular_said_ = {};
     return TAKE::NONE;
   }
+  if (info.st_uid != ::geteuid()) {
+    // Requests are run as this process's user: another user's, whatever it is, are left there.
+    if (!said_not_owned_) server_.print(2, "MH_REQUEST_FILE_NOT_OWNED", request_path_.c_str());
+    said_not_owned_ = true;
+    return TAKE::NONE;
+  }
+  said_not_owned_ = false;
   if (S_ISLNK(info.st_mode)) {
     // Never read or written through: refused and removed.
     server_.print(2, "MH_REQUEST_FILE_IS_LINK", request_path_.c_str());
@@ -311,13 +332,17 @@ FILE_DIALOGUE::TAKE FILE_DIALOGUE::take_request() {
     return fd < 0 && errno == EACCES ? judge_request(-1, info) : TAKE::NOT_YET;
   }
   TAKE taken = judge_request(fd, opened);
-  if (taken == TAKE::READY) {
+  if (taken == TAKE::READY && foreign(temp_request_path_)) {
+    // Another user's file at the name the request is taken to: left there, and nothing taken.
+    errno = EEXIST;
+    taken = TAKE::FAILED;
+  } else if (taken == TAKE::READY) {
     // One rename takes it whole: whatever the front end puts at its name afterwards is its next request.
     if (::rename(request_path_.c_str(), temp_request_path_.c_str()) == 0)
       taken = TAKE::TAKEN;
     else if (errno == ENOENT)
       taken = TAKE::NONE;
-    else if (errno != EXDEV || away.empty() || ::rename(request_path_.c_str(), away.c_str()) != 0)
+    else if (errno != EXDEV || away.empty() || foreign(away) || ::rename(request_path_.c_str(), away.c_str()) != 0)
       taken = TAKE::FAILED;
     else
       taken = move_file(nullptr, away.c_str(), temp_request_path_.c_str(), FILE_NAME::CHOSEN) ? TAKE::TAKEN
@@ -332,7 +357,7 @@ FILE_DIALOGUE::TAKE FILE_DIALOGUE::take_request() {
 bool FILE_DIALOGUE::recover() {
   std::error_code error;
   struct stat info {};
-  if (::lstat(pending_answer_path_.c_str(), &info) == 0) {
+  if (::lstat(pending_answer_path_.c_str(), &info) == 0 && !foreign(pending_answer_path_)) {
     if (!S_ISREG(info.st_mode)) {
       remove_file(pending_answer_path_);
     } else {
@@ -346,16 +371,16 @@ bool FILE_DIALOGUE::recover() {
   }
   // Left between its two moves across file systems: moved on first.
   const std::string away = taken_away_path(request_path_, temp_request_path_);
-  if (!away.empty() && !same_file(away, temp_request_path_) && takeable_file(away))
+  if (!away.empty() && !same_file(away, temp_request_path_) && takeable_file(away) && !foreign(away))
     move_file(nullptr, away.c_str(), temp_request_path_.c_str(), FILE_NAME::CHOSEN);
-  if (::lstat(temp_request_path_.c_str(), &info) != 0) return false;
+  if (::lstat(temp_request_path_.c_str(), &info) != 0 || foreign(temp_request_path_)) return false;
   const std::string named = std::filesystem::absolute(temp_request_path_, error).string();
   if (S_ISLNK(info.st_mode)) {
     server_.print(2, "MH_REQUEST_FILE_IS_LINK", named.c_str());
     remove_file(temp_request_path_);
     return false;
   }
-  if (!takeable_file(temp_request_path_) || info.st_uid != ::geteuid()) return false;
+  if (!takeable_file(temp_request_path_)) return false;
   server_.print(2, "MH_TAKEN_REQUEST_ANSWERED", named.c_str());
   request_taken_ = true;
   return true;
@@ -389,7 +414,8 @@ bool FILE_DIALOGUE::wait_for_request() {
 bool FILE_DIALOGUE::deliver_answer(const XML_NODE& answers, bool stopping) {
   not_written_said_ = waits_said_ = 0;
   for (int periods = 0;; ++periods) {
-    int error = write_pending(answers);
+    // Another user's file at the answer waiting is never replaced: the answer waits for it to go.
+    int error = foreign(pending_answer_path_) ? EPERM : write_pending(answers);
     if (error == 0) break;
     say_not_written(error);
     if (lack_of_room(error)) {
@@ -398,7 +424,7 @@ bool FILE_DIALOGUE::deliver_answer(const XML_NODE& answers, bool stopping) {
       api_set_answer_element(failure.add_child("ANSWER"));
       main_reporter().report("XML_answer_not_written", system_error_text(error));
       api_set_answer_element(nullptr);
-      error = write_pending(failure);
+      error = foreign(pending_answer_path_) ? EPERM : write_pending(failure);
       if (error == 0) break;
     }
     // Whatever the cause (no room, a folder made read-only, a failing disk, no descriptor or

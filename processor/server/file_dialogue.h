@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <ctime>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,6 +24,9 @@ class XML_NODE;
 ///   system cannot say, once it has not changed for a polling period), and only when it is a
 ///   regular file of the process's own user that it may read and write; each request document
 ///   taken is answered once, in the order taken;
+/// - no file of another user is ever taken, run, moved, written or removed, whatever its name (a
+///   request, a request parked or left taken, an answer waiting, a lock or semaphore file): it is
+///   said and left there, and what needs its name waits for it to go;
 /// - the answer is written whole as "temp_an.txt", then the request taken is removed, then the
 ///   answer is published by a rename to the answer's name made only while nothing is there: never
 ///   over an answer the front end has not taken, which it waits for however long;
@@ -78,6 +82,10 @@ class FILE_DIALOGUE {
   void end_exchange(bool semaphore);
   /// Another server took over a folder this one held: it stops serving.
   bool folders_lost() const { return folders_lost_; }
+  /// True when something at `path` belongs to another user than the process's: the dialogue never
+  /// takes, runs, moves, writes or removes it, whatever its name; said once (MH_FILE_NOT_OWNED)
+  /// while it is there.
+  bool foreign(const std::string& path);
 
  private:
   /// What an attempt to take a request found: taken; nothing to take; a request not to be
@@ -116,8 +124,8 @@ class FILE_DIALOGUE {
   /// One attempt of `publish_pending`: 0 when published, EEXIST while an answer not yet taken is
   /// there, else why it cannot be.
   int publish_once();
-  /// Removes `path` when it exists (readable and writable; a link is removed, not what it
-  /// leads to); MH_FILE_NOT_DELETED when it cannot be; true when it is gone.
+  /// Removes `path` when it exists and is the process's user's own (readable and writable; a link
+  /// is removed, not what it leads to); MH_FILE_NOT_DELETED when it cannot be; true when it is gone.
   bool remove_file(const std::string& path);
   /// Makes the result folder the working directory again, by its path; false while it cannot
   /// be (said once until it can).
@@ -125,11 +133,11 @@ class FILE_DIALOGUE {
   /// Takes the request file, or one parked on its way across file systems (see
   /// `wait_for_request`); a failure leaves errno set.
   TAKE take_request();
-  /// Whether the request file open as `fd` (for reading), at `info`, may be taken now: READY;
-  /// NOT_YET while it is being written (someone has it open for writing; where the system
-  /// cannot say, it changed within the last period); NONE for a file that is not the user's
-  /// own or that the process may not read and write, said once. A READY file holds a read
-  /// lease until `fd` is closed: nobody opens it for writing meanwhile.
+  /// Whether the request file of the user's own open as `fd` (for reading), at `info`, may be
+  /// taken now: READY; NOT_YET while it is being written (someone has it open for writing; where
+  /// the system cannot say, it changed within the last period); NONE for a file that the process
+  /// may not read and write, said once. A READY file holds a read lease until `fd` is closed:
+  /// nobody opens it for writing meanwhile.
   TAKE judge_request(int fd, const struct stat& info);
   /// Finishes what an earlier server left in the result folder: publishes its answer, or
   /// answers the request it took; true when a request is to be answered.
@@ -161,4 +169,5 @@ class FILE_DIALOGUE {
   bool said_open_ = false;                ///< MH_FOLDER_OPEN_TO_OTHERS said while a folder is.
   int not_written_said_ = 0;              ///< The cause said last by `say_not_written`.
   int waits_said_ = 0;                    ///< The cause said last by `say_waits`.
+  std::set<std::string> foreign_said_;    ///< Other users' files said by `foreign`, while there.
 };

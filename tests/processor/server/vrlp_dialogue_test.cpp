@@ -519,6 +519,93 @@ TEST_F(VrlpDialogue, ARequestOfAnotherUserIsNotTaken) {
       << run.err;
 }
 
+// Another user's file at a name of the dialogue (here given to "nobody"; a request left there while
+// the folder was open to others, or put by root in a user's folder) is never taken, run, moved or
+// removed, whatever its name: it is said and left there. What needs its name (a request taken
+// across file systems, the request taken, the answer waiting) waits for it to go; the rest of the
+// dialogue goes on.
+struct FOREIGN_FILE_CASE {
+  const char* name;
+  const char* at;     ///< Below the test's folder.
+  bool link;          ///< A symbolic link to the file the request would remove, else a request file.
+  bool before_start;  ///< Put before the server starts, else while it serves.
+  bool other_file_system;  ///< The result folder on a file system of its own.
+  bool blocks;        ///< A request put meanwhile waits for it to go.
+  const char* said;   ///< What the server says, after the file's path.
+};
+void PrintTo(const FOREIGN_FILE_CASE& c, std::ostream* out) { *out << c.name; }
+
+class VrlpForeignFile : public VrlpDialogue, public ::testing::WithParamInterface<FOREIGN_FILE_CASE> {};
+
+TEST_P(VrlpForeignFile, IsNeverTakenMovedOrRemoved) {
+  const FOREIGN_FILE_CASE& c = GetParam();
+  if (geteuid() != 0) GTEST_SKIP() << "giving a file to another user needs root";
+  std::optional<SMALL_TMPFS> disk;
+  if (c.other_file_system) {
+    disk.emplace(results(), 256);
+    if (!disk->mounted()) GTEST_SKIP() << "mounting a tmpfs failed";
+  }
+  parameters(requests(), results(), "", 10);
+  write("precious.vl", "PRECIOUS");
+  const std::string at = file(c.at);
+  const auto put = [&] {
+    if (c.link)
+      std::filesystem::create_symlink(file("precious.vl"), at + ".new");
+    else
+      write(std::string(c.at) + ".new", "<REQUESTS><LOAD_BDC_VL><SUPPRESSION>VRAI</SUPPRESSION><FILE_VL>" +
+                                            file("precious.vl") + "</FILE_VL></LOAD_BDC_VL><REQ_RUN/></REQUESTS>");
+    ASSERT_EQ(lchown((at + ".new").c_str(), 65534, 65534), 0);
+    std::filesystem::rename(at + ".new", at);
+  };
+  if (c.before_start) put();
+  bool left = false, answered_while_there = true;
+  std::string answer;
+  const VRLP_RUN run = serve([&] {
+    ASSERT_TRUE(wait_until([&] { return exists(results() + "/vrlp.lock"); }));
+    if (!c.before_start) put();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const bool request_name = std::string(c.at) == "req/request.xml";
+    if (!request_name) {
+      ASSERT_TRUE(send("<REQUESTS><REQ_1/></REQUESTS>"));
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      answered_while_there = exists(results() + "/result.xml");
+    }
+    struct stat info {};
+    left = lstat(at.c_str(), &info) == 0 && info.st_uid == 65534;
+    std::filesystem::remove(at);
+    if (request_name) {
+      ASSERT_TRUE(send("<REQUESTS><REQ_1/></REQUESTS>"));
+    }
+    answer = answered_tag(take_answer());
+    stop();
+  });
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(left);
+  EXPECT_EQ(read("precious.vl"), "PRECIOUS");
+  EXPECT_EQ(answer, "REQ_1");
+  if (std::string(c.at) != "req/request.xml") {
+    EXPECT_EQ(answered_while_there, !c.blocks);
+  }
+  EXPECT_TRUE(contains(run.err, "\"" + at + "\" " + c.said + "\n")) << run.err;
+  EXPECT_FALSE(contains(run.err, "REQ_RUN")) << run.err;
+  EXPECT_EQ(names_in(requests()), std::set<std::string>{});
+  EXPECT_EQ(names_in(results()), std::set<std::string>{});
+}
+
+constexpr const char* LEFT = "belongs to another user: it is left as it is";
+const FOREIGN_FILE_CASE FOREIGN_FILE_CASES[] = {
+    {"ParkedRequestPutWhileServing", "req/temp_st.txt", false, false, false, false, LEFT},
+    {"ParkedRequestLeftBeforeStart", "req/temp_st.txt", false, true, false, false, LEFT},
+    {"ParkedRequestAcrossFileSystemsPutWhileServing", "req/temp_st.txt", false, false, true, true, LEFT},
+    {"ParkedRequestAcrossFileSystemsLeftBeforeStart", "req/temp_st.txt", false, true, true, true, LEFT},
+    {"TakenRequestLeftBeforeStart", "res/temp_st.txt", false, true, false, true, LEFT},
+    {"AnswerWaitingLeftBeforeStart", "res/temp_an.txt", false, true, false, true, LEFT},
+    {"SemaphoreFile", "req/sem_in.txt", false, false, false, false, LEFT},
+    {"LinkAtTheRequest", "req/request.xml", true, false, false, true, "belongs to another user: it is not taken"},
+};
+INSTANTIATE_TEST_SUITE_P(Names, VrlpForeignFile, ::testing::ValuesIn(FOREIGN_FILE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The served folder on a small file system (a 128 KiB tmpfs) that the log fills: the answer that
 // does not fit is replaced by one that says so, written once its user makes room; the request
 // is never lost, and the log, which lost lines meanwhile, goes on with whole lines.
