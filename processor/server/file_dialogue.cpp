@@ -189,6 +189,17 @@ bool FILE_DIALOGUE::lock_folder(const char* parameter, const std::string& folder
   return false;
 }
 
+std::string FILE_DIALOGUE::server_of(const std::string& folder) {
+  const std::string path = folder + "/" + LOCK_FILE;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (fd < 0) return std::string();
+  struct stat info {};
+  const bool held = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) != 0 &&
+                    errno == EWOULDBLOCK;
+  ::close(fd);  // gives a lock taken back
+  return held ? holder_of(path) : std::string();
+}
+
 bool FILE_DIALOGUE::hold_folders() {
   std::error_code error;
   const std::string here = std::filesystem::current_path(error).string();

@@ -82,6 +82,10 @@ class FILE_DIALOGUE {
   void end_exchange(bool semaphore);
   /// Another server took over a folder this one held: it stops serving.
   bool folders_lost() const { return folders_lost_; }
+  /// The process that serves `folder`, as its lock file names it ("?" when it names none); empty
+  /// when no live server holds the folder. Looks without making the lock file, and holds its
+  /// lock for a moment at most.
+  static std::string server_of(const std::string& folder);
   /// True when something at `path` belongs to another user than the process's: the dialogue never
   /// takes, runs, moves, writes or removes it, whatever its name; said once (MH_FILE_NOT_OWNED)
   /// while it is there.

@@ -250,6 +250,20 @@ bool MESSAGE_HANDLER::read_parameters(const char* file) {
 }
 
 
+bool MESSAGE_HANDLER::answer_folder_unserved() {
+  if (answer_file_.empty()) return true;
+  // A name given stands for what it leads to.
+  std::error_code error;
+  const std::filesystem::path answer = answer_given_ ? std::filesystem::weakly_canonical(answer_file_, error)
+                                                     : std::filesystem::absolute(answer_file_, error);
+  if (error) return true;
+  const std::string folder = answer.parent_path().string();
+  const std::string server = FILE_DIALOGUE::server_of(folder);
+  if (server.empty()) return true;
+  print(2, "MH_ANSWER_FOLDER_SERVED", answer_file_.c_str(), folder.c_str(), server.c_str());
+  return false;
+}
+
 // Setters.
 
 std::optional<int> MESSAGE_HANDLER::request_count(const char* name, int fallback) {

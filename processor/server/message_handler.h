@@ -46,6 +46,10 @@ class MESSAGE_HANDLER {
   /// is no folder the process may write in, or whose files' paths would be too long. Nothing
   /// is removed: an answer found in the result folder is one its front end has not taken yet.
   bool read_parameters(const char* file);
+  /// Batch mode, before anything runs: false after MH_ANSWER_FOLDER_SERVED when the answer file
+  /// lies in a folder a live server holds (its front end would take the batch's answers for the
+  /// server's): the run must not go on. True for answers on standard output.
+  bool answer_folder_unserved();
   /// File dialogue, before the first exchange: holds the request and result folders for this
   /// process alone (FILE_DIALOGUE::hold_folders); false when the server must not start.
   bool hold_folders() { return dialogue_.hold_folders(); }

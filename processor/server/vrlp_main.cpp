@@ -172,6 +172,9 @@ int vrlp_main(int argc, char** argv) {
         if (handler.folders_lost()) exit_code = EXIT_COMMAND_LINE;
       }
       check_names = true;
+    } else if ((line.request_file || line.request_list) && !handler.answer_folder_unserved()) {
+      // A served folder's answer is its front end's: this run would write over it.
+      exit_code = EXIT_COMMAND_LINE;
     } else {
       exit_code = run_batch(handler, line);
       check_names = true;

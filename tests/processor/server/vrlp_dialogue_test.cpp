@@ -376,6 +376,42 @@ TEST_F(VrlpDialogue, OtherRunsLeaveTheServedAnswer) {
   EXPECT_EQ(names_in(results()), std::set<std::string>{});
 }
 
+// A batch run that would write its answers into a served folder (its default answer file in the
+// result folder, or one named there from elsewhere) is refused before it runs anything, naming
+// the server, as a second server is: the answer the front end has not taken stays the server's.
+TEST_F(VrlpDialogue, ABatchRunAnsweringInAServedFolderIsRefused) {
+  parameters(requests(), results(), "", 10);
+  write("res_mine.xml", "<REQUESTS><LOAD_BDC_VL><SUPPRESSION>VRAI</SUPPRESSION><FILE_VL>" + file("precious.vl") +
+                            "</FILE_VL></LOAD_BDC_VL><REQ_BATCH/></REQUESTS>");
+  write("precious.vl", "PRECIOUS");
+  std::string published, after;
+  std::vector<VRLP_RUN> batches;
+  const std::unique_ptr<BUILT_PROGRAM_CHILD> server = start_server();
+  const std::string serving = std::to_string(server->pid());
+  ASSERT_TRUE(send("<REQUESTS><REQ_FRONT_END/></REQUESTS>"));
+  ASSERT_TRUE(wait_until([&] { return exists(results() + "/result.xml"); }));
+  published = read("res/result.xml");
+  std::filesystem::copy_file(file("res_mine.xml"), results() + "/mine.xml");
+  batches.push_back(run_vrlp(results(), {"-lang", "en", "-testxml", "mine.xml"}));
+  batches.push_back(run_vrlp(folder.path(), {"-lang", "en", "-testxml", "res_mine.xml", "-answer", results() + "/other.xml"}));
+  after = read("res/result.xml");
+  std::filesystem::remove(results() + "/mine.xml");
+  take_answer();
+  stop();
+  const VRLP_RUN run = server->finish(SERVER_SECONDS);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  for (const VRLP_RUN& batch : batches) {
+    EXPECT_EQ(batch.exit_code, 1) << batch.err;
+    EXPECT_TRUE(contains(batch.err, "\" lies in the folder \"" + results() + "\", served by another process (" +
+                                        serving + "): this run stops\n"))
+        << batch.err;
+  }
+  EXPECT_EQ(answered_tag(published), "REQ_FRONT_END");
+  EXPECT_EQ(after, published);
+  EXPECT_EQ(read("precious.vl"), "PRECIOUS");
+  EXPECT_EQ(names_in(results()), std::set<std::string>{});
+}
+
 // A server killed after it wrote an answer and before it removed the request answered: the next
 // server publishes that answer once and does not answer the request again.
 TEST_F(VrlpDialogue, AnAnswerLeftByAKillIsPublishedOnceAndItsRequestNotAnsweredAgain) {
