@@ -103,7 +103,6 @@ void catch_lease_breaks() {
   static_cast<void>(caught);
 }
 
-
 }  // namespace
 
 FILE_DIALOGUE::~FILE_DIALOGUE() {

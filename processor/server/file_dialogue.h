@@ -19,11 +19,13 @@ class XML_NODE;
 /// folder (written elsewhere, then renamed there) and takes each answer, "result.xml" in the
 /// result folder, by renaming or removing it. What the dialogue guarantees:
 /// - one server at a time serves a folder, through a lock file "vrlp.lock" in it that names the
-///   process, and only while no other user may write in it;
+///   process, and only while no other user may write in it; the folders are taken in one order,
+///   whatever their parameters, so that of two servers started together on crossed folders one
+///   serves; a batch run refuses to answer into a served folder (`server_of`);
 /// - a request file is taken whole, by one rename, once nobody has it open for writing (where the
 ///   system cannot say, once it has not changed for a polling period), and only when it is a
-///   regular file of the process's own user that it may read and write; each request document
-///   taken is answered once, in the order taken;
+///   regular file of the process's own user that it may read and write (anything else there is
+///   said and passed over); each request document taken is answered once, in the order taken;
 /// - no file of another user is ever taken, run, moved, written or removed, whatever its name (a
 ///   request, a request parked or left taken, an answer waiting, a lock or semaphore file): it is
 ///   said and left there, and what needs its name waits for it to go;
