@@ -101,7 +101,7 @@ bool CKBController::openKB(const QString& path) {
 
 void CKBController::on_actionOpen_triggered() {
   const QString path = prompter().openFileName(window.windowWidget(), tr("Ouvrir BdC"), lastKBPath() + QStringLiteral(".vl"),
-                                               tr("BdC .vl (*.vl);;BdC .xml (*.bdc)"));
+                                               tr("BdC .vl (*.vl);;BdC .xml (*.bdc)"), QStringLiteral("vl"));
   if (!path.isEmpty()) openKB(path);
 }
 
@@ -175,7 +175,8 @@ void CKBController::on_actionSaveAs_triggered() {
                             ? lastKBFolder() + tr("Nouveau") + QStringLiteral(".vl")
                             : folder + u'/' + fromLatin1(kb->texts[CVrlKB::TEXT_FILE_NAME]) + QStringLiteral(".vl");
   const QString path =
-      prompter().saveFileName(window.windowWidget(), tr("Enregistrement BdC"), start, tr("BdC Varlan (*.vl);;BdC XML (*.bdc)"));
+      prompter().saveFileName(window.windowWidget(), tr("Enregistrement BdC"), start, tr("BdC Varlan (*.vl);;BdC XML (*.bdc)"),
+                              QStringLiteral("vl"));
   if (path.isEmpty() || !saveKB(path, true, true)) return;
   addRecentKB(fromLatin1(kb->texts[CVrlKB::TEXT_DIRECTORY]) + u'/' + fromLatin1(kb->texts[CVrlKB::TEXT_FILE_NAME]));
 }

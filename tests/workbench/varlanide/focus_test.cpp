@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -83,8 +84,10 @@ class CModalUser : public QObject {
     }
     busy = true;
     if (auto* box = qobject_cast<QMessageBox*>(modal.data())) {
+      // A question the file dialog asks is refused: the dialog takes the next name.
       messages << box->text();
       box->reject();
+      answered = nullptr;
     } else if (qobject_cast<QFileDialog*>(modal.data()) && !files.isEmpty()) {
       // Once the window manager has given the dialog the keyboard. The keys are for the
       // dialog's loop, which may open a message box: this one waits for nothing after them.
@@ -135,6 +138,7 @@ class FocusTest : public wbtest::CWindowTest {
   void dialogsTakeTheKeys();
   void factBaseSavedWithoutExtensionOpensAgain();
   void findReplaceAndCopyInAFactBase();
+  void knowledgeBaseNamedWithoutExtension();
 
  private:
   /// Opens the water circuit followed by a comment of `size` bytes, and gives the text
@@ -307,6 +311,27 @@ void FocusTest::factBaseSavedWithoutExtensionOpensAgain() {
   QCOMPARE(window_->fbCommands().editors().back()->toPlainText(), text);
   QCOMPARE(user.messages, QStringList());
   QCOMPARE(user.failures, QStringList());
+}
+
+void FocusTest::knowledgeBaseNamedWithoutExtension() {
+  openLargeCircuit(0);
+  setPrompter(nullptr);
+  // Save As to a name typed without extension asks before replacing the .vl file it writes.
+  const QString copy = folder_->filePath(QStringLiteral("copie"));
+  const QString other = folder_->filePath(QStringLiteral("autre"));
+  QVERIFY(wbtest::writeFile(copy + ".vl", "(* kept *)\n"));
+  CModalUser user({copy, other, copy});
+  QVERIFY(chooseFromMenuBar(ui_->menubar, ui_->menuFichier, ui_->actionSaveAs));
+  QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(other + ".vl") && !QApplication::activeModalWidget(), 10000);
+  QCOMPARE(user.messages.size(), 1);
+  QVERIFY2(user.messages.value(0).contains(QStringLiteral("copie.vl")), qPrintable(user.messages.value(0)));
+  QCOMPARE(wbtest::fileBytes(copy + ".vl"), QByteArray("(* kept *)\n"));
+  // Open takes a name typed without extension (a base saved here has a folder of that name).
+  QVERIFY(chooseFromMenuBar(ui_->menubar, ui_->menuFichier, ui_->actionOpen));
+  QTRY_VERIFY_WITH_TIMEOUT(user.files.isEmpty() && !QApplication::activeModalWidget(), 10000);
+  QVERIFY2(user.failures.isEmpty(), qPrintable(user.failures.join(u',')));
+  QCOMPARE(window_->document().knowledgeBase()->texts[CVrlKB::TEXT_FILE_NAME], std::string("copie"));
+  QCOMPARE(window_->kbTextEditor()->toPlainText(), QStringLiteral("(* kept *)\n"));
 }
 
 void FocusTest::findReplaceAndCopyInAFactBase() {
