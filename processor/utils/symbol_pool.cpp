@@ -2,6 +2,8 @@
 #include "utils/symbol_pool.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,10 +20,36 @@
 
 namespace {
 
-// Bytes of the range every pool reserves for its buffer: the whole range of handles.
-constexpr std::size_t RESERVED_BYTES = std::size_t(1) << 32;
-// The least range a pool takes where the system gives less (an address-space limit).
-constexpr std::size_t LEAST_RESERVED_BYTES = std::size_t(1) << 20;
+// The handles' range: the buffer never grows past its last byte.
+constexpr std::uint64_t LAST_BYTE = 0xFFFFFFFFu;
+constexpr std::size_t HANDLE_RANGE_BYTES = std::size_t(1) << 32;
+
+// Each pool's buffer lies at the start of a region of address space of its own, REGION_BYTES
+// apart from the others (the handles' range, then as much again, unmapped, between two
+// pools), in an area that the system's own placement does not reach: it places mappings from
+// the top of the address space down, the heap's allocator its segments below 32 TiB and the
+// program itself above 85 TiB. The buffer maps the region's pages as it grows, so that it
+// grows where it is whatever limit the address space has, and an idle pool takes next to no
+// address space. Regions are taken in turn: one given up is taken again only after every
+// other, so that a text read after its pool was destroyed finds nothing mapped there.
+constexpr std::uintptr_t REGIONS_START = std::uintptr_t(64) << 40;
+constexpr std::size_t REGION_BYTES = 2 * HANDLE_RANGE_BYTES;
+constexpr std::uint32_t REGION_COUNT = 2048;
+// Regions tried before a pool takes a range where the system places it.
+constexpr int REGION_TRIES = 8;
+std::atomic<std::uint32_t> next_region{0};
+
+// The start of a region whose first `bytes` are now mapped, or null when none could be had.
+char* take_region(std::size_t bytes) {
+  for (int k = 0; k < REGION_TRIES; ++k) {
+    const std::uint32_t region = next_region.fetch_add(1, std::memory_order_relaxed) % REGION_COUNT;
+    char* start = reinterpret_cast<char*>(REGIONS_START + region * REGION_BYTES);
+    if (map_pages_at(start, bytes)) return start;
+    // Anything but a region already taken is a refusal that another region would meet too.
+    if (errno != EEXIST) return nullptr;
+  }
+  return nullptr;
+}
 
 // Index arrays of MAPPED_ARRAY_BYTES or more are mapped from the system, and the pages written
 // at once brought in by one request rather than a fault each.
@@ -46,11 +74,14 @@ void free_slots(SLOT* slots, std::uint32_t count) {
 // Doubles `capacity` (from 1) until it holds `needed`, up to the last byte a handle reaches;
 // std::bad_alloc past it.
 std::uint32_t grown_capacity(std::uint32_t capacity, std::uint64_t needed) {
-  constexpr std::uint64_t LAST = 0xFFFFFFFFu;
-  if (needed > LAST) throw std::bad_alloc();
+  if (needed > LAST_BYTE) throw std::bad_alloc();
   std::uint64_t grown = capacity;
   while (grown < needed) grown = grown == 0 ? 1 : grown * 2;
-  return static_cast<std::uint32_t>(std::min(grown, LAST));
+  return static_cast<std::uint32_t>(std::min(grown, LAST_BYTE));
+}
+
+std::size_t whole_pages(std::uint64_t bytes) {
+  return static_cast<std::size_t>((bytes + page_size() - 1) / page_size() * page_size());
 }
 
 }  // namespace
@@ -59,9 +90,7 @@ SYMBOL_POOL::SYMBOL_POOL() { initialise(); }
 
 SYMBOL_POOL::~SYMBOL_POOL() {
   release();
-  // Shadow memory left poisoned would mark whatever is mapped here next.
-  ASAN_UNPOISON_MEMORY_REGION(range_, committed_);
-  if (range_) unmap_pages(range_, reserved_);
+  if (range_ && !own_region_) unmap_pages(range_, reserved_);
 }
 
 std::uint32_t SYMBOL_POOL::hash(const char* text) {
@@ -99,19 +128,36 @@ std::uint32_t SYMBOL_POOL::mixed_hash(const char* text, std::uint32_t size) {
 }
 
 void SYMBOL_POOL::release() {
-  if (slots_) free_slots(slots_, slot_mask_ + 1);
-  // The pages go; the range stays reserved, so that nothing else is ever mapped where texts
-  // were handed out: a text read after this faults.
+  give_slots_back();
   given_up_ = std::max<std::size_t>(given_up_, length_);
-  ASAN_UNPOISON_MEMORY_REGION(range_, committed_);
-  if (committed_) decommit_pages(range_, committed_);
-  committed_ = 0;
+  give_pages_back(0);
   buffer_ = nullptr;
-  slots_ = nullptr;
   capacity_ = length_ = item_count_ = 0;
-  slot_mask_ = slot_used_ = 0;
   shadowed_.clear();
   std::fill(std::begin(recent_), std::end(recent_), SLOT{});
+}
+
+void SYMBOL_POOL::give_slots_back() {
+  if (slots_ != inline_slots_) free_slots(slots_, slot_mask_ + 1);
+  slots_ = nullptr;
+  slot_mask_ = slot_used_ = 0;
+}
+
+void SYMBOL_POOL::give_pages_back(std::size_t kept) {
+  kept = whole_pages(kept);
+  if (kept >= committed_) return;
+  // The shadow of pages that go is left clean: whatever maps them next starts unmarked.
+  ASAN_UNPOISON_MEMORY_REGION(range_ + kept, committed_ - kept);
+  if (own_region_) {
+    // Unmapped: nothing is placed in the region but this buffer, so a text read there faults.
+    unmap_pages(range_ + kept, reserved_ - kept);
+    reserved_ = kept;
+  } else {
+    // The range stays reserved, so that nothing else is ever mapped where texts were handed
+    // out: a text read there faults.
+    decommit_pages(range_ + kept, committed_ - kept);
+  }
+  committed_ = kept;
 }
 
 bool SYMBOL_POOL::holds(std::uint32_t handle, const char* text, std::uint32_t size) const {
@@ -131,10 +177,15 @@ std::uint32_t SYMBOL_POOL::probe(const char* text, std::uint32_t size, std::uint
 void SYMBOL_POOL::index_text(std::uint32_t handle, std::uint32_t size, std::uint32_t mixed) {
   if (std::uint64_t(slot_used_ + 1) * 4 > std::uint64_t(slot_mask_ + 1) * 3 || !slots_) {
     // Four slots per three texts at most: grow by doubling and place every text again.
-    const std::uint32_t count = slots_ ? (slot_mask_ + 1) * 2 : 64;
+    const std::uint32_t count = slots_ ? (slot_mask_ + 1) * 2 : INLINE_SLOTS;
     SLOT* old = slots_;
     const std::uint32_t old_count = slots_ ? slot_mask_ + 1 : 0;
-    slots_ = allocate_slots<SLOT>(count);
+    if (count == INLINE_SLOTS) {
+      std::fill(std::begin(inline_slots_), std::end(inline_slots_), SLOT{});
+      slots_ = inline_slots_;
+    } else {
+      slots_ = allocate_slots<SLOT>(count);
+    }
     slot_mask_ = count - 1;
     for (std::uint32_t s = 0; s < old_count; ++s) {
       if (old[s].handle == 0) continue;
@@ -142,7 +193,7 @@ void SYMBOL_POOL::index_text(std::uint32_t handle, std::uint32_t size, std::uint
       while (slots_[t].handle != 0) t = (t + 1) & slot_mask_;
       slots_[t] = old[s];
     }
-    if (old) free_slots(old, old_count);
+    if (old && old != inline_slots_) free_slots(old, old_count);
   }
   SLOT& slot = slots_[probe(buffer_ + handle - 1, size, mixed)];
   if (slot.handle == 0)
@@ -170,28 +221,61 @@ void SYMBOL_POOL::unindex(const char* text, std::uint32_t size) {
   }
 }
 
-void SYMBOL_POOL::set_capacity(std::uint64_t capacity) {
-  if (!range_) {
-    reserved_ = RESERVED_BYTES;
-    range_ = static_cast<char*>(reserve_pages(reserved_, LEAST_RESERVED_BYTES));
-  }
-  if (capacity > reserved_) throw std::bad_alloc();
-  if (capacity > committed_) {
-    commit_pages(range_ + committed_, capacity - committed_);
-    committed_ = (capacity + page_size() - 1) / page_size() * page_size();
-  }
+bool SYMBOL_POOL::set_capacity(std::uint64_t capacity) {
+  if (capacity > committed_ && !take_pages(whole_pages(capacity))) return false;
   buffer_ = range_;
-  capacity_ = static_cast<std::uint32_t>(capacity);
+  capacity_ = static_cast<std::uint32_t>(std::min(capacity, LAST_BYTE));
+  return true;
+}
+
+bool SYMBOL_POOL::take_pages(std::size_t bytes) {
+  if (!range_) {
+    range_ = take_region(bytes);
+    own_region_ = range_ != nullptr;
+    if (own_region_) {
+      reserved_ = bytes;
+    } else {
+      // No region to be had: a range where the system places it, the handles' whole range
+      // where the address space is not limited.
+      reserved_ = HANDLE_RANGE_BYTES;
+      try {
+        range_ = static_cast<char*>(reserve_pages(reserved_, bytes));
+      } catch (const std::bad_alloc&) {
+        reserved_ = 0;
+        return false;
+      }
+    }
+  } else if (own_region_ && bytes > reserved_) {
+    // The region's next pages, where nothing but this buffer is ever placed.
+    if (bytes > HANDLE_RANGE_BYTES || !map_pages_at(range_ + reserved_, bytes - reserved_)) return false;
+    reserved_ = bytes;
+  }
+  // In a range the system placed, the pages are made usable where they lie, and no further.
+  if (!own_region_ && (bytes > reserved_ || !commit_pages(range_ + committed_, bytes - committed_))) return false;
+  // Bytes that texts given up held stay marked, on pages taken anew too, until a text is
+  // written there again.
+  const std::size_t from = std::max<std::size_t>(committed_, length_);
+  committed_ = bytes;
+  poison_given_up(static_cast<std::uint32_t>(std::min<std::size_t>(from, LAST_BYTE)));
+  return true;
+}
+
+void SYMBOL_POOL::grow(std::uint64_t needed) {
+  // Doubling, where there is room for it; else what the text needs. When the system has not
+  // even that, the program's new-handler makes room or throws, as for any allocation.
+  const std::uint32_t doubled = grown_capacity(capacity_, needed);
+  while (!set_capacity(doubled) && !set_capacity(needed)) after_pages_refused();
 }
 
 void SYMBOL_POOL::poison_given_up(std::uint32_t from) {
-  if (given_up_ > from) ASAN_POISON_MEMORY_REGION(buffer_ + from, std::min(given_up_, committed_) - from);
+  const std::size_t end = std::min(given_up_, committed_);
+  if (end > from) ASAN_POISON_MEMORY_REGION(range_ + from, end - from);
 }
 
 void SYMBOL_POOL::initialise() {
   release();
   if (bucket_count_ == 0) bucket_count_ = BUCKET_COUNT;
-  set_capacity(INITIAL_CAPACITY);
+  grow(INITIAL_CAPACITY);
   add_new("");
   poison_given_up(length_);
 }
@@ -206,20 +290,23 @@ void SYMBOL_POOL::clear(bool keep_empty) {
 void SYMBOL_POOL::truncate(std::uint32_t length) {
   if (length == 0 || length >= length_) return;
   given_up_ = std::max<std::size_t>(given_up_, length_);
-  poison_given_up(length);
-  if (slots_) free_slots(slots_, slot_mask_ + 1);
-  slots_ = nullptr;
-  slot_mask_ = slot_used_ = item_count_ = 0;
+  give_slots_back();
+  item_count_ = 0;
   shadowed_.clear();
   std::fill(std::begin(recent_), std::end(recent_), SLOT{});
   length_ = length;
+  // The pages past the texts kept go back to the system, but for the first ones.
+  const std::size_t kept = std::max<std::size_t>(length, INITIAL_CAPACITY);
+  give_pages_back(kept);
+  capacity_ = static_cast<std::uint32_t>(std::min<std::size_t>(committed_, LAST_BYTE));
+  poison_given_up(length);
   rebuild_index();
 }
 
 std::uint32_t SYMBOL_POOL::append(const char* text, std::uint32_t size, std::uint32_t spare) {
   std::uint64_t needed = std::uint64_t(length_) + size + 1 + spare;
   // Growing takes more pages after the buffer: nothing moves, a text of the pool included.
-  if (needed > capacity_) set_capacity(grown_capacity(capacity_, needed));
+  if (needed > capacity_) grow(needed);
   if (given_up_ > length_) {
     ASAN_UNPOISON_MEMORY_REGION(buffer_ + length_, needed - length_);
     if (needed >= given_up_) given_up_ = 0;
@@ -347,7 +434,7 @@ bool SYMBOL_POOL::load(BINFILE& file) {
     return sound;
   }
   bucket_count_ = buckets;
-  set_capacity(length);
+  while (!set_capacity(length)) after_pages_refused();
   populate_pages(buffer_, length);
   std::memcpy(buffer_, text.data(), length);
   length_ = length;

@@ -13,13 +13,16 @@ class BINFILE;
 /// 1 = the empty text), so it stays valid when the buffer grows and when the
 /// pool is saved and loaded back.
 ///
-/// The buffer never moves: it lies at the start of a range of address space reserved for the
-/// whole range of handles, and grows by taking more of the range's pages. A text handed out
-/// (`text`, `text_or_empty`, `buffer`) therefore stays where it is while texts are added, for as
-/// long as its handle is valid: until the pool is emptied (`clear`), cut below the text
-/// (`truncate`), replaced (`load`) or destroyed. Those are the only operations that invalidate
-/// texts; in a build with address checks the bytes they give up are poisoned, so that a text
-/// read after them is reported, and an emptied pool's pages are not even mapped any more.
+/// The buffer never moves: it lies at the start of a region of address space of its own, kept
+/// for the whole range of handles, and grows by mapping more of the region's pages, as far as
+/// the system's limits allow and no further than the text needs where they do not allow
+/// doubling. A text handed out (`text`, `text_or_empty`, `buffer`) therefore stays where it is
+/// while texts are added, for as long as its handle is valid: until the pool is emptied
+/// (`clear`), cut below the text (`truncate`), replaced (`load`) or destroyed. Those are the only
+/// operations that invalidate texts; the pages they give up go back to the system and are no
+/// longer mapped, and in a build with address checks the bytes they give up on pages kept, or
+/// taken again, stay poisoned until a text is written there, so that a text read after them is
+/// reported. A destroyed pool's region is taken again only after every other region.
 ///
 /// Lookups go through an open-addressed index, grown with the pool, of each
 /// text's handle and a well-mixed hash, so that interning stays fast in pools of
@@ -61,7 +64,9 @@ class SYMBOL_POOL {
   /// false the pool is re-initialised at once (holding only the empty text).
   void clear(bool keep_empty);
   /// Forgets every text added since the pool was `length` bytes long (a `length()` read
-  /// then): their handles and texts are no longer valid, the earlier ones are kept.
+  /// then): their handles and texts are no longer valid, the earlier ones are kept, and the
+  /// pages past them go back to the system. Cut to its first texts (the lookup index of a few
+  /// dozen texts lies in the pool itself), the pool allocates nothing.
   void truncate(std::uint32_t length);
 
   /// Writes the saved form: text length, the text buffer, bucket count.
@@ -92,10 +97,19 @@ class SYMBOL_POOL {
   };
 
   void initialise();
-  /// Gives every text up: the pages go back to the system, the reserved range stays.
+  /// Gives every text up: the pages go back to the system, the region stays the pool's.
   void release();
-  /// Makes the buffer `capacity` bytes long, taking pages of the reserved range as needed.
-  void set_capacity(std::uint64_t capacity);
+  /// Frees the lookup index.
+  void give_slots_back();
+  /// Gives the pages past the first `kept` bytes back to the system.
+  void give_pages_back(std::size_t kept);
+  /// Makes the buffer `capacity` bytes long, taking pages of the region as needed; false,
+  /// nothing changed, when the system refuses them.
+  bool set_capacity(std::uint64_t capacity);
+  /// Makes the first `bytes` bytes of the region (whole pages) usable; false when refused.
+  bool take_pages(std::size_t bytes);
+  /// Makes the buffer hold at least `needed` bytes; std::bad_alloc when it cannot.
+  void grow(std::uint64_t needed);
   /// Marks the bytes from `from` that texts given up held as not to be read (address checks).
   void poison_given_up(std::uint32_t from);
   std::uint32_t append(const char* text, std::uint32_t size, std::uint32_t spare);
@@ -122,15 +136,20 @@ class SYMBOL_POOL {
   std::uint32_t capacity_ = 0;      ///< Bytes the buffer holds before it grows.
   std::uint32_t length_ = 0;        ///< Bytes used in the buffer.
   char* buffer_ = nullptr;          ///< The texts with their terminators; null once released.
-  char* range_ = nullptr;           ///< The reserved range, where the buffer starts.
-  std::size_t reserved_ = 0;        ///< Bytes of the reserved range.
-  std::size_t committed_ = 0;       ///< Bytes of its pages taken, from its start.
+  char* range_ = nullptr;           ///< Where the buffer starts: its region, null until the first.
+  /// Whether `range_` starts a region of the pool's own, which it maps as it grows, rather
+  /// than a range the system placed and the pool reserved whole.
+  bool own_region_ = false;
+  std::size_t reserved_ = 0;        ///< Bytes mapped from `range_`, usable or not.
+  std::size_t committed_ = 0;       ///< Bytes of its pages usable, from its start.
   /// End of the bytes that texts given up held (0: none), which stay poisoned until a text is
   /// written there again.
   std::size_t given_up_ = 0;
   std::uint32_t bucket_count_ = BUCKET_COUNT;
   std::uint32_t item_count_ = 0;    ///< Texts added, shadowed ones included.
   SLOT* slots_ = nullptr;           ///< Lookup index, a power of two of slots.
+  static constexpr std::uint32_t INLINE_SLOTS = 64;  ///< Slots of the smallest index.
+  SLOT inline_slots_[INLINE_SLOTS];  ///< The smallest index, which takes no allocation.
   /// Handle of a text added again → handle of the equal text it shadows.
   std::map<std::uint32_t, std::uint32_t> shadowed_;
   std::uint32_t slot_mask_ = 0;     ///< Slot count - 1.

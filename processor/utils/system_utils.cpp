@@ -229,17 +229,28 @@ void populate_pages(void* start, std::size_t bytes) {
 #endif
 }
 
+void after_pages_refused() {
+  const std::new_handler handler = std::get_new_handler();
+  if (handler == nullptr) throw std::bad_alloc();
+  handler();
+}
+
 void* map_pages(std::size_t bytes) {
-  void* map = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (map == MAP_FAILED) throw std::bad_alloc();
-  return map;
+  for (;;) {
+    void* map = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (map != MAP_FAILED) return map;
+    after_pages_refused();
+  }
 }
 
 void unmap_pages(void* start, std::size_t bytes) { ::munmap(start, bytes); }
 
 void* remap_pages(void* start, std::size_t bytes, std::size_t new_bytes) {
   void* moved = ::mremap(start, bytes, new_bytes, MREMAP_MAYMOVE);
-  if (moved == MAP_FAILED) throw std::bad_alloc();
+  while (moved == MAP_FAILED) {
+    after_pages_refused();
+    moved = ::mremap(start, bytes, new_bytes, MREMAP_MAYMOVE);
+  }
   if (new_bytes > bytes) {
     // Whole pages come zero; the rest of the last page kept may hold what a shrink cut off.
     static const std::size_t page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
@@ -254,11 +265,26 @@ std::size_t page_size() {
   return size;
 }
 
+bool map_pages_at(void* start, std::size_t bytes) {
+#ifdef MAP_FIXED_NOREPLACE
+  constexpr int NO_REPLACE = MAP_FIXED_NOREPLACE;
+#else
+  constexpr int NO_REPLACE = 0x100000;
+#endif
+  void* map = ::mmap(start, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | NO_REPLACE,
+                     -1, 0);
+  if (map == start) return true;
+  if (map == MAP_FAILED) return false;
+  // A system that does not know the flag took it for a hint, and placed the pages elsewhere.
+  ::munmap(map, bytes);
+  errno = EEXIST;
+  return false;
+}
+
 void* reserve_pages(std::size_t& bytes, std::size_t least) {
-  // Under an address-space limit, every reservation takes its size from it: a small share.
+  // Under an address-space limit every byte of the range counts against it, used or not.
   struct rlimit limit {};
-  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
-    bytes = std::max(least, std::min<std::size_t>(bytes, limit.rlim_cur / 64));
+  if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) bytes = std::min(bytes, least);
   const std::size_t page = page_size();
   for (;;) {
     bytes = (bytes + page - 1) / page * page;
@@ -271,11 +297,11 @@ void* reserve_pages(std::size_t& bytes, std::size_t least) {
   }
 }
 
-void commit_pages(void* start, std::size_t bytes) {
+bool commit_pages(void* start, std::size_t bytes) {
   const std::size_t page = page_size();
   const std::uintptr_t first = reinterpret_cast<std::uintptr_t>(start) & ~(page - 1);
   const std::uintptr_t end = (reinterpret_cast<std::uintptr_t>(start) + bytes + page - 1) & ~(page - 1);
-  if (::mprotect(reinterpret_cast<void*>(first), end - first, PROT_READ | PROT_WRITE) != 0) throw std::bad_alloc();
+  return ::mprotect(reinterpret_cast<void*>(first), end - first, PROT_READ | PROT_WRITE) == 0;
 }
 
 void decommit_pages(void* start, std::size_t bytes) {

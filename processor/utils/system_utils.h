@@ -71,9 +71,13 @@ void sleep_ms(unsigned ms);
 /// Makes the pages under the `bytes` bytes at `start` resident in one request, rather than
 /// one fault each when first written; contents unchanged. Does nothing where the system cannot.
 void populate_pages(void* start, std::size_t bytes);
+/// After pages were refused: calls the program's new-handler as a failed `operator new` does,
+/// so that it makes room (the caller then asks again) or throws std::bad_alloc; std::bad_alloc
+/// when the program has none.
+void after_pages_refused();
 /// `bytes` zeroed bytes of pages of their own from the system, for a large array that goes back
 /// to it whole (`unmap_pages`) rather than staying with the allocator; std::bad_alloc when the
-/// system has none.
+/// system has none (after the new-handler, as `after_pages_refused`).
 void* map_pages(std::size_t bytes);
 /// Returns the `bytes` bytes at `start`, from `map_pages`, to the system.
 void unmap_pages(void* start, std::size_t bytes);
@@ -87,16 +91,23 @@ constexpr std::size_t MAPPED_ARRAY_BYTES = 8 * 1024;
 /// the system refuses (the old pages then stay).
 void* remap_pages(void* start, std::size_t bytes, std::size_t new_bytes);
 
-/// A range of address space of `bytes` bytes with no memory behind it and no access: nothing
-/// is counted against the system's commit limit until `commit_pages` makes parts of it usable,
-/// and nothing else is ever placed in it. Where the process's address space is limited
-/// (RLIMIT_AS), or the system refuses the range, a smaller one is asked for, halving down to
-/// `least` bytes; `bytes` is set to the size taken. std::bad_alloc when even that is refused.
+/// Maps `bytes` bytes of zeroed pages, readable and writable, exactly at `start` (a page
+/// boundary) where nothing is mapped; their memory is taken as they are written, and counted
+/// against the system's commit limit only then where the system allows it. False, nothing
+/// mapped and nothing else changed, when anything lies there (errno EEXIST) or the system
+/// refuses (its error in errno: the address-space limit, the commit limit).
+bool map_pages_at(void* start, std::size_t bytes);
+/// A range of address space of `bytes` bytes, placed by the system, with no memory behind it and
+/// no access: nothing is counted against the system's commit limit until `commit_pages` makes
+/// parts of it usable, and nothing else is ever placed in it. Where the process's address space
+/// is limited (RLIMIT_AS), which the range would count against, only `least` bytes are asked for;
+/// where the system refuses the range, a smaller one, halving down to `least` bytes. `bytes` is
+/// set to the size taken; std::bad_alloc when even that is refused.
 void* reserve_pages(std::size_t& bytes, std::size_t least);
 /// Makes the pages under the `bytes` bytes at `start`, inside a reserved range, readable and
-/// writable (zero where they were never written, or given back since); std::bad_alloc when the
-/// system refuses them.
-void commit_pages(void* start, std::size_t bytes);
+/// writable (zero where they were never written, or given back since); false when the system
+/// refuses them.
+bool commit_pages(void* start, std::size_t bytes);
 /// Gives the pages under the `bytes` bytes at `start`, inside a reserved range and from a page
 /// boundary, back to the system: their memory is freed and they are reserved again, without
 /// access.

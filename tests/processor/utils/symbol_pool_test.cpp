@@ -2,13 +2,17 @@
 #include "utils/symbol_pool.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+#include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "own_process.h"
 #include "utils/binfile.h"
 #include "test_files.h"
 
@@ -407,39 +411,71 @@ constexpr bool ADDRESS_CHECKS = __has_feature(address_sanitizer);
 constexpr bool ADDRESS_CHECKS = false;
 #endif
 
-// A text read after its pool gave it up fails: in every build when its page is gone (an
-// emptied pool), with address checks wherever it lay (cut off, emptied, replaced by a load).
+// A text read after its pool gave it up fails: in every build where its page went back to the
+// system (the pool emptied, cut below it, or destroyed and another one made), with address
+// checks wherever it lay, on a page kept or taken again but not yet written over.
 TEST(SymbolPoolDeathTest, TextsGivenUpFailWhenRead) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
+  // Grows `pool` until the page of the text at `handle` is its again, without reaching the text.
+  static const auto grow_below = [](SYMBOL_POOL& pool, std::uint32_t handle) {
+    for (int k = 0; pool.capacity() < handle; ++k) pool.intern(("again_" + std::to_string(k)).c_str());
+    ASSERT_LT(pool.length(), handle - 1);
+  };
   struct CASE {
     const char* what;
-    void (*give_up)(SYMBOL_POOL& pool, std::uint32_t mark);
-    bool far;            ///< The text read lies past the pool's first page.
+    bool far;  ///< The text read lies past the pool's first page.
+    void (*give_up)(SYMBOL_POOL*& pool, std::uint32_t mark, std::uint32_t given);
     bool in_every_build;
   };
   const CASE cases[] = {
-      {"emptied", [](SYMBOL_POOL& pool, std::uint32_t) { pool.clear(true); }, false, true},
-      {"emptied and made anew, far", [](SYMBOL_POOL& pool, std::uint32_t) { pool.clear(false); }, true, true},
-      {"emptied and made anew", [](SYMBOL_POOL& pool, std::uint32_t) { pool.clear(false); }, false, false},
-      {"cut off", [](SYMBOL_POOL& pool, std::uint32_t mark) { pool.truncate(mark); }, false, false},
-      {"replaced by a load",
-       [](SYMBOL_POOL& pool, std::uint32_t) {
-         load_bytes_leaving_nothing(pool, std::string("\x03\x00\x00\x00\0a\0", 7) + kBucketCount);
+      {"emptied", false, [](SYMBOL_POOL*& pool, std::uint32_t, std::uint32_t) { pool->clear(true); }, true},
+      {"emptied and made anew", true, [](SYMBOL_POOL*& pool, std::uint32_t, std::uint32_t) { pool->clear(false); },
+       true},
+      {"emptied and made anew, on its first page", false,
+       [](SYMBOL_POOL*& pool, std::uint32_t, std::uint32_t) { pool->clear(false); }, false},
+      {"emptied and grown again", true,
+       [](SYMBOL_POOL*& pool, std::uint32_t, std::uint32_t given) {
+         pool->clear(false);
+         grow_below(*pool, given);
        },
-       false, false},
+       false},
+      {"cut off", true, [](SYMBOL_POOL*& pool, std::uint32_t mark, std::uint32_t) { pool->truncate(mark); }, true},
+      {"cut off, on its first page", false,
+       [](SYMBOL_POOL*& pool, std::uint32_t mark, std::uint32_t) { pool->truncate(mark); }, false},
+      {"cut off and grown again", true,
+       [](SYMBOL_POOL*& pool, std::uint32_t mark, std::uint32_t given) {
+         pool->truncate(mark);
+         grow_below(*pool, given);
+       },
+       false},
+      {"replaced by a load", false,
+       [](SYMBOL_POOL*& pool, std::uint32_t, std::uint32_t) {
+         load_bytes_leaving_nothing(*pool, std::string("\x03\x00\x00\x00\0a\0", 7) + kBucketCount);
+       },
+       false},
+      // As a knowledge base's pool replaced by the next base's, which holds as many names.
+      {"destroyed, another made", true,
+       [](SYMBOL_POOL*& pool, std::uint32_t, std::uint32_t given) {
+         delete pool;
+         pool = new SYMBOL_POOL;
+         for (int k = 0; pool->length() <= given; ++k) pool->intern(("next_" + std::to_string(k)).c_str());
+       },
+       true},
   };
   for (const CASE& c : cases) {
     if (!c.in_every_build && !ADDRESS_CHECKS) continue;
     EXPECT_DEATH(
         {
-          SYMBOL_POOL pool;
-          pool.intern("kept before");
-          const std::uint32_t mark = pool.length();
+          SYMBOL_POOL* pool = new SYMBOL_POOL;
+          pool->intern("kept before");
+          const std::uint32_t mark = pool->length();
           if (c.far)
-            for (int k = 0; k < 2000; ++k) pool.intern(("name_" + std::to_string(k)).c_str());
-          const char* text = pool.text(pool.intern("given up"));
-          c.give_up(pool, mark);
+            for (int k = 0; k < 2000; ++k) pool->intern(("name_" + std::to_string(k)).c_str());
+          const std::uint32_t given = pool->intern("given up");
+          const char* text = pool->text(given);
+          c.give_up(pool, mark, given);
           std::fprintf(stderr, "read: %d\n", static_cast<int>(*static_cast<const volatile char*>(text)));
+          delete pool;
         },
         ADDRESS_CHECKS ? "AddressSanitizer" : "")
         << c.what;
@@ -452,6 +488,57 @@ TEST(SymbolPoolDeathTest, TextsGivenUpFailWhenRead) {
   pool.truncate(mark);
   EXPECT_STREQ(kept, "kept");
   EXPECT_STREQ(pool.text(pool.intern("new")), "new");
+}
+
+// Bytes of the process's address space in use.
+std::size_t mapped_bytes() {
+  std::ifstream statm("/proc/self/statm");
+  std::size_t pages = 0;
+  statm >> pages;
+  return pages * static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+}
+
+// Under an address-space limit a pool grows to what its texts need within what the limit
+// leaves (by doubling where there is room, else to what the text needs), idle pools take next
+// to nothing of it, and past it adding throws std::bad_alloc and the pool keeps its texts.
+TEST(SymbolPool, GrowsWithinAnAddressSpaceLimit) {
+  if (ADDRESS_CHECKS) GTEST_SKIP() << "a build with address checks maps far more than any limit";
+  run_in_own_process([] {
+    constexpr std::size_t MiB = std::size_t(1) << 20;
+    SYMBOL_POOL pool;
+    const char* first = pool.text(pool.intern("first"));
+    rlimit limit{};
+    ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
+    const rlimit unlimited = limit;
+    limit.rlim_cur = mapped_bytes() + 56 * MiB;
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+    {
+      std::vector<std::unique_ptr<SYMBOL_POOL>> idle;
+      for (int k = 0; k < 200; ++k) idle.push_back(std::make_unique<SYMBOL_POOL>());
+      for (int k = 0; k < 200; ++k) EXPECT_EQ(idle[k]->intern(std::to_string(k).c_str()), 2u);
+    }
+    // 40 MiB of texts, where doubling would take 64 MiB.
+    std::string text(MiB - 16, 'x');
+    std::vector<std::uint32_t> handles;
+    for (int k = 0; k < 40; ++k) {
+      text.replace(0, 8, std::to_string(10000000 + k));
+      handles.push_back(pool.intern(text.c_str()));
+    }
+    EXPECT_GE(pool.capacity(), 39 * MiB);
+    EXPECT_LT(pool.capacity(), 56 * MiB);
+    EXPECT_THROW(
+        for (int k = 0; k < 60; ++k) {
+          text.replace(0, 8, std::to_string(20000000 + k));
+          pool.intern(text.c_str());
+        },
+        std::bad_alloc);
+    for (int k = 0; k < 40; ++k) {
+      text.replace(0, 8, std::to_string(10000000 + k));
+      ASSERT_EQ(pool.find(text.c_str()), handles[k]);
+    }
+    EXPECT_EQ(pool.text(pool.intern("first")), first);
+    ASSERT_EQ(setrlimit(RLIMIT_AS, &unlimited), 0);
+  });
 }
 
 TEST(SymbolPool, TextOrEmptyGuardsForeignHandles) {
