@@ -3,6 +3,8 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
+#include <vector>
 #include <strings.h>
 
 #include "utils/bounded_format.h"
@@ -12,6 +14,9 @@ bool xml_indented = true;
 const char* xml_symbol_text(std::uint32_t handle) { return xml_pool().text_or_empty(handle); }
 
 namespace {
+
+// XML_NODEs alive, in the program's one thread of XML work (as the pool itself).
+std::size_t nodes_alive = 0;
 
 // Writes `text`, escaping markup characters when asked and turning Latin-1
 // bytes into UTF-8 when asked.
@@ -41,6 +46,13 @@ std::uint32_t symbol_of(const char* name) { return name ? xml_pool().find(name) 
 
 }  // namespace
 
+XML_POOL_HOLD::XML_POOL_HOLD() noexcept { ++nodes_alive; }
+
+XML_POOL_HOLD::~XML_POOL_HOLD() {
+  // Back to the empty text alone: cutting a pool to its first text allocates nothing.
+  if (--nodes_alive == 0) xml_pool().truncate(1);
+}
+
 XML_ITEM::XML_ITEM(const char* name, const char* value)
     : name_symbol(xml_pool().intern(name)), value_symbol(xml_pool().intern(value)) {}
 
@@ -62,14 +74,16 @@ XML_NODE::~XML_NODE() { delete_children(); }
 void XML_NODE::copy_from(const XML_NODE& source) {
   if (&source == this) return;
   // Copy first: `source` may lie in this node's own subtree.
-  BLOCTAB<XML_NODE*> copies(10);
-  for (std::uint32_t k = 1; k <= source.child_count(); ++k) copies.append(new XML_NODE(*source.child_at(k)));
+  std::vector<std::unique_ptr<XML_NODE>> copies;
+  copies.reserve(source.child_count());
+  for (std::uint32_t k = 1; k <= source.child_count(); ++k)
+    copies.push_back(std::make_unique<XML_NODE>(*source.child_at(k)));
   BLOCTAB<XML_ITEM> attributes(source.attributes_);
   XML_ITEM header = source;
   delete_children();
   static_cast<XML_ITEM&>(*this) = header;
   attributes_ = attributes;
-  for (std::uint32_t k = 1; k <= copies.count(); ++k) append_child(*copies.at(k));
+  for (std::unique_ptr<XML_NODE>& copy : copies) append_child(copy.release());
 }
 
 XML_NODE* XML_NODE::add_child(const char* name, const char* value) {
@@ -90,7 +104,10 @@ XML_NODE* XML_NODE::add_child_symbol(std::uint32_t name) {
 
 XML_NODE* XML_NODE::append_child(XML_NODE* node) {
   if (!node) return nullptr;
+  // Owned from here, also when the table cannot grow.
+  std::unique_ptr<XML_NODE> owned(node);
   children_.append(node);
+  owned.release();
   node->parent_ = this;
   return node;
 }
@@ -98,7 +115,9 @@ XML_NODE* XML_NODE::append_child(XML_NODE* node) {
 XML_NODE* XML_NODE::insert_child(XML_NODE* node, std::uint32_t k) {
   if (!node) return nullptr;
   std::uint32_t count = children_.count();
+  std::unique_ptr<XML_NODE> owned(node);
   children_.append(node);
+  owned.release();
   if (k < 1) k = 1;
   if (k <= count) {
     for (std::uint32_t i = count + 1; i > k; --i) *children_.at(i) = *children_.at(i - 1);

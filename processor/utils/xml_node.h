@@ -10,6 +10,14 @@
 
 /// The pool of every tag name, attribute name and value of XML trees; a
 /// process-wide object of the start-up unit (process_globals.cpp).
+///
+/// Its texts belong to the trees alive together: they stay valid, and where they are, while any
+/// XML_NODE exists, and when the last one is deleted the pool gives them all back and holds the
+/// empty text only. A process's XML texts thus take the room of its largest set of trees at a
+/// time (a request document with its answer, and the documents read or written meanwhile),
+/// however many documents it reads and writes, and the texts of each set get the handles they
+/// would get in a fresh process. A handle or text of the pool is not kept past the trees it was
+/// read from or written into.
 SYMBOL_POOL& xml_pool();
 
 /// Text of an XML-pool handle, the empty text for 0.
@@ -46,6 +54,16 @@ struct XML_ITEM {
   std::int32_t line = 0;           ///< Line in that file; 0 when built in memory.
   std::uint32_t name_symbol = 0;   ///< XML-pool handle of the name; 0 = none.
   std::uint32_t value_symbol = 0;  ///< XML-pool handle of the value; 0 = none.
+};
+
+/// One XML_NODE alive: the XML pool keeps its texts while any is (see xml_pool).
+class XML_POOL_HOLD {
+ public:
+  XML_POOL_HOLD() noexcept;
+  XML_POOL_HOLD(const XML_POOL_HOLD&) noexcept : XML_POOL_HOLD() {}
+  XML_POOL_HOLD& operator=(const XML_POOL_HOLD&) noexcept { return *this; }
+  /// The last one gives the pool's texts back.
+  ~XML_POOL_HOLD();
 };
 
 /// An element: header, parent, owned children and attributes in the order
@@ -140,6 +158,7 @@ class XML_NODE : public XML_ITEM {
  private:
   void write_node(std::ostream& out, int level, bool utf8) const;
 
+  XML_POOL_HOLD hold_;              ///< The texts of the pool stay while the node lives.
   XML_NODE* parent_ = nullptr;      ///< Null for a root.
   BLOCTAB<XML_NODE*> children_;     ///< Owned children.
   BLOCTAB<XML_ITEM> attributes_;    ///< Attributes in the order added.

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 
 #include "utils/atomic_file.h"
@@ -266,31 +267,24 @@ bool XML_PARSER::read_content(XML_NODE* node, int depth) {
       continue;
     }
     if (item.symbol) {
-      XML_NODE* child = new XML_NODE();
+      auto child = std::make_unique<XML_NODE>();
       child->set_name_symbol(item.symbol);
       child->source_file = file_;
       child->line = line_;
       if (item.end == '/') {
-        node->append_child(child);
+        node->append_child(child.release());
         continue;
       }
       bool closed = false;
-      if (item.end != '>' && !read_attributes(child, &closed)) {
-        delete child;
-        return false;
-      }
+      if (item.end != '>' && !read_attributes(child.get(), &closed)) return false;
       if (!closed) {
         if (depth >= MAX_DEPTH) {
           report_here("XML_too_deep", xml_symbol_text(item.symbol), std::to_string(MAX_DEPTH).c_str());
-          delete child;
           return false;
         }
-        if (!read_content(child, depth + 1)) {
-          delete child;
-          return false;
-        }
+        if (!read_content(child.get(), depth + 1)) return false;
       }
-      node->append_child(child);
+      node->append_child(child.release());
       continue;
     }
     if (item.end == '/') break;

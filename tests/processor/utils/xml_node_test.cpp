@@ -237,3 +237,26 @@ TEST(XmlPool, TextsHandedOutStayWhereTheyAreThroughAMillionAdditions) {
   EXPECT_STREQ(answer.child_at(1)->child_text("LABEL"), kept.back().text);
 }
 
+
+// The XML pool's texts belong to the trees alive together: a request deleted while its answer
+// lives leaves the texts the answer took from it; once the last tree is deleted the pool holds
+// the empty text only, and the next document's texts get the handles of a fresh process.
+TEST(XmlPool, TextsGoBackWhenTheLastTreeIsDeleted) {
+  ASSERT_EQ(xml_pool().length(), 1u) << "a tree made elsewhere is still alive";
+  std::uint32_t handle = 0;
+  for (const char* name : {"a name never seen", "another name"}) {
+    XML_NODE answers("ANSWERS");
+    {
+      XML_NODE request("REQUESTS");
+      request.add_child("NAME", name)->add_attribute("SEEN", "never");
+      answers.add_child("ANSWER", request.child_text("NAME"));
+    }
+    EXPECT_STREQ(answers.child_text("ANSWER"), name);
+    EXPECT_NE(xml_pool().find("SEEN"), 0u);
+    if (handle == 0) handle = answers.child_value_symbol("ANSWER");
+    EXPECT_EQ(answers.child_value_symbol("ANSWER"), handle);
+  }
+  EXPECT_EQ(xml_pool().length(), 1u);
+  EXPECT_EQ(xml_pool().find("a name never seen"), 0u);
+  EXPECT_EQ(xml_pool().find(""), 1u);
+}
