@@ -11,6 +11,7 @@
 
 #include "server/api_state.h"
 #include "server/chrono.h"
+#include "server/memory_guard.h"
 #include "server/message_handler.h"
 #include "server/sockstream.h"
 #include "utils/atomic_file.h"
@@ -64,7 +65,7 @@ MESSAGE_HANDLER::AFTER MESSAGE_HANDLER::dispatch(const char* tag) {
   for (const ROW& row : ROWS) {
     if (std::strcmp(row.tag, tag) != 0) continue;
     stop_requested_ = false;
-    if (!row.call(*this)) main_reporter().report("XML_request_error", tag);
+    if (!run_within_memory([&] { return row.call(*this); })) main_reporter().report("XML_request_error", tag);
     return stop_requested_ ? AFTER::STOP : AFTER::NEXT;
   }
   main_reporter().report("XML_wrong_start_tag", tag);

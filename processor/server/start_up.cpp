@@ -5,6 +5,8 @@
 
 #include <csignal>
 #include <cstddef>
+#include <cstdio>
+#include <new>
 
 #include "utils/atomic_file.h"
 #include "utils/error_manager.h"
@@ -39,16 +41,42 @@ struct WORK {
   int result;
 };
 
+// The exit code of a program that memory ran out for, as for work left undone.
+constexpr int EXIT_OUT_OF_MEMORY = 2;
+
+// Runs `step`; when memory runs out where no work can be given up and answered (the program's
+// set-up, or outside the requests), says so and gives EXIT_OUT_OF_MEMORY, rather than ending
+// the program without a word.
+template <class STEP>
+int said_out_of_memory(STEP step) {
+  try {
+    return step();
+  } catch (const std::bad_alloc&) {
+    heap_ran_out();
+    try {
+      main_reporter().report("XML_out_of_memory");
+    } catch (const std::bad_alloc&) {
+      // Not even the room to say it: the id, written without allocating.
+      std::fputs("XML_out_of_memory\n", stderr);
+    }
+    return EXIT_OUT_OF_MEMORY;
+  }
+}
+
 void* run(void* data) {
   WORK* work = static_cast<WORK*>(data);
-  work->result = work->work(work->argc, work->argv);
+  work->result = said_out_of_memory([work] { return work->work(work->argc, work->argv); });
   return nullptr;
 }
 
 }  // namespace
 
 int run_processor_program(int argc, char** argv, void (*tables)(), int (*work)(int argc, char** argv)) {
-  set_up_process(tables);
+  if (said_out_of_memory([tables] {
+        set_up_process(tables);
+        return 0;
+      }) != 0)
+    return EXIT_OUT_OF_MEMORY;
   WORK running{argc, argv, work, 0};
   pthread_attr_t attributes;
   pthread_t worker;
@@ -56,7 +84,7 @@ int run_processor_program(int argc, char** argv, void (*tables)(), int (*work)(i
                        pthread_attr_setstacksize(&attributes, WORK_STACK_BYTES) == 0 &&
                        pthread_create(&worker, &attributes, &run, &running) == 0;
   pthread_attr_destroy(&attributes);
-  if (!started) return work(argc, argv);  // the usual stack, rather than nothing
+  if (!started) return said_out_of_memory([&] { return work(argc, argv); });  // the usual stack, rather than nothing
   // Signals sent to the process (an interrupt, a timer) reach the thread that works.
   sigset_t all, before;
   sigfillset(&all);

@@ -15,9 +15,11 @@
 #include "server/fact_base.h"
 #include "server/kb_loading.h"
 #include "server/kb_writing.h"
+#include "server/memory_guard.h"
 #include "server/message_handler.h"
 #include "server/treatments.h"
 #include "utils/error_manager.h"
+#include "utils/heap_policy.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
 #include "utils/system_utils.h"
@@ -82,6 +84,7 @@ void run_request_list(MESSAGE_HANDLER& handler, const char* list) {
     if (name.empty()) continue;
     handler.print(0, "MH_READ_REQUEST_FILE", name.c_str());
     handler.exchange(name.c_str());
+    heap_after_answer();
   }
 }
 
@@ -94,9 +97,11 @@ int run_batch(MESSAGE_HANDLER& handler, const VRLP_COMMAND_LINE& line) {
   if (line.kb_file) {
     const std::string name = kb_display_name(line.kb_file);
     handler.print(0, "MH_LOAD_BDC_FILE", name.c_str());
-    if (!api_load_knowledge_base("", name.c_str(), "VARLAN", false)) exit_code = EXIT_KB_ERRORS;
+    if (!run_within_memory([&] { return api_load_knowledge_base("", name.c_str(), "VARLAN", false); }))
+      exit_code = EXIT_KB_ERRORS;
   }
-  if (line.fact_base && !api_load_fact_base(line.fact_base)) exit_code = EXIT_KB_ERRORS;
+  if (line.fact_base && !run_within_memory([&] { return api_load_fact_base(line.fact_base); }))
+    exit_code = EXIT_KB_ERRORS;
   // Errors answered to requests do not change the exit code.
   const std::uint32_t before_requests = reporter.error_count();
   if (line.request_file) {
@@ -110,11 +115,16 @@ int run_batch(MESSAGE_HANDLER& handler, const VRLP_COMMAND_LINE& line) {
   const std::uint32_t request_errors = reporter.error_count() - before_requests;
   // The printing follows whatever the load gave.
   if (line.printing)
-    api_write_knowledge_base(*api_state().model, line.print_file, line.form_x, line.form_h, line.form_i ? 1 : 0,
-                             line.form_s);
-  if (line.instantiate) api_instantiate_batch(line.instantiation_file, line.instantiation_bits);
-  // Errors met anywhere else never give success.
+    run_within_memory([&] {
+      api_write_knowledge_base(*api_state().model, line.print_file, line.form_x, line.form_h, line.form_i ? 1 : 0,
+                               line.form_s);
+      return true;
+    });
+  if (line.instantiate)
+    run_within_memory([&] { return api_instantiate_batch(line.instantiation_file, line.instantiation_bits); });
+  // Errors met anywhere else never give success, nor work given up for want of memory.
   if (exit_code == 0 && reporter.error_count() - request_errors != errors) exit_code = EXIT_KB_ERRORS;
+  if (heap_exhaustions() != 0) exit_code = EXIT_KB_ERRORS;
   return exit_code;
 }
 
@@ -167,8 +177,7 @@ int vrlp_main(int argc, char** argv) {
         // Another server answers there: this one would take its requests.
         exit_code = EXIT_COMMAND_LINE;
       } else {
-        while (!handler.exchange(nullptr)) {
-        }
+        while (!handler.exchange(nullptr)) heap_after_answer();
         if (handler.folders_lost()) exit_code = EXIT_COMMAND_LINE;
       }
       check_names = true;

@@ -1,6 +1,7 @@
-// heap_policy.h: the heap of the processor's programs: its allocator, where it takes its pages
-// and what it does between the phases of a knowledge base's load. Only the programs' drivers
-// call it; the model, readers and grammar allocate as usual and know nothing of it.
+// heap_policy.h: the heap of the processor's programs: its allocator, where it takes its pages,
+// what it does between the phases of a knowledge base's load and when memory runs out. Only the
+// programs' drivers call it; the model, readers and grammar allocate as usual and know nothing
+// of it.
 #ifndef VRLP_UTILS_HEAP_POLICY_H
 #define VRLP_UTILS_HEAP_POLICY_H
 
@@ -8,9 +9,24 @@
 
 /// Sets the heap up, once, before the program's work thread starts: hands the allocator a
 /// reserved range of address space for its segments, in which the work thread's heap then
-/// starts. Without it the calls below do nothing. A build on the system's or a sanitizer's
+/// starts (under an address-space limit, a sixteenth of it at most, none below 512 MiB).
+/// Without it the calls below do nothing. A build on the system's or a sanitizer's
 /// allocator reserves the range too and decides alike, but its allocator takes no page there.
+///
+/// It also takes the reserve of memory that lets work which runs out of memory be given up
+/// and answered, and installs the program's new-handler: when an allocation, a pool's buffer
+/// or a mapped array finds no memory, the reserve is given back and std::bad_alloc thrown
+/// (never a retry: the work that ran out stops, the answer saying so has the room).
 void heap_start();
+
+/// Work that ran out of memory (std::bad_alloc) was given up: counted, and the reserve given
+/// back if it is still held (the memory ran out other than through the new-handler).
+void heap_ran_out();
+/// After an answer was written: takes the reserve again, where it was given back and there is
+/// room for it (else at a later call).
+void heap_after_answer();
+/// Times work ran out of memory since the program started.
+unsigned heap_exhaustions();
 
 /// Before a knowledge base's preprocessed text of `text_bytes` bytes is read: its model fills
 /// some three times the text's size of heap, and the heap backs the part of its range it is
@@ -37,6 +53,10 @@ class HEAP_FREEING_PHASE {
 constexpr std::size_t SMALL_HEAP_BYTES = std::size_t(4) << 20;
 /// The size and alignment of a large page.
 constexpr std::size_t LARGE_PAGE_BYTES = std::size_t(2) << 20;
+/// The reserve of address space and memory (never written, so never resident) given back
+/// when memory runs out: room for a new segment of the allocator and the pages of an answer
+/// (under an address-space limit, a sixteenth of the limit at most).
+constexpr std::size_t OUT_OF_MEMORY_RESERVE_BYTES = std::size_t(64) << 20;
 
 /// Bytes `start` to `end` of the reserved range, from its start.
 struct HEAP_RANGE {
@@ -49,12 +69,15 @@ struct HEAP_RANGE {
 /// Empty (`end <= start`) when there is nothing more to advise.
 HEAP_RANGE large_page_range(std::size_t advised, std::size_t expected, std::size_t reserved);
 
-/// What the heap does now, for the tests: whether a range is reserved, how much of it is on
-/// large pages, and whether freed pages go back to the system at once.
+/// What the heap does now, for the tests: whether a range is reserved (and its size), how much
+/// of it is on large pages, whether freed pages go back to the system at once, and whether the
+/// reserve for work that runs out of memory is held.
 struct HEAP_STATE {
   bool reserved;
   std::size_t advised;
   bool returning;
+  std::size_t range_bytes;
+  bool reserve_held;
 };
 HEAP_STATE heap_state();
 

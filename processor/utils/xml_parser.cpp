@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <new>
 #include <sstream>
 
 #include "utils/atomic_file.h"
@@ -118,6 +119,20 @@ bool XML_PARSER::parse_stream(std::istream& in, bool clear_path) {
   }
   in_ = &in;
   line_ = 1;
+  bool ok = false;
+  try {
+    ok = read_document();
+  } catch (const std::bad_alloc&) {
+    // What was read goes: its memory is what the answer saying so needs.
+    free_tree();
+    report_here("XML_out_of_memory");
+  }
+  in_ = nullptr;
+  return ok;
+}
+
+bool XML_PARSER::read_document() {
+  std::istream& in = *in_;
   file_ = xml_pool().intern(path_.c_str());
 
   // Text before the first '<': white space only, and its lines are not counted.
@@ -145,7 +160,6 @@ bool XML_PARSER::parse_stream(std::istream& in, bool clear_path) {
   if (item.end != '/' && item.end != '>') ok = read_attributes(root_, &closed);
   if (ok && !closed) ok = read_content(root_, 1);
   if (ok) ok = read_after_root();
-  in_ = nullptr;
   return ok;
 }
 

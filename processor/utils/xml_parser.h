@@ -17,7 +17,8 @@ class XML_NODE;
 /// the first error and keeps the elements read so far.
 ///
 /// Elements nest at most `MAX_DEPTH` levels; deeper text is refused as a
-/// missing end tag instead of exhausting the stack.
+/// missing end tag instead of exhausting the stack. A document that memory does not hold is
+/// refused with XML_out_of_memory, and what was read of it goes.
 class XML_PARSER {
  public:
   static constexpr int MAX_DEPTH = 1000;  ///< Deepest element nesting read.
@@ -62,6 +63,8 @@ class XML_PARSER {
     int end = 0;
   };
 
+  /// Reads the document from `in_`: what parse_stream does once the reader is ready.
+  bool read_document();
   int get();
   int get_skipping_white();
   ITEM read_item();

@@ -13,6 +13,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <sys/resource.h>
 #include <unistd.h>
 #include <vector>
 
@@ -70,6 +71,42 @@ TEST(HeapPolicy, FreedPagesGoBackDuringVerificationOfASmallHeapOnly) {
     }
     heap_before_read(2 * MiB);
     EXPECT_EQ(heap_state().advised, 50 * MiB / LARGE_PAGE_BYTES * LARGE_PAGE_BYTES) << "advice never goes back";
+  });
+}
+
+// Sets the soft address-space limit to `bytes` (0: none); the hard one stays.
+void limit_address_space(std::size_t bytes) {
+  rlimit limit{};
+  ASSERT_EQ(getrlimit(RLIMIT_AS, &limit), 0);
+  limit.rlim_cur = bytes == 0 ? limit.rlim_max : bytes;
+  ASSERT_EQ(setrlimit(RLIMIT_AS, &limit), 0);
+}
+
+// Under an address-space limit the heap's range and the reserve take a share of it; when
+// memory runs out, an allocation throws std::bad_alloc (through whatever allocator the build
+// has) and the reserve goes back, to be taken again once there is room.
+TEST(HeapPolicy, MemoryRunningOutThrowsAndTheReserveIsTakenAgain) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "the sanitizer's allocator ends the program when memory runs out";
+#endif
+  run_in_own_process([] {
+    limit_address_space(std::size_t(1) << 30);
+    heap_start();
+    EXPECT_EQ(heap_state().range_bytes, 64 * MiB);
+    EXPECT_TRUE(heap_state().reserve_held);
+    std::size_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    limit_address_space(pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + 16 * MiB);
+    std::thread work([] {
+      EXPECT_THROW(std::vector<char>(512 * MiB, 1), std::bad_alloc);
+      EXPECT_FALSE(heap_state().reserve_held);
+      heap_ran_out();
+      limit_address_space(0);
+      heap_after_answer();
+    });
+    work.join();
+    EXPECT_TRUE(heap_state().reserve_held);
+    EXPECT_EQ(heap_exhaustions(), 1u);
   });
 }
 

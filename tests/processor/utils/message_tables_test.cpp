@@ -51,10 +51,10 @@ TEST(MainMessageTable, RowsPerPrefix) {
   std::map<std::string, int> per_prefix;
   for (const ERROR_ROW* r = MAIN_MESSAGE_TABLE; r->id; ++r)
     ++per_prefix[std::string(r->id, std::strchr(r->id, '_'))];
-  const std::map<std::string, int> want{{"XML", 25}, {"SCAN", 58},  {"CONFIG", 12}, {"VER", 202},
+  const std::map<std::string, int> want{{"XML", 26}, {"SCAN", 58},  {"CONFIG", 12}, {"VER", 202},
                                         {"INST", 34}, {"ALL", 39}, {"OD", 8}};
   EXPECT_EQ(per_prefix, want);
-  EXPECT_EQ(row_count(MAIN_MESSAGE_TABLE), 378u);
+  EXPECT_EQ(row_count(MAIN_MESSAGE_TABLE), 379u);
 }
 
 TEST(MainMessageTable, IdsUniqueLevelsValidTextsLatin1) {
@@ -111,7 +111,7 @@ TEST(MainMessageTable, KnownTexts) {
 }
 
 TEST(MainMessageTable, XmlReaderRowsAreTheXmlRowsOfTheMainTable) {
-  ASSERT_EQ(row_count(XML_READER_MESSAGE_TABLE), 25u);
+  ASSERT_EQ(row_count(XML_READER_MESSAGE_TABLE), 26u);
   for (std::size_t i = 0; i < 23; ++i) {
     EXPECT_STREQ(XML_READER_MESSAGE_TABLE[i].id, MAIN_MESSAGE_TABLE[i].id);
     EXPECT_EQ(XML_READER_MESSAGE_TABLE[i].french, MAIN_MESSAGE_TABLE[i].french);
