@@ -10,7 +10,8 @@
 /// program's layers, each taken from its layer: the registration of the highest layer, which
 /// registers those below it first (vrlp: register_server_tables; none: the foundation's own
 /// alone). The work's stack holds ten thousand levels of the deepest walk over an expression
-/// (only the pages used are committed); where no such thread can be made, the work runs on the
-/// calling thread. The calling thread only waits, with the asynchronous signals left to the
-/// work's thread.
+/// (only the pages used are committed; under an address-space limit, which counts it whole, it
+/// takes an eighth of the limit, 32 MiB at least); where no such thread can be made, the work
+/// runs on the calling thread. The calling thread only waits, with the asynchronous signals left
+/// to the work's thread.
 int run_processor_program(int argc, char** argv, void (*tables)(), int (*work)(int argc, char** argv));
