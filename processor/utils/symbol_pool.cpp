@@ -2,13 +2,13 @@
 #include "utils/symbol_pool.h"
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
 #include <vector>
@@ -24,31 +24,72 @@ namespace {
 constexpr std::uint64_t LAST_BYTE = 0xFFFFFFFFu;
 constexpr std::size_t HANDLE_RANGE_BYTES = std::size_t(1) << 32;
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_CHECKS = true;
+#elif defined(__has_feature)
+constexpr bool ADDRESS_CHECKS = __has_feature(address_sanitizer);
+#else
+constexpr bool ADDRESS_CHECKS = false;
+#endif
+
 // Each pool's buffer lies at the start of a region of address space of its own, REGION_BYTES
 // apart from the others (the handles' range, then as much again, unmapped, between two
 // pools), in an area that the system's own placement does not reach: it places mappings from
 // the top of the address space down, the heap's allocator its segments below 32 TiB and the
 // program itself above 85 TiB. The buffer maps the region's pages as it grows, so that it
-// grows where it is whatever limit the address space has, and an idle pool takes next to no
-// address space. Regions are taken in turn: one given up is taken again only after every
-// other, so that a text read after its pool was destroyed finds nothing mapped there.
+// grows where it is whatever limit the address space has, and an idle pool takes one page of
+// address space.
 constexpr std::uintptr_t REGIONS_START = std::uintptr_t(64) << 40;
 constexpr std::size_t REGION_BYTES = 2 * HANDLE_RANGE_BYTES;
 constexpr std::uint32_t REGION_COUNT = 2048;
 // Regions tried before a pool takes a range where the system places it.
 constexpr int REGION_TRIES = 8;
-std::atomic<std::uint32_t> next_region{0};
 
-// The start of a region whose first `bytes` are now mapped, or null when none could be had.
-char* take_region(std::size_t bytes) {
-  for (int k = 0; k < REGION_TRIES; ++k) {
-    const std::uint32_t region = next_region.fetch_add(1, std::memory_order_relaxed) % REGION_COUNT;
-    char* start = reinterpret_cast<char*>(REGIONS_START + region * REGION_BYTES);
-    if (map_pages_at(start, bytes)) return start;
-    // Anything but a region already taken is a refusal that another region would meet too.
-    if (errno != EEXIST) return nullptr;
+// The regions. A pool's region keeps its first page mapped (reserved when the pool holds
+// nothing), and so does a destroyed pool's, as the pool left it: the page tables that reach it
+// stay for the next pool, which takes the region given back last (the system makes page tables
+// anew only slowly). With address checks no region is taken again before every other was, and
+// a destroyed pool's goes back whole: a text read after its pool was destroyed finds nothing
+// mapped there.
+class REGIONS {
+ public:
+  REGIONS() { given_back_.reserve(REGION_COUNT); }
+
+  /// A region, its first page mapped, or null when none could be had.
+  char* take() {
+    const std::lock_guard<std::mutex> held(lock_);
+    if (!given_back_.empty()) {
+      char* region = given_back_.back();
+      given_back_.pop_back();
+      return region;
+    }
+    for (int k = 0; k < REGION_TRIES; ++k) {
+      char* start = reinterpret_cast<char*>(REGIONS_START + (next_++ % REGION_COUNT) * REGION_BYTES);
+      if (map_pages_at(start, page_size(), false)) return start;
+      // Anything but a region in use is a refusal that another region would meet too.
+      if (errno != EEXIST) return nullptr;
+    }
+    return nullptr;
   }
-  return nullptr;
+  /// A destroyed pool's region, nothing but its first page mapped.
+  void give_back(char* region) noexcept {
+    if (ADDRESS_CHECKS) {
+      unmap_pages(region, page_size());
+      return;
+    }
+    const std::lock_guard<std::mutex> held(lock_);
+    given_back_.push_back(region);  // never past the room made for every region
+  }
+
+ private:
+  std::mutex lock_;
+  std::vector<char*> given_back_;
+  std::uint32_t next_ = 0;  ///< The region tried next when none was given back.
+};
+
+REGIONS& regions() {
+  static REGIONS* all = new REGIONS;  // never destroyed: pools may outlive the program's objects
+  return *all;
 }
 
 // Index arrays of MAPPED_ARRAY_BYTES or more are mapped from the system, and the pages written
@@ -89,8 +130,18 @@ std::size_t whole_pages(std::uint64_t bytes) {
 SYMBOL_POOL::SYMBOL_POOL() { initialise(); }
 
 SYMBOL_POOL::~SYMBOL_POOL() {
-  release();
-  if (range_ && !own_region_) unmap_pages(range_, reserved_);
+  give_slots_back();
+  // The shadow of what goes is left clean: whatever maps it next starts unmarked.
+  ASAN_UNPOISON_MEMORY_REGION(range_, committed_);
+  if (own_region_) {
+    // The region's first page goes back as it is, usable, for the next pool to write its texts
+    // over: parked, it would cost the next pool a fault, and this one a flush of every
+    // processor's view of the pages (with address checks nothing of it stays mapped).
+    if (reserved_ > page_size()) unmap_pages(range_ + page_size(), reserved_ - page_size());
+    regions().give_back(range_);
+  } else if (range_) {
+    unmap_pages(range_, reserved_);
+  }
 }
 
 std::uint32_t SYMBOL_POOL::hash(const char* text) {
@@ -149,9 +200,12 @@ void SYMBOL_POOL::give_pages_back(std::size_t kept) {
   // The shadow of pages that go is left clean: whatever maps them next starts unmarked.
   ASAN_UNPOISON_MEMORY_REGION(range_ + kept, committed_ - kept);
   if (own_region_) {
-    // Unmapped: nothing is placed in the region but this buffer, so a text read there faults.
-    unmap_pages(range_ + kept, reserved_ - kept);
-    reserved_ = kept;
+    // Unmapped, but for the region's first page: nothing but this buffer is placed in the
+    // region, so a text read there faults.
+    const std::size_t mapped = std::max(kept, page_size());
+    if (reserved_ > mapped) unmap_pages(range_ + mapped, reserved_ - mapped);
+    reserved_ = mapped;
+    if (kept < mapped) park_pages(range_ + kept, mapped - kept);
   } else {
     // The range stays reserved, so that nothing else is ever mapped where texts were handed
     // out: a text read there faults.
@@ -230,10 +284,10 @@ bool SYMBOL_POOL::set_capacity(std::uint64_t capacity) {
 
 bool SYMBOL_POOL::take_pages(std::size_t bytes) {
   if (!range_) {
-    range_ = take_region(bytes);
+    range_ = regions().take();
     own_region_ = range_ != nullptr;
     if (own_region_) {
-      reserved_ = bytes;
+      reserved_ = page_size();
     } else {
       // No region to be had: a range where the system places it, the handles' whole range
       // where the address space is not limited.
@@ -245,19 +299,22 @@ bool SYMBOL_POOL::take_pages(std::size_t bytes) {
         return false;
       }
     }
-  } else if (own_region_ && bytes > reserved_) {
-    // The region's next pages, where nothing but this buffer is ever placed.
-    if (bytes > HANDLE_RANGE_BYTES || !map_pages_at(range_ + reserved_, bytes - reserved_)) return false;
-    reserved_ = bytes;
   }
-  // In a range the system placed, the pages are made usable where they lie, and no further.
-  if (!own_region_ && (bytes > reserved_ || !commit_pages(range_ + committed_, bytes - committed_))) return false;
+  // The reserved pages are made usable where they lie; in a region of the pool's own, its next
+  // pages are mapped after them, where nothing but this buffer is ever placed.
+  const std::size_t within = std::min(bytes, reserved_);
+  if (committed_ < within && !commit_pages(range_ + committed_, within - committed_)) return false;
+  const std::size_t from = std::max<std::size_t>(committed_, length_);
+  committed_ = std::max(committed_, within);
+  bool taken = true;
+  if (bytes > reserved_) {
+    taken = own_region_ && bytes <= HANDLE_RANGE_BYTES && map_pages_at(range_ + reserved_, bytes - reserved_);
+    if (taken) reserved_ = committed_ = bytes;
+  }
   // Bytes that texts given up held stay marked, on pages taken anew too, until a text is
   // written there again.
-  const std::size_t from = std::max<std::size_t>(committed_, length_);
-  committed_ = bytes;
   poison_given_up(static_cast<std::uint32_t>(std::min<std::size_t>(from, LAST_BYTE)));
-  return true;
+  return taken;
 }
 
 void SYMBOL_POOL::grow(std::uint64_t needed) {

@@ -22,7 +22,8 @@ class BINFILE;
 /// operations that invalidate texts; the pages they give up go back to the system and are no
 /// longer mapped, and in a build with address checks the bytes they give up on pages kept, or
 /// taken again, stay poisoned until a text is written there, so that a text read after them is
-/// reported. A destroyed pool's region is taken again only after every other region.
+/// reported; in such a build a destroyed pool's region is taken again only after every other,
+/// so that a text kept past its pool faults rather than reading the next pool's.
 ///
 /// Lookups go through an open-addressed index, grown with the pool, of each
 /// text's handle and a well-mixed hash, so that interning stays fast in pools of

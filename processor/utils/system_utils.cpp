@@ -265,14 +265,14 @@ std::size_t page_size() {
   return size;
 }
 
-bool map_pages_at(void* start, std::size_t bytes) {
+bool map_pages_at(void* start, std::size_t bytes, bool usable) {
 #ifdef MAP_FIXED_NOREPLACE
   constexpr int NO_REPLACE = MAP_FIXED_NOREPLACE;
 #else
   constexpr int NO_REPLACE = 0x100000;
 #endif
-  void* map = ::mmap(start, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | NO_REPLACE,
-                     -1, 0);
+  void* map = ::mmap(start, bytes, usable ? PROT_READ | PROT_WRITE : PROT_NONE,
+                     MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | NO_REPLACE, -1, 0);
   if (map == start) return true;
   if (map == MAP_FAILED) return false;
   // A system that does not know the flag took it for a hint, and placed the pages elsewhere.
@@ -312,6 +312,12 @@ void decommit_pages(void* start, std::size_t bytes) {
   // (no mapping left to split into), they are freed and made inaccessible where they are.
   if (::mmap(start, bytes, PROT_NONE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE | MAP_FIXED, -1, 0) != MAP_FAILED)
     return;
+  ::madvise(start, bytes, MADV_DONTNEED);
+  ::mprotect(start, bytes, PROT_NONE);
+}
+
+void park_pages(void* start, std::size_t bytes) {
+  bytes = (bytes + page_size() - 1) / page_size() * page_size();
   ::madvise(start, bytes, MADV_DONTNEED);
   ::mprotect(start, bytes, PROT_NONE);
 }

@@ -91,12 +91,13 @@ constexpr std::size_t MAPPED_ARRAY_BYTES = 8 * 1024;
 /// the system refuses (the old pages then stay).
 void* remap_pages(void* start, std::size_t bytes, std::size_t new_bytes);
 
-/// Maps `bytes` bytes of zeroed pages, readable and writable, exactly at `start` (a page
-/// boundary) where nothing is mapped; their memory is taken as they are written, and counted
-/// against the system's commit limit only then where the system allows it. False, nothing
-/// mapped and nothing else changed, when anything lies there (errno EEXIST) or the system
-/// refuses (its error in errno: the address-space limit, the commit limit).
-bool map_pages_at(void* start, std::size_t bytes);
+/// Maps `bytes` bytes of zeroed pages exactly at `start` (a page boundary) where nothing is
+/// mapped: readable and writable when `usable` (their memory is taken as they are written, and
+/// counted against the system's commit limit only then where the system allows it), else
+/// reserved, without access, as `reserve_pages` does. False, nothing mapped and nothing else
+/// changed, when anything lies there (errno EEXIST) or the system refuses (its error in errno:
+/// the address-space limit, the commit limit).
+bool map_pages_at(void* start, std::size_t bytes, bool usable = true);
 /// A range of address space of `bytes` bytes, placed by the system, with no memory behind it and
 /// no access: nothing is counted against the system's commit limit until `commit_pages` makes
 /// parts of it usable, and nothing else is ever placed in it. Where the process's address space
@@ -112,6 +113,11 @@ bool commit_pages(void* start, std::size_t bytes);
 /// boundary, back to the system: their memory is freed and they are reserved again, without
 /// access.
 void decommit_pages(void* start, std::size_t bytes);
+/// Frees the pages under the `bytes` bytes at `start`, from a page boundary, and takes their
+/// access, keeping them mapped (and the page tables that reach them, which the system makes anew
+/// only slowly): for pages made usable again soon. What they count against the commit limit
+/// stays counted.
+void park_pages(void* start, std::size_t bytes);
 /// The system's page size.
 std::size_t page_size();
 

@@ -412,8 +412,8 @@ constexpr bool ADDRESS_CHECKS = false;
 #endif
 
 // A text read after its pool gave it up fails: in every build where its page went back to the
-// system (the pool emptied, cut below it, or destroyed and another one made), with address
-// checks wherever it lay, on a page kept or taken again but not yet written over.
+// system (the pool emptied or cut below it), with address checks wherever it lay, on a page kept
+// or taken again but not yet written over, also where its pool was destroyed and another made.
 TEST(SymbolPoolDeathTest, TextsGivenUpFailWhenRead) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   // Grows `pool` until the page of the text at `handle` is its again, without reaching the text.
@@ -460,7 +460,7 @@ TEST(SymbolPoolDeathTest, TextsGivenUpFailWhenRead) {
          pool = new SYMBOL_POOL;
          for (int k = 0; pool->length() <= given; ++k) pool->intern(("next_" + std::to_string(k)).c_str());
        },
-       true},
+       false},
   };
   for (const CASE& c : cases) {
     if (!c.in_every_build && !ADDRESS_CHECKS) continue;
