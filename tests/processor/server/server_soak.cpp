@@ -1,0 +1,188 @@
+// server_soak.cpp: a request server's memory over many documents. vrlp serves DOCUMENTS request
+// documents (100,000 by default) of texts it never saw before (names, comments, values, and
+// answers that repeat them; one document in a hundred of 1 MB), through the socket and through
+// request files. The resident memory after the first thousand documents and after the last are
+// compared, and the same documents are then served again under an address-space limit of four
+// times the peak resident memory seen, every one of which must be answered. Built by target
+// benchmarks, run by hand: server_soak [DOCUMENTS]. Figures are ratios of one run and memory
+// sizes, never times.
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "scratch_dir.h"
+#include "socket_listener.h"
+#include "vrlp_run.h"
+
+namespace {
+
+constexpr int MEASURED_AFTER = 1000;  // documents served before the first measure
+constexpr int LARGE_EVERY = 100;      // one document in so many is large
+
+// `k` in six digits: documents of one size, whose memory the first ones already show.
+std::string number(int k) {
+  char digits[16];
+  std::snprintf(digits, sizeof digits, "%06d", k);
+  return digits;
+}
+
+// Document `k`: requests whose texts no other document holds.
+std::string document(int k) {
+  const std::string n = number(k);
+  std::string text = "<REQUESTS><!-- comment " + n + " -->";
+  text += "<CMT>comment of document " + n + "</CMT>";
+  for (int i = 0; i < 8; ++i) {
+    const std::string id = n + "_" + std::to_string(i);
+    // A name accepted, a name refused (its answer repeats it), and values the request carries.
+    text += "<VERIFY_ID_VRL1><NAME>name_" + id + "</NAME></VERIFY_ID_VRL1>";
+    text += "<VERIFY_ID_VRL1><NAME>refused|name_" + id + "</NAME></VERIFY_ID_VRL1>";
+    text += "<VERSION_PROCESS><VALUE KEY=\"key_" + id + "\">value " + id + " &amp; more</VALUE></VERSION_PROCESS>";
+  }
+  if (k % LARGE_EVERY == LARGE_EVERY / 2) {
+    text += "<CMT>";
+    for (int w = 0; w < 80000; ++w) text += "w" + n + "_" + number(w) + ' ';
+    text += "</CMT>";
+  }
+  return text + "</REQUESTS>";
+}
+
+// Answers each document must hold: 3 per name pair and value, none for the comments.
+constexpr std::size_t ANSWERS_PER_DOCUMENT = 24;
+
+std::size_t count(const std::string& text, const std::string& part) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// Whether `answer` answers document `k` whole.
+bool answered(const std::string& answer, int k) {
+  return count(answer, "<ANSWER>") == ANSWERS_PER_DOCUMENT && answer.find("Out of memory") == std::string::npos &&
+         answer.find("refused|name_" + number(k) + "_7") != std::string::npos;
+}
+
+// Kilobytes of `field` ("VmRSS:", "VmHWM:") of process `pid`.
+long status_kib(pid_t pid, const char* field) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.rfind(field, 0) == 0) return std::stol(line.substr(std::string(field).size()));
+  return -1;
+}
+
+struct SOAK {
+  int answered = 0;
+  long after_first = 0;  // kB resident after MEASURED_AFTER documents
+  long after_last = 0;   // kB resident after the last
+  long peak = 0;         // kB resident at the most
+  int exit_code = -1;
+};
+
+// One front end's side of the dialogue: sends document `k`, gives its answer (empty: none).
+using EXCHANGE = std::function<std::string(const std::string&)>;
+
+// Serves `documents` documents through `exchange` to the server `pid`, then stops it.
+void serve(SOAK& soak, pid_t pid, int documents, const EXCHANGE& exchange) {
+  for (int k = 0; k < documents; ++k) {
+    const std::string answer = exchange(document(k));
+    if (answer.empty()) break;
+    if (answered(answer, k)) ++soak.answered;
+    if (k + 1 == MEASURED_AFTER) soak.after_first = status_kib(pid, "VmRSS:");
+    if (k + 1 == documents) {
+      soak.after_last = status_kib(pid, "VmRSS:");
+      soak.peak = status_kib(pid, "VmHWM:");
+    }
+    if ((k + 1) % 10000 == 0)
+      std::fprintf(stderr, "  %d documents, %ld kB resident\n", k + 1, status_kib(pid, "VmRSS:"));
+  }
+  exchange("<REQUESTS><STOP_PROCESS/></REQUESTS>");
+}
+
+std::vector<std::string> limited(long kib) {
+  if (kib <= 0) return {};
+  return {"/bin/sh", "-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" \"$@\""};
+}
+
+SOAK through_socket(int documents, long limit_kib) {
+  SOAK soak;
+  SCRATCH_DIR folder("server_soak");
+  SOCKET_LISTENER front_end;
+  // Areas that hold an answer whole: it goes in one send, which the front end acknowledges at once.
+  BUILT_PROGRAM_CHILD server("vrlp", folder.path(), {"-lang", "en", "-sp", front_end.port_text(), "-sb", "65536"}, {},
+                             "", limited(limit_kib));
+  if (front_end.accept()) {
+    serve(soak, server.pid(), documents, [&](const std::string& text) {
+      return front_end.send(message(text)) ? front_end.receive_message() : std::string();
+    });
+  }
+  soak.exit_code = server.finish(60).exit_code;
+  return soak;
+}
+
+SOAK through_files(int documents, long limit_kib) {
+  SOAK soak;
+  SCRATCH_DIR folder("server_soak");
+  const std::string request = folder.file("request.xml"), result = folder.file("result.xml");
+  write_whole(folder.file("parameters.xml"), "<INIT_PARAMETERS><DIR_REQUEST>" + folder.path() +
+                                                 "</DIR_REQUEST><DIR_RESULT>" + folder.path() +
+                                                 "</DIR_RESULT><TEMPO>1</TEMPO></INIT_PARAMETERS>");
+  BUILT_PROGRAM_CHILD server("vrlp", folder.path(), {"-lang", "en", "-config", "parameters.xml"}, {}, "",
+                             limited(limit_kib));
+  serve(soak, server.pid(), documents, [&](const std::string& text) {
+    // As a front end does: written elsewhere, renamed in place, the answer taken by removing it.
+    write_whole(folder.file("next.xml"), text);
+    std::filesystem::rename(folder.file("next.xml"), request);
+    for (int waited = 0; waited < 600000; ++waited) {
+      if (access(result.c_str(), F_OK) == 0) {
+        const std::string answer = read_whole(result);
+        std::filesystem::remove(result);
+        return answer;
+      }
+      std::this_thread::sleep_for(std::chrono::microseconds(100));
+    }
+    return std::string();
+  });
+  soak.exit_code = server.finish(60).exit_code;
+  return soak;
+}
+
+void report(const char* dialogue, const SOAK& free_run, const SOAK& limited_run, long limit_kib, int documents) {
+  std::printf("%s: resident after %d documents %ld kB, after %d %ld kB: %.3f of it; peak %ld kB\n", dialogue,
+              MEASURED_AFTER, free_run.after_first, documents, free_run.after_last,
+              static_cast<double>(free_run.after_last) / static_cast<double>(free_run.after_first), free_run.peak);
+  std::printf("%s: under ulimit -v %ld kB (4 x the peak): %d of %d documents answered, exit code %d\n", dialogue,
+              limit_kib, limited_run.answered, documents, limited_run.exit_code);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int documents = argc > 1 ? std::atoi(argv[1]) : 100000;
+  if (documents < MEASURED_AFTER) {
+    std::fprintf(stderr, "usage: server_soak [DOCUMENTS], %d at least\n", MEASURED_AFTER);
+    return 1;
+  }
+  bool whole = true;
+  for (const auto& [dialogue, soak] :
+       {std::pair<const char*, SOAK (*)(int, long)>{"socket", &through_socket}, {"files", &through_files}}) {
+    std::fprintf(stderr, "%s, no limit\n", dialogue);
+    const SOAK free_run = soak(documents, 0);
+    const long limit = 4 * free_run.peak;
+    std::fprintf(stderr, "%s, under ulimit -v %ld\n", dialogue, limit);
+    const SOAK limited_run = soak(documents, limit);
+    report(dialogue, free_run, limited_run, limit, documents);
+    whole = whole && free_run.answered == documents && limited_run.answered == documents &&
+            free_run.after_last <= free_run.after_first * 11 / 10 &&
+            free_run.after_first <= free_run.after_last * 11 / 10;
+  }
+  std::printf(whole ? "every document answered, resident memory within 10 %%\n" : "FAILED\n");
+  return whole ? 0 : 1;
+}
