@@ -88,6 +88,10 @@ void limit_address_space(std::size_t bytes) {
 TEST(HeapPolicy, MemoryRunningOutThrowsAndTheReserveIsTakenAgain) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the sanitizer's allocator ends the program when memory runs out";
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+  GTEST_SKIP() << "the sanitizer's allocator ends the program when memory runs out";
+#endif
 #endif
   run_in_own_process([] {
     limit_address_space(std::size_t(1) << 30);

@@ -17,10 +17,12 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
 // A build with address checks maps far more address space than any limit leaves, and keeps
 // what is freed a while: it runs the documents, without a limit or a measure of memory.
+#if defined(__SANITIZE_ADDRESS__)
 constexpr bool ADDRESS_CHECKS = true;
+#elif defined(__has_feature)
+constexpr bool ADDRESS_CHECKS = __has_feature(address_sanitizer);
 #else
 constexpr bool ADDRESS_CHECKS = false;
 #endif
