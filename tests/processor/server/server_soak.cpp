@@ -4,7 +4,8 @@
 // request files. The resident memory after the first thousand documents and after the last are
 // compared, and the same documents are then served again under an address-space limit of four
 // times the peak resident memory seen, every one of which must be answered. Built by target
-// benchmarks, run by hand: server_soak [DOCUMENTS]. Figures are ratios of one run and memory
+// benchmarks, run by hand: server_soak [DOCUMENTS [socket|files]] (both dialogues when none is
+// named). Figures are ratios of one run and memory
 // sizes, never times.
 #include <unistd.h>
 
@@ -16,6 +17,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 #include <thread>
 #include <vector>
 
@@ -166,13 +168,15 @@ void report(const char* dialogue, const SOAK& free_run, const SOAK& limited_run,
 
 int main(int argc, char** argv) {
   const int documents = argc > 1 ? std::atoi(argv[1]) : 100000;
-  if (documents < MEASURED_AFTER) {
-    std::fprintf(stderr, "usage: server_soak [DOCUMENTS], %d at least\n", MEASURED_AFTER);
+  const std::string only = argc > 2 ? argv[2] : "";
+  if (documents < MEASURED_AFTER || (only != "" && only != "socket" && only != "files")) {
+    std::fprintf(stderr, "usage: server_soak [DOCUMENTS [socket|files]], %d documents at least\n", MEASURED_AFTER);
     return 1;
   }
   bool whole = true;
   for (const auto& [dialogue, soak] :
        {std::pair<const char*, SOAK (*)(int, long)>{"socket", &through_socket}, {"files", &through_files}}) {
+    if (only != "" && only != dialogue) continue;
     std::fprintf(stderr, "%s, no limit\n", dialogue);
     const SOAK free_run = soak(documents, 0);
     const long limit = 4 * free_run.peak;
