@@ -246,9 +246,35 @@ NODE_NUMBER parse_expression(const char* text) {
   return model().expressions.parse_text(text, model().names, 1);
 }
 
+// An expression checked for a request and kept by nothing: the nodes and names that reading
+// and checking it add to the model go once it is checked, so that a server's model does not
+// grow with every expression a front end has checked.
+class PASSING_EXPRESSION {
+ public:
+  PASSING_EXPRESSION()
+      : expressions_(model().expressions), names_(model().names), outer_mark_(expressions_.mark()),
+        names_length_(names_.length()) {
+    expressions_.set_mark(expressions_.count());
+  }
+  PASSING_EXPRESSION(const PASSING_EXPRESSION&) = delete;
+  PASSING_EXPRESSION& operator=(const PASSING_EXPRESSION&) = delete;
+  ~PASSING_EXPRESSION() {
+    expressions_.release_to_mark();
+    expressions_.set_mark(outer_mark_);
+    names_.truncate(names_length_);
+  }
+
+ private:
+  VRL1_EXPRESSION_TAB& expressions_;
+  SYMBOL_POOL& names_;
+  const NODE_NUMBER outer_mark_;
+  const std::uint32_t names_length_;
+};
+
 }  // namespace
 
 bool api_verify_expression(const char* text, int domain_code) {
+  const PASSING_EXPRESSION passing;
   const NODE_NUMBER expression = parse_expression(text ? text : "");
   if (expression == 0) return false;
   API_STATE& state = api_state();

@@ -9,6 +9,7 @@
 
 #include "../report_capture.h"
 #include "order0/order0_globals.h"
+#include "order0/vrl0_model.h"
 #include "order0/vrl_simulation.h"
 #include "request_answers.h"
 #include "server/api_state.h"
@@ -233,6 +234,29 @@ TEST_F(RequestHandlers, LoadWithoutFileVlIsARequestError) {
   EXPECT_EQ(answer("<LOAD_BDC_VL REPORT=\"TRUE\"/>"),
             "ERROR: Node 'FILE_VL' not found. | ERROR: Error in reading the request 'LOAD_BDC_VL'.");
   EXPECT_EQ(status(), 2);
+}
+
+// Expressions checked for a front end leave nothing in the model: a server asked to check
+// expressions of names never seen before does not grow with each.
+TEST_F(RequestHandlers, CheckedExpressionsLeaveNothingInTheModel) {
+  load_pump();
+  const VRL0_MODEL& model = *api_state().model;
+  const std::uint32_t names = model.names.length(), nodes = model.expressions.count();
+  for (int round = 0; round < 2; ++round) {
+    for (int k = 0; k < 3; ++k) {
+      const std::string unknown = "never_seen_" + std::to_string(k);
+      EXPECT_NE(answer("<VERIFY_EXPR_VRL1><CLASS>Pump</CLASS><EXPR>count + " + unknown + "</EXPR></VERIFY_EXPR_VRL1>")
+                    .find(unknown),
+                std::string::npos);
+      EXPECT_EQ(answer("<VERIFY_EXPR_VRL1><CLASS>Pump</CLASS><EXPR>count * " + std::to_string(k + 7) +
+                       "</EXPR><DOMAIN>INTEGER</DOMAIN></VERIFY_EXPR_VRL1>"),
+                "INFO: Verifying successfully finished");
+    }
+    EXPECT_EQ(model.names.length(), names);
+    EXPECT_EQ(model.expressions.count(), nodes);
+    EXPECT_EQ(model.names.find("never_seen_0"), 0u);
+  }
+  EXPECT_NE(model.names.find("count"), 0u);
 }
 
 const std::string NOT_INSTANTIATED = "ERROR: Study instanciation failed";
