@@ -1,5 +1,6 @@
 // Tests of the rule-driven highlighter: formats per character and block states.
 #include "utils/varlaneditor/highlighter.h"
+#include "utils/varlaneditor/textdocument.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QTest>
@@ -35,6 +36,37 @@ QString formatLetters(const QTextBlock& block) {
   return letters;
 }
 
+/// Installs the rules of the Varlan editors, each with its letter's colour.
+void installVarlanRules(CHighlighter& highlighter) {
+  const auto format = [](char letter) {
+    QTextCharFormat f;
+    f.setForeground(letterColor(letter));
+    return f;
+  };
+  highlighter.setBlockRule(QStringLiteral("ComVrl"), format('c'), QStringLiteral("\\(\\*"), QStringLiteral("\\*\\)"));
+  highlighter.setBlockRule(QStringLiteral("ComCpp"), format('c'), QStringLiteral("/\\*"), QStringLiteral("\\*/"));
+  highlighter.setBlockRule(QStringLiteral("String"), format('s'), QStringLiteral("\""), QStringLiteral("\""));
+  highlighter.setBlockRule(QStringLiteral("ID"), format('i'), QStringLiteral("\\|"), QStringLiteral("\\|"));
+  highlighter.setRule(QStringLiteral("Enum"), format('e'), QStringLiteral("'[^'\n]+'"));
+  highlighter.setWordRule(QStringLiteral("KWord"), format('k'), {"ATTRIBUT", "INTERACTION", "TYPE"});
+  highlighter.setRule(QStringLiteral("Precomp"), format('p'), QStringLiteral("^\\s*#\\s*\\w*"));
+}
+
+/// The letters of the formats over each line of `document`, its pieces joined, and the state
+/// each line ends in.
+QStringList lineLetters(const QTextDocument& document) {
+  QStringList lines;
+  for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+    if (block != document.begin() && !CTextDocument::continuesLine(block)) lines.last() += u'|' + QString::number(block.previous().userState());
+    if (CTextDocument::continuesLine(block))
+      lines.last() += formatLetters(block);
+    else
+      lines << formatLetters(block);
+  }
+  lines.last() += u'|' + QString::number(document.lastBlock().userState());
+  return lines;
+}
+
 }  // namespace
 
 using RuleList = QList<RuleDef>;
@@ -52,6 +84,7 @@ class HighlighterTest : public QObject {
   void lazyFormatsWhatIsShown();
   void longLineCostsItsLength();
   void longLineFormatsBounded();
+  void lineInPiecesAsInOneBlock();
 };
 
 void HighlighterTest::highlight_data() {
@@ -340,6 +373,93 @@ void HighlighterTest::longLineFormatsBounded() {
   QCOMPARE(ranges.first().start, 0);
   QCOMPARE(ranges.last().start, 7 * (CHighlighter::kMaxBlockFormats - 1));
   QCOMPARE(formatLetters(doc.begin()).left(14), QStringLiteral("kkkk...kkkk..."));
+}
+
+void HighlighterTest::lineInPiecesAsInOneBlock() {
+  // A long line whose pieces (of CTextDocument::kPiece characters, cut after a blank in their
+  // last eighth, else anywhere) start or cut what the rules read: a precompiler word at a
+  // piece's start, a keyword, a comment's opening and closing and an enumerated value over
+  // joins. Coloured as the same line in one block, lazily or not, and after edits that change
+  // what the pieces before and after read.
+  constexpr int kPiece = CTextDocument::kPiece;
+  static const QStringList words{"TYPE", "t1", "ATTRIBUT", "x", "'a'", "\"s\"", "(*", "c", "*)", "|n m|", ";"};
+  QString line;
+  int next = 0;
+  const auto fill = [&](int upTo) {
+    while (line.size() < upTo) line += words[next++ % words.size()] + u' ';
+    line.truncate(upTo);
+  };
+  // No blank in a piece's last eighth: it is cut at its length.
+  const auto solid = [&](int upTo) { line += QString(upTo - line.size(), u'-'); };
+  fill(kPiece - 1);
+  line += QStringLiteral(" #define DEBUT ");  // the second piece starts with "#define"
+  fill(2 * kPiece - kPiece / 8);
+  solid(2 * kPiece - 5);
+  line += QStringLiteral("INTERACTION ");  // cut after "INTER"
+  fill(3 * kPiece - kPiece / 8);
+  solid(3 * kPiece - 1);
+  line += QStringLiteral("(* ouvert ");  // cut after "("
+  fill(4 * kPiece - kPiece / 8);
+  solid(4 * kPiece - 1);
+  line += QStringLiteral("*) ferme ");  // cut after the "*" that closes
+  fill(5 * kPiece - kPiece / 8);
+  solid(5 * kPiece - 2);
+  line += QStringLiteral("'abc' ");  // cut after "'a"
+  fill(6 * kPiece + 300);
+  const QString text = QStringLiteral("  # define COURT\n") + line + QStringLiteral("\nTYPE fin ;");
+
+  for (const bool lazy : {false, true}) {
+    CTextDocument pieces;
+    QTextDocument whole;
+    whole.setDocumentLayout(new QPlainTextDocumentLayout(&whole));
+    CHighlighter inPieces(&pieces), inOneBlock(&whole);
+    for (CHighlighter* highlighter : {&inPieces, &inOneBlock}) {
+      installVarlanRules(*highlighter);
+      highlighter->setLazy(lazy);
+    }
+    pieces.replaceText(text);
+    whole.setPlainText(text);
+    if (!lazy) {
+      inPieces.rehighlight();
+      inOneBlock.rehighlight();
+    }
+    QCOMPARE(whole.blockCount(), 3);
+    QCOMPARE(pieces.blockCount(), 9);
+    const QTextBlock second = pieces.findBlockByNumber(2);
+    QVERIFY(second.text().startsWith(QStringLiteral("#define")));
+    QVERIFY(second.next().text().startsWith(QStringLiteral("ACTION")));
+    QVERIFY(second.next().next().text().startsWith(QStringLiteral("* ouvert")));
+    QVERIFY(second.next().next().next().text().startsWith(QStringLiteral(") ferme")));
+    QVERIFY(second.next().next().next().next().text().startsWith(QStringLiteral("bc'")));
+    QCOMPARE(lineLetters(pieces), lineLetters(whole));
+    // Edits as typed, at the same places of both: each changes what a piece before or after
+    // the one edited reads.
+    const struct {
+      QString before;  ///< The edit is just before this text,
+      int skip;        ///< this many characters into it,
+      int removed;     ///< removes this many,
+      QString added;   ///< and puts this in.
+    } edits[] = {
+        {QStringLiteral("INTERACTION"), 0, 0, QStringLiteral("x")},  // no longer a word
+        {QStringLiteral("abc' "), 3, 1, QString()},                  // the value's end gone (the piece after)
+        {QStringLiteral("'abc"), 0, 1, QString()},                   // its start gone (the piece before)
+        {QStringLiteral("*) ferme"), 0, 0, QStringLiteral("(* ")},    // nested: the comment goes on
+    };
+    for (const auto& edit : edits) {
+      const int at = int(whole.toPlainText().indexOf(edit.before)) + edit.skip;
+      QVERIFY(at >= edit.skip);
+      QTextCursor inWhole(&whole);
+      inWhole.setPosition(at);
+      inWhole.setPosition(at + edit.removed, QTextCursor::KeepAnchor);
+      inWhole.insertText(edit.added);
+      QTextCursor inPieced(&pieces);
+      inPieced.setPosition(pieces.documentPosition(at));
+      inPieced.setPosition(pieces.documentPosition(at + edit.removed), QTextCursor::KeepAnchor);
+      CTextDocument::insertText(inPieced, edit.added);
+      QCOMPARE(pieces.toPlainText(), whole.toPlainText());
+      QCOMPARE(lineLetters(pieces), lineLetters(whole));
+    }
+  }
 }
 
 QTEST_MAIN(HighlighterTest)

@@ -81,7 +81,9 @@ CHighlighter::Pattern compile(const QString& pattern) {
 /// many constructs it holds.
 class CMatchCursor {
  public:
-  CMatchCursor(const CHighlighter::Pattern& pattern, const QString& text) : pattern_(pattern), text_(text) {}
+  /// Matches starting before `limit` only (the text after it is read by matches running on).
+  CMatchCursor(const CHighlighter::Pattern& pattern, const QString& text, int limit)
+      : pattern_(pattern), text_(text), limit_(limit) {}
 
   /// Start of the first match at or after `from`, -1 for none; `length` receives its length.
   int find(int from, int* length = nullptr) {
@@ -89,7 +91,7 @@ class CMatchCursor {
     // What the last search found stands when it began no later and found nothing before `from`.
     if (!(searchedFrom_ >= 0 && searchedFrom_ <= from && (at_ < 0 || at_ >= from))) search(from);
     if (length) *length = length_;
-    return at_;
+    return at_ < limit_ ? at_ : -1;
   }
 
  private:
@@ -117,19 +119,44 @@ class CMatchCursor {
 
   const CHighlighter::Pattern& pattern_;
   const QString& text_;
+  int limit_;              ///< Matches start before it.
   int searchedFrom_ = -1;  ///< Where the last search began; -1 before the first.
   int at_ = -1;            ///< What it found.
   int length_ = 0;         ///< The length of that match.
   bool checked_ = false;   ///< The subject was checked by a search.
 };
 
-/// Marks a block that holds its formats in a lazy highlighter.
-class CFormattedMark : public QTextBlockUserData {};
+/// What the highlighter keeps on a block: whether it holds its formats (lazy), and, for a piece
+/// of a long line, where the line's matches and constructs stand at its end.
+class CBlockMark : public QTextBlockUserData {
+ public:
+  bool formatted = false;          ///< Lazy: the block holds its formats.
+  CHighlighter::SLineCarry carry;  ///< Empty unless the next block continues the line.
+  bool carryChanged = false;       ///< The carry changed when the block was last highlighted.
+};
+
+CBlockMark* markOf(const QTextBlock& block) { return dynamic_cast<CBlockMark*>(block.userData()); }
+
+/// The mark of `block`, made when it has none.
+CBlockMark* madeMark(QTextBlock block) {
+  CBlockMark* mark = markOf(block);
+  if (!mark) {
+    mark = new CBlockMark;
+    block.setUserData(mark);
+  }
+  return mark;
+}
 
 /// Whether a character is one of \w (without Unicode properties): an ASCII letter, digit or _.
 bool isWordChar(QChar c) {
   const char16_t u = c.unicode();
   return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_';
+}
+
+/// Where the matches read for the current block start before: its end, or just past the end of
+/// its line (a match of no length there).
+int matchLimit(const CTextDocument::SAround& line) {
+  return line.lineEnd && line.blockEnd == int(line.text.size()) ? line.blockEnd + 1 : line.blockEnd;
 }
 
 bool isWord(const QString& text) {
@@ -142,6 +169,7 @@ bool isWord(const QString& text) {
 }  // namespace
 
 CHighlighter::CHighlighter(QTextDocument* document) : QSyntaxHighlighter(document), document_(document) {
+  // After Qt's own highlighting of a change (connected first).
   if (document_) connect(document_, &QTextDocument::contentsChange, this, &CHighlighter::reformat);
 }
 
@@ -207,7 +235,13 @@ void CHighlighter::rehighlight() {
 }
 
 bool CHighlighter::hasMark(const QTextBlock& block) {
-  return dynamic_cast<CFormattedMark*>(block.userData()) != nullptr;
+  const CBlockMark* mark = markOf(block);
+  return mark && mark->formatted;
+}
+
+bool CHighlighter::carryChanged(const QTextBlock& block) {
+  const CBlockMark* mark = markOf(block);
+  return mark && mark->carryChanged;
 }
 
 bool CHighlighter::isFormatted(const QTextBlock& block) const {
@@ -253,8 +287,39 @@ void CHighlighter::showBlocks(int first, int last) {
   }
 }
 
+std::pair<QTextBlock, QTextBlock> CHighlighter::readersOf(const QTextDocument* document, int from, int to) {
+  QTextBlock first = document->findBlock(from);
+  QTextBlock last = document->findBlock(to);
+  if (!first.isValid()) first = document->lastBlock();
+  if (!last.isValid()) last = document->lastBlock();
+  // The pieces before whose reading runs on into the text, and those after that look back at it.
+  for (int distance = from - first.position(); CTextDocument::continuesLine(first) && distance <= kLineAfter;) {
+    first = first.previous();
+    distance += first.length() - 1;
+  }
+  for (int distance = last.position() + last.length() - 1 - to;
+       CTextDocument::continuesLine(last.next()) && distance < kLineBefore;) {
+    last = last.next();
+    distance += last.length() - 1;
+  }
+  return {first, last};
+}
+
 void CHighlighter::reformat(int from, int removed, int added) {
-  if (!lazy_ || reformatting_) return;
+  if (reformatting_ || !document_) return;
+  if (!lazy_) {
+    // Qt highlighted the blocks changed, and on while their states changed. The pieces of a
+    // long line that read the change, and those after a piece whose carry changed, again.
+    const auto [first, last] = readersOf(document_, from, from + added);
+    if (!CTextDocument::inPieces(first) && !CTextDocument::inPieces(last)) return;
+    reformatting_ = true;
+    for (QTextBlock block = first; block.isValid(); block = block.next()) {
+      if (block.position() > last.position() && !carryChanged(block.previous())) break;
+      rehighlightBlock(block);
+    }
+    reformatting_ = false;
+    return;
+  }
   const QTextBlock block = document_->findBlock(from);
   if (!block.isValid()) return;
   const QTextBlock last = document_->findBlock(from + added + (removed > 0 ? 1 : 0));
@@ -262,11 +327,12 @@ void CHighlighter::reformat(int from, int removed, int added) {
   if (from + removed < statesEnd_ && changedEnd <= wantedStatesEnd()) {
     // The known states move with the text after the change (the end of their last block stays).
     statesEnd_ += added - removed;
-    reformatFrom(block, changedEnd);
+    const auto [first, reader] = readersOf(document_, from, from + added);
+    reformatFrom(first, std::max(changedEnd, reader.position() + reader.length()));
   } else {
     // Known no further than the change's first block: a long text put in is worked out only
     // where it is shown.
-    statesEnd_ = std::min(statesEnd_, block.position());
+    statesEnd_ = std::min(statesEnd_, readersOf(document_, from, from).first.position());
   }
   keepStates();
 }
@@ -277,7 +343,7 @@ QTextBlock CHighlighter::reformatFrom(QTextBlock block, int end) {
   while (block.isValid() && block.position() < statesEnd_ && (block.position() < end || stateChanged)) {
     const int before = block.userState();
     reformatBlock(block);
-    stateChanged = block.userState() != before;
+    stateChanged = block.userState() != before || carryChanged(block);
     block = block.next();
   }
   reformatting_ = false;
@@ -293,17 +359,16 @@ void CHighlighter::reformatBlock(QTextBlock block) {
   if (formatting_) {
     formats_.assign(size_t(text.size()), 0);
     formatTable_.assign(1, nullptr);
-    applyLineRules(text);
   }
-  applyBlockRules(text);
+  highlightText(block, text);
   block.setUserState(state_);
   if (formatting_) {
     applyFormats(block);
-    if (!hasMark(block)) block.setUserData(new CFormattedMark);
+    madeMark(block)->formatted = true;
   } else if (hasMark(block)) {
     // Formats of a block far from those shown go: they would be stale after this change.
     block.layout()->clearFormats();
-    block.setUserData(nullptr);
+    markOf(block)->formatted = false;
     document_->markContentsDirty(block.position(), block.length());
   }
 }
@@ -327,6 +392,11 @@ void CHighlighter::applyFormats(QTextBlock block) {
 
 void CHighlighter::applyFormat(int start, int count, const QTextCharFormat& format) {
   if (!formatting_) return;
+  // From the text read to the current block's own.
+  const int shownEnd = std::min(start + count, viewEnd_) - viewStart_;
+  start = std::max(start, viewStart_) - viewStart_;
+  count = shownEnd - start;
+  if (count <= 0) return;
   if (!lazy_) {
     setFormat(start, count, format);
     return;
@@ -353,36 +423,95 @@ void CHighlighter::setState(int state) {
 
 void CHighlighter::highlightBlock(const QString& text) {
   formatting_ = true;
-  applyLineRules(text);
-  applyBlockRules(text);
+  highlightText(currentBlock(), text);
 }
 
-void CHighlighter::applyLineRules(const QString& text) {
+void CHighlighter::highlightText(const QTextBlock& block, const QString& text) {
+  if (!CTextDocument::inPieces(block)) {
+    // A whole line: read alone.
+    CTextDocument::SAround line;
+    line.text = text;
+    line.blockEnd = int(text.size());
+    viewStart_ = 0;
+    viewEnd_ = line.blockEnd;
+    const SLineCarry none;
+    SLineCarry unused;
+    if (formatting_) applyLineRules(line, none, &unused);
+    applyBlockRules(line, none, &unused);
+    if (CBlockMark* mark = markOf(block)) {
+      mark->carryChanged = !mark->carry.lineRules.empty() || mark->carry.blockRule >= 0;
+      mark->carry = SLineCarry();
+    }
+    return;
+  }
+  // A piece: read in its line, from where the piece before left the line.
+  const CTextDocument::SAround line = CTextDocument::textAround(block, kLineBefore, kLineAfter);
+  viewStart_ = line.blockStart;
+  viewEnd_ = line.blockEnd;
+  SLineCarry in;
+  if (CTextDocument::continuesLine(block))
+    if (const CBlockMark* before = markOf(block.previous())) in = before->carry;
+  SLineCarry out;
+  // (Also without formats: the next piece's may depend on where this one leaves them.)
+  applyLineRules(line, in, &out);
+  applyBlockRules(line, in, &out);
+  if (!CTextDocument::continuesLine(block.next())) out = SLineCarry();
+  CBlockMark* mark = madeMark(block);
+  mark->carryChanged = mark->carry != out;
+  mark->carry = std::move(out);
+}
+
+void CHighlighter::applyLineRules(const CTextDocument::SAround& line, const SLineCarry& in, SLineCarry* out) {
   // Single-line rules in name order; a later rule's format wins where they overlap.
+  const QString& text = line.text;
   const int length = int(text.size());
+  const int first = line.blockStart, last = line.blockEnd;
+  size_t index = 0;
   for (const auto& [name, rule] : rules_) {
+    const int resume = index < in.lineRules.size() ? in.lineRules[index] : 0;
+    ++index;
     if (!rule.words.empty()) {
-      // A maximal run of word characters is the only text a whole word can match.
+      // A maximal run of word characters is the only text a whole word can match; a run the
+      // text read cuts is longer than any word.
       const auto* chars = reinterpret_cast<const char16_t*>(text.utf16());
-      for (int i = 0; i < length;) {
+      int i = first;
+      while (i > 0 && isWordChar(text[i - 1])) --i;
+      while (i < last) {
         if (!isWordChar(text[i])) {
           ++i;
           continue;
         }
         int end = i + 1;
         while (end < length && isWordChar(text[end])) ++end;
-        if (rule.words.count(std::u16string_view(chars + i, size_t(end - i)))) applyFormat(i, end - i, rule.format);
+        const bool cut = (i == 0 && !line.lineStart) || (end == length && !line.lineEnd);
+        if (!cut && rule.words.count(std::u16string_view(chars + i, size_t(end - i))))
+          applyFormat(i, end - i, rule.format);
         i = end;
       }
+      out->lineRules.push_back(0);
       continue;
     }
-    CMatchCursor matches(rule.pattern, text);
-    int matched = 0;
-    int at = matches.find(0, &matched);
-    while (at >= 0 && matched > 0) {
-      applyFormat(at, matched, rule.format);
-      at = matches.find(at + matched, &matched);
+    if (resume == kStopped) {
+      out->lineRules.push_back(kStopped);
+      continue;
     }
+    // A match of the piece before running into this one.
+    int from = first + resume;
+    applyFormat(first, from - first, rule.format);
+    CMatchCursor matches(rule.pattern, text, matchLimit(line));
+    int matched = 0;
+    int at = matches.find(from, &matched);
+    bool stopped = false;
+    while (at >= 0) {
+      if (matched <= 0) {
+        stopped = true;
+        break;
+      }
+      applyFormat(at, matched, rule.format);
+      from = at + matched;
+      at = matches.find(from, &matched);
+    }
+    out->lineRules.push_back(stopped ? kStopped : std::max(0, from - last));
   }
 }
 
@@ -436,14 +565,15 @@ int closingEnd(SBlockCursors& rule, int origin, int* depth, int* endLength) {
 
 }  // namespace
 
-void CHighlighter::applyBlockRules(const QString& text) {
-  const int length = int(text.size());
+void CHighlighter::applyBlockRules(const CTextDocument::SAround& line, const SLineCarry& in, SLineCarry* out) {
+  const QString& text = line.text;
+  const int first = line.blockStart, last = line.blockEnd;
   setState(-1);
   std::vector<SBlockCursors> blocks;
   blocks.reserve(std::min(blockRules_.size(), size_t(kMaxBlockRules)));
   for (const auto& [name, rule] : blockRules_) {
     if (int(blocks.size()) == kMaxBlockRules) break;
-    blocks.push_back({CMatchCursor(rule.start, text), CMatchCursor(rule.end, text)});
+    blocks.push_back({CMatchCursor(rule.start, text, matchLimit(line)), CMatchCursor(rule.end, text, matchLimit(line))});
   }
   std::vector<const QTextCharFormat*> formats;
   for (const auto& [name, rule] : blockRules_) {
@@ -456,29 +586,45 @@ void CHighlighter::applyBlockRules(const QString& text) {
   int d = previous < 0 ? 0 : previous / 100;
   if (r >= int(blocks.size())) r = -1;  // the rules changed since that state was stored
   bool continuing = r >= 0;
-  int p = continuing ? 0 : -1;
+  int p = first;
+  if (!continuing && in.blockRule >= 0 && in.blockRule < int(blocks.size())) {
+    // The closing end of a construct of the piece before runs into this one.
+    p = first + in.blockResume;
+    applyFormat(first, p - first, *formats[size_t(in.blockRule)]);
+    if (p > last) {
+      out->blockRule = in.blockRule;
+      out->blockResume = p - last;
+      return;
+    }
+  }
   int rounds = 0;
 
   for (;;) {
     if (r < 0) {
-      if (!firstOpening(blocks, p < 0 ? 0 : p, &r, &p)) break;
+      if (!firstOpening(blocks, p, &r, &p)) break;
       d = 1;
     }
-    const int origin = continuing ? 0 : p + 1;
+    const int origin = continuing ? first : p + 1;
     continuing = false;
     int endLength = 0;
     const int e = closingEnd(blocks[size_t(r)], origin, &d, &endLength);
     int next;
     if (e < 0) {
       setState(d * 100 + r);
-      next = length;
+      next = last;
     } else {
       next = e + endLength;
     }
     if (next > p) applyFormat(p, next - p, *formats[size_t(r)]);
     p = next;
-    if (d == 0) r = -1;
+    if (d == 0) {
+      if (p > last) {
+        out->blockRule = r;
+        out->blockResume = p - last;
+      }
+      r = -1;
+    }
     // Rules that match the empty text make no progress in some rounds: bound the rounds.
-    if (p >= length || ++rounds > length + 2) break;
+    if (p >= last || ++rounds > last - first + 2) break;
   }
 }

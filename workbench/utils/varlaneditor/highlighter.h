@@ -15,10 +15,19 @@
 #include <string_view>
 #include <vector>
 #include <unordered_set>
+#include <utility>
+
+#include "utils/varlaneditor/textdocument.h"
 
 /// Colours a document by the rules its users install; knows no language itself.
 /// Block state of a text block: -1 outside any block rule, else depth * 100 + rule number,
 /// the rule number being the block rule's position in name order (at most 100 rules count).
+///
+/// Rules read lines: a line held in pieces (CTextDocument) is coloured as the same line in one
+/// block would be. Each piece is read with the text of its line around it (`kLineBefore`
+/// characters before, `kLineAfter` after: a match or a construct's delimiter running further past
+/// a piece's end is not seen), and where the line's matches and constructs stand at a piece's
+/// end is carried into the next piece.
 class CHighlighter : public QSyntaxHighlighter {
   Q_OBJECT
 
@@ -60,6 +69,10 @@ class CHighlighter : public QSyntaxHighlighter {
   /// at a cost that grows with the block's length: a long line coloured throughout would take
   /// the square of its length to lay out. Past them, the line shows uncoloured.
   static constexpr int kMaxBlockFormats = 1 << 16;
+  /// Characters of a line read before a piece of it (what a rule looks back at).
+  static constexpr int kLineBefore = 256;
+  /// Characters of a line read after a piece of it (how far a match may run past it).
+  static constexpr int kLineAfter = 4096;
 
  protected:
   void highlightBlock(const QString& text) override;
@@ -77,6 +90,16 @@ class CHighlighter : public QSyntaxHighlighter {
     QTextCharFormat format;  ///< Applied from the start to the closing end.
     Pattern end;             ///< Closes one level.
   };
+  /// Where a line held in pieces stands at the end of one of them, for the next.
+  struct SLineCarry {
+    /// Per single-line rule in name order: how far into the next piece its last match runs
+    /// (the search goes on from there), or kStopped once a match of no length ended it.
+    std::vector<int> lineRules;
+    int blockRule = -1;   ///< The block rule whose closing end runs into the next piece.
+    int blockResume = 0;  ///< How far it runs into it.
+    bool operator==(const SLineCarry&) const = default;
+  };
+  static constexpr int kStopped = -1;
 
  private:
   struct Rule {
@@ -89,14 +112,21 @@ class CHighlighter : public QSyntaxHighlighter {
 
   /// Whether a block gets formats: not lazy, a short document, or near the blocks shown.
   bool formatsBlock(const QTextBlock& block) const;
-  /// Lazy: highlights again the blocks a change of the document touched.
+  /// Highlights again the blocks a change of the document touched (lazy), and the pieces of a
+  /// long line that read the changed text or whose carry changed (both).
   void reformat(int from, int removed, int added);
+  /// The first and the last block whose highlighting reads the text from `from` to `to`.
+  static std::pair<QTextBlock, QTextBlock> readersOf(const QTextDocument* document, int from, int to);
+  /// The state of `block` and, when it gets them, its formats, from its text (lazy or not).
+  void highlightText(const QTextBlock& block, const QString& text);
   /// Lazy: the states of the blocks down to the blocks shown (all of a short document) known.
   void keepStates();
   /// Lazy: the position down to which block states are wanted.
   int wantedStatesEnd() const;
   /// Whether the block carries the mark of formats given.
   static bool hasMark(const QTextBlock& block);
+  /// Whether the carry of `block` changed when it was last highlighted.
+  static bool carryChanged(const QTextBlock& block);
   /// Lazy: highlights `block` and those after it up to the position `end`, and on while a
   /// block's state changes, never past the known states; returns the block after the last one
   /// highlighted.
@@ -110,10 +140,12 @@ class CHighlighter : public QSyntaxHighlighter {
   /// The state of the block before the current one, and the current block's state.
   int previousState() const;
   void setState(int state);
-  /// Formats the matches of the single-line rules in `text`.
-  void applyLineRules(const QString& text);
-  /// Formats the block rules' constructs in `text` and sets the block state they leave open.
-  void applyBlockRules(const QString& text);
+  /// Formats the matches of the single-line rules in the current block, read in `line`,
+  /// from where `in` leaves them; `out` receives where they stand at its end.
+  void applyLineRules(const CTextDocument::SAround& line, const SLineCarry& in, SLineCarry* out);
+  /// Formats the block rules' constructs in the current block, read in `line`, and sets the
+  /// block state they leave open.
+  void applyBlockRules(const CTextDocument::SAround& line, const SLineCarry& in, SLineCarry* out);
 
   std::map<QString, Rule> rules_;            ///< Single-line rules in name order.
   std::map<QString, BlockRule> blockRules_;  ///< Block rules in name order.
@@ -121,6 +153,8 @@ class CHighlighter : public QSyntaxHighlighter {
   int shownFirst_ = 0;                       ///< First block shown.
   int shownLast_ = 0;                        ///< Last block shown.
   bool formatting_ = true;                   ///< The current block gets formats.
+  int viewStart_ = 0;                        ///< Where the current block starts in the text read.
+  int viewEnd_ = 0;                          ///< Where it ends.
   QPointer<QTextDocument> document_;         ///< The document highlighted (also when lazy).
   bool reformatting_ = false;                ///< Lazy: a change is being highlighted.
   int previousState_ = -1;                   ///< Lazy: state of the block before the current one.

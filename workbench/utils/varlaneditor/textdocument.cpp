@@ -3,6 +3,7 @@
 
 #include <QPlainTextDocumentLayout>
 #include <QRegularExpression>
+#include <QStringList>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <algorithm>
@@ -127,6 +128,8 @@ bool CTextDocument::continuesLine(const QTextBlock& block) {
   return block.isValid() && block.blockFormat().boolProperty(kContinuesLine) && block.previous().isValid();
 }
 
+bool CTextDocument::inPieces(const QTextBlock& block) { return continuesLine(block) || continuesLine(block.next()); }
+
 QTextBlock CTextDocument::lineStart(QTextBlock block) {
   while (continuesLine(block)) block = block.previous();
   return block;
@@ -135,6 +138,37 @@ QTextBlock CTextDocument::lineStart(QTextBlock block) {
 QTextBlock CTextDocument::lineEnd(QTextBlock block) {
   for (QTextBlock next = block.next(); continuesLine(next); next = next.next()) block = next;
   return block;
+}
+
+CTextDocument::SAround CTextDocument::textAround(const QTextBlock& block, int before, int after) {
+  SAround around;
+  around.text = block.text();
+  around.lineStart = !continuesLine(block);
+  // The ends of the pieces before it, the nearest last.
+  QStringList earlier;
+  for (QTextBlock piece = block; before > 0 && continuesLine(piece);) {
+    piece = piece.previous();
+    const QString text = piece.text();
+    earlier.prepend(text.right(before));
+    before -= int(earlier.front().size());
+    around.lineStart = !continuesLine(piece) && earlier.front().size() == text.size();
+  }
+  const QString head = earlier.join(QString());
+  around.text.prepend(head);
+  around.blockStart = int(head.size());
+  around.blockEnd = int(around.text.size());
+  // The starts of the pieces after it.
+  for (QTextBlock piece = block.next(); continuesLine(piece); piece = piece.next()) {
+    const QString text = piece.text();
+    if (text.size() > after) {
+      around.text += QStringView(text).left(after);
+      around.lineEnd = false;
+      break;
+    }
+    around.text += text;
+    after -= int(text.size());
+  }
+  return around;
 }
 
 QTextBlock CTextDocument::splitIfLong(const QTextBlock& block) {

@@ -54,6 +54,21 @@ class CTextDocument : public QTextDocument {
   /// The first and the last piece of the line of `block`.
   static QTextBlock lineStart(QTextBlock block);
   static QTextBlock lineEnd(QTextBlock block);
+  /// Whether `block` is a piece of a line held in pieces (not a whole line).
+  static bool inPieces(const QTextBlock& block);
+
+  /// The text of the line of a block around it, the pieces joined: what a rule that reads a line
+  /// sees of it there. Works on any document.
+  struct SAround {
+    QString text;        ///< Part of the line's text.
+    int blockStart = 0;  ///< Where the block's text starts in `text`.
+    int blockEnd = 0;    ///< Where it ends.
+    bool lineStart = true;  ///< `text` starts where the line does.
+    bool lineEnd = true;    ///< `text` ends where the line does.
+  };
+  /// The text of `block` with up to `before` characters of its line before it and up to `after`
+  /// characters after it (the block's own text alone when it is a whole line).
+  static SAround textAround(const QTextBlock& block, int before, int after);
 
   /// The text, lines ended by '\n' (as QTextDocument::toPlainText, the pieces joined).
   QString toPlainText() const;
