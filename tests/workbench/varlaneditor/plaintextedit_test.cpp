@@ -187,6 +187,19 @@ void PlainTextEditTest::farPartnerFoundInSteps() {
       QCoreApplication::processEvents();
     QCOMPARE(describeSelections(editor), selections);
   }
+  // Searches taken over by others, moving between two brackets each far from its partner: the
+  // last one alone goes on, a step at a turn of the event loop, not one for each taken over.
+  CPlainTextEdit editor;
+  editor.setPlainText(u'(' + far + far + u')' + u'(' + far + far + u')');
+  const int second = editor.textDocument()->documentPosition(2 * int(far.size()) + 2);
+  for (int i = 0; i < 8; ++i) {
+    setSelection(editor, i % 2 ? second : 0, i % 2 ? second : 0);
+    QCoreApplication::processEvents();
+  }
+  int turns = 0;
+  for (; turns < 100 && describeSelections(editor) == QStringLiteral("line"); ++turns) QCoreApplication::processEvents();
+  QVERIFY(describeSelections(editor).startsWith(QStringLiteral("line g")));
+  QVERIFY2(turns >= 3, qPrintable(QString::number(turns)));
 }
 
 void PlainTextEditTest::newTextHighlights() {

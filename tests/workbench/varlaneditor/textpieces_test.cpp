@@ -80,6 +80,7 @@ class TextPiecesTest : public QObject {
   void randomEditsAsOnTheText();
   void linesKeepTheirNumbers();
   void findAndReplaceOverJoins();
+  void linesReadAsInOneBlock();
   void movesReachEveryPart_data();
   void movesReachEveryPart();
   void onlyWhatIsShownIsLaidOut();
@@ -395,6 +396,57 @@ void TextPiecesTest::findAndReplaceOverJoins() {
   editor.undo();
   editor.undo();
   QCOMPARE(heldWrongly(*editor.doc(), text), QString());
+}
+
+void TextPiecesTest::linesReadAsInOneBlock() {
+  // An indented long line whose second piece starts with "#define": Return's indent, the
+  // matches of a search anchored at a line's start or end, and go-to-line give what Qt's own
+  // document, the line in one block, gives.
+  constexpr int kPiece = CTextDocument::kPiece;
+  const QString indent = QStringLiteral("\t  ");
+  const QString line = indent + longLine(kPiece - 1 - int(indent.size())) + QStringLiteral(" #define DEBUT ") +
+                       longLine(40000, 3) + QStringLiteral("FIN");
+  const QString text = QStringLiteral("  # define COURT\n") + line + QStringLiteral("\nTYPE fin ;");
+  QTextDocument whole;
+  whole.setPlainText(text);
+  Editor editor;
+  editor.applyTextSettings(4, QTextOption::NoWrap, QString(), 0, false);
+  QVERIFY(QTest::qWaitForWindowExposed(&editor));
+  editor.setFocus();
+  editor.setPlainText(text);
+  QVERIFY(editor.document()->findBlockByNumber(2).text().startsWith(QStringLiteral("#define")));
+
+  // Go to line: each line whole.
+  for (int n = 1; n <= whole.blockCount(); ++n) {
+    editor.goToLine(n);
+    QCOMPARE(editor.selectedText(), whole.findBlockByNumber(n - 1).text());
+  }
+  // Searches anchored at a line's start or end, forwards and backwards: the same matches.
+  QTextCursor end(&whole);
+  end.movePosition(QTextCursor::End);
+  for (const QString& pattern : {QStringLiteral("^\\s*#\\s*\\w+"), QStringLiteral("^\\S"), QStringLiteral("\\w+$")}) {
+    const QRegularExpression re(pattern);
+    for (const auto flags : {QTextDocument::FindFlags(), QTextDocument::FindFlags(QTextDocument::FindBackward)}) {
+      const bool back = flags & QTextDocument::FindBackward;
+      QStringList found, expected;
+      QTextCursor at = back ? end : QTextCursor(&whole);
+      while (!(at = whole.find(re, at, flags)).isNull())
+        expected << QStringLiteral("%1 %2").arg(at.selectionStart()).arg(at.selectedText());
+      QTextCursor piece(editor.document());
+      if (back) piece.movePosition(QTextCursor::End);
+      while (!(piece = CTextDocument::find(editor.document(), re, piece, flags)).isNull())
+        found << QStringLiteral("%1 %2").arg(editor.doc()->textPosition(piece.selectionStart())).arg(CTextDocument::selectedText(piece));
+      QCOMPARE(found, expected);
+    }
+  }
+  // Return in the line's later pieces indents as the line is indented.
+  for (const int at : {30000, kPiece + 20}) {
+    const int position = int(text.indexOf(u'\n')) + 1 + at;
+    editor.placeAt(position);
+    QTest::keyClick(&editor, Qt::Key_Return);
+    QCOMPARE(editor.toPlainText(), QString(text).insert(position, u'\n' + indent));
+    editor.undo();
+  }
 }
 
 void TextPiecesTest::movesReachEveryPart_data() {

@@ -30,6 +30,9 @@ constexpr int kBracketReach = 1 << 18;
 /// Brackets in pairs: an even index opens, the next index is its partner.
 const QString kBrackets = QStringLiteral("(){}[]");
 
+/// Characters of a line read on either side of the cursor for the completion prefix.
+constexpr int kWordReach = 1024;
+
 /// Characters that end a word for the completion popup, with and without a dot in the prefix.
 const QString kEndOfWordDotted = QStringLiteral("~!@#$%^&*()+{}:\"<>?,/;'[]\\-=");
 const QString kEndOfWord = QStringLiteral("~!@#$%^&*()|+{}:\"<>?,./;'[]\\-=");
@@ -53,6 +56,9 @@ void CPlainTextEdit::CLineNumberArea::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 CPlainTextEdit::CPlainTextEdit(QWidget* parent) : QPlainTextEdit(parent) {
+  bracketSteps_.setSingleShot(true);
+  bracketSteps_.setInterval(0);
+  connect(&bracketSteps_, &QTimer::timeout, this, &CPlainTextEdit::searchBracketFurther);
   setTextDocument(new CTextDocument(this));
   connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CPlainTextEdit::highlightCurrentLine);
   setViewportMargins(lineNumberAreaWidth(), 0, 0, 0);
@@ -120,9 +126,9 @@ void CPlainTextEdit::setTextDocument(CTextDocument* document) {
   if (text_) disconnect(text_, nullptr, this, nullptr);
   text_ = document;
   setDocument(document);
-  bracketSearch_.reset();
+  stopBracketSearch();
   // A partner looked for in a text that changed would be looked for in another.
-  connect(document, &QTextDocument::contentsChange, this, [this] { bracketSearch_.reset(); });
+  connect(document, &QTextDocument::contentsChange, this, &CPlainTextEdit::stopBracketSearch);
   connect(document, &CTextDocument::replacing, this, &CPlainTextEdit::prepareForText);
   connect(document, &CTextDocument::replaced, this, &CPlainTextEdit::textReplaced);
   delete own;
@@ -271,7 +277,7 @@ int CPlainTextEdit::SBracketSearch::walk(int reach) {
 void CPlainTextEdit::highlightCurrentLine() {
   // While a text comes in, the cursor goes to its end: the highlights wait for the text.
   if (replacing_) return;
-  bracketSearch_.reset();
+  stopBracketSearch();
   // Bracket next to the cursor (after it first) and its partner.
   const QTextDocument* doc = document();
   const int pos = textCursor().position();
@@ -301,14 +307,19 @@ void CPlainTextEdit::highlightCurrentLine() {
   // Shown once found: the current line meanwhile.
   showHighlights(-1, -1);
   bracketSearch_ = std::move(search);
-  QTimer::singleShot(0, this, &CPlainTextEdit::searchBracketFurther);
+  bracketSteps_.start();
+}
+
+void CPlainTextEdit::stopBracketSearch() {
+  bracketSteps_.stop();
+  bracketSearch_.reset();
 }
 
 void CPlainTextEdit::searchBracketFurther() {
   if (!bracketSearch_) return;
   const int match = bracketSearch_->walk(kBracketReach);
   if (match == SBracketSearch::kFurther) {
-    QTimer::singleShot(0, this, &CPlainTextEdit::searchBracketFurther);
+    bracketSteps_.start();
     return;
   }
   const int at = bracketSearch_->at;
@@ -389,14 +400,16 @@ void CPlainTextEdit::showFindDialog() {
 }
 
 QString CPlainTextEdit::matchEndingAtCursor(const QTextCursor& cursor, const QRegularExpression& re) {
-  const QTextBlock block = cursor.block();
-  const QString text = block.text();
-  const int pos = cursor.position() - block.position();
+  // The cursor's line around it (a word may run over the join of two pieces).
+  const CTextDocument::SAround line = CTextDocument::textAround(cursor.block(), kWordReach, kWordReach);
+  const QString& text = line.text;
+  const int pos = line.blockStart + cursor.positionInBlock();
   // A match holds no blank but as its first character: the search goes back no further than
   // the last blank before the cursor, and looks no further on than the first blank after it,
   // so that a keystroke costs the length of a word, not of its line.
   int first = pos;
   while (first > 0 && !text[first - 1].isSpace()) --first;
+  if (first == 0 && !line.lineStart) return QString();  // longer than any word
   if (first > 0) --first;
   int last = pos;
   while (last < text.size() && !text[last].isSpace()) ++last;
@@ -421,6 +434,30 @@ QString CPlainTextEdit::wordUnderCursor() const {
     if (!m.isEmpty()) return m.startsWith(lead) ? m : m.mid(1);
   }
   return matchEndingAtCursor(cursor, word);
+}
+
+QString CPlainTextEdit::indentBefore(int position) const {
+  QTextCursor start(document());
+  start.setPosition(position);
+  if (lineWrapMode() == NoWrap) {
+    // A line is a visual line: no layout needed.
+    start.setPosition(CTextDocument::lineStart(start.block()).position());
+  } else {
+    start.movePosition(QTextCursor::StartOfLine);
+    // A piece's first visual line goes on from the last one of the piece before.
+    while (start.atBlockStart() && CTextDocument::continuesLine(start.block())) {
+      start.movePosition(QTextCursor::PreviousCharacter);
+      start.movePosition(QTextCursor::StartOfLine);
+    }
+  }
+  QString indent;
+  for (int at = start.position(); at < position; ++at) {
+    const QChar c = document()->characterAt(at);
+    if (c == QChar::ParagraphSeparator) continue;  // a join between two pieces
+    if (c != u' ' && c != u'\t') break;
+    indent += c;
+  }
+  return indent;
 }
 
 bool CPlainTextEdit::indentSelection(bool add) {
@@ -493,13 +530,7 @@ void CPlainTextEdit::keyPressEvent(QKeyEvent* event) {
       goToLine(line);
     } else if (key == Qt::Key_Return) {
       QTextCursor cursor = textCursor();
-      QTextCursor line = cursor;
-      line.setPosition(cursor.selectionStart());
-      line.movePosition(QTextCursor::StartOfLine, QTextCursor::KeepAnchor);
-      const QString before = line.selectedText();
-      static const QRegularExpression nonBlank(QStringLiteral("[^ \t]"));
-      const qsizetype first = before.indexOf(nonBlank);
-      CTextDocument::insertText(cursor, QStringLiteral("\n") + (first < 0 ? before : before.left(first)));
+      CTextDocument::insertText(cursor, QStringLiteral("\n") + indentBefore(cursor.selectionStart()));
       setTextCursor(cursor);
     } else if (key == Qt::Key_Enter && event->matches(QKeySequence::InsertParagraphSeparator)) {
       // As Qt would, but the line made starts a line wherever the cursor stands.

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <memory>
 
 #include "utils/varlaneditor/textdocument.h"
@@ -125,6 +126,9 @@ class CPlainTextEdit : public QPlainTextEdit {
   /// Block indentation of the selected lines (Tab adds, Backtab removes); false when the
   /// selection does not span lines.
   bool indentSelection(bool add);
+  /// The blanks and tabs that start the visual line of `position`, up to it: the indent Return
+  /// gives. A piece of a long line starts no visual line of its own: its line's does.
+  QString indentBefore(int position) const;
   /// The shared find dialog, created with this editor as parent on first use.
   CFindDlg* sharedFindDialog();
   /// Before the document's whole text is replaced: the margin and the scroll bar the new text
@@ -154,6 +158,8 @@ class CPlainTextEdit : public QPlainTextEdit {
   void showHighlights(int bracketAt, int partnerAt);
   /// Goes on looking for the partner of the bracket at the cursor, back in the event loop.
   void searchBracketFurther();
+  /// Drops the partner looked for, and its next step.
+  void stopBracketSearch();
 
   QCompleter* completer_ = nullptr;            ///< Not owned.
   CLineNumberArea* lineNumberArea_ = nullptr;  ///< Owned while line numbers show.
@@ -165,5 +171,7 @@ class CPlainTextEdit : public QPlainTextEdit {
   QTextCursor lineSelectionCursor_;            ///< Lines dragged in the margin; null when idle.
   /// The partner of the bracket at the cursor, while looked for far from it; null otherwise.
   std::unique_ptr<SBracketSearch> bracketSearch_;
+  /// Takes `bracketSearch_` up again, back in the event loop; stopped with it.
+  QTimer bracketSteps_;
   static QPointer<CFindDlg> findDialog_;       ///< One dialog for every editor.
 };
