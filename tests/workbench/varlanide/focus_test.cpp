@@ -135,6 +135,7 @@ class FocusTest : public wbtest::CWindowTest {
   void keyDuringASynchronisationRunsAfterIt();
   void menuBarAfterAnEditOfALargeText();
   void findDialogTakesTheKeys();
+  void keysForFindWhileItOpensStayInFind();
   void dialogsTakeTheKeys();
   void factBaseSavedWithoutExtensionOpensAgain();
   void findReplaceAndCopyInAFactBase();
@@ -223,6 +224,46 @@ void FocusTest::findDialogTakesTheKeys() {
     QCOMPARE(editor->toPlainText(), text);
   }
   CPlainTextEdit::findDialog()->close();
+}
+
+void FocusTest::keysForFindWhileItOpensStayInFind() {
+  // A base of 20 MB, a letter typed, Ctrl+F, then at once Ctrl+A and a word for the search,
+  // and a click back into the text, as a user does without waiting: the word is in the search
+  // field, the text has the letter only, and saved it is the base with the letter.
+  base_ = folder_->filePath(QStringLiteral("Base"));
+  QByteArray text = "(* base de test *)\n";
+  for (int i = 0; text.size() < 20'000'000; ++i)
+    text += "TYPE Composant_" + QByteArray::number(i) +
+            " ;\n  ATTRIBUT\n    debit DOMAINE REEL PAR_DEFAUT 0.0 ;\n    etat DOMAINE BOOLEEN PAR_DEFAUT VRAI ;\n";
+  QVERIFY(wbtest::writeFile(base_ + ".vl", text));
+  QVERIFY(window_->kbCommands().openKB(base_ + ".vl"));
+  CVarlanEditor* editor = window_->kbTextEditor();
+  QVERIFY(clickAt(editor->viewport(), QPoint(60, 10)));
+  QTRY_VERIFY(editor->hasFocus());
+  QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Home")}));
+  QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("x")}));
+  QTRY_VERIFY(window_->document().isModified());
+  // The user's part runs on its own while the window works.
+  const QPoint back = editor->viewport()->mapToGlobal(QPoint(200, 100));
+  QProcess user;
+  user.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                    QStringLiteral("xdotool key ctrl+f; sleep 0.8; xdotool key ctrl+a; "
+                                                   "xdotool type --delay 40 MILIEU; sleep 0.3; "
+                                                   "xdotool mousemove --sync %1 %2 click 1")
+                                        .arg(back.x())
+                                        .arg(back.y())});
+  QTRY_VERIFY_WITH_TIMEOUT(user.state() == QProcess::NotRunning, 60000);
+  QCOMPARE(user.exitCode(), 0);
+  QTRY_VERIFY_WITH_TIMEOUT(!shownProgress() && editor->hasFocus(), 60000);
+  QTest::qWait(1000);
+  auto* field = CPlainTextEdit::findDialog()->findChild<QLineEdit*>(QStringLiteral("findLineEdit"));
+  QCOMPARE(field->text(), QStringLiteral("MILIEU"));
+  QCOMPARE(editor->document()->characterCount() - 1, text.size() + 1);
+  CPlainTextEdit::findDialog()->close();
+  QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}));
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->document().isModified(), 60000);
+  QCOMPARE(QFileInfo(base_ + ".vl").size(), text.size() + 1);
+  QCOMPARE(wbtest::user().texts(), QStringList());
 }
 
 void FocusTest::dialogsTakeTheKeys() {

@@ -3,6 +3,7 @@
 #include "utils/varlaneditor/varlaneditor.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QColor>
 #include <QContextMenuEvent>
 #include <QMenu>
@@ -11,6 +12,7 @@
 #include "utils/configuration.h"
 #include "utils/keywordtable.h"
 #include "utils/varlaneditor/criticalmessage.h"
+#include "utils/varlaneditor/finddlg.h"
 #include "utils/varlaneditor/highlighter.h"
 #include "utils/varlaneditor/sectionscanner.h"
 
@@ -133,7 +135,10 @@ int creationPoint(const QString& text, const CSectionScanner& scanner, int start
 
 }  // namespace
 
-CVarlanEditor::CVarlanEditor(QWidget* parent) : CVrlBaseEditor(parent) { setKeywordLanguage(false); }
+CVarlanEditor::CVarlanEditor(QWidget* parent) : CVrlBaseEditor(parent) {
+  setKeywordLanguage(false);
+  connect(qApp, &QApplication::focusChanged, this, &CVarlanEditor::focusMoved);
+}
 
 void CVarlanEditor::setKeywordLanguage(bool inEnglish) {
   if (inEnglish == english && !keywords.isEmpty()) return;
@@ -287,9 +292,33 @@ void CVarlanEditor::modify() {
 void CVarlanEditor::focusOutEvent(QFocusEvent* event) {
   // A menu or a completion list opening over the editor takes the keyboard for a moment:
   // the user has not left the text, and work done then (a synchronisation showing its
-  // progress) would close the menu the click opened.
-  if (event->reason() != Qt::PopupFocusReason) emit focusOut();
+  // progress) would close the menu the click opened. Nor has the user who opens the find
+  // dialog on the text: work done then would hold the keys typed for the search.
+  if (event->reason() != Qt::PopupFocusReason) {
+    // (No widget of the program's has the focus while the window manager passes it on.)
+    const QWidget* now = QApplication::focusWidget();
+    if (now ? keepsTheText(now) : event->reason() == Qt::ActiveWindowFocusReason)
+      mayLeave_ = true;
+    else
+      emit focusOut();
+  }
   CVrlBaseEditor::focusOutEvent(event);
+}
+
+bool CVarlanEditor::keepsTheText(const QWidget* widget) const {
+  if (!widget || widget->window()->windowType() == Qt::Popup) return true;
+  const CFindDlg* find = findDialog();
+  return find && find->editor() == this && (widget == find || find->isAncestorOf(widget));
+}
+
+void CVarlanEditor::focusMoved(QWidget*, QWidget* now) {
+  if (!mayLeave_) return;
+  if (now == this) {
+    mayLeave_ = false;  // back in the text
+  } else if (!keepsTheText(now)) {
+    mayLeave_ = false;
+    emit focusOut();
+  }
 }
 
 void CVarlanEditor::contextMenuEvent(QContextMenuEvent* event) {

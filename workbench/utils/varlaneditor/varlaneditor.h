@@ -64,6 +64,8 @@ class CVarlanEditor : public CVrlBaseEditor {
   void modify(const QString& text, int kind);
   /// The kind of element to create at the cursor.
   void create(int kind);
+  /// The user left the text: the focus went elsewhere than a menu or list over the editor
+  /// or the find dialog searching it (from which it may come back).
   void focusOut();
 
  public slots:
@@ -73,4 +75,13 @@ class CVarlanEditor : public CVrlBaseEditor {
  protected:
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  /// Whether the focus, now on `widget`, is still with the text: its find dialog, a popup, or
+  /// no widget (another program's window, or the window manager passing the focus on).
+  bool keepsTheText(const QWidget* widget) const;
+  /// The focus moved from `old` to `now` while the editor may be left.
+  void focusMoved(QWidget* old, QWidget* now);
+
+  bool mayLeave_ = false;  ///< The focus went from the text to where it may come back from.
 };
