@@ -39,6 +39,10 @@
 <context>
     <name>CMainWindow</name>
     <message>
+        <source>Les touches frappées pendant le travail en cours n&apos;ont pas été prises : le clavier est passé à une autre fenêtre entre-temps.</source>
+        <translation>Les touches frappées pendant le travail en cours n&apos;ont pas été prises : le clavier est passé à une autre fenêtre entre-temps.</translation>
+    </message>
+    <message>
         <source>BdF : </source>
         <translation>BdF : </translation>
     </message>

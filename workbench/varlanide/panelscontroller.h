@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QObject>
+#include <QPointer>
 #include <memory>
 #include <vector>
 
@@ -24,7 +25,8 @@ class QWidget;
 /// Progress of long work on a knowledge-base text of `textSize` characters, in `steps` steps.
 /// From kLongWorkSize characters on, a busy cursor and a progress dialog show at once; what
 /// the running step reports (`reportProgress`) moves the bar, and the window paints then and
-/// between steps (user input waits); a shorter text shows nothing. The cursor and the dialog
+/// between steps (user input waits, then goes where `heldinput` says); a shorter text shows
+/// nothing. The cursor and the dialog
 /// go with the object, which also gives the system back the memory the work freed (with
 /// `keepReserve`, only what exceeds the memory in use: see `releaseFreedMemory`).
 class CLongWork {
@@ -50,6 +52,7 @@ class CLongWork {
   void advance(double part);
 
   std::unique_ptr<QProgressDialog> dialog;  ///< Null for a short text.
+  QPointer<QWidget> forWindow;              ///< The window the work is for.
   int stepsDone = 0;                        ///< Steps marked done.
   CProgressSink outerSink;                  ///< The sink given back at the end.
   bool keepReserve;                         ///< See `releaseFreedMemory`.

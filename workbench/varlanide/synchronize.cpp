@@ -29,6 +29,7 @@
 #include "utils/varlaneditor/textdocument.h"
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/classtreewidget.h"
+#include "varlanide/heldinput.h"
 #include "varlanide/fbcontroller.h"
 #include "varlanide/kbdocument.h"
 #include "varlanide/windowservices.h"
@@ -67,6 +68,9 @@ CLongWork::CLongWork(QWidget* window, const QString& label, qsizetype textSize, 
   dialog->setAttribute(Qt::WA_ShowWithoutActivating);
   dialog->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
   dialog->show();
+  // Keys held once another window took the keyboard meanwhile are dropped, not misdelivered.
+  forWindow = window;
+  heldinput::beginStep();
   // What the steps report moves the bar within the running step and lets the window paint.
   outerSink = setProgressSink([this](double part) { advance(part); });
   QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
@@ -82,6 +86,7 @@ void CLongWork::done() {
   setProgressSink(std::move(outerSink));
   dialog.reset();
   QGuiApplication::restoreOverrideCursor();
+  heldinput::endStep(forWindow);
 }
 
 void CLongWork::step() {

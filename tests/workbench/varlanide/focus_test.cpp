@@ -136,6 +136,7 @@ class FocusTest : public wbtest::CWindowTest {
   void menuBarAfterAnEditOfALargeText();
   void findDialogTakesTheKeys();
   void keysForFindWhileItOpensStayInFind();
+  void keysHeldForAnotherWindowAreDropped();
   void dialogsTakeTheKeys();
   void factBaseSavedWithoutExtensionOpensAgain();
   void findReplaceAndCopyInAFactBase();
@@ -264,6 +265,45 @@ void FocusTest::keysForFindWhileItOpensStayInFind() {
   QTRY_VERIFY_WITH_TIMEOUT(!window_->document().isModified(), 60000);
   QCOMPARE(QFileInfo(base_ + ".vl").size(), text.size() + 1);
   QCOMPARE(wbtest::user().texts(), QStringList());
+}
+
+void FocusTest::keysHeldForAnotherWindowAreDropped() {
+  // The find dialog open beside the text; Ctrl+S synchronises first, the progress showing.
+  // Meanwhile the user clicks into the search field, types, and clicks back into the text: the
+  // keys were typed into the dialog, which no longer has the keyboard when they come out. They
+  // reach neither the text nor the field, and the user is told.
+  openLargeCircuit(CLongWork::kLongWorkSize + 1000);
+  CVarlanEditor* editor = window_->kbTextEditor();
+  QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+f")}));
+  QTRY_VERIFY(CPlainTextEdit::findDialog() && CPlainTextEdit::findDialog()->isActiveWindow());
+  auto* field = CPlainTextEdit::findDialog()->findChild<QLineEdit*>(QStringLiteral("findLineEdit"));
+  QVERIFY(clickAt(editor->viewport(), QPoint(40, 25)));
+  QTRY_VERIFY(editor->hasFocus());
+  QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("ab")}));
+  QTRY_VERIFY(window_->document().isModified());
+  const QString text = editor->toPlainText();
+  bool typed = false;
+  QTimer during;
+  connect(&during, &QTimer::timeout, this, [&] {
+    if (typed || !shownProgress()) return;
+    typed = true;
+    QVERIFY(clickAt(field, QPoint(10, field->height() / 2)));
+    waitHoldingInput(500);
+    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("zz")}));
+    QVERIFY(clickAt(editor->viewport(), QPoint(40, 25)));
+    waitHoldingInput(500);
+  });
+  during.start(10);
+  QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}));
+  QTRY_VERIFY_WITH_TIMEOUT(typed, 20000);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->document().isModified() && editor->hasFocus(), 10000);
+  // What the user gave meanwhile has come out.
+  QTest::qWait(1000);
+  QCOMPARE(editor->toPlainText(), text);
+  QCOMPARE(field->text(), QString());
+  QTRY_COMPARE(wbtest::user().texts().size(), 1);
+  QVERIFY(wbtest::user().texts().first().startsWith(QStringLiteral("Information: Les touches frappées")));
+  CPlainTextEdit::findDialog()->close();
 }
 
 void FocusTest::dialogsTakeTheKeys() {
