@@ -73,6 +73,8 @@ class PlainTextEditTest : public QObject {
   void initTestCase() { prepareEditorTests(dir_); }
   void marginWidth();
   void marginSelectsLines();
+  void textComingInKeepsTheView_data();
+  void textComingInKeepsTheView();
   void brackets_data();
   void brackets();
   void farPartnerFoundInSteps();
@@ -114,6 +116,48 @@ void PlainTextEditTest::marginWidth() {
   QCOMPARE(editor.viewportMargins().left(), 0);
   editor.appendPlainText("11");  // no longer connected to the margin
   QCOMPARE(editor.viewportMargins().left(), 0);
+}
+
+void PlainTextEditTest::textComingInKeepsTheView_data() {
+  QTest::addColumn<QString>("lineEnd");
+  QTest::newRow("line feeds") << QStringLiteral("\n");
+  QTest::newRow("paragraph separators, as a file's text is read") << QString(QChar::ParagraphSeparator);
+  QTest::newRow("carriage returns and line feeds") << QStringLiteral("\r\n");
+}
+
+void PlainTextEditTest::textComingInKeepsTheView() {
+  // A text of many lines put into an editor showing another, line numbers shown: the margin
+  // takes its width before the text comes in, and the view keeps its size (resized, it would
+  // lay out every line again, each given a layout of its own).
+  QFETCH(QString, lineEnd);
+  ProbeEdit editor;
+  editor.setLineNumbersVisible(true);
+  editor.resize(400, 300);
+  editor.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&editor));
+  editor.setPlainText(QStringLiteral("court\ntexte"));
+  QCoreApplication::processEvents();
+  // The lines the document holds at each resize of the view.
+  QList<int> resized;
+  struct CCounter : QObject {
+    QList<int>* sizes;
+    QTextDocument* document;
+    bool eventFilter(QObject*, QEvent* event) override {
+      if (event->type() == QEvent::Resize) *sizes << document->blockCount();
+      return false;
+    }
+  } counter;
+  counter.sizes = &resized;
+  counter.document = editor.document();
+  editor.viewport()->installEventFilter(&counter);
+  QStringList lines;
+  for (int i = 0; i < 100000; ++i) lines << QStringLiteral("TYPE t%1 ;").arg(i);
+  editor.setPlainText(lines.join(lineEnd));
+  QCoreApplication::processEvents();
+  QCOMPARE(editor.textDocument()->lineCount(), 100000);
+  QCOMPARE(editor.viewportMargins().left(), editor.lineNumberAreaWidth());
+  // Only before the new text came in, for its margin and scroll bar.
+  for (const int lines : resized) QVERIFY2(lines <= 2, qPrintable(QString::number(lines)));
 }
 
 void PlainTextEditTest::marginSelectsLines() {

@@ -98,7 +98,11 @@ void CPlainTextEdit::setLineNumbersVisible(bool visible) {
   highlightCurrentLine();
 }
 
-int CPlainTextEdit::lineNumberAreaWidth() const { return lineNumberAreaWidth(text_->lineCount()); }
+int CPlainTextEdit::lineNumberAreaWidth() const {
+  // While a text comes in, the margin it was given: a margin changed then would have every
+  // line laid out again (Qt gives each a layout of its own, a few hundred bytes).
+  return lineNumberAreaWidth(replacing_ ? replacingLines_ : text_->lineCount());
+}
 
 int CPlainTextEdit::lineNumberAreaWidth(int lines) const {
   if (!lineNumberArea_) return 0;
@@ -151,7 +155,8 @@ void CPlainTextEdit::prepareForText(const QString& text) {
   heldInteraction_ = textInteractionFlags();
   setTextInteractionFlags(Qt::NoTextInteraction);
   // A text that the view cannot hold, in lines or in characters, will want the scroll bar.
-  const int lines = int(text.count(u'\n')) + 1;
+  const int lines = CTextDocument::lineCount(text);
+  replacingLines_ = lines;
   if (lineNumberArea_) layOutMargin(lineNumberAreaWidth(lines));
   const qsizetype shownCharacters =
       qsizetype(shownLines()) * std::max(1, viewport()->width() / std::max(1, fontMetrics().averageCharWidth()));

@@ -166,6 +166,7 @@ class CPlainTextEdit : public QPlainTextEdit {
   QPointer<CTextDocument> text_;               ///< The document shown, not owned.
   bool scrollBarHeld_ = false;                 ///< The scroll bar shows while the text is replaced.
   bool replacing_ = false;                     ///< The whole text is being replaced.
+  int replacingLines_ = 1;                     ///< Lines of the text coming in.
   /// What the user may do with the text, held while it is replaced.
   Qt::TextInteractionFlags heldInteraction_ = Qt::TextEditorInteraction;
   QTextCursor lineSelectionCursor_;            ///< Lines dragged in the margin; null when idle.

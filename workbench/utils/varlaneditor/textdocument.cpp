@@ -295,6 +295,17 @@ int CTextDocument::lineCount() const {
   return blockCount() - int(joins_.size());
 }
 
+int CTextDocument::lineCount(QStringView text) {
+  int lines = 1;
+  for (qsizetype at = 0; at < text.size(); ++at) {
+    const qsizetype end = lineEndLength(text, at);
+    if (end == 0) continue;
+    ++lines;
+    at += end - 1;
+  }
+  return lines;
+}
+
 int CTextDocument::lineNumber(const QTextBlock& block) const {
   checkJoins();
   const int n = block.blockNumber();

@@ -85,6 +85,9 @@ class CTextDocument : public QTextDocument {
 
   /// Lines of the text (at least 1).
   int lineCount() const;
+  /// Lines of `text` as a document holding it counts them (at least 1): its line ends are
+  /// "\n", "\r\n", "\r" and U+2029 (and the block separators U+FDD0, U+FDD1).
+  static int lineCount(QStringView text);
   /// The line of `block` (its first piece's), from 0.
   int lineNumber(const QTextBlock& block) const;
   /// The first piece of line `line` (from 0); invalid past the last line.
