@@ -1,9 +1,7 @@
 // The workbench program on the sample knowledge base under a virtual X display: the test
 // takes a picture of the screen once the window is drawn, keeps it in the build folder
 // ("VarlanIDE-centrale.png") and checks that it is not blank. The program runs as started, in
-// the environment it was given (which the programs it starts inherit); where the system gives
-// huge pages, its heap asks for them.
-#include <QDir>
+// the environment it was given (which the programs it starts inherit).
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -74,14 +72,6 @@ void ScreenshotTest::mainWindowWithTheSample() {
   given.sort();
   seen.sort();
   QCOMPARE(seen, given);
-  // No file of its start stays open: the system's huge-page setting was read and closed.
-  const QDir descriptors(QStringLiteral("/proc/%1/fd").arg(program.processId()));
-  for (const QFileInfo& descriptor : descriptors.entryInfoList(QDir::Files | QDir::System))
-    QVERIFY2(!descriptor.symLinkTarget().contains(QLatin1String("transparent_hugepage")),
-             qPrintable(descriptor.fileName() + QStringLiteral(" -> ") + descriptor.symLinkTarget()));
-  QFile pages(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
-  if (pages.open(QIODevice::ReadOnly) && pages.readLine().contains("[madvise]"))
-    QVERIFY(procFile("smaps").contains(" hg"));
   program.kill();
   program.waitForFinished();
 

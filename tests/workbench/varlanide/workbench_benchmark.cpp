@@ -51,7 +51,6 @@
 #include "varlanide/kbcontroller.h"
 #include "varlanide/kbdocument.h"
 #include "varlanide/mainwindow.h"
-#include "utils/largepages.h"
 #include "utils/prompts.h"
 
 namespace {
@@ -408,9 +407,6 @@ int compare(QStringList arguments) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  // The window measured runs as in VarlanIDE.
-  if ((argc == 3 && std::strcmp(argv[1], "--one") == 0) || (argc == 4 && std::strcmp(argv[1], "--type") == 0))
-    useLargePages();
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
