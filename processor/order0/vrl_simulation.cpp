@@ -136,7 +136,7 @@ bool VRL_SIMULATION::start(std::int32_t mode) {
   ERROR_MANAGER& reporter = ::reporter();
   if (sequence_ != nullptr) return !reporter.report("VRLSEQ_error_simu_already_started");
   if (model_ == nullptr) return not_loaded();
-  sequence_ = new VRL_SEQUENCE_INT(*model_, mode);
+  sequence_ = new_interactive_sequence(*model_, mode);
   if (model_->complete(true) && sequence_->initialize()) {
     reporter.report("VRLSEQ_info_simu_started");
     return true;
@@ -203,7 +203,7 @@ bool VRL_SIMULATION::sequence_action(int code, const char* first, const char* se
       break;
     case 7:
       name = "choose_transition";
-      result = state != nullptr && state->choose_transition_by_name(first, second, third);
+      result = sequence_->choose_transition_by_name(first, second, third);
       break;
     case 8:
       name = "fire_transitions";
@@ -215,11 +215,11 @@ bool VRL_SIMULATION::sequence_action(int code, const char* first, const char* se
       break;
     case 10:
       name = "transition_duration";
-      result = state != nullptr && state->set_transition_duration(duration, true);
+      result = sequence_->set_transition_duration(duration, true);
       break;
     case 11:
       name = "load_config";
-      result = state != nullptr && state->load_configuration(first, second);
+      result = sequence_->load_configuration(first, second);
       break;
     default:
       reporter.report("VRLSEQ_error_old_function_not_available");

@@ -8,7 +8,6 @@
 
 #include "order0/operation_catalogue.h"
 #include "order0/order0_globals.h"
-#include "order0/simulation_check.h"
 #include "order0/vrl_simulation.h"
 #include "utils/error_manager.h"
 
@@ -77,10 +76,41 @@ VRL_STATE::VRL_STATE(EVAL_MODEL& model, bool exponential_kept)
 VRL_STATE::VRL_STATE(const VRL_STATE& state, const ATTR_VALUES* source)
     : ATTR_VALUES(source != nullptr ? *source : static_cast<const ATTR_VALUES&>(state)),
       model_(state.model_),
+      whole_way_(state.whole_way_),
       index_(state.index_),
       exponential_marks_(state.exponential_marks_) {
   take_occurrences(state);
 }
+
+VRL_STATE::VRL_STATE(const VRL_STATE& state, AS_IT_STANDS, bool whole_way)
+    : ATTR_VALUES(state),
+      previous_(state.previous_),
+      model_(state.model_),
+      whole_way_(whole_way || state.whole_way_),
+      index_(state.index_),
+      exponential_marks_(state.exponential_marks_),
+      records_(state.records_),
+      parameters_(state.parameters_),
+      interpreter_(state.interpreter_ == &state ? this : state.interpreter_),
+      candidates_(state.candidates_),
+      touched_(state.touched_),
+      computed_values_(state.computed_values_),
+      computed_(state.computed_),
+      noisy_occurrences_(state.noisy_occurrences_),
+      compute_entry_(state.compute_entry_),
+      exponential_dated_(state.exponential_dated_),
+      first_exponential_(state.first_exponential_),
+      first_exponential_date_(state.first_exponential_date_),
+      constant_time_count_(state.constant_time_count_),
+      timed_count_(state.timed_count_),
+      multiple_instantaneous_(state.multiple_instantaneous_),
+      instantaneous_run_(state.instantaneous_run_),
+      date_(state.date_),
+      entry_date_(state.entry_date_),
+      next_date_(state.next_date_),
+      constant_time_date_(state.constant_time_date_),
+      state_kind_(state.state_kind_),
+      sums_before_(state.sums_before_) {}
 
 void VRL_STATE::take_occurrences(const VRL_STATE& state) {
   records_ = state.records_;
@@ -283,9 +313,9 @@ std::vector<CANDIDATE_ITEM> VRL_STATE::active_items() const {
 std::vector<std::uint32_t> VRL_STATE::rules_to_refresh() const {
   std::vector<std::uint32_t> rules;
   const auto count = static_cast<std::uint32_t>(records_.size());
-  // After a reset, and at an entry date not above -1 (exponential records then written as
-  // they stand), every rule.
-  if (!computed_ || !(entry_date_ > -1.0)) {
+  // After a reset, at an entry date not above -1 (exponential records then written as they
+  // stand), and the whole way, every rule.
+  if (!computed_ || !(entry_date_ > -1.0) || whole_way_) {
     rules.resize(count);
     for (std::uint32_t i = 1; i <= count; ++i) rules[i - 1] = i;
     return rules;
@@ -320,9 +350,9 @@ std::vector<std::uint32_t> VRL_STATE::rules_to_refresh() const {
 bool VRL_STATE::refresh_records() {
   bool result = true;
   // Exponential records are computed afresh in each state, and kept by the candidates while
-  // their date is the entry date (an entry date not above -1 leaves them as written, to be
-  // computed again at the next computation).
-  const bool keep = exponential_marks_ != nullptr && entry_date_ > -1.0;
+  // their date is the entry date (an entry date not above -1, or the whole way, leaves them as
+  // written, to be computed again at the next computation).
+  const bool keep = exponential_marks_ != nullptr && entry_date_ > -1.0 && !whole_way_;
   std::vector<std::uint32_t> written;
   std::vector<double> values;
   ERROR_MANAGER& reporter = order0_reporter();
@@ -597,18 +627,6 @@ void VRL_STATE::save_changes(HISTORY_ENTRY& entry) const {
 }
 
 bool VRL_STATE::set_transition_duration(double duration, bool report) {
-  auto* interactive = dynamic_cast<VRL_STATE_INT*>(this);
-  STEP_CHECK check("transition duration");
-  if (interactive == nullptr || !check.on()) return change_duration(duration, report);
-  WHOLE_STATE whole(*interactive);
-  bool whole_result = false;
-  check.whole_way([&] { whole_result = whole.set_transition_duration(duration, report); });
-  const bool result = change_duration(duration, report);
-  check.compare(whole, *interactive, result == whole_result);
-  return result;
-}
-
-bool VRL_STATE::change_duration(double duration, bool report) {
   if (state_kind_ == 1) {
     if (duration == 0.0) return true;
   } else if (duration >= 0.0 &&
@@ -697,6 +715,23 @@ VRL_STATE_INT::VRL_STATE_INT(const VRL_STATE_INT& state, const ATTR_VALUES* sour
     : VRL_STATE(state, source), memo_(state.memo_) {
   memo_.runs.clear();
 }
+
+VRL_STATE_INT::VRL_STATE_INT(const VRL_STATE_INT& state, AS_IT_STANDS tag, bool whole_way)
+    : VRL_STATE(state, tag, whole_way),
+      cursor_(state.cursor_),
+      total_known_(state.total_known_),
+      total_rate_(state.total_rate_),
+      step_(state.step_),
+      step_value_(state.step_value_),
+      step_factors_(state.step_factors_),
+      carried_(state.carried_),
+      cumulated_(state.cumulated_),
+      cumulated_mean_time_(state.cumulated_mean_time_),
+      cumulated_probability_(state.cumulated_probability_),
+      memo_(state.memo_),
+      used_described_(state.used_described_),
+      used_rules_(state.used_rules_),
+      used_listed_(state.used_listed_) {}
 
 VRL_STATE* VRL_STATE_INT::make_successor(const ATTR_VALUES* source) const { return new VRL_STATE_INT(*this, source); }
 
@@ -895,7 +930,7 @@ bool VRL_STATE_INT::stabilize() {
   // A stabilisation from the start that does not pause skips the rules a step leaves as they
   // were; the rules it applied are told from its memory when asked.
   const bool afresh = cursor_.current_stage < 1 || cursor_.current_stage > model_->stages().size();
-  if (afresh && cursor_.stepping_mode == -1 && model_->skipping_possible()) {
+  if (afresh && cursor_.stepping_mode == -1 && !whole_way_ && model_->skipping_possible()) {
     const int result = model_->stabilize_skipping(*this, cursor_, memo_);
     used_described_ = true;
     used_listed_ = false;
@@ -918,17 +953,6 @@ const USED_RULE_LIST& VRL_STATE_INT::used_rules() const {
 }
 
 bool VRL_STATE_INT::choose_transition_by_name(const char* object, const char* rule_name, const char* transition) {
-  STEP_CHECK check("choice");
-  if (!check.on()) return choose_by_name(object, rule_name, transition);
-  WHOLE_STATE whole(*this);
-  bool whole_result = false;
-  check.whole_way([&] { whole_result = whole.choose_transition_by_name(object, rule_name, transition); });
-  const bool result = choose_by_name(object, rule_name, transition);
-  check.compare(whole, *this, result == whole_result);
-  return result;
-}
-
-bool VRL_STATE_INT::choose_by_name(const char* object, const char* rule_name, const char* transition) {
   if (state_kind_ == 0) return !order0_reporter().report("VRLSEQ_error_transition_not_fired");
   if (object == nullptr) {
     // A transition is known by its object: named alone, it is refused, not replaced by the
@@ -1098,42 +1122,38 @@ bool VRL_SEQUENCE::fire_next() {
 
 VRL_STATE* VRL_SEQUENCE_INT::new_initial_state() { return new VRL_STATE_INT(*model_); }
 
-bool VRL_SEQUENCE_INT::initialize() {
+void VRL_SEQUENCE_INT::prepare_initial_state() {
   occurrence_report_switches() = OCCURRENCE_REPORT_SWITCHES();
   if (initial_ == nullptr) initial_ = current_ = new_initial_state();
   used_rule_buffer_size = 2000;
   VRL_SEQUENCE::backtrack_all();
+}
+
+bool VRL_SEQUENCE_INT::initialize() {
+  prepare_initial_state();
   if (start_mode_ != 0) {
     // Left inside no stage: the first stabilisation starts afresh.
     current_int()->cursor().current_stage = static_cast<std::uint32_t>(-1);
     return true;
   }
-  STEP_CHECK check("initialisation");
-  std::unique_ptr<WHOLE_STATE> whole;
-  bool whole_result = false;
-  if (check.on())
-    check.whole_way([&] {
-      whole = std::make_unique<WHOLE_STATE>(*current_int());
-      whole_result = whole->stabilize() && whole->compute_transitions();
-    });
-  const bool result = current_->stabilize() && current_->compute_transitions();
-  if (whole != nullptr) check.compare(*whole, *current_int(), result == whole_result);
-  return result;
+  return current_->stabilize() && current_->compute_transitions();
 }
 
 void VRL_SEQUENCE_INT::backtrack_all() {
   VRL_SEQUENCE::backtrack_all();
-  if (initial_ == nullptr) return;
-  STEP_CHECK check("back to the start");
-  std::unique_ptr<WHOLE_STATE> whole;
-  bool whole_result = false;
-  if (check.on())
-    check.whole_way([&] {
-      whole = std::make_unique<WHOLE_STATE>(*static_cast<VRL_STATE_INT*>(initial_));
-      whole_result = whole->compute_transitions();
-    });
-  const bool result = initial_->compute_transitions();
-  if (whole != nullptr) check.compare(*whole, *static_cast<VRL_STATE_INT*>(initial_), result == whole_result);
+  if (initial_ != nullptr) initial_->compute_transitions();
+}
+
+bool VRL_SEQUENCE_INT::choose_transition_by_name(const char* object, const char* rule, const char* transition) {
+  return current_int() != nullptr && current_int()->choose_transition_by_name(object, rule, transition);
+}
+
+bool VRL_SEQUENCE_INT::set_transition_duration(double duration, bool report) {
+  return current_ != nullptr && current_->set_transition_duration(duration, report);
+}
+
+bool VRL_SEQUENCE_INT::load_configuration(const char* path, const char* name) {
+  return current_ != nullptr && current_->load_configuration(path, name);
 }
 
 bool VRL_SEQUENCE_INT::choose_transition(std::int32_t mode) {
@@ -1166,27 +1186,9 @@ bool VRL_SEQUENCE_INT::choose_transition(std::int32_t mode) {
 
 bool VRL_SEQUENCE_INT::fire_next() {
   if (current_ == nullptr) return false;
-  // Checked: the same step the whole way, from the same state.
-  STEP_CHECK check("fire");
-  std::unique_ptr<WHOLE_STATE> whole, whole_next;
-  HISTORY_ENTRY whole_entry;
-  bool whole_result = false;
-  if (check.on())
-    check.whole_way([&] {
-      whole = std::make_unique<WHOLE_STATE>(*current_int());
-      if (!history_.empty()) whole_entry = history_.back();
-      whole_next = whole->fire_next(whole_entry);
-      whole_result = (whole_next != nullptr ? *whole_next : *whole).compute_transitions() && whole_next != nullptr;
-    });
   // A step that could not be made fails too, not only the computation of the candidates.
   const bool fired = VRL_SEQUENCE::fire_next();
   const bool result = current_->compute_transitions();
   if (!result) end_mark_ = true;
-  if (whole != nullptr) {
-    const bool same_entry = history_.size() >= 2 && history_[history_.size() - 2].pairs == whole_entry.pairs &&
-                            history_[history_.size() - 2].date == whole_entry.date;
-    check.compare(whole_next != nullptr ? *whole_next : *whole, *current_int(),
-                  (fired && result) == whole_result && fired == (whole_next != nullptr) && same_entry);
-  }
   return fired && result;
 }

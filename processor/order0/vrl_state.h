@@ -168,12 +168,16 @@ class VRL_STATE : public ATTR_VALUES {
   /// The initial form; with `exponential_kept`, the records of exponential rules are computed
   /// again in every state and kept by what the candidates say of them (the interactive state).
   VRL_STATE(EVAL_MODEL& model, bool exponential_kept);
+  /// Tag of the copy of a state as it stands.
+  struct AS_IT_STANDS {};
+  /// A copy of `state` as it stands, linked to nothing: it reads `state`'s predecessor as its
+  /// own. With `whole_way`, the copy and its successors compute every step the whole way: every
+  /// record computed again and written as it stands, every stage saturated rule after rule.
+  VRL_STATE(const VRL_STATE& state, AS_IT_STANDS, bool whole_way);
   /// The firing of a step of `next_state`.
   virtual VRL_STATE* fire_step(const ATTR_VALUES* source);
   /// Drops all but one of the candidates that compete at the next date, by policy.
   bool check_simultaneous();
-  /// `set_transition_duration` unchecked.
-  bool change_duration(double duration, bool report);
   /// After a configuration assigned its values: the state stabilised and its candidates
   /// computed again; false (the values of `before` back) when the stabilisation failed.
   bool settle_configuration(const ATTR_VALUES& before);
@@ -231,6 +235,7 @@ class VRL_STATE : public ATTR_VALUES {
   VRL_STATE* previous_ = nullptr;
   VRL_STATE* next_ = nullptr;
   EVAL_MODEL* model_;
+  bool whole_way_ = false;  ///< Every step computed the whole way (see the copy as it stands).
   const SIMULATION_INDEX* index_;
   const std::uint8_t* exponential_marks_ = nullptr;  ///< Of the index, when exponential records are kept.
   OCCURRENCE_RECORDS records_;
@@ -340,11 +345,11 @@ class VRL_STATE_INT : public VRL_STATE {
   const USED_RULE_LIST& used_rules() const;
 
  protected:
+  /// A copy of `state` as it stands (see `VRL_STATE`'s).
+  VRL_STATE_INT(const VRL_STATE_INT& state, AS_IT_STANDS, bool whole_way);
   VRL_STATE* fire_step(const ATTR_VALUES* source) override;
 
  private:
-  /// `choose_transition_by_name` unchecked.
-  bool choose_by_name(const char* object, const char* rule, const char* transition);
   /// How the step probability follows from the total rate, which is summed when first asked.
   enum class STEP { VALUE, FIRST_RATE, CHOICE };
   /// The cumulated mean time and probability, from the previous state's when `carried`.
@@ -427,15 +432,27 @@ class VRL_SEQUENCE_INT : public VRL_SEQUENCE {
   /// paused inside its step, then the step applied from where it paused. False when no state
   /// could be made or the step failed.
   bool choose_transition(std::int32_t mode);
+  // The current state's choice, transition duration and configuration.
+  virtual bool choose_transition_by_name(const char* object, const char* rule, const char* transition);
+  virtual bool set_transition_duration(double duration, bool report);
+  virtual bool load_configuration(const char* path, const char* name);
   VRL_STATE_INT* current_int() const { return static_cast<VRL_STATE_INT*>(current_); }
   std::int32_t start_mode() const { return start_mode_; }
 
  protected:
   VRL_STATE* new_initial_state() override;
+  /// The report switches on, the initial state made when there is none, the sequence back to
+  /// it; `initialize` then stabilises it and computes its candidates unless the start mode
+  /// says otherwise.
+  void prepare_initial_state();
 
  private:
   std::int32_t start_mode_;
 };
+
+/// The sequence the simulation starts: an interactive sequence (checked step by step in the
+/// check build).
+VRL_SEQUENCE_INT* new_interactive_sequence(EVAL_MODEL& model, std::int32_t start_mode);
 
 /// The report switches of the simultaneous and dependent occurrences (on at every
 /// initialisation, off after the first report).

@@ -16,7 +16,6 @@
 #include "order0/configuration_tags.h"
 #include "order0/operation_catalogue.h"
 #include "order0/order0_globals.h"
-#include "order0/simulation_check.h"
 #include "order0/vrl_state.h"
 #include "utils/error_manager.h"
 #include "utils/xml_node.h"
@@ -267,23 +266,7 @@ bool VRL_STATE::load_configuration(const char* path, const char* name) {
   }
   const ATTR_VALUES before(*this);
   for (const auto& [attribute, operand] : assignments) set_value(*attribute, operand);
-  auto* interactive = dynamic_cast<VRL_STATE_INT*>(this);
-  STEP_CHECK check("configuration");
-  if (interactive == nullptr || !check.on()) return settle_configuration(before);
-  WHOLE_STATE whole(*interactive);
-  bool whole_result = false;
-  check.whole_way([&] {
-    whole_result = whole.stabilize();
-    if (!whole_result) {
-      whole.assign(before);
-    } else {
-      whole.reenter();
-      whole_result = whole.compute_transitions();
-    }
-  });
-  const bool result = settle_configuration(before);
-  check.compare(whole, *interactive, result == whole_result);
-  return result;
+  return settle_configuration(before);
 }
 
 bool VRL_STATE::settle_configuration(const ATTR_VALUES& before) {

@@ -5,7 +5,7 @@
 // limits of their own, attributes written by several rules of a stage, reinitialised and
 // mutable attributes, references across objects, the state-dependent operators and random
 // draws; the walks run under every occurrence policy.
-#include "order0/simulation_check.h"
+#include "simulation_check.h"
 
 #include <gtest/gtest.h>
 
@@ -197,8 +197,8 @@ class CHECK_ON {
 };
 
 /// A compiled model with every rule selected and a checked sequence started on it.
-struct CHECKED_SEQUENCE {
-  explicit CHECKED_SEQUENCE(const std::string& text) : compiled(text) {
+struct CHECKED_MODEL {
+  explicit CHECKED_MODEL(const std::string& text) : compiled(text) {
     EXPECT_TRUE(compiled.start());
     started = sequence.initialize();
   }
@@ -207,7 +207,7 @@ struct CHECKED_SEQUENCE {
   CHECK_ON check;
   COMPILED_TEXT_MODEL compiled;
   ORDER0_REPORT_CAPTURE capture;
-  VRL_SEQUENCE_INT sequence{compiled.model, 0};
+  CHECKED_SEQUENCE sequence{compiled.model, 0};
   bool started = false;
 };
 
@@ -230,31 +230,31 @@ TEST_P(CHECKED_WALKS, NoStepDiffersFromTheWholeWay) {
     compiled.model.set_dependent_policy(static_cast<std::int32_t>(random() % 3));
     const std::string file = compiled.dir.file("config.xml");
     ORDER0_REPORT_CAPTURE capture;
-    VRL_SEQUENCE_INT sequence(compiled.model, 0);
+    CHECKED_SEQUENCE sequence(compiled.model, 0);
     if (!sequence.initialize()) continue;
     for (int step = 0; step < STEPS && check.differences == 0; ++step) {
       VRL_STATE_INT& state = *sequence.current_int();
       const int action = static_cast<int>(random() % 100);
       if (action < 45) {
-        if (state.choose_transition_by_name(nullptr, nullptr, nullptr) || random() % 2) sequence.fire_next();
+        if (sequence.choose_transition_by_name(nullptr, nullptr, nullptr) || random() % 2) sequence.fire_next();
       } else if (action < 60) {
         const std::vector<std::uint32_t> candidates = state.candidates();
         if (candidates.empty()) continue;
         const EVAL_OCCURRENCE_RULE& rule = state.rule(candidates[random() % candidates.size()]);
         const EVAL_ALTERNATIVE& alternative = rule.alternatives[random() % rule.alternatives.size()];
         const SYMBOL_POOL& pool = compiled.model.pool();
-        if (state.choose_transition_by_name(pool.text_or_empty(rule.object), pool.text_or_empty(rule.name),
-                                            pool.text_or_empty(alternative.name)))
+        if (sequence.choose_transition_by_name(pool.text_or_empty(rule.object), pool.text_or_empty(rule.name),
+                                               pool.text_or_empty(alternative.name)))
           sequence.fire_next();
       } else if (action < 68) {
-        state.set_transition_duration(0.25 * static_cast<double>(random() % 9), true);
+        sequence.set_transition_duration(0.25 * static_cast<double>(random() % 9), true);
       } else if (action < 88) {
         sequence.backtrack();
       } else if (action < 91) {
         sequence.backtrack_all();
       } else if (action < 98) {
         write_bytes(file, configuration(random, maker.objects()));
-        state.load_configuration(file.c_str(), "c");
+        sequence.load_configuration(file.c_str(), "c");
       } else {
         sequence.restart();
       }
@@ -269,7 +269,7 @@ INSTANTIATE_TEST_SUITE_P(Seeds, CHECKED_WALKS, ::testing::Values(1u, 2u, 3u, 4u,
 
 // A value a rule changes concerns the rules after it in the same turn.
 TEST(CheckedSteps, AValueChangedInATurnConcernsTheRulesAfterIt) {
-  CHECKED_SEQUENCE checked(
+  CHECKED_MODEL checked(
       "ORDRE_DES_ETAPES\n  e ;\nOBJET m ;\nATTRIBUT\n  up = VRAI DOMAINE BOOLEEN ;\n  a = 1.0 DOMAINE REEL ;\n"
       "  b = 10.0 DOMAINE REEL ;\nINTERACTION\n  first ETAPE e SI up ALORS a <-- 1.0 SINON a <-- 2.0 ;\n"
       "  second ETAPE e ALORS b <-- a * 10.0 ;\nOCCURRENCE\n"
@@ -286,7 +286,7 @@ TEST(CheckedSteps, AValueChangedInATurnConcernsTheRulesAfterIt) {
 // Rules that read the date, earlier states and random draws are computed again at every step,
 // whatever changed: time goes on by constant-time transitions that change nothing they read.
 TEST(CheckedSteps, RulesReadingTheDateOrTheirPastAreComputedEachStep) {
-  CHECKED_SEQUENCE checked(
+  CHECKED_MODEL checked(
       "ORDRE_DES_ETAPES\n  e ;\nOBJET m ;\nATTRIBUT\n  tick = 0 DOMAINE ENTIER ;\n  now = 0.0 DOMAINE REEL ;\n"
       "  area = 0.0 DOMAINE REEL ;\n  draw = 0.0 DOMAINE REEL ;\n  late = FAUX DOMAINE BOOLEEN ;\n"
       "INTERACTION\n  clock ETAPE e ALORS now <-- DATE_COURANTE ;\n  sum ETAPE e ALORS area <-- INTEGRALE(1.0) ;\n"
