@@ -117,6 +117,9 @@ class ATTR_VALUES {
   std::uint32_t start() const { return start_; }
   /// The vector's words (byte address / 4).
   const VALUE_WORDS& words() const { return words_; }
+  /// The same, to write; `set_words` takes another vector's words, of the same layout.
+  VALUE_WORDS& words_to_write() { return words_; }
+  void set_words(const VALUE_WORDS& words) { words_ = words; }
   /// Byte offset and size of partition `p` (0 constants, 1 mutable, 2 reinitialised, 3 plain).
   std::uint32_t partition_offset(int p) const;
   std::uint32_t partition_size(int p) const { return partition_sizes_[p]; }

@@ -56,16 +56,6 @@ void unique_sort(std::vector<std::uint32_t>& list) {
   list.erase(std::unique(list.begin(), list.end()), list.end());
 }
 
-/// The words of the value vector that hold an attribute's value.
-void add_words(std::vector<std::uint32_t>& words, const EVAL_ATTRIBUTE& attribute) {
-  if (attribute.domain == OD_BOOLEAN) {
-    words.push_back(attribute.address / 32 / 4);
-  } else {
-    words.push_back(attribute.address / 4);
-    if (attribute.domain == OD_REAL) words.push_back(attribute.address / 4 + 1);
-  }
-}
-
 /// Index lists by slot made flat: `from[slot]` to `from[slot + 1]` in `flat`.
 template <class T>
 void flatten(std::vector<std::vector<T>>& lists, std::vector<std::uint32_t>& from, std::vector<T>& flat) {
@@ -88,10 +78,12 @@ SIMULATION_INDEX::SIMULATION_INDEX(EVAL_MODEL& model) {
       const std::uint32_t size = values.area_size(p, domain);
       if (size == 0) continue;
       const std::uint32_t first = values.area_offset(p, domain) / 4;
-      areas_.push_back({first, first + size / 4, domain, slots});
+      areas_.push_back({first, first + size / 4, domain, slots, p});
       slots += domain == OD_BOOLEAN ? size / 4 * 32 : domain == OD_REAL ? size / 8 : size / 4;
     }
   std::sort(areas_.begin(), areas_.end(), [](const AREA& a, const AREA& b) { return a.first < b.first; });
+  slot_count_ = slots;
+  own_first_word_ = values.start() / 4;
 
   EVAL_EXPR_TAB& table = model.working_table();
   EVAL_OBJECTS& objects = model.objects();
@@ -173,24 +165,25 @@ SIMULATION_INDEX::SIMULATION_INDEX(EVAL_MODEL& model) {
     INDEXED_STAGE& indexed = stages_.emplace_back();
     const bool attribute_mode = !stage.influenced.empty();
     bool skippable = true;
-    std::unordered_map<std::uint32_t, std::uint32_t> writer;  // value slot → position
     indexed.write_from.push_back(0);
-    indexed.word_from.push_back(0);
+    indexed.io_from.push_back(0);
+    if (stage.condition != 0) {
+      READS reads;
+      collect(table, objects, stage.condition, reads);
+      indexed.condition_slots = slots_of(reads);
+    }
     // One position: what it reads and writes.
     auto add_position = [&](std::uint32_t position, READS& reads, READS& writes) {
       const std::vector<std::uint32_t> written = slots_of(writes);
-      std::vector<std::uint32_t> words;
-      for (const EVAL_ATTRIBUTE* target : writes.attributes) add_words(words, *target);
-      unique_sort(words);
       indexed.write_slots.insert(indexed.write_slots.end(), written.begin(), written.end());
       indexed.write_from.push_back(static_cast<std::uint32_t>(indexed.write_slots.size()));
-      indexed.write_words.insert(indexed.write_words.end(), words.begin(), words.end());
-      indexed.word_from.push_back(static_cast<std::uint32_t>(indexed.write_words.size()));
       for (const std::uint32_t slot : written)
-        if (!writer.emplace(slot, position).second) skippable = false;
+        if (!indexed.writer.emplace(slot, position).second) skippable = false;
       std::vector<std::uint32_t> touched = slots_of(reads);
       touched.insert(touched.end(), written.begin(), written.end());
       unique_sort(touched);
+      indexed.io_slots.insert(indexed.io_slots.end(), touched.begin(), touched.end());
+      indexed.io_from.push_back(static_cast<std::uint32_t>(indexed.io_slots.size()));
       for (const std::uint32_t slot : touched) stage_lists[slot].push_back({stage.number, position});
       if (reads.volatile_reads) indexed.volatile_positions.push_back(position);
     };
@@ -209,35 +202,36 @@ SIMULATION_INDEX::SIMULATION_INDEX(EVAL_MODEL& model) {
             if (link.rule < 1 || link.rule > model.interaction_rules().size()) continue;
             const EVAL_INTERACTION_RULE& rule = model.interaction_rules()[link.rule - 1];
             indexed.first_attribute.emplace(rule.number, position);
+            std::vector<std::uint32_t>& positions = indexed.rule_positions[rule.number];
+            if (positions.empty() || positions.back() != position) positions.push_back(position);
             if (rule.condition != 0) collect(table, objects, rule.condition, reads);
             READS ignored;
             for (const std::uint32_t action : {link.then_action, link.else_action})
               if (action != 0) assignment(action, reads, ignored);
-            if (rule.pause_mark) skipping_possible_ = false;
           }
         add_position(position, reads, writes);
       }
       indexed.link_from.push_back(links);
+      indexed.positions = static_cast<std::uint32_t>(stage.influenced.size());
     } else {
+      std::unordered_set<std::uint32_t> listed;
       for (std::uint32_t position = 0; position < stage.rules.size(); ++position) {
         const EVAL_INTERACTION_RULE& rule = *stage.rules[position];
-        if (!indexed.position_of.emplace(rule.number, position).second) skippable = skipping_possible_ = false;
+        // A rule listed twice meets its condition twice a turn.
+        if (!listed.insert(rule.number).second) skippable = false;
         READS reads, writes;
         if (rule.condition != 0) collect(table, objects, rule.condition, reads);
         for (const std::vector<std::uint32_t>* list : {&rule.then_actions, &rule.else_actions})
           for (const std::uint32_t number : *list)
             if (!assignment(number, reads, writes)) skippable = false;
         add_position(position, reads, writes);
-        if (rule.pause_mark) skipping_possible_ = false;
       }
+      indexed.positions = static_cast<std::uint32_t>(stage.rules.size());
     }
     indexed.skippable = skippable;
   }
   flatten(stage_lists, stage_from_, stage_readers_);
 
-  for (const EVAL_OBJECT& object : objects.objects)
-    for (const EVAL_ATTRIBUTE& attribute : object.attributes)
-      if (attribute.change_mark) skipping_possible_ = false;
   condition_words_ = static_cast<std::uint32_t>((model.interaction_rules().size() + 31) / 32);
 }
 
@@ -264,3 +258,73 @@ const std::vector<std::uint32_t>& SIMULATION_INDEX::occurrences_of(std::uint32_t
   return at == by_object_.end() ? none : at->second;
 }
 
+
+const SIMULATION_INDEX::AREA* SIMULATION_INDEX::area_of_slot(std::uint32_t slot) const {
+  auto at = std::upper_bound(areas_.begin(), areas_.end(), slot,
+                             [](std::uint32_t s, const AREA& area) { return s < area.first_slot; });
+  if (at == areas_.begin()) return nullptr;
+  return &*(at - 1);
+}
+
+std::pair<std::uint32_t, std::uint32_t> SIMULATION_INDEX::words_of(const AREA& area, std::uint32_t slot) const {
+  const std::uint32_t offset = slot - area.first_slot;
+  switch (area.domain) {
+    case OD_BOOLEAN: return {area.first + offset / 32, 1};
+    case OD_REAL: return {area.first + offset * 2, 2};
+    default: return {area.first + offset, 1};
+  }
+}
+
+bool SIMULATION_INDEX::reset_slot(std::uint32_t slot) const {
+  const AREA* area = area_of_slot(slot);
+  return area != nullptr && area->partition == 2;
+}
+
+bool SIMULATION_INDEX::same_slot(const VALUE_WORDS& one, const VALUE_WORDS& other, std::uint32_t slot) const {
+  const AREA* area = area_of_slot(slot);
+  if (area == nullptr) return true;
+  const auto [word, count] = words_of(*area, slot);
+  if (area->domain == OD_BOOLEAN) return (((one[word] ^ other[word]) >> ((slot - area->first_slot) % 32)) & 1u) == 0;
+  for (std::uint32_t k = 0; k < count; ++k)
+    if (one[word + k] != other[word + k]) return false;
+  return true;
+}
+
+void SIMULATION_INDEX::copy_slot(VALUE_WORDS& into, const VALUE_WORDS& from, std::uint32_t slot) const {
+  const AREA* area = area_of_slot(slot);
+  if (area == nullptr) return;
+  const auto [word, count] = words_of(*area, slot);
+  if (area->domain == OD_BOOLEAN) {
+    const std::uint32_t mask = 1u << ((slot - area->first_slot) % 32);
+    into.set(word, (into[word] & ~mask) | (from[word] & mask));
+    return;
+  }
+  for (std::uint32_t k = 0; k < count; ++k) into.set(word + k, from[word + k]);
+}
+
+std::uint32_t SIMULATION_INDEX::changed_count(const VALUE_WORDS& one, const VALUE_WORDS& other) const {
+  std::uint32_t count = 0;
+  std::uint32_t last_real = NO_SLOT;
+  const AREA* area = nullptr;
+  one.for_each_difference(other, own_first_word_, one.size(),
+                          [&](std::size_t first, const std::uint32_t* mine, const std::uint32_t* theirs,
+                              std::size_t words) {
+                            for (std::size_t k = 0; k < words; ++k) {
+                              if (mine[k] == theirs[k]) continue;
+                              const auto word = static_cast<std::uint32_t>(first + k);
+                              if (area == nullptr || word < area->first || word >= area->end) area = area_at(word);
+                              if (area == nullptr) continue;
+                              if (area->domain == OD_BOOLEAN) {
+                                count += static_cast<std::uint32_t>(__builtin_popcount(mine[k] ^ theirs[k]));
+                              } else if (area->domain == OD_REAL) {
+                                // A real's two words count once.
+                                const std::uint32_t slot = area->first_slot + (word - area->first) / 2;
+                                if (slot != last_real) ++count;
+                                last_real = slot;
+                              } else {
+                                ++count;
+                              }
+                            }
+                          });
+  return count;
+}

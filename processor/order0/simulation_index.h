@@ -23,24 +23,26 @@ struct INDEXED_OCCURRENCE {
   std::uint32_t parameter_offset = 0;  ///< Of its first value among every rule's.
 };
 
-/// A selected stage as a saturation that skips unchanged rules sees it. Its positions are
-/// those of its rule list, or, for a stage that works attribute by attribute, those of its
+/// A selected stage as a stabilisation that applies only what changed sees it. Its positions
+/// are those of its rule list, or, for a stage that works attribute by attribute, those of its
 /// influenced attributes (each recomputed from its linked rules).
 struct INDEXED_STAGE {
-  /// Position after position, none changes a value another one writes: once the stage is
-  /// stable, each position changes nothing where it stands, and a later saturation may skip
-  /// the positions that neither read nor write a value changed since.
+  /// No two positions write one value: a position's output in a turn is what it read there,
+  /// and a value's course in a turn is told by the turn's start and end.
   bool skippable = false;
+  std::uint32_t positions = 0;
   /// Per position, the value slots it writes (from `write_from[p]` to `write_from[p + 1]` in
-  /// `write_slots`), and the words of the value vector that hold them (likewise in
-  /// `write_words`).
-  std::vector<std::uint32_t> write_from, write_slots, word_from, write_words;
+  /// `write_slots`) and the slots it reads or writes (likewise in `io_slots`), ascending.
+  std::vector<std::uint32_t> write_from, write_slots, io_from, io_slots;
+  std::vector<std::uint32_t> condition_slots;    ///< What the stage's condition reads.
   std::vector<std::uint32_t> volatile_positions;  ///< Of those that read volatile values.
-  std::unordered_map<std::uint32_t, std::uint32_t> position_of;  ///< Rule number → position (rule list).
+  std::unordered_map<std::uint32_t, std::uint32_t> writer;  ///< Value slot → the position writing it.
   /// Attribute by attribute: the links of the attributes before each one (a turn's count of
-  /// links at its start), and each rule's first attribute, where a turn evaluates its condition.
+  /// links at its start); each rule's first attribute, where a turn evaluates its condition;
+  /// each rule's attributes.
   std::vector<std::uint32_t> link_from;
   std::unordered_map<std::uint32_t, std::uint32_t> first_attribute;  ///< Rule number → position.
+  std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> rule_positions;  ///< Rule number → positions.
 };
 
 /// A rule of a stage that reads or writes a value.
@@ -78,12 +80,18 @@ class SIMULATION_INDEX {
   std::pair<const STAGE_READER*, const STAGE_READER*> stage_readers(std::uint32_t slot) const {
     return {stage_readers_.data() + stage_from_[slot], stage_readers_.data() + stage_from_[slot + 1]};
   }
-  /// No rule has the pause mark, no attribute the change mark (as the model was completed) and
-  /// no stage lists a rule twice: a stabilization may skip rules and tell the rules it used
-  /// from the conditions it met.
-  bool skipping_possible() const { return skipping_possible_; }
   /// Words of the condition bits of the interaction rules.
   std::uint32_t condition_words() const { return condition_words_; }
+  /// Value slots, unused bits of the boolean words included.
+  std::uint32_t slot_count() const { return slot_count_; }
+  /// Whether slot `slot` holds a value reset at each stabilisation.
+  bool reset_slot(std::uint32_t slot) const;
+  /// Whether `one` and `other` hold the same value in slot `slot`.
+  bool same_slot(const VALUE_WORDS& one, const VALUE_WORDS& other, std::uint32_t slot) const;
+  /// Writes `from`'s value of slot `slot` into `into`.
+  void copy_slot(VALUE_WORDS& into, const VALUE_WORDS& from, std::uint32_t slot) const;
+  /// How many values of the own part (constants apart) differ between `one` and `other`.
+  std::uint32_t changed_count(const VALUE_WORDS& one, const VALUE_WORDS& other) const;
 
   /// Calls `visit(slot)` for each value that differs between `one` and `other` (of the
   /// model's layout), reading only the pages they do not share; a slot may come twice.
@@ -94,13 +102,18 @@ class SIMULATION_INDEX {
   static constexpr std::uint32_t NO_SLOT = 0xFFFFFFFF;
 
  private:
-  /// An area of the value vector: its words, the domain of its values and its first slot.
+  /// An area of the value vector: its words, the domain of its values, its first slot and its
+  /// partition.
   struct AREA {
     std::uint32_t first = 0, end = 0;  ///< Word indices.
     std::int32_t domain = 0;
     std::uint32_t first_slot = 0;
+    int partition = 0;
   };
   const AREA* area_at(std::uint32_t word) const;
+  const AREA* area_of_slot(std::uint32_t slot) const;
+  /// The first word of a slot's value, and its words (1, 2 for a real).
+  std::pair<std::uint32_t, std::uint32_t> words_of(const AREA& area, std::uint32_t slot) const;
 
   std::vector<INDEXED_OCCURRENCE> occurrences_;
   std::vector<std::uint8_t> exponential_marks_;
@@ -112,8 +125,9 @@ class SIMULATION_INDEX {
   std::vector<std::uint32_t> stage_from_;
   std::vector<STAGE_READER> stage_readers_;
   std::vector<AREA> areas_;  ///< By ascending words.
-  bool skipping_possible_ = true;
   std::uint32_t condition_words_ = 0;
+  std::uint32_t slot_count_ = 0;
+  std::uint32_t own_first_word_ = 0;  ///< The first word after the constants.
 };
 
 template <class F>

@@ -50,10 +50,8 @@ struct EVAL_RULE_HEAD {
 
 /// An interaction rule of the evaluation model.
 struct EVAL_INTERACTION_RULE : EVAL_RULE_HEAD {
-  bool pause_mark = false;       ///< A step-by-step stabilization pauses before the rule.
   std::vector<std::uint32_t> then_actions;
   std::vector<std::uint32_t> else_actions;
-  std::uint8_t condition_cache = 0;  ///< This pass's condition: 0 unknown, 1 true, 255 false.
 
   /// Links the assignments of the THEN list, then of the ELSE list, to their target
   /// attributes for stage `stage` (1-based, of `stage_count`); an attribute linked for the

@@ -8,6 +8,7 @@
 
 #include "order0/order0_globals.h"
 #include "order0/simulation_index.h"
+#include "order0/stabilization.h"
 #include "utils/error_manager.h"
 #include "utils/symbol_pool.h"
 
@@ -15,180 +16,12 @@ namespace {
 
 void check(unsigned line, const char* name) { internal_check("vrl_model", line, name); }
 
-/// Whether condition `condition` (an expression number) holds in `state`.
-bool holds(ATTR_VALUES& state, std::uint32_t condition) {
-  return state.boolean_of(VRL_OPERAND::sub_expression(condition));
-}
-
 /// The common part of a rule read from the file, numbered `number`.
 EVAL_RULE_HEAD rule_head(const RIR_RULE_HEAD& read, std::size_t number) {
   return {read.name, read.object, read.label, read.group_set, read.condition, static_cast<std::uint32_t>(number)};
 }
 
 }  // namespace
-
-// ---------------------------------------------------------------------------------------------
-// Stages
-
-const char* EVAL_STAGE::name_text(const ATTR_VALUES& state) const {
-  const SYMBOL_POOL* pool = state.table() != nullptr ? state.table()->pool() : nullptr;
-  return pool != nullptr && !names.empty() ? pool->text_or_empty(names.front()) : "";
-}
-
-bool EVAL_STAGE::saturate(VRL_AFFECTATION_TAB& actions, std::vector<EVAL_INTERACTION_RULE>& all_rules,
-                          ATTR_VALUES& state, ATTR_VALUES& previous, std::int32_t limit) {
-  ATTR_VALUES start;
-  SATURATION_CONTEXT context{actions, all_rules, state, previous, start, limit};
-  return run(context) == 1;
-}
-
-int EVAL_STAGE::saturate_stepwise(VRL_AFFECTATION_TAB& actions, std::vector<EVAL_INTERACTION_RULE>& all_rules,
-                                  ATTR_VALUES& state, ATTR_VALUES& previous, std::int32_t limit,
-                                  SATURATION_CURSOR& cursor, unsigned flags, USED_RULE_LIST* used) {
-  SATURATION_CONTEXT context{actions, all_rules, state, previous, start_copy, limit, &cursor, flags, used};
-  return run(context);
-}
-
-int EVAL_STAGE::run(SATURATION_CONTEXT& context) {
-  SATURATION_CURSOR* cursor = context.cursor;
-  const bool attribute_mode = !influenced.empty();
-  // A cursor with a recorded rule resumes inside this stage, where it paused.
-  bool resuming = cursor != nullptr && cursor->current_rule != 0;
-  bool skip_recorded = resuming && cursor->interrupted;
-  std::uint32_t turn = resuming ? cursor->turn : 0;
-  if (!resuming && (attribute_mode || (cursor != nullptr && (context.flags & SR_STAGE_STABLE) != 0)))
-    context.start.assign(context.state);
-  for (;;) {
-    if (!resuming) {
-      if (condition != 0 && !holds(context.state, condition)) return finish(context, 1, turn);
-      if (context.used != nullptr)
-        context.used->push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(number) << 24));
-      if (cursor != nullptr)
-        for (EVAL_INTERACTION_RULE* rule : rules) rule->condition_cache = 0;
-    }
-    const int result = attribute_mode ? attribute_turn(context, resuming, skip_recorded, turn)
-                                      : rule_turn(context, resuming, skip_recorded, turn);
-    if (result != 1) return result == 0 ? finish(context, 0, turn) : -1;
-    resuming = skip_recorded = false;
-    if (context.state.equals(context.previous)) return finish(context, 1, turn);
-    ++turn;
-    if (context.turn_limit <= 0 || turn >= static_cast<std::uint32_t>(context.turn_limit)) {
-      order0_reporter().report("VRL_stage_not_stable", name_text(context.state), context.turn_limit);
-      return finish(context, 0, turn);
-    }
-    if (turn_limit > 0 && turn == static_cast<std::uint32_t>(turn_limit)) return finish(context, 1, turn);
-    context.previous.assign(context.state);
-  }
-}
-
-int EVAL_STAGE::rule_turn(SATURATION_CONTEXT& context, bool resuming, bool skip_recorded, std::uint32_t turn) {
-  const std::uint32_t from = resuming ? context.cursor->next_rule : 0;
-  for (std::uint32_t i = from; i < rules.size(); ++i) {
-    EVAL_INTERACTION_RULE& rule = *rules[i];
-    const bool resumed_here = resuming && i == from;
-    if (resumed_here && skip_recorded) continue;
-    // The condition of a rule paused at was evaluated before the pause.
-    if (!resumed_here || rule.condition_cache == 0)
-      rule.condition_cache = rule.condition == 0 || holds(context.state, rule.condition) ? 1 : 255;
-    const bool then_part = rule.condition_cache == 1;
-    const std::vector<std::uint32_t>& list = then_part ? rule.then_actions : rule.else_actions;
-    if (list.empty()) continue;
-    const int result = apply(context, rule, then_part, list, 0, i, turn, resumed_here);
-    if (result != 1) return result;
-  }
-  return 1;
-}
-
-int EVAL_STAGE::attribute_turn(SATURATION_CONTEXT& context, bool resuming, bool skip_recorded,
-                               std::uint32_t turn) {
-  const std::uint32_t from_attribute = resuming ? context.cursor->next_attribute : 0;
-  for (std::uint32_t a = from_attribute; a < influenced.size(); ++a) {
-    EVAL_ATTRIBUTE& attribute = *influenced[a];
-    const bool resumed_attribute = resuming && a == from_attribute;
-    // Each turn recomputes the attribute from its value at the start of the stage.
-    if (!resumed_attribute) context.state.copy_value_from(attribute, context.start);
-    if (attribute.stage_rules.size() < number) {
-      check(__LINE__, "stage_not_linked");
-      continue;
-    }
-    const std::vector<ATTRIBUTE_RULE_LINK>& links = attribute.stage_rules[number - 1];
-    const std::uint32_t from = resumed_attribute ? context.cursor->next_rule : 0;
-    for (std::uint32_t l = from; l < links.size(); ++l) {
-      const ATTRIBUTE_RULE_LINK link = links[l];
-      const bool resumed_here = resumed_attribute && l == from;
-      if (resumed_here && skip_recorded) continue;
-      if (link.rule < 1 || link.rule > context.rules.size()) {
-        check(__LINE__, "rule_not_found");
-        continue;
-      }
-      EVAL_INTERACTION_RULE& rule = context.rules[link.rule - 1];
-      bool then_part;
-      if (context.cursor != nullptr) {
-        if (rule.condition_cache == 0)
-          rule.condition_cache = rule.condition == 0 || holds(context.state, rule.condition) ? 1 : 255;
-        then_part = rule.condition_cache == 1;
-      } else {
-        then_part = rule.condition == 0 || holds(context.state, rule.condition);
-      }
-      const std::uint32_t action = then_part ? link.then_action : link.else_action;
-      if (action == 0) continue;
-      const int result = apply(context, rule, then_part, {action}, a, l, turn, resumed_here);
-      if (result != 1) return result;
-    }
-  }
-  return 1;
-}
-
-int EVAL_STAGE::apply(SATURATION_CONTEXT& context, EVAL_INTERACTION_RULE& rule, bool then_part,
-                      const std::vector<std::uint32_t>& list, std::uint32_t attribute, std::uint32_t position,
-                      std::uint32_t turn, bool resumed_here) {
-  SATURATION_CURSOR* cursor = context.cursor;
-  if (cursor != nullptr) {
-    cursor->current_rule = rule.number;
-    cursor->next_attribute = attribute;
-    cursor->next_rule = position;
-    cursor->interrupted = false;
-    cursor->turn = turn;
-    if ((rule.pause_mark || cursor->stepping_mode == 0) && !resumed_here) return -1;
-  }
-  const bool report_rule = cursor != nullptr && (context.flags & SR_USED_RULE) != 0;
-  const bool report_changes = report_rule && (context.flags & SR_RULE_CHANGES) != 0;
-  ATTR_VALUES before;
-  if (report_changes) before = context.state;
-  if (context.used != nullptr && context.used->count() < context.used->capacity())
-    context.used->push_back(then_part ? static_cast<std::int32_t>(rule.number)
-                                      : -static_cast<std::int32_t>(rule.number));
-  const bool done = context.actions.execute_list(list, context.state);
-  if (report_rule) {
-    const SYMBOL_POOL* pool = context.state.table() != nullptr ? context.state.table()->pool() : nullptr;
-    order0_reporter().report_plain("VRL_used_rule", pool != nullptr ? pool->text_or_empty(rule.name) : "",
-                                   pool != nullptr ? pool->text_or_empty(rule.object) : "",
-                                   then_part ? "THEN" : "ELSE");
-    if (report_changes) context.state.report_changes(before);
-  }
-  if (!done) return 0;
-  if (cursor != nullptr && context.state.changed()) {
-    context.state.set_changed(false);
-    cursor->interrupted = true;
-    return -1;
-  }
-  return 1;
-}
-
-int EVAL_STAGE::finish(SATURATION_CONTEXT& context, int result, std::uint32_t turns) {
-  SATURATION_CURSOR* cursor = context.cursor;
-  if (cursor == nullptr) return result;
-  if (result == 1 && (context.flags & SR_STAGE_STABLE) != 0) {
-    order0_reporter().report_plain("VRL_stage_stable", name_text(context.state), static_cast<int>(turns));
-    context.state.report_changes(context.start);
-  }
-  cursor->current_rule = 0;
-  cursor->next_rule = 0;
-  cursor->next_attribute = 0;
-  cursor->interrupted = false;
-  cursor->turn = 0;
-  return result;
-}
 
 // ---------------------------------------------------------------------------------------------
 // Loading and selection
@@ -204,6 +37,7 @@ const SIMULATION_INDEX& EVAL_MODEL::simulation_index() {
 
 void EVAL_MODEL::clear() {
   simulation_index_.reset();
+  scratch_.reset();
   stages_.clear();
   selected_occurrence_rules_.clear();
   interaction_rules_.clear();
@@ -217,7 +51,6 @@ void EVAL_MODEL::clear() {
   actions_.set_capacity(0);
   working_.clear();
   values_ = ATTR_VALUES();
-  baseline_ = ATTR_VALUES();
   file_.clear();
   completed_ = laid_out_ = link_flag_ = false;
   model_type_ = 0;
@@ -399,50 +232,6 @@ bool EVAL_MODEL::link_rules() {
       if (rule != first) rule->link_actions(stage.number, count, actions_, objects_, stage.influenced);
   }
   return true;
-}
-
-// ---------------------------------------------------------------------------------------------
-// Stabilization
-
-bool EVAL_MODEL::stabilize(ATTR_VALUES& state) {
-  state.reset_reinitialised(values_);
-  ATTR_VALUES previous(state);
-  for (EVAL_STAGE& stage : stages_) {
-    if (stage.rules.empty()) continue;
-    if (!stage.saturate(actions_, interaction_rules_, state, previous, turn_limit_)) return false;
-  }
-  return true;
-}
-
-int EVAL_MODEL::run_interaction_rules(ATTR_VALUES& state, SATURATION_CURSOR& cursor, unsigned flags,
-                                      USED_RULE_LIST* used) {
-  std::uint32_t from = 1;
-  if (cursor.current_stage >= 1 && cursor.current_stage <= stages_.size()) {
-    from = cursor.current_stage;
-  } else {
-    cursor.current_stage = 0;
-    cursor.current_rule = cursor.next_rule = cursor.next_attribute = cursor.turn = 0;
-    cursor.interrupted = false;
-    state.reset_reinitialised(values_);
-    baseline_ = state;
-  }
-  bool first = true;
-  for (std::uint32_t k = from; k <= stages_.size(); ++k) {
-    EVAL_STAGE& stage = stages_[k - 1];
-    if (stage.rules.empty()) continue;
-    cursor.current_stage = k;
-    if (cursor.stepping_mode == 2 && !first) return -1;
-    first = false;
-    const int result =
-        stage.saturate_stepwise(actions_, interaction_rules_, state, baseline_, turn_limit_, cursor, flags, used);
-    if (result == -1) return -1;
-    if (result == 0) {
-      cursor.current_stage = 0;
-      return 0;
-    }
-  }
-  cursor.current_stage = 0;
-  return 1;
 }
 
 // ---------------------------------------------------------------------------------------------

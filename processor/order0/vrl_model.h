@@ -20,31 +20,12 @@
 #include "utils/dyntab.h"
 
 class SIMULATION_INDEX;
+struct STABILIZATION_SCRATCH;
 
-/// Rule entries of a step-by-step stabilization: stage number × 2^24 at the start of each
-/// turn, then the applied rules, + number for THEN and - number for ELSE. The turn marks
-/// grow the list; rule entries are recorded only within the capacity the caller reserved.
+/// Rule entries of a stabilization: stage number × 2^24 at the start of each turn, then the
+/// applied rules, + number for THEN and - number for ELSE. The turn marks grow the list; rule
+/// entries are recorded only within the capacity the caller reserved.
 using USED_RULE_LIST = DYNTAB<std::int32_t>;
-
-/// Where a step-by-step stabilization stands; owned by the caller between calls.
-struct SATURATION_CURSOR {
-  std::uint32_t next_attribute = 0;  ///< Influenced attribute of the recorded rule (attribute mode).
-  std::uint32_t current_rule = 0;    ///< Number of the recorded rule, 0 when none.
-  std::uint32_t next_rule = 0;       ///< Position of the recorded rule in the stage or attribute list.
-  std::uint32_t current_stage = 0;   ///< Stage number, 0 when not inside a stabilization.
-  bool interrupted = false;          ///< The recorded rule was applied before the pause.
-  /// 0 pause before every rule; 1 only before rules with the pause mark; 2 as 1, and before
-  /// each further stage.
-  std::int32_t stepping_mode = -1;
-  std::uint32_t turn = 0;            ///< Turns the current stage has done.
-};
-
-/// Report flags of a step-by-step stabilization.
-enum SATURATION_REPORT : unsigned {
-  SR_STAGE_STABLE = 1,  ///< VRL_stage_stable and the stage's changes at the end of each stage.
-  SR_USED_RULE = 2,     ///< VRL_used_rule for every applied rule.
-  SR_RULE_CHANGES = 4,  ///< With SR_USED_RULE, the changes each rule made.
-};
 
 /// A group of rules: one membership byte per group set (1 when the set holds the group).
 struct EVAL_GROUP {
@@ -53,44 +34,49 @@ struct EVAL_GROUP {
   std::vector<std::uint8_t> membership;
 };
 
-/// What a stage's saturation works with besides the stage.
-struct SATURATION_CONTEXT {
-  VRL_AFFECTATION_TAB& actions;
-  std::vector<EVAL_INTERACTION_RULE>& rules;  ///< Every interaction rule, by number.
-  ATTR_VALUES& state;
-  ATTR_VALUES& previous;    ///< The state at the end of the previous turn.
-  ATTR_VALUES& start;       ///< The state when the stage started.
-  std::int32_t turn_limit;  ///< Turns after which a stage that still changes is unstable.
-  SATURATION_CURSOR* cursor = nullptr;  ///< Null in one go.
-  unsigned flags = 0;
-  USED_RULE_LIST* used = nullptr;
-};
-
-/// The interaction rules' conditions as a stabilization found them: bit (n - 1) % 32 of word
+/// The interaction rules' conditions as a stabilization met them: bit (n - 1) % 32 of word
 /// (n - 1) / 32 for rule n.
 using CONDITION_BITS = PERSISTENT_ARRAY<std::uint32_t, 16>;
 
-/// A stage as a stabilization saturated it: per turn begun, the rules' conditions at the end
-/// of the turn; where the last turn stopped when an action failed.
-struct STAGE_RUN {
-  std::uint32_t stage = 0;            ///< Stage number.
-  std::vector<CONDITION_BITS> turns;
-  std::uint32_t stopped_at = 0;       ///< 1 + rule position (rule mode) or link count (attribute mode); 0 none.
+/// One turn of a stage as a stabilization saturated it.
+struct STAGE_TURN {
+  VALUE_WORDS values;          ///< The state at the end of the turn.
+  CONDITION_BITS conditions;   ///< The stage's rules' conditions as the turn met them.
+  std::uint32_t changes = 0;   ///< Values that differ from those the turn's end was compared with.
 };
 
-/// What a stabilization leaves to the next one, and the rules it applied.
+/// How a stage's saturation ended.
+enum class STAGE_END : std::uint8_t {
+  STABLE,     ///< A turn changed nothing.
+  OWN_LIMIT,  ///< The stage's own turn limit.
+  CONDITION,  ///< The stage's condition was false at the start of a turn.
+  FAILED,     ///< An action failed.
+  UNSTABLE,   ///< The model's turn limit (VRL_stage_not_stable).
+};
+
+/// A stage as a stabilization saturated it.
+struct STAGE_RUN {
+  std::uint32_t stage = 0;       ///< Stage number.
+  VALUE_WORDS start;             ///< The state when the stage started.
+  VALUE_WORDS base;              ///< What the end of its first turn was compared with.
+  std::vector<STAGE_TURN> turns;
+  STAGE_END end = STAGE_END::STABLE;
+  std::uint32_t stopped_at = 0;  ///< Failed: 1 + rule position (rule mode) or link count (attribute mode).
+};
+
+/// What a stabilization leaves to the next one, and the rules it applied: the course of every
+/// value through its stages and turns, whose pages the stabilizations share.
 struct STABILIZATION_MEMO {
-  /// Per selected stage (number - 1): the values at the end of its last saturation that ended
-  /// stable, where each of its rules changes nothing (none when empty), and the conditions then.
-  std::vector<VALUE_WORDS> stable_values;
-  std::vector<CONDITION_BITS> stable_conditions;
-  /// For a stage that works attribute by attribute, the values it started from then.
-  std::vector<VALUE_WORDS> stable_starts;
-  CONDITION_BITS conditions;              ///< The conditions as the last turn left them.
-  /// The positions of stages that reported when applied (stage number × 2^32 + position),
-  /// ascending: applied at every turn.
+  /// The runs tell a whole stabilization that went from `input` to `final`.
+  bool complete = false;
+  VALUE_WORDS input;                    ///< The state after the reset, when the first stage started.
+  VALUE_WORDS final;                    ///< The state the stabilization ended in.
+  /// Slots of values not reset whose final value differs from their input, ascending.
+  std::vector<std::uint32_t> carried;
+  /// The positions that reported when applied (stage number × 2^32 + position), ascending:
+  /// applied at every turn.
   std::vector<std::uint64_t> noisy;
-  std::vector<STAGE_RUN> runs;            ///< The stages of the last stabilization, in order.
+  std::vector<STAGE_RUN> runs;          ///< The stages with rules, in order, as far as it went.
 };
 
 /// A selected stage: its selected interaction rules applied turn after turn until the state
@@ -103,28 +89,6 @@ struct EVAL_STAGE {
   std::int32_t turn_limit = 0;                 ///< The stage's own limit, 0 none.
   /// Attributes its rules assign (filled by linking): the stage then works attribute by attribute.
   std::vector<EVAL_ATTRIBUTE*> influenced;
-  ATTR_VALUES start_copy;                      ///< The stage-start state of a paused stabilization.
-
-  /// Saturates the stage in `state` in one go. False when an action failed or the stage did
-  /// not stabilize within `turn_limit` turns (VRL_stage_not_stable).
-  bool saturate(VRL_AFFECTATION_TAB& actions, std::vector<EVAL_INTERACTION_RULE>& all_rules, ATTR_VALUES& state,
-                ATTR_VALUES& previous, std::int32_t turn_limit);
-  /// The same step by step, from and into `cursor`: 1 done, 0 failed, -1 paused.
-  int saturate_stepwise(VRL_AFFECTATION_TAB& actions, std::vector<EVAL_INTERACTION_RULE>& all_rules,
-                        ATTR_VALUES& state, ATTR_VALUES& previous, std::int32_t turn_limit,
-                        SATURATION_CURSOR& cursor, unsigned flags, USED_RULE_LIST* used);
-
- private:
-  int run(SATURATION_CONTEXT& context);
-  int rule_turn(SATURATION_CONTEXT& context, bool resuming, bool skip_recorded, std::uint32_t turn);
-  int attribute_turn(SATURATION_CONTEXT& context, bool resuming, bool skip_recorded, std::uint32_t turn);
-  /// Applies `rule`'s chosen actions at a position: 1 applied, 0 an action failed, -1 paused.
-  int apply(SATURATION_CONTEXT& context, EVAL_INTERACTION_RULE& rule, bool then_part,
-            const std::vector<std::uint32_t>& list, std::uint32_t attribute, std::uint32_t position,
-            std::uint32_t turn, bool resumed_here);
-  /// Ends the stage: reports when asked, clears the cursor's rule position; `result`.
-  int finish(SATURATION_CONTEXT& context, int result, std::uint32_t turns);
-  const char* name_text(const ATTR_VALUES& state) const;
 };
 
 /// Model types, from the laws of the selected occurrence rules.
@@ -167,20 +131,19 @@ class EVAL_MODEL {
   /// Links every selected stage's rules to the attributes they assign. True.
   bool link_rules();
 
-  /// Applies every selected stage with rules to `state`, in order. False when one failed.
+  /// Applies every selected stage with rules to `state`, in order, the whole way: its reset
+  /// values reset first; a rule of a stage that works attribute by attribute meets its
+  /// condition at each of its attributes. False when a stage failed.
   bool stabilize(ATTR_VALUES& state);
-  /// The same step by step from `cursor`: 1 done, 0 failed, -1 paused.
-  int run_interaction_rules(ATTR_VALUES& state, SATURATION_CURSOR& cursor, unsigned flags, USED_RULE_LIST* used);
-  /// `run_interaction_rules` from the start, without pause or report, for a cursor that does
-  /// not pause in a model without pause or change marks (`skipping_possible`): a stage that
-  /// `memo` knows stable applies only the rules that read or write a value changed since, the
-  /// others every rule; `memo` then describes the rules applied. 1 done, 0 failed.
-  int stabilize_skipping(ATTR_VALUES& state, SATURATION_CURSOR& cursor, STABILIZATION_MEMO& memo);
-  /// Whether `stabilize_skipping` may serve: no rule with the pause mark, no attribute with
-  /// the change mark, no stage that lists a rule twice.
-  bool skipping_possible();
-  /// The list of the rules a stabilization applied, as `run_interaction_rules` records it in a
-  /// list of capacity `capacity`, from their description in `memo`.
+  /// The same in a simulated state, whose `memo` tells the stabilization that gave the values it
+  /// starts from (the state's own, or its predecessor's), and then this one: a rule of a stage
+  /// that works attribute by attribute meets its condition once a turn, at its first attribute.
+  /// Unless `whole_way`, only what the change since concerns is applied and reset again, each
+  /// stage taking the rest from the memo, with the result of the whole way; a stage that the
+  /// change concerns too widely is saturated the whole way. 1 done, 0 failed.
+  int stabilize(ATTR_VALUES& state, STABILIZATION_MEMO& memo, bool whole_way);
+  /// The list of the rules a stabilization applied, as one in a list of capacity `capacity`
+  /// records them, from their description in `memo`.
   void used_rules_of(const STABILIZATION_MEMO& memo, std::uint32_t capacity, USED_RULE_LIST& used) const;
 
   /// Writes the model as order-0 text.
@@ -248,17 +211,12 @@ class EVAL_MODEL {
   std::int32_t turn_limit_ = DEFAULT_TURN_LIMIT;
   std::int32_t simultaneous_policy_ = 0;
   std::int32_t dependent_policy_ = 0;
-  ATTR_VALUES baseline_;           ///< Previous-turn state of a step-by-step stabilization.
-  /// One stage saturated by `stabilize_skipping`; 1 done, 0 failed.
-  int saturate_skipping(EVAL_STAGE& stage, ATTR_VALUES& state, ATTR_VALUES& previous, STABILIZATION_MEMO& memo);
-  // Scratch of `saturate_skipping`: the positions to apply (a heap); per position the turn
-  // that queued it last; per interaction rule the turn that evaluated its condition last.
-  std::vector<std::uint32_t> pending_positions_;
-  std::vector<std::uint32_t> queued_in_turn_;
-  std::vector<std::uint32_t> evaluated_in_turn_;
-  std::uint32_t queue_turn_ = 0;
+  /// Scratch of the stabilizations, kept from one to the next.
+  std::unique_ptr<STABILIZATION_SCRATCH> scratch_;
   std::unordered_map<std::uint32_t, std::uint32_t> object_index_;  ///< First object of each name.
   std::unique_ptr<SIMULATION_INDEX> simulation_index_;
+
+  friend class STABILIZATION;
 };
 
 #endif

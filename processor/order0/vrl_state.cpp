@@ -712,13 +712,10 @@ double VRL_STATE::sum_through(const VRL_EXPR& node) {
 VRL_STATE_INT::VRL_STATE_INT(EVAL_MODEL& model) : VRL_STATE(model, true) {}
 
 VRL_STATE_INT::VRL_STATE_INT(const VRL_STATE_INT& state, const ATTR_VALUES* source)
-    : VRL_STATE(state, source), memo_(state.memo_) {
-  memo_.runs.clear();
-}
+    : VRL_STATE(state, source), memo_(state.memo_) {}
 
 VRL_STATE_INT::VRL_STATE_INT(const VRL_STATE_INT& state, AS_IT_STANDS tag, bool whole_way)
     : VRL_STATE(state, tag, whole_way),
-      cursor_(state.cursor_),
       total_known_(state.total_known_),
       total_rate_(state.total_rate_),
       step_(state.step_),
@@ -866,11 +863,6 @@ double VRL_STATE_INT::cumulated_probability() const {
   return cumulated_probability_;
 }
 
-void VRL_STATE_INT::reset() {
-  VRL_STATE::reset();
-  cursor_ = SATURATION_CURSOR();
-}
-
 VRL_STATE_INT* VRL_STATE_INT::fire_timed(const ATTR_VALUES* source) {
   auto* successor = static_cast<VRL_STATE_INT*>(fire(source));
   if (successor != nullptr) {
@@ -880,67 +872,14 @@ VRL_STATE_INT* VRL_STATE_INT::fire_timed(const ATTR_VALUES* source) {
   return successor;
 }
 
-VRL_STATE_INT* VRL_STATE_INT::make_next_state() {
-  if (next_date_ < 0.0 || entry_date_ > next_date_) return nullptr;
-  auto* successor = static_cast<VRL_STATE_INT*>(make_successor(nullptr));
-  link_successor(*successor);
-  successor->carried_ = true;
-  successor->cumulated_ = false;
-  return successor;
-}
-
-int VRL_STATE_INT::apply_transition(std::int32_t mode) {
-  cursor_.stepping_mode = mode;
-  if (cursor_.current_stage == 0 && cursor_.current_rule == 0 && previous_ != nullptr) {
-    // The due candidates of the previous state not applied yet still have their record here.
-    for (const std::uint32_t c : previous_->candidates_at(previous_->next_date())) {
-      const auto [date, chosen] = effective(c);
-      if (date != previous_->next_date() || chosen == 0) continue;
-      const EVAL_OCCURRENCE_RULE& occurrence = rule(c);
-      const ATTR_VALUES before(*this);
-      const bool done = chosen <= occurrence.alternatives.size() &&
-                        model_->actions().execute_list(occurrence.alternatives[chosen - 1].actions, *this);
-      empty_record(c);
-      if (!done) return 0;
-      if (!equals(before)) {
-        cursor_.interrupted = true;
-        return -1;
-      }
-    }
-    used_rules_.reserve(used_rule_buffer_size);
-    used_described_ = false;
-    used_listed_ = true;
-  }
-  cursor_.interrupted = false;
-  int result = model_->run_interaction_rules(*this, cursor_, 0, &used_rules_);
-  while (result == -1 && (mode > 2 || (mode == 2 && cursor_.current_rule != 0)))
-    result = model_->run_interaction_rules(*this, cursor_, 0, &used_rules_);
-  keep_used_rules(result);
-  return result;
-}
-
-void VRL_STATE_INT::keep_used_rules(int result) {
-  // A paused stabilisation goes on in the buffer; a finished one keeps only what it recorded.
-  if (result != -1) used_rules_.set_capacity(used_rules_.count());
-}
-
 VRL_STATE* VRL_STATE_INT::fire_step(const ATTR_VALUES* source) { return fire_timed(source); }
 
 bool VRL_STATE_INT::stabilize() {
-  // A stabilisation from the start that does not pause skips the rules a step leaves as they
-  // were; the rules it applied are told from its memory when asked.
-  const bool afresh = cursor_.current_stage < 1 || cursor_.current_stage > model_->stages().size();
-  if (afresh && cursor_.stepping_mode == -1 && !whole_way_ && model_->skipping_possible()) {
-    const int result = model_->stabilize_skipping(*this, cursor_, memo_);
-    used_described_ = true;
-    used_listed_ = false;
-    return result > 0;
-  }
-  used_rules_.reserve(used_rule_buffer_size);
-  used_described_ = false;
-  used_listed_ = true;
-  const int result = model_->run_interaction_rules(*this, cursor_, 0, &used_rules_);
-  keep_used_rules(result);
+  // From the stabilisation that gave the values this state starts from; the rules it applied
+  // are told from its memo when asked.
+  const int result = model_->stabilize(*this, memo_, whole_way_);
+  used_described_ = true;
+  used_listed_ = false;
   return result > 0;
 }
 
@@ -1131,11 +1070,7 @@ void VRL_SEQUENCE_INT::prepare_initial_state() {
 
 bool VRL_SEQUENCE_INT::initialize() {
   prepare_initial_state();
-  if (start_mode_ != 0) {
-    // Left inside no stage: the first stabilisation starts afresh.
-    current_int()->cursor().current_stage = static_cast<std::uint32_t>(-1);
-    return true;
-  }
+  if (start_mode_ != 0) return true;
   return current_->stabilize() && current_->compute_transitions();
 }
 
@@ -1154,34 +1089,6 @@ bool VRL_SEQUENCE_INT::set_transition_duration(double duration, bool report) {
 
 bool VRL_SEQUENCE_INT::load_configuration(const char* path, const char* name) {
   return current_ != nullptr && current_->load_configuration(path, name);
-}
-
-bool VRL_SEQUENCE_INT::choose_transition(std::int32_t mode) {
-  VRL_STATE_INT* state = current_int();
-  if (state == nullptr) return false;
-  const SATURATION_CURSOR& cursor = state->cursor();
-  const bool inside_step = state != initial_ && (cursor.current_stage != 0 || cursor.current_rule != 0 ||
-                                                 cursor.interrupted);
-  if (!inside_step) {
-    if (history_.empty()) history_.emplace_back();
-    state->save_changes(history_.back());
-    history_.emplace_back();
-    state = state->make_next_state();
-    if (state == nullptr) {
-      end_mark_ = true;
-      return false;
-    }
-    current_ = state;
-  }
-  const int result = state->apply_transition(mode);
-  if (result == 0) {
-    end_mark_ = true;
-    return false;
-  }
-  if (result == 1 && state->cursor().current_stage == 0 && state->cursor().current_rule == 0 &&
-      !state->compute_transitions())
-    end_mark_ = true;
-  return true;
 }
 
 bool VRL_SEQUENCE_INT::fire_next() {

@@ -301,8 +301,9 @@ inline void VRL_STATE::for_each_candidate(F visit) const {
   }
 }
 
-/// The state of the interactive simulation: stabilised step by step, with the rates and
-/// probabilities of the steps and the rules its stabilisation applied.
+/// The state of the interactive simulation: stabilised from the stabilisation that gave the
+/// values it starts from, with the rates and probabilities of the steps and the rules its
+/// stabilisation applied.
 class VRL_STATE_INT : public VRL_STATE {
  public:
   explicit VRL_STATE_INT(EVAL_MODEL& model);
@@ -310,17 +311,9 @@ class VRL_STATE_INT : public VRL_STATE {
 
   VRL_STATE* make_successor(const ATTR_VALUES* source) const override;
   bool compute_transitions() override;
-  void reset() override;
   bool stabilize() override;
   /// Fires; the successor's cumulated mean time and probability follow from this state's.
   VRL_STATE_INT* fire_timed(const ATTR_VALUES* source);
-  /// Makes and links the successor at the next date, without firing; null when there is none.
-  VRL_STATE_INT* make_next_state();
-  /// In a successor, applies the step that led to it step by step in `mode` (the cursor's
-  /// stepping mode): the induced actions of the previous state's due candidates, one candidate
-  /// at a time, pausing after one that changed a value; then the stages from the cursor. 1
-  /// done, 0 failed, -1 paused.
-  int apply_transition(std::int32_t mode);
 
   /// Chooses by names: the first candidate rule of the object (and of the rule name when
   /// given) having a transition of that name. Without object the state's own choice is
@@ -331,8 +324,6 @@ class VRL_STATE_INT : public VRL_STATE {
   /// Writes the rules the last stabilisation applied.
   void show_used_rules();
 
-  SATURATION_CURSOR& cursor() { return cursor_; }
-  const SATURATION_CURSOR& cursor() const { return cursor_; }
   /// Sum of the rates of the exponential candidates (computed when first asked).
   double total_rate() const;
   /// Probability of the step from this state, -1 for a constant-time step.
@@ -354,11 +345,6 @@ class VRL_STATE_INT : public VRL_STATE {
   enum class STEP { VALUE, FIRST_RATE, CHOICE };
   /// The cumulated mean time and probability, from the previous state's when `carried`.
   void cumulate() const;
-  /// After a stabilisation that ended with `result`: unless it paused, the used-rule
-  /// buffer shrinks to the entries it holds.
-  void keep_used_rules(int result);
-
-  SATURATION_CURSOR cursor_;
   mutable bool total_known_ = true;
   mutable double total_rate_ = 0.0;
   STEP step_ = STEP::VALUE;
@@ -369,8 +355,8 @@ class VRL_STATE_INT : public VRL_STATE {
   mutable bool cumulated_ = true;
   mutable double cumulated_mean_time_ = 0.0;
   mutable double cumulated_probability_ = 1.0;
-  /// The stabilisations' memory: the stages' stable values, the rules that report, and the
-  /// rules the last one applied (told by `used_rules` from it when `used_described_`).
+  /// The last stabilisation, its predecessor's until this state's: the course of the values
+  /// through it and the rules it applied (told by `used_rules` when `used_described_`).
   STABILIZATION_MEMO memo_;
   bool used_described_ = false;
   mutable USED_RULE_LIST used_rules_;
@@ -428,10 +414,6 @@ class VRL_SEQUENCE_INT : public VRL_SEQUENCE {
   bool fire_next() override;
   bool initialize() override;
   void backtrack_all() override;
-  /// Makes the next step step by step in `mode`: a new state unless the current one is
-  /// paused inside its step, then the step applied from where it paused. False when no state
-  /// could be made or the step failed.
-  bool choose_transition(std::int32_t mode);
   // The current state's choice, transition duration and configuration.
   virtual bool choose_transition_by_name(const char* object, const char* rule, const char* transition);
   virtual bool set_transition_duration(double duration, bool report);
@@ -442,8 +424,8 @@ class VRL_SEQUENCE_INT : public VRL_SEQUENCE {
  protected:
   VRL_STATE* new_initial_state() override;
   /// The report switches on, the initial state made when there is none, the sequence back to
-  /// it; `initialize` then stabilises it and computes its candidates unless the start mode
-  /// says otherwise.
+  /// it; `initialize` then stabilises it and computes its candidates unless a start mode other
+  /// than 0 leaves it as it is.
   void prepare_initial_state();
 
  private:

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "order0/kiss_rng.h"
 #include "order0/order0_globals.h"
@@ -28,8 +29,12 @@ SIMULATION_CHECK& simulation_check() {
 // Twins
 
 double TWIN_STATE::sum_before(const VRL_EXPR& node) {
+  // From the first state on, as the sum grows along the sequence.
+  std::vector<VRL_STATE*> before;
+  for (VRL_STATE* state = previous(); state != nullptr; state = state->previous()) before.push_back(state);
   double sum = 0.0;
-  for (VRL_STATE* state = previous(); state != nullptr; state = state->previous()) {
+  for (auto at = before.rbegin(); at != before.rend(); ++at) {
+    VRL_STATE* state = *at;
     if (node.code == 68)
       sum += state->boolean_of(node.first) ? 1.0 : 0.0;
     else
@@ -114,7 +119,24 @@ void STEP_CHECK::compare(const VRL_STATE_INT& twin, const VRL_STATE_INT& state, 
   };
   if (!same_result) differs("result");
   if (recorded && twin_reports_.reports() != step_reports_.reports()) differs("reports");
-  if (!twin.same_vector(state)) differs("values");
+  if (!twin.same_vector(state)) {
+    // The attributes whose values differ.
+    std::ostringstream& told = differs("values");
+    std::vector<ATTRIBUTE_KEY> changed;
+    const_cast<VRL_STATE_INT&>(state).modified_attributes(changed, false, const_cast<VRL_STATE_INT&>(twin));
+    const EVAL_MODEL& model = state.model();
+    for (const auto& [o, a] : changed) {
+      EVAL_OBJECT& object = *state.model().objects().object(o);
+      EVAL_ATTRIBUTE& attribute = object.attributes[a - 1];
+      told << ' ' << model.pool().text_or_empty(attribute.name) << '(' << model.pool().text_or_empty(object.name)
+           << ") ";
+      print_constant(told, const_cast<VRL_STATE_INT&>(state).attribute_value(attribute), attribute.domain,
+                     &model.pool());
+      told << " / ";
+      print_constant(told, const_cast<VRL_STATE_INT&>(twin).attribute_value(attribute), attribute.domain,
+                     &model.pool());
+    }
+  }
   const auto count = static_cast<std::uint32_t>(state.model().selected_occurrence_rules().size());
   for (std::uint32_t i = 1; i <= count && difference.tellp() == 0; ++i) {
     const OCCURRENCE_RECORD mine = state.record(i);
@@ -140,17 +162,15 @@ void STEP_CHECK::compare(const VRL_STATE_INT& twin, const VRL_STATE_INT& state, 
   scalar("step probability", state.step_probability(), twin.step_probability());
   scalar("cumulated mean time", state.cumulated_mean_time(), twin.cumulated_mean_time());
   scalar("cumulated probability", state.cumulated_probability(), twin.cumulated_probability());
-  const SATURATION_CURSOR& cursor = state.cursor();
-  const SATURATION_CURSOR& other = twin.cursor();
-  if (difference.tellp() == 0 &&
-      (cursor.current_stage != other.current_stage || cursor.current_rule != other.current_rule ||
-       cursor.next_rule != other.next_rule || cursor.next_attribute != other.next_attribute ||
-       cursor.interrupted != other.interrupted || cursor.turn != other.turn))
-    differs("cursor");
   const USED_RULE_LIST& used = state.used_rules();
   const USED_RULE_LIST& twin_used = twin.used_rules();
-  if (difference.tellp() == 0 && !used.equals(twin_used))
-    differs("used rules") << ' ' << used.count() << " / " << twin_used.count();
+  if (difference.tellp() == 0 && !used.equals(twin_used)) {
+    std::ostringstream& told = differs("used rules");
+    told << ' ' << used.count() << " / " << twin_used.count() << ":";
+    for (const std::int32_t entry : used) told << ' ' << (entry >= (1 << 24) ? "|" : "") << entry % (1 << 24);
+    told << " /";
+    for (const std::int32_t entry : twin_used) told << ' ' << (entry >= (1 << 24) ? "|" : "") << entry % (1 << 24);
+  }
   if (difference.tellp() == 0) return;
   ++check.differences;
   if (check.first_difference.empty()) check.first_difference = difference.str();

@@ -197,16 +197,13 @@ TEST(EvalModel, AStageThatNeverStabilizesStopsAtTheTurnLimit) {
   EXPECT_FALSE(compiled.model.stabilize(state));
   EXPECT_EQ(capture.labels(), std::vector<std::string>{"Stage e is not stable after 200000 turns."});
   EXPECT_EQ(compiled.integer(state, "o", "a"), 200000);
-  // Step by step too, with a limit of its own.
+  // In a simulated state too, with a limit set by the simulation.
   compiled.model.set_turn_limit(10);
-  ATTR_VALUES steps(compiled.model.values());
-  SATURATION_CURSOR cursor;
-  cursor.stepping_mode = 1;
-  EXPECT_EQ(compiled.model.run_interaction_rules(steps, cursor, 0, nullptr), 0);
+  ATTR_VALUES simulated(compiled.model.values());
+  STABILIZATION_MEMO memo;
+  EXPECT_EQ(compiled.model.stabilize(simulated, memo, false), 0);
   EXPECT_EQ(capture.labels().back(), "Stage e is not stable after 10 turns.");
-  EXPECT_EQ(compiled.integer(steps, "o", "a"), 10);
-  EXPECT_EQ(cursor.current_stage, 0u);
-  EXPECT_EQ(cursor.current_rule, 0u);
+  EXPECT_EQ(compiled.integer(simulated, "o", "a"), 10);
 }
 
 TEST(EvalModel, AStageWithItsOwnLimitOfOneAppliesItsRulesOnce) {
@@ -229,10 +226,6 @@ TEST(EvalModel, AStageWhoseConditionIsFalseIsSkipped) {
   EXPECT_TRUE(compiled.model.stabilize(state));
   EXPECT_EQ(compiled.integer(state, "o", "a"), 0);
   EXPECT_TRUE(capture.messages().empty());
-  SATURATION_CURSOR cursor;
-  cursor.stepping_mode = 0;
-  EXPECT_EQ(compiled.model.run_interaction_rules(state, cursor, SR_STAGE_STABLE, nullptr), 1);
-  EXPECT_EQ(capture.messages(), (std::vector<std::string>{"Stage e is stable after 0 turns.", "No modified attribute"}));
 }
 
 const char* const TWO_RULES_ONE_ATTRIBUTE = "ORDRE_DES_ETAPES\n  e ;\nOBJET o ;\nATTRIBUT\n  x = 0 DOMAINE ENTIER ;\n"
@@ -263,120 +256,19 @@ TEST(EvalModel, TheUsedRuleListMarksTurnsAndRules) {
   ASSERT_TRUE(compiled.loaded);
   ASSERT_TRUE(compiled.start());
   ATTR_VALUES state(compiled.model.values());
-  SATURATION_CURSOR cursor;
-  cursor.stepping_mode = 1;
+  STABILIZATION_MEMO memo;
+  EXPECT_EQ(compiled.model.stabilize(state, memo, false), 1);
   USED_RULE_LIST used;
-  used.reserve(2000);
-  EXPECT_EQ(compiled.model.run_interaction_rules(state, cursor, 0, &used), 1);
+  compiled.model.used_rules_of(memo, 2000, used);
   const std::vector<std::int32_t> expected{STAGE_1, 1,  STAGE_1, 1,  STAGE_1, 1,  STAGE_1, STAGE_2, 2,
                                            STAGE_2, 2,  STAGE_2, 2,  STAGE_2, -2, STAGE_2, -2};
   EXPECT_EQ(std::vector<std::int32_t>(used.begin(), used.end()), expected);
-  EXPECT_EQ(cursor.current_stage, 0u);
-  // Rule entries beyond the reserved capacity are not recorded; turn marks grow the list.
-  ATTR_VALUES small_state(compiled.model.values());
+  // Rule entries beyond the capacity are not recorded; turn marks grow the list.
   USED_RULE_LIST small;
-  small.reserve(1);
-  EXPECT_EQ(compiled.model.run_interaction_rules(small_state, cursor, 0, &small), 1);
+  compiled.model.used_rules_of(memo, 1, small);
   EXPECT_EQ(small.at(1), STAGE_1);
   EXPECT_EQ(small.at(2), STAGE_1);  // the full list dropped the first rule entry
-  EXPECT_TRUE(small_state.equals(state));
 }
-
-TEST(EvalModel, StepReportsNameTheRulesAndTheirChanges) {
-  COMPILED_TEXT_MODEL compiled("ORDRE_DES_ETAPES\n  e ;\nOBJET o ;\nATTRIBUT\n  a = 0 DOMAINE ENTIER ;\n"
-                               "INTERACTION\n  up ETAPE e SI a < 1 ALORS a <-- a + 1 SINON a <-- a ;\n");
-  ASSERT_TRUE(compiled.loaded);
-  ASSERT_TRUE(compiled.start());
-  ORDER0_REPORT_CAPTURE capture;
-  ATTR_VALUES state(compiled.model.values());
-  SATURATION_CURSOR cursor;
-  cursor.stepping_mode = 1;
-  EXPECT_EQ(compiled.model.run_interaction_rules(state, cursor, SR_STAGE_STABLE | SR_USED_RULE | SR_RULE_CHANGES,
-                                                 nullptr),
-            1);
-  EXPECT_EQ(capture.messages(), (std::vector<std::string>{"Rule up of o used : THEN", "\ta(o)\t0 -> 1",
-                                                          "Rule up of o used : ELSE", "No modified attribute",
-                                                          "Stage e is stable after 1 turns.", "\ta(o)\t0 -> 1"}));
-}
-
-// Stepwise runs against the run in one go: same state, same used-rule list.
-struct STEP_CASE {
-  const char* name;
-  bool link;
-  std::int32_t mode;
-  bool change_marks;  ///< Every attribute marks the state changed: each change pauses.
-  bool pause_marks;   ///< Every rule has the pause mark.
-};
-
-void PrintTo(const STEP_CASE& test, std::ostream* out) { *out << test.name; }
-
-class Stepwise : public testing::TestWithParam<STEP_CASE> {};
-
-const char* const STEP_MODEL =
-    "ORDRE_DES_ETAPES\n  e1 ;\n  empty ;\n  e2 ;\n"
-    "OBJET o ;\nATTRIBUT\n  a = 0 DOMAINE ENTIER ;\n  b = 0 DOMAINE ENTIER ;\n  c = 0 DOMAINE ENTIER ;\n"
-    "  r REINITIALISATION 1 DOMAINE ENTIER ;\n"
-    "INTERACTION\n  up ETAPE e1 SI a < 3 ALORS a <-- a + r ;\n"
-    "  again ETAPE e1 SI a < 2 ALORS c <-- c + 10, a <-- a + 1 SINON r <-- 0 ;\n"
-    "  follow ETAPE e2 SI b < a ALORS b <-- b + 1 SINON c <-- a + b ;\n"
-    "  same ETAPE e2 SI b > 1 ALORS c <-- c + 1 ;\n";
-
-TEST_P(Stepwise, EndsAsTheRunInOneGo) {
-  const STEP_CASE& test = GetParam();
-  COMPILED_TEXT_MODEL compiled(STEP_MODEL);
-  ASSERT_TRUE(compiled.loaded);
-  ASSERT_TRUE(compiled.start({}, test.link));
-  EVAL_MODEL& model = compiled.model;
-  ATTR_VALUES one_go(model.values());
-  SATURATION_CURSOR cursor;
-  cursor.stepping_mode = 1;
-  USED_RULE_LIST used;
-  used.reserve(2000);
-  ASSERT_EQ(model.run_interaction_rules(one_go, cursor, 0, &used), 1);
-  if (!test.link) {
-    // Rule by rule, the stabilization in one go ends there too (linked, it evaluates every
-    // condition at each use, where a step-by-step run evaluates it once per pass).
-    ATTR_VALUES stabilized(model.values());
-    ASSERT_TRUE(model.stabilize(stabilized));
-    EXPECT_TRUE(stabilized.equals(one_go));
-  }
-
-  for (EVAL_OBJECT& object : model.objects().objects)
-    for (EVAL_ATTRIBUTE& attribute : object.attributes) attribute.change_mark = test.change_marks;
-  for (EVAL_INTERACTION_RULE& rule : model.interaction_rules()) rule.pause_mark = test.pause_marks;
-  ATTR_VALUES steps(model.values());
-  SATURATION_CURSOR step_cursor;
-  step_cursor.stepping_mode = test.mode;
-  USED_RULE_LIST step_used;
-  step_used.reserve(2000);
-  int result = -1, pauses = 0;
-  while (result == -1 && pauses < 1000) {
-    result = model.run_interaction_rules(steps, step_cursor, 0, &step_used);
-    if (result == -1) {
-      ++pauses;
-      EXPECT_NE(step_cursor.current_stage, 0u);
-    }
-  }
-  EXPECT_EQ(result, 1);
-  EXPECT_GT(pauses, 2);
-  EXPECT_TRUE(steps.equals(one_go));
-  EXPECT_EQ(std::vector<std::int32_t>(step_used.begin(), step_used.end()),
-            std::vector<std::int32_t>(used.begin(), used.end()));
-  EXPECT_EQ(compiled.integer(steps, "o", "c"), compiled.integer(one_go, "o", "c"));
-  EXPECT_EQ(step_cursor.current_stage, 0u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Modes, Stepwise,
-    testing::Values(STEP_CASE{"before_every_rule", false, 0, false, false},
-                    STEP_CASE{"after_every_change", false, 1, true, false},
-                    STEP_CASE{"before_every_rule_and_after_every_change", false, 0, true, false},
-                    STEP_CASE{"at_pause_marks_and_before_each_stage", false, 2, false, true},
-                    STEP_CASE{"linked_before_every_rule", true, 0, false, false},
-                    STEP_CASE{"linked_after_every_change", true, 1, true, false},
-                    STEP_CASE{"linked_before_every_rule_and_after_every_change", true, 0, true, false},
-                    STEP_CASE{"linked_before_each_stage", true, 2, true, false}),
-    [](const testing::TestParamInfo<STEP_CASE>& info) { return std::string(info.param.name); });
 
 TEST(EvalModel, PrintsItselfAsOrder0Text) {
   COMPILED_TEXT_MODEL compiled(TWO_STAGES);

@@ -404,44 +404,6 @@ INSTANTIATE_TEST_SUITE_P(Cases, InitialTargetTest,
                                          TARGET_CASE{"OtherKind", 2, 0, false}),
                          [](const testing::TestParamInfo<TARGET_CASE>& info) { return info.param.name; });
 
-struct STEPWISE_CASE {
-  const char* name;
-  std::int32_t mode;
-  int calls;  ///< Calls until the step is applied and the candidates recomputed.
-};
-
-void PrintTo(const STEPWISE_CASE& c, std::ostream* out) { *out << c.name; }
-
-class StepwiseTransitionTest : public testing::TestWithParam<STEPWISE_CASE> {};
-
-TEST_P(StepwiseTransitionTest, EndsWhereFiringEnds) {
-  SEQUENCE_FIXTURE fixture(TIMED_MODEL);
-  ASSERT_TRUE(fixture.sequence->initialize());
-  int calls = 0;
-  do {
-    ASSERT_TRUE(fixture.sequence->choose_transition(GetParam().mode));
-    ++calls;
-    if (calls == 1) {
-      EXPECT_EQ(fixture.sequence->depth(), 2u);
-      EXPECT_EQ(fixture.integer("phase"), 1);  // the transition's action, before the stage
-      EXPECT_EQ(fixture.real("integ"), 0.0);
-    }
-  } while (calls < 20 && (fixture.state().cursor().current_stage != 0 || fixture.state().cursor().current_rule != 0 ||
-                          fixture.state().cursor().interrupted));
-  EXPECT_EQ(calls, GetParam().calls);
-  EXPECT_EQ(fixture.sequence->depth(), 2u);
-  EXPECT_EQ(fixture.real("integ"), 2.0);
-  EXPECT_EQ(fixture.candidates(), std::vector<std::string>{"b"});
-  EXPECT_EQ(fixture.sequence->history().size(), 2u);
-  EXPECT_DOUBLE_EQ(fixture.state().cumulated_mean_time(), 1.0);
-}
-
-INSTANTIATE_TEST_SUITE_P(Cases, StepwiseTransitionTest,
-                         testing::Values(STEPWISE_CASE{"PauseBeforeEveryRule", 0, 4},
-                                         STEPWISE_CASE{"PauseOnlyAtMarks", 1, 2},
-                                         STEPWISE_CASE{"RunOnToTheEnd", 3, 2}),
-                         [](const testing::TestParamInfo<STEPWISE_CASE>& info) { return info.param.name; });
-
 TEST(SequenceTest, RestartMakesAFreshInitialState) {
   SEQUENCE_FIXTURE fixture(REPAIRABLE_MODEL);
   ASSERT_TRUE(fixture.sequence->initialize());
