@@ -96,7 +96,8 @@ SIMULATION_INDEX::SIMULATION_INDEX(EVAL_MODEL& model) {
   };
   const std::vector<EVAL_OCCURRENCE_RULE*>& rules = model.selected_occurrence_rules();
   occurrences_.reserve(rules.size());
-  exponential_marks_.reserve(rules.size());
+  kept_classes_.reserve(rules.size());
+  plain_classes_.reserve(rules.size());
   std::vector<std::vector<std::uint32_t>> occurrence_lists(slots);
   for (std::uint32_t k = 1; k <= rules.size(); ++k) {
     const EVAL_OCCURRENCE_RULE& rule = *rules[k - 1];
@@ -123,7 +124,11 @@ SIMULATION_INDEX::SIMULATION_INDEX(EVAL_MODEL& model) {
     if (reads.volatile_reads || entry.parameter_count == 0) volatile_occurrences_.push_back(k);
     for (const std::uint32_t slot : slots_of(reads)) occurrence_lists[slot].push_back(k);
     occurrences_.push_back(entry);
-    exponential_marks_.push_back(rule.law == 2 ? 1 : 0);
+    const std::uint8_t classes = static_cast<std::uint8_t>(
+        (rule.law == 1 ? RC_INSTANTANEOUS | (rule.alternatives.size() > 1 ? RC_MULTIPLE : 0) : 0) |
+        (rule.law == 3 || rule.law == 17 ? RC_CONSTANT_TIME : 0));
+    plain_classes_.push_back(classes);
+    kept_classes_.push_back(static_cast<std::uint8_t>(classes | (rule.law == 2 ? RC_KEPT_EXPONENTIAL : 0)));
     by_object_[rule.object].push_back(k);
   }
   flatten(occurrence_lists, occurrence_from_, occurrence_readers_);

@@ -15,6 +15,14 @@
 class EVAL_MODEL;
 struct EVAL_ATTRIBUTE;
 
+/// What kind of record a selected occurrence rule has, as the states' searches tell them apart.
+enum RECORD_CLASS : std::uint8_t {
+  RC_KEPT_EXPONENTIAL = 1,  ///< Exponential, its record kept by the candidates (interactive states).
+  RC_INSTANTANEOUS = 2,
+  RC_MULTIPLE = 4,          ///< Instantaneous with more than one transition.
+  RC_CONSTANT_TIME = 8,
+};
+
 /// A selected occurrence rule as the states see it.
 struct INDEXED_OCCURRENCE {
   std::int32_t law = 0;
@@ -63,8 +71,11 @@ class SIMULATION_INDEX {
   std::uint32_t occurrence_count() const { return static_cast<std::uint32_t>(occurrences_.size()); }
   /// Values of every rule's parameter cache.
   std::uint32_t parameter_total() const { return parameter_total_; }
-  /// Per selected occurrence rule, 1 for an exponential rule (law 2), else 0.
-  const std::uint8_t* exponential_marks() const { return exponential_marks_.data(); }
+  /// Per selected occurrence rule, its RECORD_CLASS bits, for states that keep their
+  /// exponential records by their candidates (`kept`) or not.
+  const std::uint8_t* record_classes(bool kept) const {
+    return kept ? kept_classes_.data() : plain_classes_.data();
+  }
   /// The selected occurrence rules of the object named `object` (a pool handle), in order.
   const std::vector<std::uint32_t>& occurrences_of(std::uint32_t object) const;
   /// The selected occurrence rules that read value slot `slot`, ascending.
@@ -116,7 +127,7 @@ class SIMULATION_INDEX {
   std::pair<std::uint32_t, std::uint32_t> words_of(const AREA& area, std::uint32_t slot) const;
 
   std::vector<INDEXED_OCCURRENCE> occurrences_;
-  std::vector<std::uint8_t> exponential_marks_;
+  std::vector<std::uint8_t> kept_classes_, plain_classes_;
   std::uint32_t parameter_total_ = 0;
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> by_object_;
   std::vector<std::uint32_t> occurrence_from_, occurrence_readers_;

@@ -33,16 +33,33 @@ OCCURRENCE_REPORT_SWITCHES& occurrence_report_switches() {
 
 RECORD_SUMMARY RECORD_SUMMARY::of_items(const STORED_RECORD* items, std::size_t first, std::size_t count,
                                         const void* context) {
-  const auto* marks = static_cast<const std::uint8_t*>(context);
+  const auto* classes = static_cast<const std::uint8_t*>(context);
   RECORD_SUMMARY summary;
   for (std::size_t k = 0; k < count; ++k) {
     const STORED_RECORD& record = items[k];
-    if (marks != nullptr && marks[first + k] != 0 && (record.flags & RF_EXPLICIT) == 0) {
+    const std::uint8_t kind = classes != nullptr ? classes[first + k] : 0;
+    if ((kind & RC_KEPT_EXPONENTIAL) != 0 && (record.flags & RF_EXPLICIT) == 0) {
       if (record.chosen != 0) ++summary.timed_active;
     } else if (record.chosen != 0) {
       ++summary.plain_active;
       if (record.chosen > 1) ++summary.chosen_beyond_first;
       if (record.date < summary.earliest_active) summary.earliest_active = record.date;
+      if ((kind & RC_INSTANTANEOUS) != 0) {
+        ++summary.instantaneous;
+        if ((kind & RC_MULTIPLE) != 0) ++summary.multiple;
+        if (record.date < summary.instantaneous_date) summary.instantaneous_date = record.date;
+      } else if ((kind & RC_CONSTANT_TIME) != 0) {
+        ++summary.constant_time;
+        if (record.date < summary.constant_time_date) {
+          summary.constant_time_date = record.date;
+          summary.at_constant_time_date = 1;
+        } else if (record.date == summary.constant_time_date) {
+          ++summary.at_constant_time_date;
+        }
+      } else {
+        ++summary.other_timed;
+        if (record.date < summary.other_timed_date) summary.other_timed_date = record.date;
+      }
     } else if (record.date > summary.latest_inactive) {
       summary.latest_inactive = record.date;
     }
@@ -57,6 +74,20 @@ RECORD_SUMMARY RECORD_SUMMARY::combine(const RECORD_SUMMARY& one, const RECORD_S
   summary.chosen_beyond_first = one.chosen_beyond_first + other.chosen_beyond_first;
   summary.earliest_active = std::min(one.earliest_active, other.earliest_active);
   summary.latest_inactive = std::max(one.latest_inactive, other.latest_inactive);
+  summary.instantaneous = one.instantaneous + other.instantaneous;
+  summary.multiple = one.multiple + other.multiple;
+  summary.instantaneous_date = std::min(one.instantaneous_date, other.instantaneous_date);
+  summary.constant_time = one.constant_time + other.constant_time;
+  if (one.constant_time_date == other.constant_time_date) {
+    summary.constant_time_date = one.constant_time_date;
+    summary.at_constant_time_date = one.at_constant_time_date + other.at_constant_time_date;
+  } else {
+    const RECORD_SUMMARY& earlier = one.constant_time_date < other.constant_time_date ? one : other;
+    summary.constant_time_date = earlier.constant_time_date;
+    summary.at_constant_time_date = earlier.at_constant_time_date;
+  }
+  summary.other_timed = one.other_timed + other.other_timed;
+  summary.other_timed_date = std::min(one.other_timed_date, other.other_timed_date);
   return summary;
 }
 
@@ -66,10 +97,12 @@ RECORD_SUMMARY RECORD_SUMMARY::combine(const RECORD_SUMMARY& one, const RECORD_S
 VRL_STATE::VRL_STATE(EVAL_MODEL& model) : VRL_STATE(model, false) {}
 
 VRL_STATE::VRL_STATE(EVAL_MODEL& model, bool exponential_kept)
-    : ATTR_VALUES(model.values()), model_(&model), index_(&model.simulation_index()) {
-  if (exponential_kept) exponential_marks_ = index_->exponential_marks();
-  records_ = OCCURRENCE_RECORDS(index_->occurrence_count(), [](std::size_t) { return STORED_RECORD{}; },
-                                exponential_marks_);
+    : ATTR_VALUES(model.values()),
+      model_(&model),
+      index_(&model.simulation_index()),
+      classes_(index_->record_classes(exponential_kept)),
+      exponentials_kept_(exponential_kept) {
+  records_ = OCCURRENCE_RECORDS(index_->occurrence_count(), [](std::size_t) { return STORED_RECORD{}; }, classes_);
   parameters_ = PARAMETER_VALUES(index_->parameter_total(), [](std::size_t) { return 0.0; });
 }
 
@@ -78,7 +111,8 @@ VRL_STATE::VRL_STATE(const VRL_STATE& state, const ATTR_VALUES* source)
       model_(state.model_),
       whole_way_(state.whole_way_),
       index_(state.index_),
-      exponential_marks_(state.exponential_marks_) {
+      classes_(state.classes_),
+      exponentials_kept_(state.exponentials_kept_) {
   take_occurrences(state);
 }
 
@@ -88,7 +122,8 @@ VRL_STATE::VRL_STATE(const VRL_STATE& state, AS_IT_STANDS, bool whole_way)
       model_(state.model_),
       whole_way_(whole_way || state.whole_way_),
       index_(state.index_),
-      exponential_marks_(state.exponential_marks_),
+      classes_(state.classes_),
+      exponentials_kept_(state.exponentials_kept_),
       records_(state.records_),
       parameters_(state.parameters_),
       interpreter_(state.interpreter_ == &state ? this : state.interpreter_),
@@ -98,6 +133,7 @@ VRL_STATE::VRL_STATE(const VRL_STATE& state, AS_IT_STANDS, bool whole_way)
       computed_(state.computed_),
       noisy_occurrences_(state.noisy_occurrences_),
       compute_entry_(state.compute_entry_),
+      run_constant_date_(state.run_constant_date_),
       exponential_dated_(state.exponential_dated_),
       first_exponential_(state.first_exponential_),
       first_exponential_date_(state.first_exponential_date_),
@@ -132,8 +168,7 @@ void VRL_STATE::take_occurrences(const VRL_STATE& state) {
 void VRL_STATE::reenter() {
   instantaneous_run_ = 0;
   if (previous_ == nullptr) {
-    records_ = OCCURRENCE_RECORDS(index_->occurrence_count(), [](std::size_t) { return STORED_RECORD{}; },
-                                  exponential_marks_);
+    records_ = OCCURRENCE_RECORDS(index_->occurrence_count(), [](std::size_t) { return STORED_RECORD{}; }, classes_);
     interpreter_ = this;
     candidates_.clear();
     touched_.clear();
@@ -167,7 +202,9 @@ std::pair<double, std::uint32_t> VRL_STATE::effective(std::uint32_t number) cons
   // computed its record: in a run, the first one at its date and the others out of reach once
   // dated, else at the entry date; out of them, skipped in an instantaneous state, else dropped.
   const VRL_STATE& owner = *interpreter_;
-  if (const CANDIDATE_ITEM* item = owner.item_of(number); item != nullptr && item->run) {
+  if (const CANDIDATE_ITEM* item = owner.item_of(number);
+      item != nullptr && (!item->run || item->exponentials == CANDIDATE_ITEM::ALL ||
+                          (item->exponentials == CANDIDATE_ITEM::ONLY && item->only == number))) {
     if (!owner.exponential_dated_) return {owner.compute_entry_, stored.chosen};
     return {number == owner.first_exponential_ ? owner.first_exponential_date_ : OUT_OF_REACH_DATE, stored.chosen};
   }
@@ -198,6 +235,11 @@ OCCURRENCE_RECORD VRL_STATE::record(std::uint32_t number) const {
 
 void VRL_STATE::write_record(std::uint32_t number, double date, std::uint32_t chosen, bool touch) {
   STORED_RECORD stored = records_[number - 1];
+  // A constant-time member of a run that keeps a chosen transition but changes its date stands
+  // alone among the candidates from now on.
+  if (chosen != 0 && date != stored.date && (classes_[number - 1] & RC_CONSTANT_TIME) != 0)
+    if (const CANDIDATE_ITEM* item = item_of(number); item != nullptr && item->run && run_member(*item, number, stored))
+      detach(number);
   stored.date = date;
   stored.chosen = chosen;
   if (exponential_kept(number)) stored.flags |= RF_EXPLICIT;
@@ -229,10 +271,65 @@ const CANDIDATE_ITEM* VRL_STATE::item_of(std::uint32_t number) const {
 std::uint32_t VRL_STATE::first_member(const CANDIDATE_ITEM& item) const {
   std::uint32_t found = 0;
   for_each_member(item, [&](std::uint32_t number) {
+    if (!exponential_kept(number)) return true;
     found = number;
     return false;
   });
   return found;
+}
+
+bool VRL_STATE::run_member(const CANDIDATE_ITEM& item, std::uint32_t number, const STORED_RECORD& record) const {
+  if (record.chosen == 0) return false;
+  if (exponential_kept(number))
+    return item.exponentials == CANDIDATE_ITEM::ALL || (item.exponentials == CANDIDATE_ITEM::ONLY && item.only == number);
+  return item.constants && (classes_[number - 1] & RC_CONSTANT_TIME) != 0 && record.date == run_constant_date_;
+}
+
+void VRL_STATE::detach(std::uint32_t number) {
+  auto at = std::upper_bound(candidates_.begin(), candidates_.end(), number,
+                             [](std::uint32_t n, const CANDIDATE_ITEM& item) { return n < item.first; }) - 1;
+  const CANDIDATE_ITEM whole = *at;
+  auto part = [&](std::uint32_t first, std::uint32_t last) {
+    CANDIDATE_ITEM made = whole;
+    made.first = first;
+    made.last = last;
+    made.count = records_between(first - 1, last).timed_active;
+    if (made.exponentials == CANDIDATE_ITEM::ONLY) {
+      if (whole.only < first || whole.only > last) made.exponentials = CANDIDATE_ITEM::NONE;
+      made.count = made.exponentials == CANDIDATE_ITEM::ONLY ? 1 : 0;
+    } else if (made.exponentials == CANDIDATE_ITEM::NONE) {
+      made.count = 0;
+    }
+    return made;
+  };
+  std::vector<CANDIDATE_ITEM> parts;
+  if (number > whole.first) parts.push_back(part(whole.first, number - 1));
+  parts.push_back({number, number, 1, false});
+  if (number < whole.last) parts.push_back(part(number + 1, whole.last));
+  at = candidates_.erase(at);
+  candidates_.insert(at, parts.begin(), parts.end());
+}
+
+RECORD_SUMMARY VRL_STATE::records_between(std::size_t from, std::size_t to) const {
+  RECORD_SUMMARY summary;
+  if (from >= to) return summary;
+  records_.descend(
+      [&](const RECORD_SUMMARY& page, std::size_t first, std::size_t count) {
+        if (first >= to || first + count <= from) return false;
+        if (first >= from && first + count <= to) {
+          summary = RECORD_SUMMARY::combine(summary, page);
+          return false;
+        }
+        return true;
+      },
+      [&](std::size_t first, const STORED_RECORD* items, std::size_t count) {
+        const std::size_t begin = from > first ? from - first : 0;
+        const std::size_t end = std::min(count, to - first);
+        if (begin < end)
+          summary = RECORD_SUMMARY::combine(
+              summary, RECORD_SUMMARY::of_items(items + begin, first + begin, end - begin, classes_));
+      });
+  return summary;
 }
 
 std::vector<std::uint32_t> VRL_STATE::candidates() const {
@@ -248,7 +345,7 @@ bool VRL_STATE::is_candidate(std::uint32_t number) const {
   if (number < 1 || number > records_.size()) return false;
   const CANDIDATE_ITEM* item = item_of(number);
   if (item == nullptr) return false;
-  return !item->run || (exponential_kept(number) && records_[number - 1].chosen != 0);
+  return !item->run || run_member(*item, number, records_[number - 1]);
 }
 
 std::vector<std::uint32_t> VRL_STATE::candidates_at(double date) const {
@@ -259,8 +356,10 @@ std::vector<std::uint32_t> VRL_STATE::candidates_at(double date) const {
       continue;
     }
     // Within a run, the members dated as the candidates say, and those written since.
-    const bool all = exponential_dated_ ? date == OUT_OF_REACH_DATE : date == compute_entry_;
-    if (all) {
+    const bool exponentials = item.exponentials != CANDIDATE_ITEM::NONE &&
+                              (exponential_dated_ ? date == OUT_OF_REACH_DATE : date == compute_entry_);
+    const bool constants = item.constants && date == run_constant_date_;
+    if (exponentials || constants) {
       for_each_member(item, [&](std::uint32_t c) {
         if (date_of(c) == date) list.push_back(c);
         return true;
@@ -352,7 +451,7 @@ bool VRL_STATE::refresh_records() {
   // Exponential records are computed afresh in each state, and kept by the candidates while
   // their date is the entry date (an entry date not above -1, or the whole way, leaves them as
   // written, to be computed again at the next computation).
-  const bool keep = exponential_marks_ != nullptr && entry_date_ > -1.0 && !whole_way_;
+  const bool keep = exponentials_kept_ && entry_date_ > -1.0 && !whole_way_;
   std::vector<std::uint32_t> written;
   std::vector<double> values;
   ERROR_MANAGER& reporter = order0_reporter();
@@ -380,6 +479,100 @@ bool VRL_STATE::refresh_records() {
 }
 
 void VRL_STATE::gather_candidates() {
+  run_constant_date_ = -1.0;
+  if (whole_way_ || !gather_by_dates()) gather_rule_after_rule();
+}
+
+bool VRL_STATE::gather_by_dates() {
+  const RECORD_SUMMARY all = records_.summary();
+  const double entry = compute_entry_;
+  // Rule after rule gives what follows only when no plain record with a chosen transition is
+  // dated before the entry date.
+  if (!(entry > -1.0) || !(all.earliest_active >= entry)) return false;
+  if (all.timed_active + all.plain_active == 0) return true;
+  auto take_date = [&](double date) { next_date_ = next_date_ == -1.0 ? date : std::min(next_date_, date); };
+  if (all.instantaneous > 0) {
+    // An instantaneous state: its instantaneous rules; its next date theirs, the constant-time
+    // rules' and, for what comes before the first instantaneous rule, the timed rules'.
+    const std::size_t first = first_record([](const RECORD_SUMMARY& page) { return page.instantaneous > 0; },
+                                           [&](std::size_t k, const STORED_RECORD& record) {
+                                             return record.chosen != 0 && (classes_[k] & RC_INSTANTANEOUS) != 0;
+                                           });
+    const RECORD_SUMMARY before = records_between(0, first);
+    take_date(all.instantaneous_date);
+    if (all.constant_time > 0) take_date(all.constant_time_date);
+    if (before.other_timed > 0) take_date(before.other_timed_date);
+    if (before.timed_active > 0) take_date(entry);
+    constant_time_date_ = all.constant_time > 0 ? all.constant_time_date : -1.0;
+    state_kind_ = 1;
+    multiple_instantaneous_ = static_cast<std::int32_t>(all.multiple);
+    records_.descend([](const RECORD_SUMMARY& page, std::size_t, std::size_t) { return page.instantaneous > 0; },
+                     [&](std::size_t at, const STORED_RECORD* items, std::size_t count) {
+                       for (std::size_t k = 0; k < count; ++k)
+                         if (items[k].chosen != 0 && (classes_[at + k] & RC_INSTANTANEOUS) != 0) {
+                           const auto number = static_cast<std::uint32_t>(at + k + 1);
+                           candidates_.push_back({number, number, 1, false});
+                         }
+                     });
+    return true;
+  }
+  // Timed: the exponential rules, the constant-time rules at the earliest constant-time date and
+  // the other timed rules, those before the first constant-time rule at that date only at the
+  // entry date when a later constant-time date came before it.
+  state_kind_ = 2;
+  const bool constants = all.constant_time > 0;
+  const double constant_date = constants ? all.constant_time_date : -1.0;
+  std::size_t earliest = records_.size();
+  bool later_before = false;
+  if (constants) {
+    auto constant = [&](std::size_t k, const STORED_RECORD& record) {
+      return record.chosen != 0 && (classes_[k] & RC_CONSTANT_TIME) != 0;
+    };
+    earliest = first_record(
+        [&](const RECORD_SUMMARY& page) { return page.constant_time > 0 && page.constant_time_date == constant_date; },
+        [&](std::size_t k, const STORED_RECORD& record) { return constant(k, record) && record.date == constant_date; });
+    later_before = first_record([](const RECORD_SUMMARY& page) { return page.constant_time > 0; }, constant) < earliest;
+    take_date(constant_date);
+  }
+  if (all.timed_active > 0) take_date(entry);
+  if (all.other_timed > 0) take_date(all.other_timed_date);
+  constant_time_date_ = constant_date;
+  constant_time_count_ = constants ? static_cast<std::int32_t>(all.at_constant_time_date) : 0;
+  timed_count_ = static_cast<std::int32_t>(all.timed_active + all.other_timed);
+  run_constant_date_ = constant_date;
+  // The other timed rules one by one; the runs between them.
+  std::size_t from = 0;
+  auto close_run = [&](std::size_t to) {
+    if (to <= from) return;
+    const RECORD_SUMMARY range = records_between(from, to);
+    const bool members = constants && range.constant_time > 0 && range.constant_time_date == constant_date;
+    if (range.timed_active > 0 || members) {
+      CANDIDATE_ITEM run{static_cast<std::uint32_t>(from + 1), static_cast<std::uint32_t>(to), range.timed_active, true};
+      run.constants = members;
+      candidates_.push_back(run);
+    }
+  };
+  records_.descend([](const RECORD_SUMMARY& page, std::size_t, std::size_t) { return page.other_timed > 0; },
+                   [&](std::size_t at, const STORED_RECORD* items, std::size_t count) {
+                     for (std::size_t k = 0; k < count; ++k) {
+                       const std::size_t index = at + k;
+                       const STORED_RECORD& record = items[k];
+                       if (record.chosen == 0 || (classes_[index] & (RC_INSTANTANEOUS | RC_CONSTANT_TIME)) != 0 ||
+                           (exponential_kept(static_cast<std::uint32_t>(index + 1)) && (record.flags & RF_EXPLICIT) == 0))
+                         continue;
+                       close_run(index);
+                       from = index + 1;
+                       if (index > earliest || !later_before || record.date == entry) {
+                         const auto number = static_cast<std::uint32_t>(index + 1);
+                         candidates_.push_back({number, number, 1, false});
+                       }
+                     }
+                   });
+  close_run(records_.size());
+  return true;
+}
+
+void VRL_STATE::gather_rule_after_rule() {
   // Rule after rule, the exponential rules of a run taken together: dated at the entry date,
   // timed, each a candidate unless the state is instantaneous.
   for (const CANDIDATE_ITEM& item : active_items()) {
@@ -467,36 +660,9 @@ bool VRL_STATE::check_simultaneous() {
   bool instantaneous_kept = false, constant_time_kept = false, timed_kept = false, dropped = false;
   std::string names;
   std::vector<CANDIDATE_ITEM> kept;
-  for (const CANDIDATE_ITEM& item : candidates_) {
-    if (item.run) {
-      // Exponential candidates, timed (a run is never among instantaneous candidates), dated
-      // at the entry date: none is named; after a kept constant-time candidate only the first
-      // timed one stays.
-      if (compute_entry_ != next_date_) {
-        kept.push_back(item);
-        continue;
-      }
-      if (instantaneous_kept || (constant_time_kept && timed_kept)) {
-        dropped = true;
-        continue;
-      }
-      CANDIDATE_ITEM part = item;
-      if (constant_time_kept && item.count > 1) {
-        part.first = part.last = first_member(item);
-        part.count = 1;
-        dropped = true;
-      }
-      timed_count_ += static_cast<std::int32_t>(part.count);
-      timed_kept = true;
-      multiple_instantaneous_ = 0;
-      kept.push_back(part);
-      continue;
-    }
-    const std::uint32_t c = item.first;
-    if (date_of(c) != next_date_) {
-      kept.push_back(item);
-      continue;
-    }
+  // One candidate: it stays unless dated at the next date after one that stays.
+  auto review = [&](std::uint32_t c) {
+    if (date_of(c) != next_date_) return true;
     const EVAL_OCCURRENCE_RULE& occurrence = rule(c);
     const std::int32_t k = occurrence.law;
     const bool timed = state_kind_ != 1 && !constant_time(k);
@@ -510,7 +676,7 @@ bool VRL_STATE::check_simultaneous() {
     if (instantaneous_kept || (constant_time_kept && (!timed || timed_kept))) {
       write_record(c, -1.0, 0);
       dropped = true;
-      continue;
+      return false;
     }
     if (constant_time(k)) {
       ++constant_time_count_;
@@ -522,7 +688,52 @@ bool VRL_STATE::check_simultaneous() {
     }
     if (k == 1) instantaneous_kept = true;
     multiple_instantaneous_ = k == 1 ? 1 : 0;
-    kept.push_back(item);
+    return true;
+  };
+  for (const CANDIDATE_ITEM& item : candidates_) {
+    if (!item.run) {
+      if (review(item.first)) kept.push_back(item);
+      continue;
+    }
+    const bool exponentials_due =
+        item.exponentials != CANDIDATE_ITEM::NONE && item.count > 0 && compute_entry_ == next_date_;
+    const bool constants_due = item.constants && run_constant_date_ == next_date_;
+    if (!exponentials_due && !constants_due) {
+      kept.push_back(item);
+      continue;
+    }
+    if (constants_due) {
+      // Member by member, each a candidate of its own from now on.
+      std::vector<std::uint32_t> members;
+      for_each_member(item, [&](std::uint32_t c) {
+        members.push_back(c);
+        return true;
+      });
+      for (const std::uint32_t c : members)
+        if (review(c)) kept.push_back({c, c, 1, false});
+      continue;
+    }
+    // Exponential candidates, timed (a run is never among instantaneous candidates), dated
+    // at the entry date: none is named; after a kept constant-time candidate only the first
+    // timed one stays. The run's constant-time members, not due, stay.
+    CANDIDATE_ITEM part = item;
+    if (instantaneous_kept || (constant_time_kept && timed_kept)) {
+      dropped = true;
+      part.exponentials = CANDIDATE_ITEM::NONE;
+      part.count = 0;
+      if (part.constants) kept.push_back(part);
+      continue;
+    }
+    if (constant_time_kept && item.count > 1) {
+      part.exponentials = CANDIDATE_ITEM::ONLY;
+      part.only = first_member(item);
+      part.count = 1;
+      dropped = true;
+    }
+    timed_count_ += static_cast<std::int32_t>(part.count);
+    timed_kept = true;
+    multiple_instantaneous_ = 0;
+    kept.push_back(part);
   }
   candidates_ = std::move(kept);
   if (!dropped || !switches.simultaneous) return true;
@@ -564,8 +775,7 @@ void VRL_STATE::forget_sums_after() {
 
 void VRL_STATE::reset() {
   delete_successors();
-  records_ = OCCURRENCE_RECORDS(index_->occurrence_count(), [](std::size_t) { return STORED_RECORD{}; },
-                                exponential_marks_);
+  records_ = OCCURRENCE_RECORDS(index_->occurrence_count(), [](std::size_t) { return STORED_RECORD{}; }, classes_);
   interpreter_ = this;
   touched_.clear();
   computed_values_ = VALUE_WORDS();
@@ -753,12 +963,18 @@ bool VRL_STATE_INT::compute_transitions() {
   step_value_ = -1.0;
   if (constant_time_date_ == entry_date_ && constant_time_count_ > 0) {
     // Only the constant-time candidates stay; the others lose their chosen transition and
-    // their date (exponential ones by leaving the candidates).
+    // their date (exponential ones kept in runs by leaving the candidates).
     std::vector<CANDIDATE_ITEM> kept;
     for (const CANDIDATE_ITEM& item : candidates_) {
-      if (!item.run && constant_time(rule(item.first).law)) {
+      if (item.run) {
+        if (!item.constants) continue;
+        CANDIDATE_ITEM part = item;
+        part.exponentials = CANDIDATE_ITEM::NONE;
+        part.count = 0;
+        kept.push_back(part);
+      } else if (constant_time(rule(item.first).law)) {
         kept.push_back(item);
-      } else if (!item.run) {
+      } else {
         write_record(item.first, -1.0, 0);
       }
     }
@@ -770,11 +986,15 @@ bool VRL_STATE_INT::compute_transitions() {
   // date), the others out of reach; the total rate is summed when first asked.
   bool explicit_rules = false;
   for (const CANDIDATE_ITEM& item : candidates_)
-    if (!item.run && rule(item.first).law == 2) explicit_rules = true;
+    if (!item.run && rule(item.first).law == 2 &&
+        (!exponential_kept(item.first) || (records_[item.first - 1].flags & RF_EXPLICIT) != 0))
+      explicit_rules = true;
   const double first_date = next_date_ != constant_time_date_ ? next_date_ : OUT_OF_REACH_DATE;
   if (!explicit_rules) {
-    for (const CANDIDATE_ITEM& item : candidates_)
-      if (item.run && (first_exponential_ = first_member(item)) != 0) break;
+    for (const CANDIDATE_ITEM& item : candidates_) {
+      first_exponential_ = item.run ? first_member(item) : rule(item.first).law == 2 ? item.first : 0;
+      if (first_exponential_ != 0) break;
+    }
     exponential_dated_ = true;
     first_exponential_date_ = first_date;
     if (first_exponential_ != 0) step_value_ = value_of(first_exponential_, 1);

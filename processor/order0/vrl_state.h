@@ -42,15 +42,25 @@ enum STORED_RECORD_FLAGS : std::uint8_t {
 };
 
 /// What the records under one page say, for the searches a step makes: exponential rules
-/// kept by their state's candidates (timed) apart from every other rule (plain).
+/// kept by their state's candidates (timed) apart from every other rule (plain), and among the
+/// plain ones with a chosen transition, the instantaneous, the constant-time and the other
+/// timed rules by their dates.
 struct RECORD_SUMMARY {
   std::uint32_t timed_active = 0;      ///< Timed records with a chosen transition.
   std::uint32_t plain_active = 0;      ///< Plain records with a chosen transition.
   std::uint32_t chosen_beyond_first = 0;  ///< Plain records whose chosen transition is above 1.
   double earliest_active = OUT_OF_REACH_DATE * 10;  ///< Earliest date of the plain active records.
   double latest_inactive = -2.0;       ///< Latest date of the plain records without chosen transition.
+  std::uint32_t instantaneous = 0;     ///< Active instantaneous records,
+  std::uint32_t multiple = 0;          ///< ... those of rules with more than one transition,
+  double instantaneous_date = OUT_OF_REACH_DATE * 10;  ///< ... their earliest date.
+  std::uint32_t constant_time = 0;     ///< Active constant-time records,
+  std::uint32_t at_constant_time_date = 0;  ///< ... those at their earliest date,
+  double constant_time_date = OUT_OF_REACH_DATE * 10;  ///< ... which is this.
+  std::uint32_t other_timed = 0;       ///< Active plain records of the other laws,
+  double other_timed_date = OUT_OF_REACH_DATE * 10;  ///< ... their earliest date.
 
-  /// The records from `first`; `context` marks the exponential rules kept by candidates.
+  /// The records from `first`; `context` gives the rules' record classes (RECORD_CLASS).
   static RECORD_SUMMARY of_items(const STORED_RECORD* items, std::size_t first, std::size_t count,
                                  const void* context);
   static RECORD_SUMMARY combine(const RECORD_SUMMARY& one, const RECORD_SUMMARY& other);
@@ -62,14 +72,21 @@ using OCCURRENCE_RECORDS = PERSISTENT_ARRAY<STORED_RECORD, 8, RECORD_SUMMARY>;
 /// The parameter values of every rule's record, each rule at its offset in the index.
 using PARAMETER_VALUES = PERSISTENT_ARRAY<double, 8>;
 
-/// A stretch of a state's candidates: one rule, or the timed exponential rules with a chosen
-/// transition from `first` to `last` (`count` of them), which stand side by side among the
-/// candidates with nothing else between them.
+/// A stretch of a state's candidates: one rule, or a run from `first` to `last` of rules that
+/// are candidates by what their records say: the exponential rules the state keeps with a
+/// chosen transition (`count` of them, unless `exponentials` leaves them out or keeps only
+/// `only`), and, with `constants`, the constant-time rules with a chosen transition at the
+/// constant-time date the candidates were gathered with. A run holds no other rule with a
+/// chosen transition.
 struct CANDIDATE_ITEM {
+  enum EXPONENTIALS : std::uint8_t { ALL, ONLY, NONE };
   std::uint32_t first = 0;
   std::uint32_t last = 0;
   std::uint32_t count = 1;
-  bool run = false;  ///< Exponential rules kept together.
+  bool run = false;
+  bool constants = false;
+  EXPONENTIALS exponentials = ALL;
+  std::uint32_t only = 0;  ///< ONLY: the exponential rule kept.
 };
 
 /// One step of a sequence: the (rule, transition) pairs fired and the date.
@@ -205,21 +222,30 @@ class VRL_STATE : public ATTR_VALUES {
   void store_computed(std::uint32_t number, double date, std::uint32_t chosen, const std::vector<double>& values,
                       bool kept);
   /// Whether rule `number` is an exponential rule whose record its state's candidates keep.
-  bool exponential_kept(std::uint32_t number) const {
-    return exponential_marks_ != nullptr && exponential_marks_[number - 1] != 0;
-  }
+  bool exponential_kept(std::uint32_t number) const { return (classes_[number - 1] & RC_KEPT_EXPONENTIAL) != 0; }
+  /// Whether a run's member: a kept exponential rule with a chosen transition that the run
+  /// keeps, or a constant-time rule with a chosen transition at the run's date.
+  bool run_member(const CANDIDATE_ITEM& item, std::uint32_t number, const STORED_RECORD& record) const;
   /// The date and chosen transition of rule `number`'s record.
   std::pair<double, std::uint32_t> effective(std::uint32_t number) const;
   /// Calls `visit(number)` for the members of a run in order while it answers true; false
   /// when a visit stopped it.
   template <class F>
   bool for_each_member(const CANDIDATE_ITEM& item, F visit) const;
-  /// The first member of a run; 0 when none.
+  /// The first exponential member of a run; 0 when none.
   std::uint32_t first_member(const CANDIDATE_ITEM& item) const;
+  /// Makes constant-time rule `number`, a member of a run, a candidate of its own.
+  void detach(std::uint32_t number);
   /// The candidate item whose range holds rule `number`; null when none.
   const CANDIDATE_ITEM* item_of(std::uint32_t number) const;
   /// The rules with a chosen transition, in order, the exponential ones kept in runs.
   std::vector<CANDIDATE_ITEM> active_items() const;
+  /// The summary of the records from `from` to `to` (excluded, 0-based).
+  RECORD_SUMMARY records_between(std::size_t from, std::size_t to) const;
+  /// The first record (0-based) from which `accept(summary)` admits a page and `take(index,
+  /// record)` the record itself; the number of records when none.
+  template <class ACCEPT, class TAKE>
+  std::size_t first_record(ACCEPT accept, TAKE take) const;
   /// Computes the records of the rules again, at the entry date, those whose computation may
   /// give another record than the one stored: every rule after a reset, else the rules that
   /// read a value changed since the records were computed, those written since, those whose
@@ -229,15 +255,22 @@ class VRL_STATE : public ATTR_VALUES {
   /// The rules `refresh_records` computes again, ascending.
   std::vector<std::uint32_t> rules_to_refresh() const;
   /// The candidate list, counts and dates from the records, as rule after rule would give
-  /// them.
+  /// them: from the records' summaries when every plain record with a chosen transition is
+  /// dated from the entry date on (the constant-time and other timed records taken by date,
+  /// in runs), else rule after rule.
   void gather_candidates();
+  bool gather_by_dates();
+  void gather_rule_after_rule();
 
   VRL_STATE* previous_ = nullptr;
   VRL_STATE* next_ = nullptr;
   EVAL_MODEL* model_;
   bool whole_way_ = false;  ///< Every step computed the whole way (see the copy as it stands).
   const SIMULATION_INDEX* index_;
-  const std::uint8_t* exponential_marks_ = nullptr;  ///< Of the index, when exponential records are kept.
+  /// The rules' record classes (of the index); exponential records kept by the candidates when
+  /// `exponentials_kept_`.
+  const std::uint8_t* classes_ = nullptr;
+  bool exponentials_kept_ = false;
   OCCURRENCE_RECORDS records_;
   PARAMETER_VALUES parameters_;
   /// The state whose candidates say what the records of exponential rules kept by them
@@ -252,6 +285,7 @@ class VRL_STATE : public ATTR_VALUES {
   /// Occurrence rules whose computation reported something, ascending: computed at every step.
   std::vector<std::uint32_t> noisy_occurrences_;
   double compute_entry_ = 0.0;   ///< The entry date the candidates were computed at.
+  double run_constant_date_ = -1.0;  ///< The constant-time date of the runs' constant-time members.
   bool exponential_dated_ = false;  ///< The exponential candidates are dated (first one, others).
   std::uint32_t first_exponential_ = 0;  ///< The first exponential candidate once dated.
   double first_exponential_date_ = -1.0;
@@ -272,22 +306,34 @@ class VRL_STATE : public ATTR_VALUES {
 
 template <class F>
 inline bool VRL_STATE::for_each_member(const CANDIDATE_ITEM& item, F visit) const {
-  // The members are the exponential rules of the range with a chosen transition, their records
-  // kept by the candidates or written since.
   bool going = true;
+  const bool exponentials = item.exponentials != CANDIDATE_ITEM::NONE;
   records_.descend(
       [&](const RECORD_SUMMARY& summary, std::size_t first, std::size_t count) {
-        return going && first + count >= item.first && first < item.last &&
-               summary.timed_active + summary.plain_active > 0;
+        if (!going || first + count < item.first || first >= item.last) return false;
+        return (exponentials && summary.timed_active + summary.plain_active > 0) ||
+               (item.constants && summary.constant_time > 0 && summary.constant_time_date <= run_constant_date_);
       },
       [&](std::size_t first, const STORED_RECORD* items, std::size_t count) {
         for (std::size_t k = 0; k < count && going; ++k) {
           const auto number = static_cast<std::uint32_t>(first + k + 1);
           if (number < item.first || number > item.last) continue;
-          if (exponential_kept(number) && items[k].chosen != 0) going = visit(number);
+          if (run_member(item, number, items[k])) going = visit(number);
         }
       });
   return going;
+}
+
+template <class ACCEPT, class TAKE>
+std::size_t VRL_STATE::first_record(ACCEPT accept, TAKE take) const {
+  std::size_t found = records_.size();
+  records_.descend(
+      [&](const RECORD_SUMMARY& summary, std::size_t, std::size_t) { return found == records_.size() && accept(summary); },
+      [&](std::size_t first, const STORED_RECORD* items, std::size_t count) {
+        for (std::size_t k = 0; k < count && found == records_.size(); ++k)
+          if (take(first + k, items[k])) found = first + k;
+      });
+  return found;
 }
 
 template <class F>
