@@ -55,12 +55,14 @@ void ATTR_VALUES::copy_values(const ATTR_VALUES& other) {
   objects_ = other.objects_;
   equations_ = other.equations_;
   changed_ = other.changed_;
-  words_ = other.words_;
+  flat_.reset();
+  words_ = other.words();
 }
 
 void ATTR_VALUES::assign(const ATTR_VALUES& other) {
   if (total_ == other.total_ && start_ == other.start_ && !words_.empty()) {
-    words_ = other.words_;
+    flat_.reset();
+    words_ = other.words();
     return;
   }
   copy_values(other);
@@ -142,12 +144,12 @@ bool ATTR_VALUES::equals(const ATTR_VALUES& other) const {
   if (own_length_ != other.own_length_) return false;
   if (own_length_ == 0) return true;
   if (total_ != other.total_ || words_.size() != other.words_.size()) return false;
-  return same_words(words_, other.words_, start_ / 4, total_ / 4);
+  return same_words(words(), other.words(), start_ / 4, total_ / 4);
 }
 
 bool ATTR_VALUES::same_vector(const ATTR_VALUES& other) const {
   return total_ == other.total_ && words_.size() == other.words_.size() &&
-         same_words(words_, other.words_, 0, total_ / 4);
+         same_words(words(), other.words(), 0, total_ / 4);
 }
 
 std::uint32_t ATTR_VALUES::partition_offset(int p) const {
@@ -157,6 +159,7 @@ std::uint32_t ATTR_VALUES::partition_offset(int p) const {
 }
 
 void ATTR_VALUES::reset_reinitialised(const ATTR_VALUES& other) {
+  end_flat();
   const std::uint32_t from = start_ + partition_sizes_[1], size = partition_sizes_[2];
   if (size == 0) return;
   if (!inside(from, size) || !other.inside(from, size) || words_.size() != other.words_.size()) {
@@ -186,11 +189,15 @@ T ATTR_VALUES::read_at(std::uint32_t address) const {
     check(__LINE__, "address_outside_values");
     return T{};
   }
+  T value;
+  if (flat_ != nullptr) {
+    std::memcpy(&value, reinterpret_cast<const unsigned char*>(flat_->words.data()) + address, sizeof(T));
+    return value;
+  }
   std::uint32_t parts[3];
   const std::uint32_t first = address / 4, offset = address % 4;
   const std::uint32_t words = (offset + sizeof(T) + 3) / 4;
   for (std::uint32_t k = 0; k < words; ++k) parts[k] = words_[first + k];
-  T value;
   std::memcpy(&value, reinterpret_cast<const unsigned char*>(parts) + offset, sizeof(T));
   return value;
 }
@@ -201,9 +208,52 @@ void ATTR_VALUES::write_at(std::uint32_t address, T value) {
   std::uint32_t parts[3];
   const std::uint32_t first = address / 4, offset = address % 4;
   const std::uint32_t words = (offset + sizeof(T) + 3) / 4;
+  if (flat_ != nullptr) {
+    FLAT& flat = *flat_;
+    std::uint32_t* at = flat.words.data() + first;
+    for (std::uint32_t k = 0; k < words; ++k) parts[k] = at[k];
+    std::memcpy(reinterpret_cast<unsigned char*>(parts) + offset, &value, sizeof(T));
+    for (std::uint32_t k = 0; k < words; ++k) {
+      if (at[k] == parts[k]) continue;
+      at[k] = parts[k];
+      const std::uint32_t page = (first + k) / VALUE_WORDS::page_items();
+      if (flat.written[page] == 0) {
+        flat.written[page] = 1;
+        flat.pages.push_back(page);
+      }
+    }
+    return;
+  }
   for (std::uint32_t k = 0; k < words; ++k) parts[k] = words_[first + k];
   std::memcpy(reinterpret_cast<unsigned char*>(parts) + offset, &value, sizeof(T));
   for (std::uint32_t k = 0; k < words; ++k) words_.set(first + k, parts[k]);
+}
+
+std::unique_ptr<ATTR_VALUES::FLAT> ATTR_VALUES::spare_flat_;
+
+void ATTR_VALUES::begin_flat() {
+  if (flat_ != nullptr || words_.empty()) return;
+  flat_ = spare_flat_ != nullptr ? std::move(spare_flat_) : std::make_unique<FLAT>();
+  flat_->words.resize(words_.size());
+  words_.copy_to(flat_->words.data());
+  flat_->written.assign((words_.size() + VALUE_WORDS::page_items() - 1) / VALUE_WORDS::page_items(), 0);
+}
+
+void ATTR_VALUES::fold() const {
+  FLAT& flat = *flat_;
+  for (const std::uint32_t page : flat.pages) {
+    const std::size_t first = std::size_t{page} * VALUE_WORDS::page_items();
+    const std::size_t count = std::min<std::size_t>(VALUE_WORDS::page_items(), flat.words.size() - first);
+    words_.assign(first, flat.words.data() + first, count);
+    flat.written[page] = 0;
+  }
+  flat.pages.clear();
+}
+
+void ATTR_VALUES::end_flat() {
+  if (flat_ == nullptr) return;
+  fold();
+  spare_flat_ = std::move(flat_);
 }
 
 bool ATTR_VALUES::boolean_at(std::uint32_t address) const {

@@ -3,6 +3,7 @@
 #ifndef VRLP_ORDER0_EVAL_EXPR_H
 #define VRLP_ORDER0_EVAL_EXPR_H
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -116,10 +117,29 @@ class ATTR_VALUES {
   std::uint32_t own_length() const { return own_length_; }
   std::uint32_t start() const { return start_; }
   /// The vector's words (byte address / 4).
-  const VALUE_WORDS& words() const { return words_; }
+  const VALUE_WORDS& words() const {
+    if (flat_ != nullptr) fold();
+    return words_;
+  }
   /// The same, to write; `set_words` takes another vector's words, of the same layout.
-  VALUE_WORDS& words_to_write() { return words_; }
-  void set_words(const VALUE_WORDS& words) { words_ = words; }
+  VALUE_WORDS& words_to_write() {
+    end_flat();
+    return words_;
+  }
+  void set_words(const VALUE_WORDS& words) {
+    end_flat();
+    words_ = words;
+  }
+  /// Flat: reads and writes go to a plain copy of the words, which `words` and `end_flat`
+  /// take back into the shared pages, only those written since. For many reads and writes
+  /// in a row.
+  void begin_flat();
+  void end_flat();
+  /// In flat mode: takes the words written since back into the shared pages as `words` does,
+  /// calling `visit(first, written, before, count)` for each page, in order, before it is
+  /// written back (the words written and those it held). False outside flat mode.
+  template <class F>
+  bool take_flat(F visit);
   /// Byte offset and size of partition `p` (0 constants, 1 mutable, 2 reinitialised, 3 plain).
   std::uint32_t partition_offset(int p) const;
   std::uint32_t partition_size(int p) const { return partition_sizes_[p]; }
@@ -172,11 +192,47 @@ class ATTR_VALUES {
   std::uint32_t own_length_ = 0;  ///< Bytes from the start on.
   std::uint32_t start_ = 0;       ///< Size of the constants partition.
   std::uint32_t partition_sizes_[4] = {};
-  VALUE_WORDS words_;              ///< The whole vector, shared with the vectors copied from it.
+  /// Takes the flat words written since back into the shared pages.
+  void fold() const;
+
+  mutable VALUE_WORDS words_;      ///< The whole vector, shared with the vectors copied from it.
+  /// In flat mode: every word, and the pages written since the last fold.
+  struct FLAT {
+    std::vector<std::uint32_t> words;
+    std::vector<std::uint8_t> written;
+    std::vector<std::uint32_t> pages;
+
+    /// The pages written, in ascending order.
+    void order_pages() {
+      if (pages.size() * 16 < written.size()) {
+        std::sort(pages.begin(), pages.end());
+        return;
+      }
+      pages.clear();
+      for (std::uint32_t page = 0; page < written.size(); ++page)
+        if (written[page] != 0) pages.push_back(page);
+    }
+  };
+  mutable std::unique_ptr<FLAT> flat_;
+  static std::unique_ptr<FLAT> spare_flat_;  ///< The last flat copy ended, kept for the next.
   EVAL_EXPR_TAB* table_ = nullptr;
   EVAL_OBJECTS* objects_ = nullptr;
   EVAL_EQUATIONS* equations_ = nullptr;
   bool changed_ = false;           ///< A marked attribute changed value.
 };
+
+template <class F>
+bool ATTR_VALUES::take_flat(F visit) {
+  if (flat_ == nullptr) return false;
+  FLAT& flat = *flat_;
+  flat.order_pages();
+  for (const std::uint32_t page : flat.pages) {
+    const std::size_t first = std::size_t{page} * VALUE_WORDS::page_items();
+    const std::size_t count = std::min<std::size_t>(VALUE_WORDS::page_items(), flat.words.size() - first);
+    visit(first, flat.words.data() + first, words_.items_from(first), count);
+  }
+  fold();
+  return true;
+}
 
 #endif

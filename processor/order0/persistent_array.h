@@ -91,12 +91,36 @@ class PERSISTENT_ARRAY {
     writable_leaf(index)->items[index & (LEAF_ITEMS - 1)] = value;
     refresh_summaries(index);
   }
+  /// Writes `count` items from `first`, all within one page, copying its path once unless the
+  /// page already holds them.
+  void assign(std::size_t first, const T* items, std::size_t count) {
+    const LEAF* leaf = leaf_of(first);
+    const std::size_t at = first & (LEAF_ITEMS - 1);
+    bool same = true;
+    for (std::size_t k = 0; k < count && same; ++k) same = same_bytes(leaf->items[at + k], items[k]);
+    if (same) return;
+    LEAF* mine = writable_leaf(first);
+    for (std::size_t k = 0; k < count; ++k) mine->items[at + k] = items[k];
+    refresh_summaries(first);
+  }
+  /// Copies every item into `out` (room for the size).
+  void copy_to(T* out) const {
+    descend([](const SUMMARY&, std::size_t, std::size_t) { return true; },
+            [&](std::size_t first, const T* items, std::size_t count) {
+              for (std::size_t k = 0; k < count; ++k) out[first + k] = items[k];
+            });
+  }
+  /// Items in a page.
+  static constexpr unsigned page_items() { return LEAF_ITEMS; }
+  /// The items of the page that holds item `index`, from that item on.
+  const T* items_from(std::size_t index) const { return leaf_of(index)->items + (index & (LEAF_ITEMS - 1)); }
+
   /// The summary of every item, SUMMARY::empty() for an empty array.
   SUMMARY summary() const { return root_ != nullptr ? root_->summary : SUMMARY::empty(); }
 
   /// Calls `visit(first, mine, theirs, count)` for every page of items from `from` to `to`
   /// (excluded) that this array and `other`, of the same size, do not share: `count` items
-  /// from index `first`; pages shared are skipped whole.
+  /// from index `first`; pages shared are skipped whole. A visit that answers false stops it.
   template <class F>
   void for_each_difference(const PERSISTENT_ARRAY& other, std::size_t from, std::size_t to, F visit) const {
     if (size_ != other.size_ || to > size_) to = size_ < other.size_ ? size_ : other.size_;
@@ -222,26 +246,34 @@ class PERSISTENT_ARRAY {
     }
   }
 
+  /// False when a visit stopped it.
   template <class F>
-  void differences(const NODE* mine, const NODE* theirs, unsigned level, std::size_t first, std::size_t from,
+  bool differences(const NODE* mine, const NODE* theirs, unsigned level, std::size_t first, std::size_t from,
                    std::size_t to, F& visit) const {
-    if (mine == theirs) return;
+    if (mine == theirs) return true;
     if (level == 0) {
       const std::size_t begin = from > first ? from - first : 0;
       const std::size_t end = to - first < LEAF_ITEMS ? to - first : LEAF_ITEMS;
-      if (begin < end)
-        visit(first + begin, static_cast<const LEAF*>(mine)->items + begin,
-              static_cast<const LEAF*>(theirs)->items + begin, end - begin);
-      return;
+      if (begin >= end) return true;
+      const T* ours = static_cast<const LEAF*>(mine)->items + begin;
+      const T* others = static_cast<const LEAF*>(theirs)->items + begin;
+      if constexpr (std::is_same_v<decltype(visit(first, ours, others, end)), bool>) {
+        return visit(first + begin, ours, others, end - begin);
+      } else {
+        visit(first + begin, ours, others, end - begin);
+        return true;
+      }
     }
     const std::size_t child = span(level);
     for (unsigned k = 0; k < FANOUT; ++k) {
       const std::size_t at = first + k * child;
       if (at >= to) break;
       if (at + child <= from) continue;
-      differences(static_cast<const INNER*>(mine)->children[k], static_cast<const INNER*>(theirs)->children[k],
-                  level - 1, at, from, to, visit);
+      if (!differences(static_cast<const INNER*>(mine)->children[k], static_cast<const INNER*>(theirs)->children[k],
+                       level - 1, at, from, to, visit))
+        return false;
     }
+    return true;
   }
 
   template <class ENTER, class LEAF_VISIT>

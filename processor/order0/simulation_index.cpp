@@ -84,6 +84,8 @@ SIMULATION_INDEX::SIMULATION_INDEX(EVAL_MODEL& model) {
   std::sort(areas_.begin(), areas_.end(), [](const AREA& a, const AREA& b) { return a.first < b.first; });
   slot_count_ = slots;
   own_first_word_ = values.start() / 4;
+  reset_first_word_ = values.partition_offset(2) / 4;
+  reset_end_word_ = reset_first_word_ + values.partition_size(2) / 4;
 
   EVAL_EXPR_TAB& table = model.working_table();
   EVAL_OBJECTS& objects = model.objects();
@@ -131,6 +133,17 @@ SIMULATION_INDEX::SIMULATION_INDEX(EVAL_MODEL& model) {
     kept_classes_.push_back(static_cast<std::uint8_t>(classes | (rule.law == 2 ? RC_KEPT_EXPONENTIAL : 0)));
     by_object_[rule.object].push_back(k);
   }
+  occurrence_words_.words.assign(values.words().size(), 0);
+  occurrence_words_.pages.assign(values.words().size() / VALUE_WORDS::page_items() + 1, 0);
+  for (std::uint32_t slot = 0; slot < occurrence_lists.size(); ++slot)
+    if (!occurrence_lists[slot].empty())
+      if (const AREA* area = area_of_slot(slot)) {
+        const auto [word, count] = words_of(*area, slot);
+        for (std::uint32_t k = 0; k < count; ++k) {
+          occurrence_words_.words[word + k] = 1;
+          occurrence_words_.pages[(word + k) / VALUE_WORDS::page_items()] = 1;
+        }
+      }
   flatten(occurrence_lists, occurrence_from_, occurrence_readers_);
 
   // Stages: what each rule reads and writes.
@@ -308,28 +321,52 @@ void SIMULATION_INDEX::copy_slot(VALUE_WORDS& into, const VALUE_WORDS& from, std
 }
 
 std::uint32_t SIMULATION_INDEX::changed_count(const VALUE_WORDS& one, const VALUE_WORDS& other) const {
-  std::uint32_t count = 0;
-  std::uint32_t last_real = NO_SLOT;
-  const AREA* area = nullptr;
+  TALLY tally;
   one.for_each_difference(other, own_first_word_, one.size(),
                           [&](std::size_t first, const std::uint32_t* mine, const std::uint32_t* theirs,
-                              std::size_t words) {
-                            for (std::size_t k = 0; k < words; ++k) {
-                              if (mine[k] == theirs[k]) continue;
-                              const auto word = static_cast<std::uint32_t>(first + k);
-                              if (area == nullptr || word < area->first || word >= area->end) area = area_at(word);
-                              if (area == nullptr) continue;
-                              if (area->domain == OD_BOOLEAN) {
-                                count += static_cast<std::uint32_t>(__builtin_popcount(mine[k] ^ theirs[k]));
-                              } else if (area->domain == OD_REAL) {
-                                // A real's two words count once.
-                                const std::uint32_t slot = area->first_slot + (word - area->first) / 2;
-                                if (slot != last_real) ++count;
-                                last_real = slot;
-                              } else {
-                                ++count;
-                              }
-                            }
-                          });
-  return count;
+                              std::size_t words) { count_changes(first, mine, theirs, words, tally); });
+  return tally.count;
+}
+
+void SIMULATION_INDEX::count_changes(std::size_t first, const std::uint32_t* mine, const std::uint32_t* theirs,
+                                     std::size_t words, TALLY& tally) const {
+  // Area by area within the chunk.
+  const AREA* area = nullptr;
+  for (std::size_t k = first < own_first_word_ ? own_first_word_ - first : 0; k < words;) {
+    const auto word = static_cast<std::uint32_t>(first + k);
+    if (area == nullptr || word < area->first || word >= area->end) area = area_at(word);
+    if (area == nullptr) {
+      ++k;
+      continue;
+    }
+    const std::size_t end = std::min<std::size_t>(words, area->end - first);
+    if (area->domain == OD_BOOLEAN) {
+      for (; k < end; ++k) tally.count += static_cast<std::uint32_t>(__builtin_popcount(mine[k] ^ theirs[k]));
+    } else if (area->domain == OD_REAL) {
+      for (; k < end; ++k) {
+        if (mine[k] == theirs[k]) continue;
+        const std::uint32_t slot = area->first_slot + (static_cast<std::uint32_t>(first + k) - area->first) / 2;
+        if (slot != tally.last_real) ++tally.count;
+        tally.last_real = slot;
+      }
+    } else {
+      for (; k < end; ++k) tally.count += mine[k] != theirs[k] ? 1 : 0;
+    }
+  }
+}
+
+bool SIMULATION_INDEX::many_unreset_changes(const VALUE_WORDS& one, const VALUE_WORDS& other,
+                                            std::uint32_t most) const {
+  TALLY tally;
+  auto count = [&](std::size_t from, std::size_t to) {
+    one.for_each_difference(other, from, to,
+                            [&](std::size_t first, const std::uint32_t* mine, const std::uint32_t* theirs,
+                                std::size_t words) {
+                              count_changes(first, mine, theirs, words, tally);
+                              return tally.count <= most;
+                            });
+  };
+  count(own_first_word_, reset_first_word_);
+  if (tally.count <= most) count(reset_end_word_, one.size());
+  return tally.count > most;
 }

@@ -6,6 +6,7 @@
 #define VRLP_ORDER0_SIMULATION_INDEX_H
 
 #include <cstdint>
+#include <type_traits>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -103,11 +104,30 @@ class SIMULATION_INDEX {
   void copy_slot(VALUE_WORDS& into, const VALUE_WORDS& from, std::uint32_t slot) const;
   /// How many values of the own part (constants apart) differ between `one` and `other`.
   std::uint32_t changed_count(const VALUE_WORDS& one, const VALUE_WORDS& other) const;
+  /// Whether more than `most` values not reset differ between `one` and `other`.
+  bool many_unreset_changes(const VALUE_WORDS& one, const VALUE_WORDS& other, std::uint32_t most) const;
+  /// A count of values that differ, chunk of words after chunk, in ascending order.
+  struct TALLY {
+    std::uint32_t count = 0;
+    std::uint32_t last_real = NO_SLOT;  ///< The real slot last counted (its two words count once).
+  };
+  /// Counts into `tally` the values of the own part that differ in `words` words from `first`,
+  /// `mine` against `theirs`.
+  void count_changes(std::size_t first, const std::uint32_t* mine, const std::uint32_t* theirs, std::size_t words,
+                     TALLY& tally) const;
 
+  /// Words of the value vector marked, and the pages of words that hold a mark.
+  struct WORD_MARKS {
+    std::vector<std::uint8_t> words, pages;
+  };
   /// Calls `visit(slot)` for each value that differs between `one` and `other` (of the
-  /// model's layout), reading only the pages they do not share; a slot may come twice.
+  /// model's layout), reading only the pages they do not share; a slot may come twice. A visit
+  /// that answers false stops it. With `wanted`, only the words it marks are looked at.
   template <class F>
-  void changed_slots(const VALUE_WORDS& one, const VALUE_WORDS& other, F visit) const;
+  void changed_slots(const VALUE_WORDS& one, const VALUE_WORDS& other, F visit,
+                     const WORD_MARKS* wanted = nullptr) const;
+  /// The words that hold a value an occurrence rule reads.
+  const WORD_MARKS& occurrence_words() const { return occurrence_words_; }
   /// The value slot of an attribute; `NO_SLOT` for an attribute without value.
   std::uint32_t slot_of(const EVAL_ATTRIBUTE& attribute) const;
   static constexpr std::uint32_t NO_SLOT = 0xFFFFFFFF;
@@ -131,6 +151,7 @@ class SIMULATION_INDEX {
   std::uint32_t parameter_total_ = 0;
   std::unordered_map<std::uint32_t, std::vector<std::uint32_t>> by_object_;
   std::vector<std::uint32_t> occurrence_from_, occurrence_readers_;
+  WORD_MARKS occurrence_words_;
   std::vector<std::uint32_t> volatile_occurrences_;
   std::vector<INDEXED_STAGE> stages_;
   std::vector<std::uint32_t> stage_from_;
@@ -139,28 +160,41 @@ class SIMULATION_INDEX {
   std::uint32_t condition_words_ = 0;
   std::uint32_t slot_count_ = 0;
   std::uint32_t own_first_word_ = 0;  ///< The first word after the constants.
+  std::uint32_t reset_first_word_ = 0, reset_end_word_ = 0;  ///< The words of the reset values.
 };
 
 template <class F>
-void SIMULATION_INDEX::changed_slots(const VALUE_WORDS& one, const VALUE_WORDS& other, F visit) const {
+void SIMULATION_INDEX::changed_slots(const VALUE_WORDS& one, const VALUE_WORDS& other, F visit,
+                                     const WORD_MARKS* wanted) const {
   const AREA* area = nullptr;
+  auto slot = [&](std::uint32_t number) {
+    if constexpr (std::is_same_v<decltype(visit(number)), bool>) {
+      return visit(number);
+    } else {
+      visit(number);
+      return true;
+    }
+  };
   one.for_each_difference(other, 0, one.size(),
                           [&](std::size_t first, const std::uint32_t* mine, const std::uint32_t* theirs,
                               std::size_t count) {
+                            if (wanted != nullptr && wanted->pages[first / VALUE_WORDS::page_items()] == 0) return true;
                             for (std::size_t k = 0; k < count; ++k) {
                               if (mine[k] == theirs[k]) continue;
                               const auto word = static_cast<std::uint32_t>(first + k);
+                              if (wanted != nullptr && wanted->words[word] == 0) continue;
                               if (area == nullptr || word < area->first || word >= area->end) area = area_at(word);
                               if (area == nullptr) continue;
                               const std::uint32_t offset = word - area->first;
                               if (area->domain == OD_BOOLEAN) {
                                 const std::uint32_t bits = mine[k] ^ theirs[k];
                                 for (std::uint32_t b = 0; b < 32; ++b)
-                                  if ((bits >> b) & 1u) visit(area->first_slot + offset * 32 + b);
-                              } else {
-                                visit(area->first_slot + (area->domain == OD_REAL ? offset / 2 : offset));
+                                  if (((bits >> b) & 1u) != 0 && !slot(area->first_slot + offset * 32 + b)) return false;
+                              } else if (!slot(area->first_slot + (area->domain == OD_REAL ? offset / 2 : offset))) {
+                                return false;
                               }
                             }
+                            return true;
                           });
 }
 

@@ -42,6 +42,43 @@ void set_bit(CONDITION_BITS& bits, std::uint32_t rule, bool value) {
   bits.set((rule - 1) / 32, value ? word | mask : word & ~mask);
 }
 
+/// Condition bits written many at a time: a plain copy of them, given back page by page.
+struct FLAT_BITS {
+  std::vector<std::uint32_t> words;
+  std::vector<std::uint8_t> written;
+  std::vector<std::uint32_t> pages;
+  bool active = false;
+
+  void take(const CONDITION_BITS& bits) {
+    words.resize(bits.size());
+    bits.copy_to(words.data());
+    written.assign((bits.size() + CONDITION_BITS::page_items() - 1) / CONDITION_BITS::page_items(), 0);
+    pages.clear();
+    active = true;
+  }
+  bool get(std::uint32_t rule) const { return ((words[(rule - 1) / 32] >> ((rule - 1) % 32)) & 1u) != 0; }
+  void set(std::uint32_t rule, bool value) {
+    std::uint32_t& word = words[(rule - 1) / 32];
+    const std::uint32_t mask = 1u << ((rule - 1) % 32);
+    const std::uint32_t made = value ? word | mask : word & ~mask;
+    if (made == word) return;
+    word = made;
+    const std::uint32_t page = (rule - 1) / 32 / CONDITION_BITS::page_items();
+    if (written[page] == 0) {
+      written[page] = 1;
+      pages.push_back(page);
+    }
+  }
+  void give(CONDITION_BITS& bits) {
+    for (const std::uint32_t page : pages) {
+      const std::size_t first = std::size_t{page} * CONDITION_BITS::page_items();
+      bits.assign(first, words.data() + first, std::min<std::size_t>(CONDITION_BITS::page_items(), words.size() - first));
+      written[page] = 0;
+    }
+    pages.clear();
+  }
+};
+
 /// The key of a stage's position among the positions that report.
 std::uint64_t position_key(std::uint32_t stage, std::uint32_t position) {
   return (std::uint64_t{stage} << 32) | position;
@@ -106,6 +143,8 @@ class STABILIZATION {
   /// Queues the positions of the stage after `p` that read or write `slot`.
   void queue_concerned(std::uint32_t slot, std::uint32_t after);
   bool too_wide() const;
+  /// Keeps of this stabilization only what tells the rules it applied.
+  void forget_values();
 
   // Tracked values.
   bool tracked(std::uint32_t slot) const { return scratch_->tracked[slot] == scratch_->stabilization; }
@@ -153,13 +192,27 @@ class STABILIZATION {
   const VALUE_WORDS* start_ = nullptr;       ///< This stabilization at the stage's start.
   const CONDITION_BITS* old_conditions_ = nullptr;  ///< Null the whole way.
   CONDITION_BITS bits_;
-  CONDITION_BITS* turn_bits_ = &conditions_;  ///< The conditions the turn meets.
+  CONDITION_BITS* turn_bits_ = &conditions_;  ///< The conditions the turn meets,
+  FLAT_BITS flat_bits_;                       ///< ... flat the whole way.
+
+  bool turn_bit(std::uint32_t rule) const { return flat_bits_.active ? flat_bits_.get(rule) : bit(*turn_bits_, rule); }
+  void set_turn_bit(std::uint32_t rule, bool value) {
+    if (flat_bits_.active)
+      flat_bits_.set(rule, value);
+    else
+      set_bit(*turn_bits_, rule, value);
+  }
 };
 
 // ---------------------------------------------------------------------------------------------
 // The stabilization
 
 int STABILIZATION::run(bool whole_way) {
+  // The whole way works on the state's words flat; they are shared pages again at the end.
+  struct FLAT_END {
+    ATTR_VALUES& state;
+    ~FLAT_END() { state.end_flat(); }
+  } flat_end{state_};
   if (memo_ == nullptr) {
     state_.reset_reinitialised(model_.values_);
     previous_ = state_;
@@ -195,7 +248,16 @@ int STABILIZATION::run(bool whole_way) {
     for (const std::uint32_t slot : old_.carried) consider(slot);
     made_.input = with_tracked(old_.input);
     partial_ = lazy_ = true;
-    if (too_wide()) {
+    // A change that concerns much of the model goes the whole way from the start.
+    std::size_t positions = 0, concerned = 0;
+    for (const EVAL_STAGE& stage : model_.stages_)
+      positions += stage.influenced.empty() ? stage.rules.size() : stage.influenced.size();
+    const std::size_t wide = 16 + positions / 8;
+    for (std::size_t k = 0; k < tracked_.size() && concerned <= wide; ++k) {
+      const auto [first, end] = index_->stage_readers(tracked_[k]);
+      concerned += static_cast<std::size_t>(end - first);
+    }
+    if (concerned > wide || too_wide()) {
       partial_ = lazy_ = false;
       state_.set_words(made_.input);
     }
@@ -211,6 +273,7 @@ int STABILIZATION::run(bool whole_way) {
     const STAGE_RUN* old_next = usable && k + 1 < old_.runs.size() ? &old_.runs[k + 1] : nullptr;
     ++k;
     if (saturate(stage, old, old_next) == 0) {
+      forget_values();
       *memo_ = std::move(made_);
       return 0;
     }
@@ -220,24 +283,45 @@ int STABILIZATION::run(bool whole_way) {
     state_.set_words(final);
   }
   made_.final = state_.words();
-  // The values not reset that end unlike they started.
+  // The values not reset that end unlike they started. Too many of them, and the next
+  // stabilization goes the whole way: this one's course is not kept.
   std::vector<std::uint32_t> carried;
+  const std::size_t most = 64 + index_->slot_count() / 16;
   auto carry = [&](std::uint32_t slot) {
     if (!index_->reset_slot(slot) && !index_->same_slot(made_.final, made_.input, slot)) carried.push_back(slot);
+    return carried.size() <= most;
   };
   if (partial_) {
     for (const std::uint32_t slot : tracked_) carry(slot);
     for (const std::uint32_t slot : old_.carried)
       if (!tracked(slot)) carry(slot);
+  } else if (index_->many_unreset_changes(made_.final, made_.input, static_cast<std::uint32_t>(most))) {
+    carried.resize(most + 1);
   } else {
     index_->changed_slots(made_.final, made_.input, carry);
   }
-  std::sort(carried.begin(), carried.end());
-  carried.erase(std::unique(carried.begin(), carried.end()), carried.end());
-  made_.carried = std::move(carried);
-  made_.complete = true;
+  if (carried.size() <= most) {
+    std::sort(carried.begin(), carried.end());
+    carried.erase(std::unique(carried.begin(), carried.end()), carried.end());
+  }
+  if (carried.size() > most) {
+    forget_values();
+  } else {
+    made_.carried = std::move(carried);
+    made_.complete = true;
+  }
   *memo_ = std::move(made_);
   return 1;
+}
+
+void STABILIZATION::forget_values() {
+  made_.complete = false;
+  made_.input = made_.final = VALUE_WORDS();
+  made_.carried.clear();
+  for (STAGE_RUN& run : made_.runs) {
+    run.start = run.base = VALUE_WORDS();
+    for (STAGE_TURN& turn : run.turns) turn.values = VALUE_WORDS();
+  }
 }
 
 bool STABILIZATION::too_wide() const {
@@ -330,19 +414,31 @@ int STABILIZATION::whole(EVAL_STAGE& stage, STAGE_RUN& run, bool condition_met) 
   old_conditions_ = nullptr;
   turn_bits_ = &conditions_;
   if (index_ != nullptr) indexed_ = &index_->stage(stage.number);
+  // Every rule meets its condition: the bits flat, given back at the end of each turn.
+  if (memo_ != nullptr) flat_bits_.take(conditions_);
+  struct BITS_END {
+    FLAT_BITS& bits;
+    ~BITS_END() { bits.active = false; }
+  } bits_end{flat_bits_};
   ATTR_VALUES start;
   if (attribute_mode) {
     start = state_;
     if (memo_ != nullptr) start.set_words(run.start);
   }
   std::uint32_t turns = static_cast<std::uint32_t>(run.turns.size());
+  // Every position applied: the state's words flat, taken back at the end of each turn.
+  state_.begin_flat();
   for (;;) {
     if (!condition_met && stage.condition != 0 && !holds(state_, stage.condition)) {
       run.end = STAGE_END::CONDITION;
       return 1;
     }
     condition_met = false;
-    if (memo_ != nullptr) next_turn();
+    VALUE_WORDS turn_start;
+    if (memo_ != nullptr) {
+      next_turn();
+      turn_start = state_.words();
+    }
     const std::uint32_t stopped = attribute_mode ? whole_attribute_turn(stage, start) : whole_rule_turn(stage);
     if (memo_ == nullptr) {
       if (stopped != 0) return 0;
@@ -359,13 +455,23 @@ int STABILIZATION::whole(EVAL_STAGE& stage, STAGE_RUN& run, bool condition_met) 
       previous_.assign(state_);
       continue;
     }
+    if (memo_ != nullptr) flat_bits_.give(conditions_);
     if (stopped != 0) {
       run.turns.push_back({state_.words(), conditions_, 0});
       run.stopped_at = stopped;
       run.end = STAGE_END::FAILED;
       return 0;
     }
-    const int ended = end_turn(stage, run, {state_.words(), conditions_, index_->changed_count(state_.words(), base_)});
+    // The turn's changes: within the pages it wrote when it started from what it is compared
+    // with.
+    SIMULATION_INDEX::TALLY tally;
+    const bool counted = turn_start.shares_all(base_) &&
+                         state_.take_flat([&](std::size_t first, const std::uint32_t* written,
+                                              const std::uint32_t* before, std::size_t count) {
+                           index_->count_changes(first, written, before, count, tally);
+                         });
+    const std::uint32_t changes = counted ? tally.count : index_->changed_count(state_.words(), base_);
+    const int ended = end_turn(stage, run, {state_.words(), conditions_, changes});
     if (ended >= 0) return ended;
   }
 }
@@ -400,7 +506,7 @@ std::uint32_t STABILIZATION::whole_rule_turn(EVAL_STAGE& stage) {
     EVAL_INTERACTION_RULE& rule = *stage.rules[p];
     const std::uint64_t reports = reporter_.report_count();
     const bool then_part = rule.condition == 0 || holds(state_, rule.condition);
-    if (memo_ != nullptr) set_bit(conditions_, rule.number, then_part);
+    if (memo_ != nullptr) set_turn_bit(rule.number, then_part);
     const std::vector<std::uint32_t>& list = then_part ? rule.then_actions : rule.else_actions;
     const bool done = list.empty() || model_.actions_.execute_list(list, state_);
     note_reports(stage.number, p, reports);
@@ -445,7 +551,7 @@ std::uint32_t STABILIZATION::attribute_position(EVAL_STAGE& stage, std::uint32_t
                (old_conditions_ == nullptr || indexed_->first_attribute.at(rule.number) == p)) {
       scratch_->evaluated[rule.number - 1] = scratch_->turn;
       then_part = rule.condition == 0 || holds(state_, rule.condition);
-      set_bit(*turn_bits_, rule.number, then_part);
+      set_turn_bit(rule.number, then_part);
       if (old_conditions_ != nullptr && then_part != bit(*old_conditions_, rule.number)) {
         scratch_->differing[rule.number - 1] = scratch_->turn;
         const auto positions = indexed_->rule_positions.find(rule.number);
@@ -454,7 +560,7 @@ std::uint32_t STABILIZATION::attribute_position(EVAL_STAGE& stage, std::uint32_t
             if (q > p) queue(q);
       }
     } else {
-      then_part = bit(*turn_bits_, rule.number);
+      then_part = turn_bit(rule.number);
     }
     const std::uint32_t action = then_part ? link.then_action : link.else_action;
     if (action != 0 && !model_.actions_.execute(action, state_)) return links;

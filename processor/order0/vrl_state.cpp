@@ -419,10 +419,13 @@ std::vector<std::uint32_t> VRL_STATE::rules_to_refresh() const {
     for (std::uint32_t i = 1; i <= count; ++i) rules[i - 1] = i;
     return rules;
   }
-  index_->changed_slots(words(), computed_values_, [&](std::uint32_t slot) {
-    const auto [first, end] = index_->occurrence_readers(slot);
-    rules.insert(rules.end(), first, end);
-  });
+  index_->changed_slots(
+      words(), computed_values_,
+      [&](std::uint32_t slot) {
+        const auto [first, end] = index_->occurrence_readers(slot);
+        rules.insert(rules.end(), first, end);
+      },
+      &index_->occurrence_words());
   rules.insert(rules.end(), index_->volatile_occurrences().begin(), index_->volatile_occurrences().end());
   rules.insert(rules.end(), noisy_occurrences_.begin(), noisy_occurrences_.end());
   rules.insert(rules.end(), touched_.begin(), touched_.end());
