@@ -152,8 +152,10 @@ class STABILIZATION {
     if (tracked(slot)) return;
     scratch_->tracked[slot] = scratch_->stabilization;
     tracked_.push_back(slot);
+    ++generation_;
   }
-  /// `values` with the state's tracked values.
+  /// `values` with the state's tracked values; the same pages again for the same values while
+  /// the tracked values stay as they were.
   VALUE_WORDS with_tracked(const VALUE_WORDS& values) const;
   /// The state made whole from the previous stabilization's `values` and the tracked ones.
   void make_whole(const VALUE_WORDS& values);
@@ -180,6 +182,9 @@ class STABILIZATION {
   bool partial_ = false;      ///< The state ends with the old final values and the tracked ones.
   bool lazy_ = false;         ///< Untracked values may not hold theirs (partial only).
   std::vector<std::uint32_t> tracked_;
+  std::uint64_t generation_ = 0;  ///< Grows when a tracked value may have changed.
+  mutable VALUE_WORDS made_from_, made_with_;  ///< The last `with_tracked`: its values and result,
+  mutable std::uint64_t made_generation_ = ~std::uint64_t{0};  ///< ... made at this generation.
   VALUE_WORDS base_;          ///< What the end of the next turn is compared with.
   ATTR_VALUES previous_;      ///< The same, plain.
   CONDITION_BITS conditions_;
@@ -329,18 +334,24 @@ bool STABILIZATION::too_wide() const {
 }
 
 VALUE_WORDS STABILIZATION::with_tracked(const VALUE_WORDS& values) const {
+  if (made_generation_ == generation_ && values.shares_all(made_from_)) return made_with_;
   VALUE_WORDS made = values;
   for (const std::uint32_t slot : tracked_) index_->copy_slot(made, state_.words(), slot);
+  made_from_ = values;
+  made_with_ = made;
+  made_generation_ = generation_;
   return made;
 }
 
 void STABILIZATION::make_whole(const VALUE_WORDS& values) {
   const VALUE_WORDS whole = with_tracked(values);
   state_.set_words(whole);
+  ++generation_;
   lazy_ = false;
 }
 
 void STABILIZATION::rejoin(const STAGE_RUN& old, const VALUE_WORDS* next_base) {
+  ++generation_;  // the stage went the whole way
   const VALUE_WORDS& old_end = old.turns.empty() ? old.start : old.turns.back().values;
   index_->changed_slots(state_.words(), old_end, [&](std::uint32_t slot) { track(slot); });
   if (next_base != nullptr) index_->changed_slots(base_, *next_base, [&](std::uint32_t slot) { track(slot); });
@@ -393,6 +404,7 @@ int STABILIZATION::saturate(EVAL_STAGE& stage, const STAGE_RUN* old, const STAGE
       // had at that turn; those that the previous one changed after it are tracked.
       if (lazy_ && (run.turns.size() != old->turns.size() || run.end != old->end)) {
         state_.set_words(run.turns.empty() ? run.start : run.turns.back().values);
+        ++generation_;
         lazy_ = false;
       }
       if (!lazy_) rejoin(*old, old_next != nullptr ? &old_next->base : nullptr);
@@ -633,14 +645,17 @@ int STABILIZATION::partial(EVAL_STAGE& stage, STAGE_RUN& run, const STAGE_RUN& o
       if (!needed(p)) {
         // As it was: its values are the previous stabilization's end of the turn.
         for (const std::uint32_t* w = writes; w != writes_end; ++w)
-          if (tracked(*w) && !index_->same_slot(state_.words(), *old_now_, *w))
+          if (tracked(*w) && !index_->same_slot(state_.words(), *old_now_, *w)) {
             index_->copy_slot(state_.words_to_write(), *old_now_, *w);
+            ++generation_;
+          }
         continue;
       }
       ++applied;
       take_old(p);
       const std::uint64_t reports = reporter_.report_count();
       const std::uint32_t stopped = apply(stage, start, p);
+      ++generation_;
       note_reports(stage.number, p, reports);
       for (const std::uint32_t* w = writes; w != writes_end; ++w) track(*w);
       if (stopped != 0) {
@@ -667,6 +682,7 @@ int STABILIZATION::partial(EVAL_STAGE& stage, STAGE_RUN& run, const STAGE_RUN& o
     if (applied > 16 + indexed_->positions / 4 || too_wide()) {
       // Too wide to go on so: the rest the whole way.
       state_.set_words(run.turns.back().values);
+      ++generation_;
       lazy_ = false;
       return whole(stage, run, false);
     }
