@@ -2,9 +2,10 @@
 // configurations, over generated order-0 models, each step of the interactive simulation
 // checked against the same step computed the whole way (the check mode): no state, result
 // or report may differ. The models mix every kind of law, stages with conditions and turn
-// limits of their own, attributes written by several rules of a stage, reinitialised and
-// mutable attributes, references across objects, the state-dependent operators and random
-// draws; the walks run under every occurrence policy.
+// limits of their own, attributes written by several rules of a stage, reinitialised
+// attributes and effects (reset at each state, derived by the stages), mutable attributes,
+// an equation system solved by a stage, references across objects, the state-dependent
+// operators and random draws; the walks run under every occurrence policy.
 #include "simulation_check.h"
 
 #include <gtest/gtest.h>
@@ -32,6 +33,7 @@ class MODEL_MAKER {
   std::string text() {
     objects_ = 3 + pick(4);
     stages_ = 1 + pick(2);
+    system_ = chance(2);
     std::string text = "ORDRE_DES_ETAPES\n";
     for (int s = 1; s <= stages_; ++s) {
       text += "  e" + std::to_string(s);
@@ -40,6 +42,7 @@ class MODEL_MAKER {
       if (chance(5)) text += " CONDITION " + boolean(1);
       text += " ;\n";
     }
+    if (system_) text += "NOMS_DES_SYSTEMES\n  S ;\n";
     for (int o = 1; o <= objects_; ++o) text += object(o);
     return text;
   }
@@ -71,7 +74,8 @@ class MODEL_MAKER {
         case 2: return "TEMPS_DE_SEJOUR(" + name("b", other()) + ")";
         case 3: return "RAND_UNI(0.0, 1.0)";
         case 4: case 5: case 6: case 7: case 8: return std::to_string(pick(5)) + ".5";
-        case 9: case 10: case 11: case 12: case 13: case 14: case 15: return name("y", other());
+        case 9: case 10: case 11: case 12: case 13: case 14: return name("y", other());
+        case 15: return name(system_ ? "u" : "y", other());
         default: return name("x", other());
       }
     }
@@ -84,7 +88,8 @@ class MODEL_MAKER {
         case 0: return chance(4) ? "DEJA_REALISE(" + name("c", other()) + ")" : name("b", other());
         case 1: return integer(1) + " < " + integer(1);
         case 2: return real(1) + " > " + real(1);
-        case 3: return "NON " + name("c", other());
+        case 3: return "NON " + name(chance(2) ? "c" : "e", other());
+        case 4: return name("e", other());
         default: return name(chance(2) ? "b" : "c", other());
       }
     }
@@ -133,6 +138,9 @@ class MODEL_MAKER {
     text += "  b = VRAI DOMAINE BOOLEEN ;\n  c = FAUX DOMAINE BOOLEEN ;\n  n = 0 DOMAINE ENTIER ;\n";
     text += "  k = 0 DOMAINE ENTIER ;\n  x = 1.5 DOMAINE REEL ;\n  y = 0.5 DOMAINE REEL ;\n";
     text += "  r REINITIALISATION 0 DOMAINE ENTIER ;\n  m = 0 DOMAINE ENTIER MUTABLE ;\n";
+    // An effect: false at each state unless a rule makes it true.
+    text += "  e REINITIALISATION FAUX DOMAINE BOOLEEN ;\n";
+    if (system_) text += "  u = 0.0 DOMAINE REEL ;\n  v = 0.0 DOMAINE REEL ;\n";
     text += "INTERACTION\n";
     // Each rule writes attributes of its own, mostly: the stages are mostly ones whose rules
     // write different values.
@@ -148,6 +156,9 @@ class MODEL_MAKER {
       if (chance(2)) text += " SINON " + assignment(targets[2 * k]);
       text += " ;\n";
     }
+    current_ = o;
+    text += "  d ETAPE e" + std::to_string(1 + pick(stages_)) + " SI " + boolean(2) + " ALORS e <-- VRAI ;\n";
+    if (system_ && o == 1) text += "  s ETAPE e" + std::to_string(stages_) + " ALORS RESOUDRE_SYSTEME(S) ;\n";
     text += "OCCURRENCE\n";
     current_ = o;
     text += "  f SI b IL_PEUT_SE_PRODUIRE DEFAILLANCE fail LOI " + law() + " PROVOQUE b <-- FAUX, n <-- n + 1 ;\n";
@@ -159,11 +170,19 @@ class MODEL_MAKER {
       text += "  w SI " + boolean(1) + " IL_PEUT_SE_PRODUIRE TRANSITION t LOI " + law() + " PROVOQUE " + induced() +
               " ;\n";
     if (chance(3)) text += "  z IL_PEUT_SE_PRODUIRE TRANSITION s LOI INS(1.0) PROVOQUE " + induced() + " ;\n";
+    if (system_) {
+      // Two equations of the system, both or neither: it stays square.
+      current_ = o;
+      const std::string condition = chance(2) ? " SI " + name(chance(2) ? "b" : "e", o) : "";
+      text += "EQUATION\n  q1 SYSTEME_EQUATIONS S" + condition + " GENRE LINEAIRE FORMULE ?u + ?v = " + real(1) + " ;\n";
+      text += "  q2 SYSTEME_EQUATIONS S" + condition + " GENRE LINEAIRE FORMULE 2.0 * ?u - ?v = 1.0 ;\n";
+    }
     return text;
   }
 
   std::mt19937 random_;
   int objects_ = 0, stages_ = 0, current_ = 1;
+  bool system_ = false;
 };
 
 /// A configuration file assigning random values to two attributes of an object.
