@@ -12,20 +12,14 @@
 // Before and after a change, run both builds' benchmarks side by side in one session; a build
 // whose states are large runs with SIMULATION_BENCHMARK_FIRES=100 (fewer fires and back-tracks).
 #include <benchmark/benchmark.h>
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
 #include <vector>
-
-#ifdef VRL_MIMALLOC_HEAP
-#include <mimalloc.h>
-#endif
 
 #include "order0/order0_globals.h"
 #include "order0/vrl0_messages.h"
@@ -33,33 +27,10 @@
 #include "order0/vrl_state.h"
 #include "processor/file_bytes.h"
 #include "processor/server/vrlp_run.h"
+#include "step_measures.h"
 #include "utils/error_manager.h"
 
 namespace {
-
-/// Bytes the heap holds in live blocks.
-std::size_t held_bytes() {
-#ifdef VRL_MIMALLOC_HEAP
-  std::size_t used = 0;
-  mi_heap_visit_blocks(
-      mi_heap_get_default(), true,
-      [](const mi_heap_t*, const mi_heap_area_t*, void* block, std::size_t size, void* sum) {
-        if (block != nullptr) *static_cast<std::size_t*>(sum) += size;
-        return true;
-      },
-      &used);
-  return used;
-#else
-  return mallinfo2().uordblks;
-#endif
-}
-
-/// Processor time of the process: the machine's other work does not count.
-double cpu_seconds() {
-  timespec now{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
-}
 
 /// A model of `objects` objects of ten attributes.
 std::string model_text(int objects) {

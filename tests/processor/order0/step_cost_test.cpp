@@ -1,0 +1,214 @@
+// step_cost_test.cpp: a step costs what it changes. Models of a water plant's types (a tank
+// and two pumps a group, with effects and reinitialised attributes derived at each state, and
+// now and then a constant-time rule a pump that never comes due) at about 3 * 10^2 and
+// 3 * 10^4 attributes: a fire of one pump at the larger size costs a few times one at the
+// smaller in processor time, and a kept state holds a few KB at both. A clock whose tick
+// changes every sensor: its steps are those the whole way gives, and cost about as much.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "compiled_text_model.h"
+#include "order0/order0_globals.h"
+#include "order0/vrl0_messages.h"
+#include "order0/vrl_state.h"
+#include "processor/report_capture.h"
+#include "simulation_check.h"
+#include "step_measures.h"
+
+namespace {
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool ADDRESS_CHECKS = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool ADDRESS_CHECKS = true;
+#else
+constexpr bool ADDRESS_CHECKS = false;
+#endif
+#else
+constexpr bool ADDRESS_CHECKS = false;
+#endif
+
+/// A plant of `groups` groups: a tank, whose effect `vide` holds when it is low or broken,
+/// and two pumps fed while their tank is not empty, started at each state, their flow
+/// computed by the second stage; with `tested`, a constant-time test a pump, never due.
+std::string plant_text(int groups, bool tested) {
+  std::string text = "ORDRE_DES_ETAPES\n  propagation ;\n  bilan ;\n";
+  const std::string failures =
+      "  casse SI NON hs IL_PEUT_SE_PRODUIRE DEFAILLANCE rupture LOI EXP(0.00001) PROVOQUE hs <-- VRAI ;\n"
+      "  remise SI hs IL_PEUT_SE_PRODUIRE REPARATION reparation LOI EXP(0.1) PROVOQUE hs <-- FAUX ;\n";
+  for (int g = 1; g <= groups; ++g) {
+    const std::string tank = "t" + std::to_string(g);
+    text += "OBJET " + tank +
+            " ;\nATTRIBUT\n  hs = FAUX DOMAINE BOOLEEN ;\n  niveau = 1 DOMAINE ENTIER ;\n"
+            "  vide REINITIALISATION FAUX DOMAINE BOOLEEN ;\n"
+            "INTERACTION\n  assechement ETAPE propagation SI niveau = 0 OU hs ALORS vide <-- VRAI ;\nOCCURRENCE\n" +
+            failures;
+    for (const char* side : {"a", "b"}) {
+      text += "OBJET p" + std::to_string(g) + side +
+              " ;\nATTRIBUT\n  hs = FAUX DOMAINE BOOLEEN ;\n  debit = 0.0 DOMAINE REEL ;\n"
+              "  demarree REINITIALISATION VRAI DOMAINE BOOLEEN ;\n  alimentee REINITIALISATION FAUX DOMAINE BOOLEEN ;\n"
+              "INTERACTION\n  aspiration ETAPE propagation SI NON vide(" +
+              tank +
+              ") ALORS alimentee <-- VRAI ;\n"
+              "  refoulement ETAPE bilan SI alimentee ET demarree ET NON hs ALORS debit <-- 120.0 SINON debit <-- 0.0 ;\n"
+              "OCCURRENCE\n" +
+              failures +
+              "  arret SI demarree ET NON hs IL_PEUT_SE_PRODUIRE TRANSITION arret_intempestif LOI EXP(0.0001)"
+              " PROVOQUE demarree <-- FAUX ;\n";
+      if (tested) text += "  essai IL_PEUT_SE_PRODUIRE TRANSITION test LOI T_C(720.0) PROVOQUE demarree <-- VRAI ;\n";
+    }
+  }
+  return text;
+}
+
+/// A clock whose every tick changes the three attributes of each of `sensors` sensors.
+std::string clock_text(int sensors) {
+  std::string text =
+      "ORDRE_DES_ETAPES\n  calcul ;\nOBJET h ;\nATTRIBUT\n  bascule = FAUX DOMAINE BOOLEEN ;\n"
+      "OCCURRENCE\n  tic IL_PEUT_SE_PRODUIRE TRANSITION top LOI T_C(1.0) PROVOQUE bascule <-- NON bascule ;\n";
+  for (int s = 1; s <= sensors; ++s)
+    text += "OBJET s" + std::to_string(s) +
+            " ;\nATTRIBUT\n  a = 0.0 DOMAINE REEL ;\n  b = FAUX DOMAINE BOOLEEN ;\n  c = 0 DOMAINE ENTIER ;\n"
+            "INTERACTION\n  r ETAPE calcul SI bascule(h) ALORS a <-- 1.0, b <-- VRAI, c <-- 1"
+            " SINON a <-- 0.0, b <-- FAUX, c <-- 0 ;\n";
+  return text;
+}
+
+/// Processor time a fire and heap bytes a kept state over `fires` fires, each choosing its
+/// transition with `choose` (the median of blocks of 20 fires: the machine's other work
+/// weighs little).
+struct STEP_COST {
+  double seconds = 0.0;
+  double bytes = 0.0;
+};
+template <class CHOOSE>
+STEP_COST step_cost(VRL_SEQUENCE_INT& sequence, int fires, CHOOSE choose) {
+  constexpr int BLOCK = 20;
+  std::vector<double> blocks;
+  const std::size_t before = held_bytes();
+  double start = cpu_seconds();
+  for (int step = 0; step < fires; ++step) {
+    EXPECT_TRUE(choose(*sequence.current_int(), step) && sequence.fire_next()) << "fire " << step;
+    if ((step + 1) % BLOCK == 0) {
+      const double now = cpu_seconds();
+      blocks.push_back((now - start) / BLOCK);
+      start = now;
+    }
+  }
+  STEP_COST cost;
+  cost.bytes = static_cast<double>(held_bytes() - before) / fires;
+  std::sort(blocks.begin(), blocks.end());
+  cost.seconds = blocks[blocks.size() / 2];
+  return cost;
+}
+
+/// A plant of `groups` groups compiled, started, and fired: failures and repairs of pumps
+/// spread over the model.
+struct PLANT {
+  PLANT(int groups_, bool tested) : groups(groups_), compiled(plant_text(groups_, tested)) {
+    order0_reporter().add_messages(VRLSEQ_MESSAGE_TABLE);
+    EXPECT_TRUE(compiled.start());
+    sequence = std::make_unique<VRL_SEQUENCE_INT>(compiled.model, 0);
+    EXPECT_TRUE(sequence->initialize());
+  }
+  STEP_COST fire(int fires) {
+    return step_cost(*sequence, fires, [&](VRL_STATE_INT& state, int step) {
+      const std::string pump = "p" + std::to_string(1 + (step / 2) * 7919 % groups) + "a";
+      return state.choose_transition_by_name(pump.c_str(), nullptr, step % 2 == 0 ? "rupture" : "reparation");
+    });
+  }
+
+  int groups;
+  COMPILED_TEXT_MODEL compiled;
+  ORDER0_REPORT_CAPTURE capture;
+  std::unique_ptr<VRL_SEQUENCE_INT> sequence;
+};
+
+class PLANT_STEPS : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PLANT_STEPS, AFireCostsWhatItChangesNotTheModelsSize) {
+  if (ADDRESS_CHECKS) GTEST_SKIP() << "heap and time figures of the address checks' own";
+  PLANT small(10, GetParam()), large(1000, GetParam());
+  ASSERT_TRUE(small.sequence->current_int() != nullptr && large.sequence->current_int() != nullptr);
+  small.fire(100);  // the allocator's pages and the caches warm
+  large.fire(100);
+  // The best of three rounds, sizes in turn: a busy machine slows one round, not three.
+  double ratio = 1e9;
+  STEP_COST small_cost, large_cost;
+  for (int round = 0; round < 3; ++round) {
+    small_cost = small.fire(200);
+    large_cost = large.fire(200);
+    ratio = std::min(ratio, large_cost.seconds / std::max(small_cost.seconds, 1e-7));
+  }
+  EXPECT_LT(ratio, 4.0) << "a fire: " << small_cost.seconds * 1e3 << " ms at 10 groups, " << large_cost.seconds * 1e3
+                        << " ms at 1,000";
+  EXPECT_LT(large_cost.bytes, 20.0 * 1024) << "bytes a kept state at 1,000 groups";
+  EXPECT_LT(large_cost.bytes, 3.0 * small_cost.bytes + 1024) << "at 10 groups: " << small_cost.bytes;
+}
+
+INSTANTIATE_TEST_SUITE_P(EffectsAndTests, PLANT_STEPS, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                           return info.param ? std::string("WithConstantTimeTests") : std::string("AsItIs");
+                         });
+
+/// While alive: the check mode on, its differences counted rather than aborting.
+struct CHECK_COUNTED {
+  CHECK_COUNTED() : saved(simulation_check()) {
+    simulation_check().enabled = true;
+    simulation_check().abort_on_difference = false;
+    simulation_check().steps = simulation_check().differences = 0;
+  }
+  ~CHECK_COUNTED() { simulation_check() = saved; }
+  CHECK_COUNTED(const CHECK_COUNTED&) = delete;
+  CHECK_COUNTED& operator=(const CHECK_COUNTED&) = delete;
+  SIMULATION_CHECK saved;
+};
+
+// Every tick changes every sensor: the steps are the whole way's, and a fire costs about what
+// the whole way costs: the clock's flag turned on a copy of the values and the stages
+// saturated.
+TEST(WideSteps, AStepThatChangesEverythingCostsTheWholeWay) {
+  COMPILED_TEXT_MODEL compiled(clock_text(3000));
+  ASSERT_TRUE(compiled.start());
+  order0_reporter().add_messages(VRLSEQ_MESSAGE_TABLE);
+  ORDER0_REPORT_CAPTURE capture;
+  auto tick = [](VRL_STATE_INT& state, int) { return state.choose_transition_by_name("h", nullptr, "top"); };
+  {
+    const CHECK_COUNTED check;
+    CHECKED_SEQUENCE checked(compiled.model, 0);
+    ASSERT_TRUE(checked.initialize());
+    for (int step = 0; step < 6; ++step) ASSERT_TRUE(tick(*checked.current_int(), step) && checked.fire_next());
+    EXPECT_TRUE(compiled.value(*checked.current_int(), "s3000", "b").boolean() == false);
+    EXPECT_EQ(simulation_check().differences, 0u) << simulation_check().first_difference;
+    EXPECT_GE(simulation_check().steps, 6u);
+  }
+  if (ADDRESS_CHECKS) return;
+  VRL_SEQUENCE_INT sequence(compiled.model, 0);
+  ASSERT_TRUE(sequence.initialize());
+  step_cost(sequence, 40, tick);
+  EVAL_ATTRIBUTE& flag_attribute = compiled.attribute("h", "bascule");
+  double ratio = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    const STEP_COST fire = step_cost(sequence, 40, tick);
+    std::vector<double> whole;
+    for (int k = 0; k < 20; ++k) {
+      // The current values with the clock's flag turned: every sensor changes.
+      ATTR_VALUES values = *sequence.current_int();
+      const bool flag = values.attribute_value(flag_attribute).boolean();
+      const double start = cpu_seconds();
+      values.set_value(flag_attribute, VRL_OPERAND::boolean_constant(!flag));
+      compiled.model.stabilize(values);
+      whole.push_back(cpu_seconds() - start);
+    }
+    std::sort(whole.begin(), whole.end());
+    ratio = std::min(ratio, fire.seconds / std::max(whole[whole.size() / 2], 1e-7));
+  }
+  EXPECT_LT(ratio, 2.75) << "a wide fire against the whole way's stabilisation";
+}
+
+}  // namespace
