@@ -233,7 +233,7 @@ struct CHECKED_MODEL {
 class CHECKED_WALKS : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(CHECKED_WALKS, NoStepDiffersFromTheWholeWay) {
-  constexpr int MODELS = 10, STEPS = 200;
+  constexpr int MODELS = 10, STEPS = 300;
   const CHECK_ON on;
   const SIMULATION_CHECK& check = simulation_check();
   std::mt19937 random(GetParam());
