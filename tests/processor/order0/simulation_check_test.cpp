@@ -320,4 +320,43 @@ TEST(CheckedSteps, RulesReadingTheDateOrTheirPastAreComputedEachStep) {
   EXPECT_EQ(simulation_check().differences, 0u) << simulation_check().first_difference;
 }
 
+
+/// A state whose INTEGRALE is off once a state has gone by, as a stale sum would make it.
+class STALE_SUM_STATE : public VRL_STATE_INT {
+ public:
+  explicit STALE_SUM_STATE(EVAL_MODEL& model) : VRL_STATE_INT(model) {}
+  STALE_SUM_STATE(const STALE_SUM_STATE& state, const ATTR_VALUES* source) : VRL_STATE_INT(state, source) {}
+  VRL_STATE* make_successor(const ATTR_VALUES* source) const override { return new STALE_SUM_STATE(*this, source); }
+
+ protected:
+  double foreign_real(const VRL_EXPR& node) override {
+    const double value = VRL_STATE_INT::foreign_real(node);
+    return node.code == 67 && previous() != nullptr ? value + 0.5 : value;
+  }
+};
+class STALE_SUM_SEQUENCE : public CHECKED_SEQUENCE {
+ public:
+  using CHECKED_SEQUENCE::CHECKED_SEQUENCE;
+
+ protected:
+  VRL_STATE* new_initial_state() override { return new STALE_SUM_STATE(*model_); }
+};
+
+// The check sums INTEGRALE over the states itself: a sum the simulation gets wrong differs.
+TEST(CheckedSteps, AWrongSumOfTheSimulationIsFound) {
+  const CHECK_ON on;
+  COMPILED_TEXT_MODEL compiled(
+      "ORDRE_DES_ETAPES\n  e ;\nOBJET m ;\nATTRIBUT\n  tick = 0 DOMAINE ENTIER ;\n  area = 0.0 DOMAINE REEL ;\n"
+      "INTERACTION\n  sum ETAPE e ALORS area <-- INTEGRALE(1.0) ;\n"
+      "OCCURRENCE\n  t IL_PEUT_SE_PRODUIRE TRANSITION go LOI T_C(1.0) PROVOQUE tick <-- tick + 1 ;\n");
+  ASSERT_TRUE(compiled.start());
+  ORDER0_REPORT_CAPTURE capture;
+  STALE_SUM_SEQUENCE sequence(compiled.model, 0);
+  ASSERT_TRUE(sequence.initialize());
+  EXPECT_EQ(simulation_check().differences, 0u) << simulation_check().first_difference;
+  ASSERT_TRUE(sequence.fire_next());
+  ASSERT_TRUE(sequence.fire_next());
+  EXPECT_GT(simulation_check().differences, 0u);
+}
+
 }  // namespace
