@@ -18,8 +18,9 @@ class EVAL_EQUATIONS;
 /// (object number, attribute number) of an attribute.
 using ATTRIBUTE_KEY = std::pair<std::uint32_t, std::uint32_t>;
 
-/// The 32-bit words of a value vector, shared by the vectors copied from one another.
-using VALUE_WORDS = PERSISTENT_ARRAY<std::uint32_t, 16>;
+/// The 32-bit words of a value vector, shared by the vectors copied from one another; 14 a
+/// page, so that a page with its count of references fills a 64-byte block of the heap.
+using VALUE_WORDS = PERSISTENT_ARRAY<std::uint32_t, 14>;
 
 /// The values of every attribute of a model in one byte vector of four partitions
 /// (constants, mutable, reinitialised, plain), each holding reals, packed booleans,

@@ -26,7 +26,6 @@ struct NO_SUMMARY {
 template <class T, unsigned LEAF_ITEMS, class SUMMARY = NO_SUMMARY>
 class PERSISTENT_ARRAY {
   static_assert(std::is_trivially_copyable_v<T>, "items are copied as bytes");
-  static_assert((LEAF_ITEMS & (LEAF_ITEMS - 1)) == 0, "a power of two");
 
  public:
   static constexpr unsigned FANOUT = 16;
@@ -83,19 +82,19 @@ class PERSISTENT_ARRAY {
   bool shares_all(const PERSISTENT_ARRAY& other) const { return root_ == other.root_; }
 
   /// Item `index` (below the size).
-  const T& operator[](std::size_t index) const { return leaf_of(index)->items[index & (LEAF_ITEMS - 1)]; }
+  const T& operator[](std::size_t index) const { return leaf_of(index)->items[index % LEAF_ITEMS]; }
   /// Writes item `index`, copying the shared pages on its path unless it already holds `value`.
   void set(std::size_t index, const T& value) {
     const LEAF* leaf = leaf_of(index);
-    if (same_bytes(leaf->items[index & (LEAF_ITEMS - 1)], value)) return;
-    writable_leaf(index)->items[index & (LEAF_ITEMS - 1)] = value;
+    if (same_bytes(leaf->items[index % LEAF_ITEMS], value)) return;
+    writable_leaf(index)->items[index % LEAF_ITEMS] = value;
     refresh_summaries(index);
   }
   /// Writes `count` items from `first`, all within one page, copying its path once unless the
   /// page already holds them.
   void assign(std::size_t first, const T* items, std::size_t count) {
     const LEAF* leaf = leaf_of(first);
-    const std::size_t at = first & (LEAF_ITEMS - 1);
+    const std::size_t at = first % LEAF_ITEMS;
     bool same = true;
     for (std::size_t k = 0; k < count && same; ++k) same = same_bytes(leaf->items[at + k], items[k]);
     if (same) return;
@@ -113,7 +112,7 @@ class PERSISTENT_ARRAY {
   /// Items in a page.
   static constexpr unsigned page_items() { return LEAF_ITEMS; }
   /// The items of the page that holds item `index`, from that item on.
-  const T* items_from(std::size_t index) const { return leaf_of(index)->items + (index & (LEAF_ITEMS - 1)); }
+  const T* items_from(std::size_t index) const { return leaf_of(index)->items + index % LEAF_ITEMS; }
 
   /// The summary of every item, SUMMARY::empty() for an empty array.
   SUMMARY summary() const { return root_ != nullptr ? root_->summary : SUMMARY::empty(); }
@@ -155,12 +154,14 @@ class PERSISTENT_ARRAY {
       if (a[k] != b[k]) return false;
     return true;
   }
-  static constexpr unsigned log2(unsigned n) { return n <= 1 ? 0 : 1 + log2(n / 2); }
-  static constexpr unsigned LEAF_SHIFT = log2(LEAF_ITEMS);
-  /// log2 of the items under one child of a page `level` levels above the leaves.
-  static unsigned shift(unsigned level) { return LEAF_SHIFT + 4 * (level - 1); }
+  /// log2 of the leaves under one child of a page `level` levels above the leaves.
+  static unsigned shift(unsigned level) { return 4 * (level - 1); }
   /// Items under one child of a page `level` levels above the leaves.
-  static std::size_t span(unsigned level) { return std::size_t{1} << shift(level); }
+  static std::size_t span(unsigned level) { return std::size_t{LEAF_ITEMS} << shift(level); }
+  /// The child of a page `level` levels above the leaves that leads to item `index`.
+  static std::size_t child_of(std::size_t index, unsigned level) {
+    return (index / LEAF_ITEMS >> shift(level)) & (FANOUT - 1);
+  }
   std::size_t count_from(std::size_t first, std::size_t items) const {
     return first >= size_ ? 0 : (size_ - first < items ? size_ - first : items);
   }
@@ -198,7 +199,7 @@ class PERSISTENT_ARRAY {
   const LEAF* leaf_of(std::size_t index) const {
     const NODE* node = root_;
     for (unsigned level = levels_; level > 0; --level)
-      node = static_cast<const INNER*>(node)->children[(index >> shift(level)) & (FANOUT - 1)];
+      node = static_cast<const INNER*>(node)->children[child_of(index, level)];
     return static_cast<const LEAF*>(node);
   }
 
@@ -221,7 +222,7 @@ class PERSISTENT_ARRAY {
         *slot = copy;
       }
       if (level == 0) return static_cast<LEAF*>(*slot);
-      slot = &static_cast<INNER*>(*slot)->children[(index >> shift(level)) & (FANOUT - 1)];
+      slot = &static_cast<INNER*>(*slot)->children[child_of(index, level)];
     }
   }
 
@@ -232,9 +233,9 @@ class PERSISTENT_ARRAY {
       NODE* node = root_;
       for (unsigned level = levels_; level > 0; --level) {
         path[level] = node;
-        node = static_cast<INNER*>(node)->children[(index >> shift(level)) & (FANOUT - 1)];
+        node = static_cast<INNER*>(node)->children[child_of(index, level)];
       }
-      const std::size_t first = index & ~std::size_t{LEAF_ITEMS - 1};
+      const std::size_t first = index - index % LEAF_ITEMS;
       node->summary = SUMMARY::of_items(static_cast<LEAF*>(node)->items, first, count_from(first, LEAF_ITEMS), context_);
       for (unsigned level = 1; level <= levels_; ++level) {
         INNER* inner = static_cast<INNER*>(path[level]);

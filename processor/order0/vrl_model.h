@@ -36,7 +36,7 @@ struct EVAL_GROUP {
 
 /// The interaction rules' conditions as a stabilization met them: bit (n - 1) % 32 of word
 /// (n - 1) / 32 for rule n.
-using CONDITION_BITS = PERSISTENT_ARRAY<std::uint32_t, 16>;
+using CONDITION_BITS = PERSISTENT_ARRAY<std::uint32_t, 14>;
 
 /// One turn of a stage as a stabilization saturated it.
 struct STAGE_TURN {

@@ -1,0 +1,77 @@
+// persistent_array_test.cpp: arrays whose copies share their pages, with pages of a power of
+// two items and of another number: each copy reads what was written to it alone, and the
+// pages two copies do not share hold every item where they differ.
+#include "order0/persistent_array.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+namespace {
+
+template <unsigned LEAF_ITEMS>
+void check_copies(std::size_t size) {
+  using ARRAY = PERSISTENT_ARRAY<std::uint32_t, LEAF_ITEMS>;
+  std::mt19937 random(static_cast<std::uint32_t>(size));
+  ARRAY base(size, [](std::size_t index) { return static_cast<std::uint32_t>(index); });
+  std::vector<std::uint32_t> expected(size);
+  for (std::size_t k = 0; k < size; ++k) expected[k] = static_cast<std::uint32_t>(k);
+  std::vector<ARRAY> arrays{base};
+  std::vector<std::vector<std::uint32_t>> values{expected};
+  for (int copy = 0; copy < 6; ++copy) {
+    // A copy of one of the arrays, written in a few places, a page at a time now and then.
+    const std::size_t from = random() % arrays.size();
+    ARRAY next = arrays[from];
+    std::vector<std::uint32_t> held = values[from];
+    for (int write = 0; write < 20; ++write) {
+      const std::size_t at = random() % size;
+      const std::uint32_t value = random() % 7;
+      if (write % 5 == 0) {
+        const std::size_t first = at - at % LEAF_ITEMS;
+        const std::size_t count = std::min<std::size_t>(LEAF_ITEMS, size - first);
+        std::vector<std::uint32_t> items(count, value);
+        next.assign(first, items.data(), count);
+        for (std::size_t k = 0; k < count; ++k) held[first + k] = value;
+      } else {
+        next.set(at, value);
+        held[at] = value;
+      }
+    }
+    arrays.push_back(next);
+    values.push_back(held);
+  }
+  for (std::size_t a = 0; a < arrays.size(); ++a) {
+    std::vector<std::uint32_t> copied(size);
+    arrays[a].copy_to(copied.data());
+    EXPECT_EQ(copied, values[a]) << "array " << a << ", pages of " << LEAF_ITEMS;
+    for (std::size_t k = 0; k < size; k += 3) ASSERT_EQ(arrays[a][k], values[a][k]) << k;
+    // Every item that differs from the base lies in a page the two do not share.
+    std::vector<bool> seen(size, false);
+    arrays[a].for_each_difference(base, 0, size,
+                                  [&](std::size_t first, const std::uint32_t* mine, const std::uint32_t* theirs,
+                                      std::size_t count) {
+                                    for (std::size_t k = 0; k < count; ++k) {
+                                      seen[first + k] = true;
+                                      EXPECT_EQ(mine[k], values[a][first + k]);
+                                      EXPECT_EQ(theirs[k], values[0][first + k]);
+                                    }
+                                  });
+    for (std::size_t k = 0; k < size; ++k) {
+      if (values[a][k] != values[0][k]) {
+        EXPECT_TRUE(seen[k]) << "item " << k << " of array " << a;
+      }
+    }
+  }
+}
+
+TEST(PersistentArray, CopiesReadTheirOwnWritesAndTellTheirDifferences) {
+  for (const std::size_t size : {1u, 13u, 14u, 15u, 16u, 17u, 223u, 224u, 225u, 5000u}) {
+    check_copies<16>(size);
+    check_copies<14>(size);
+  }
+}
+
+}  // namespace
