@@ -11,6 +11,9 @@
 // states. BM_TenThousandFires keeps 10,000 states of the 10^5 model and gives the bytes held.
 // Before and after a change, run both builds' benchmarks side by side in one session; a build
 // whose states are large runs with SIMULATION_BENCHMARK_FIRES=100 (fewer fires and back-tracks).
+// BM_PlantFire fires pumps of a plant of the samples' types at 10^3, 10^4 and 10^5 attributes,
+// with effects and reinitialised values, and with constant-time rules never due besides;
+// BM_WideTick ticks a clock that changes every sensor, at 10^4 and 10^5 attributes.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -28,6 +31,7 @@
 #include "processor/file_bytes.h"
 #include "processor/server/vrlp_run.h"
 #include "step_measures.h"
+#include "step_models.h"
 #include "utils/error_manager.h"
 
 namespace {
@@ -61,9 +65,9 @@ std::string model_text(int objects) {
 
 /// A generated model compiled once and loaded with every rule selected.
 struct BENCH_MODEL {
-  explicit BENCH_MODEL(int objects) {
+  explicit BENCH_MODEL(const std::string& text) {
     order0_reporter().add_messages(VRLSEQ_MESSAGE_TABLE);
-    write_bytes(dir.file("bench.vl"), model_text(objects));
+    write_bytes(dir.file("bench.vl"), text);
     const VRLP_RUN run = run_built_program("vrl0_compile", dir.path(), {"bench.vl", "bench.rir"});
     ok = run.exit_code == 0 && model.load(dir.file("bench.rir").c_str()) && model.select_submodel({}, true) &&
          model.layout_values() && model.complete(true);
@@ -74,11 +78,16 @@ struct BENCH_MODEL {
   bool ok = false;
 };
 
-BENCH_MODEL& bench_model(int objects) {
-  static std::map<int, std::unique_ptr<BENCH_MODEL>> models;
-  std::unique_ptr<BENCH_MODEL>& model = models[objects];
-  if (model == nullptr) model = std::make_unique<BENCH_MODEL>(objects);
+/// The model of `text`, compiled once; `make` gives the text.
+template <class MAKE>
+BENCH_MODEL& bench_model(const std::string& key, MAKE make) {
+  static std::map<std::string, std::unique_ptr<BENCH_MODEL>> models;
+  std::unique_ptr<BENCH_MODEL>& model = models[key];
+  if (model == nullptr) model = std::make_unique<BENCH_MODEL>(make());
   return *model;
+}
+BENCH_MODEL& bench_model(int objects) {
+  return bench_model("objects " + std::to_string(objects), [&] { return model_text(objects); });
 }
 
 /// One step of a walk that fails a component and repairs it in turn, as FIRE_TRANSITION
@@ -179,6 +188,59 @@ void BM_TenThousandFires(benchmark::State& state) {
   state.counters["MB_held"] = static_cast<double>(held_bytes() - before) / (1024.0 * 1024.0);
 }
 BENCHMARK(BM_TenThousandFires)->Iterations(10000)->Unit(benchmark::kMicrosecond);
+
+/// Processor time a fire (the median of blocks of 50) and bytes a kept state over fires made by
+/// `fire(sequence, step)`, every state kept.
+template <class FIRE>
+void time_fires(benchmark::State& state, BENCH_MODEL& bench, FIRE fire) {
+  if (!bench.ok) return state.SkipWithError("model not built");
+  auto sequence = std::make_unique<VRL_SEQUENCE_INT>(bench.model, 0);
+  if (!sequence->initialize()) return state.SkipWithError("not initialised");
+  const std::size_t before = held_bytes();
+  std::vector<double> blocks;
+  int step = 0;
+  double block_start = cpu_seconds();
+  for (auto _ : state) {
+    if (!fire(*sequence, step++)) return state.SkipWithError("no step");
+    if (step % 50 == 0) {
+      const double now = cpu_seconds();
+      blocks.push_back((now - block_start) * 1e6 / 50);
+      block_start = now;
+    }
+  }
+  std::sort(blocks.begin(), blocks.end());
+  state.counters["us_per_fire"] = blocks.empty() ? 0.0 : blocks[blocks.size() / 2];
+  state.counters["KB_per_state"] = static_cast<double>(held_bytes() - before) / step / 1024.0;
+}
+
+/// 1,000 failures and repairs of pumps spread over a plant of the samples' types (effects and
+/// reinitialised values derived at each state; with the second argument 1, a constant-time
+/// rule a pump, never due), 15 attributes a group.
+void BM_PlantFire(benchmark::State& state) {
+  const int groups = static_cast<int>(state.range(0));
+  const bool tested = state.range(1) != 0;
+  BENCH_MODEL& bench = bench_model("plant " + std::to_string(groups) + (tested ? " tested" : ""),
+                                   [&] { return plant_text(groups, tested); });
+  time_fires(state, bench, [&](VRL_SEQUENCE_INT& sequence, int step) {
+    const std::string pump = "p" + std::to_string(1 + (step / 2) * 7919 % groups) + "a";
+    return sequence.current_int()->choose_transition_by_name(pump.c_str(), nullptr,
+                                                             step % 2 == 0 ? "rupture" : "reparation") &&
+           sequence.fire_next();
+  });
+  state.counters["attributes"] = groups * 15;
+}
+BENCHMARK(BM_PlantFire)->ArgsProduct({{67, 667, 6667}, {0, 1}})->Iterations(1000)->Unit(benchmark::kMicrosecond);
+
+/// 1,000 ticks of a clock that changes every sensor's three attributes.
+void BM_WideTick(benchmark::State& state) {
+  const int sensors = static_cast<int>(state.range(0));
+  BENCH_MODEL& bench = bench_model("clock " + std::to_string(sensors), [&] { return clock_text(sensors); });
+  time_fires(state, bench, [](VRL_SEQUENCE_INT& sequence, int) {
+    return sequence.current_int()->choose_transition_by_name("h", nullptr, "top") && sequence.fire_next();
+  });
+  state.counters["attributes"] = sensors * 3;
+}
+BENCHMARK(BM_WideTick)->Arg(3333)->Arg(33333)->Iterations(1000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
