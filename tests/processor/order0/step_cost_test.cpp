@@ -1,7 +1,7 @@
 // step_cost_test.cpp: a step costs what it changes. Models of a water plant's types (a tank
 // and two pumps a group, with effects and reinitialised attributes derived at each state, and
-// now and then a constant-time rule a pump that never comes due) at about 3 * 10^2 and
-// 3 * 10^4 attributes: a fire of one pump at the larger size costs a few times one at the
+// now and then a constant-time rule a pump that never comes due) at 150 and 15,000
+// attributes: a fire of one pump at the larger size costs a few times one at the
 // smaller in processor time, and a kept state holds a few KB at both. A clock whose tick
 // changes every sensor: its steps are those the whole way gives, and cost about as much.
 #include <gtest/gtest.h>
@@ -65,7 +65,7 @@ STEP_COST step_cost(VRL_SEQUENCE_INT& sequence, int fires, CHOOSE choose) {
 /// A plant of `groups` groups compiled, started, and fired: failures and repairs of pumps
 /// spread over the model.
 struct PLANT {
-  PLANT(int groups_, bool tested) : groups(groups_), compiled(plant_text(groups_, tested)) {
+  PLANT(int count, bool tested) : groups(count), compiled(plant_text(count, tested)) {
     order0_reporter().add_messages(VRLSEQ_MESSAGE_TABLE);
     EXPECT_TRUE(compiled.start());
     sequence = std::make_unique<VRL_SEQUENCE_INT>(compiled.model, 0);
