@@ -15,6 +15,7 @@
 
 #include <sanitizer/asan_interface.h>
 
+#include "utils/address_checks.h"
 #include "utils/binfile.h"
 #include "utils/system_utils.h"
 
@@ -24,13 +25,6 @@ namespace {
 constexpr std::uint64_t LAST_BYTE = 0xFFFFFFFFu;
 constexpr std::size_t HANDLE_RANGE_BYTES = std::size_t(1) << 32;
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ADDRESS_CHECKS = true;
-#elif defined(__has_feature)
-constexpr bool ADDRESS_CHECKS = __has_feature(address_sanitizer);
-#else
-constexpr bool ADDRESS_CHECKS = false;
-#endif
 
 // Each pool's buffer lies at the start of a region of address space of its own, REGION_BYTES
 // apart from the others (the handles' range, then as much again, unmapped, between two

@@ -16,23 +16,12 @@
 #include "order0/vrl0_messages.h"
 #include "order0/vrl_state.h"
 #include "processor/report_capture.h"
+#include "utils/address_checks.h"
 #include "simulation_check.h"
 #include "step_measures.h"
 #include "step_models.h"
 
 namespace {
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ADDRESS_CHECKS = true;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr bool ADDRESS_CHECKS = true;
-#else
-constexpr bool ADDRESS_CHECKS = false;
-#endif
-#else
-constexpr bool ADDRESS_CHECKS = false;
-#endif
 
 /// Processor time a fire and heap bytes a kept state over `fires` fires, each choosing its
 /// transition with `choose` (the median of blocks of 20 fires: the machine's other work

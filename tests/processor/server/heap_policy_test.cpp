@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "own_process.h"
+#include "utils/address_checks.h"
 
 #include <cstddef>
 #include <cstring>
@@ -86,13 +87,7 @@ void limit_address_space(std::size_t bytes) {
 // memory runs out, an allocation throws std::bad_alloc (through whatever allocator the build
 // has) and the reserve goes back, to be taken again once there is room.
 TEST(HeapPolicy, MemoryRunningOutThrowsAndTheReserveIsTakenAgain) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "the sanitizer's allocator ends the program when memory runs out";
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-  GTEST_SKIP() << "the sanitizer's allocator ends the program when memory runs out";
-#endif
-#endif
+  if (ADDRESS_CHECKS) GTEST_SKIP() << "the sanitizer's allocator ends the program when memory runs out";
   run_in_own_process([] {
     limit_address_space(std::size_t(1) << 30);
     heap_start();

@@ -13,19 +13,10 @@
 
 #include "scratch_dir.h"
 #include "socket_listener.h"
+#include "utils/address_checks.h"
 #include "vrlp_run.h"
 
 namespace {
-
-// A build with address checks maps far more address space than any limit leaves, and keeps
-// what is freed a while: it runs the documents, without a limit or a measure of memory.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ADDRESS_CHECKS = true;
-#elif defined(__has_feature)
-constexpr bool ADDRESS_CHECKS = __has_feature(address_sanitizer);
-#else
-constexpr bool ADDRESS_CHECKS = false;
-#endif
 
 std::size_t count(const std::string& text, const std::string& part) {
   std::size_t n = 0;

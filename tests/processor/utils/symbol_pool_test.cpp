@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "own_process.h"
+#include "utils/address_checks.h"
 #include "utils/binfile.h"
 #include "test_files.h"
 
@@ -403,13 +404,6 @@ TEST(SymbolPool, TruncateForgetsLaterTextsAndKeepsEarlierOnes) {
   EXPECT_EQ(pool.find("new"), mark + 1);
 }
 
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ADDRESS_CHECKS = true;
-#elif defined(__has_feature)
-constexpr bool ADDRESS_CHECKS = __has_feature(address_sanitizer);
-#else
-constexpr bool ADDRESS_CHECKS = false;
-#endif
 
 // A text read after its pool gave it up fails: in every build where its page went back to the
 // system (the pool emptied or cut below it), with address checks wherever it lay, on a page kept
