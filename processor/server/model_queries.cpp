@@ -246,9 +246,10 @@ NODE_NUMBER parse_expression(const char* text) {
   return model().expressions.parse_text(text, model().names, 1);
 }
 
-// An expression checked for a request and kept by nothing: the nodes and names that reading
-// and checking it add to the model go once it is checked, so that a server's model does not
-// grow with every expression a front end has checked.
+// An expression checked or evaluated for a request and kept by nothing: the nodes and names
+// that reading, checking and evaluating it add to the model go once its answer is taken (the
+// reader takes no action, and an evaluation changes no variable), so that a server's model
+// does not grow with every expression a front end sends.
 class PASSING_EXPRESSION {
  public:
   PASSING_EXPRESSION()
@@ -294,10 +295,13 @@ bool api_evaluate_expression(const char* text) {
   if (!api_require_kb_loaded() || text == nullptr) return false;
   std::string value = text;
   bool ok = false;
-  if (const NODE_NUMBER expression = parse_expression(text)) {
-    const char* result = model().evaluate_expression(expression, api_state().current_object);
-    value = result ? result : "";
-    ok = result != nullptr;
+  {
+    const PASSING_EXPRESSION passing;
+    if (const NODE_NUMBER expression = parse_expression(text)) {
+      const char* result = model().evaluate_expression(expression, api_state().current_object);
+      value = result ? result : "";
+      ok = result != nullptr;
+    }
   }
   XML_NODE element("EVALUATE_EXPR_VRL1");
   element.add_child("EXPR_VALUE", value.c_str());

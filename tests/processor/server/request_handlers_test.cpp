@@ -236,9 +236,10 @@ TEST_F(RequestHandlers, LoadWithoutFileVlIsARequestError) {
   EXPECT_EQ(status(), 2);
 }
 
-// Expressions checked for a front end leave nothing in the model: a server asked to check
-// expressions of names never seen before does not grow with each.
-TEST_F(RequestHandlers, CheckedExpressionsLeaveNothingInTheModel) {
+// Expressions checked or evaluated for a front end leave nothing in the model: a server asked
+// for expressions of names and numbers never seen before does not grow with each, and the
+// values stay what they were.
+TEST_F(RequestHandlers, CheckedAndEvaluatedExpressionsLeaveNothingInTheModel) {
   load_pump();
   const VRL0_MODEL& model = *api_state().model;
   const std::uint32_t names = model.names.length(), nodes = model.expressions.count();
@@ -257,6 +258,23 @@ TEST_F(RequestHandlers, CheckedExpressionsLeaveNothingInTheModel) {
     EXPECT_EQ(model.names.find("never_seen_0"), 0u);
   }
   EXPECT_NE(model.names.find("count"), 0u);
+
+  EXPECT_EQ(answer("<START_MODE><MODE>EVAL</MODE></START_MODE>"),
+            "INFO: Study successfully instanciated | INFO: EVAL mode successfully started");
+  const std::uint32_t evaluated_names = model.names.length(), evaluated_nodes = model.expressions.count();
+  for (int round = 0; round < 2; ++round) {
+    for (int k = 0; k < 3; ++k) {
+      const std::string unknown = "never_evaluated_" + std::to_string(k);
+      EXPECT_NE(value("level + " + unknown).find(unknown), std::string::npos);
+      EXPECT_EQ(value("level * " + std::to_string(2 * k + 4) + ".0"), std::to_string(3 * k + 6));
+      EXPECT_EQ(value("mode = 'open' AND level > " + std::to_string(k) + ".0"), k < 2 ? "TRUE" : "FALSE");
+    }
+    EXPECT_EQ(model.names.length(), evaluated_names);
+    EXPECT_EQ(model.expressions.count(), evaluated_nodes);
+    EXPECT_EQ(model.names.find("never_evaluated_0"), 0u);
+  }
+  EXPECT_EQ(value("level * 2.0"), "3");
+  EXPECT_EQ(value("mode"), "'open'");
 }
 
 const std::string NOT_INSTANTIATED = "ERROR: Study instanciation failed";
