@@ -1,7 +1,8 @@
 // The workbench program on the sample knowledge base under a virtual X display: the test
 // takes a picture of the screen once the window is drawn, keeps it in the build folder
 // ("VarlanIDE-centrale.png") and checks that it is not blank. The program runs as started, in
-// the environment it was given (which the programs it starts inherit).
+// the environment it was given (which the programs it starts inherit); where the system gives
+// huge pages on request, its heap asks for them.
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
@@ -72,6 +73,11 @@ void ScreenshotTest::mainWindowWithTheSample() {
   given.sort();
   seen.sort();
   QCOMPARE(seen, given);
+#ifdef VRL_JEMALLOC_HEAP
+  QFile pages(QStringLiteral("/sys/kernel/mm/transparent_hugepage/enabled"));
+  if (pages.open(QIODevice::ReadOnly) && pages.readLine().contains("[madvise]"))
+    QVERIFY(procFile("smaps").contains(" hg"));
+#endif
   program.kill();
   program.waitForFinished();
 
