@@ -242,6 +242,8 @@ TEST(XmlPool, TextsHandedOutStayWhereTheyAreThroughAMillionAdditions) {
 // lives leaves the texts the answer took from it; once the last tree is deleted the pool holds
 // the empty text only, and the next document's texts get the handles of a fresh process.
 TEST(XmlPool, TextsGoBackWhenTheLastTreeIsDeleted) {
+  // Texts interned while no tree lived (a test before this one's) go with the first tree deleted.
+  { const XML_NODE first("FIRST"); }
   ASSERT_EQ(xml_pool().length(), 1u) << "a tree made elsewhere is still alive";
   std::uint32_t handle = 0;
   for (const char* name : {"a name never seen", "another name"}) {
