@@ -36,11 +36,12 @@ bool clickAt(const QWidget* widget, QPoint at, int button = 1) {
                   QString::number(global.y()), QStringLiteral("click"), QString::number(button)});
 }
 
-/// Lets the window and the window manager speak for `ms` milliseconds, user input held back.
-void waitHoldingInput(int ms) {
+/// Lets the window and the window manager speak for `ms` milliseconds, or until `until` holds,
+/// user input held back.
+void waitHoldingInput(int ms, const std::function<bool()>& until = {}) {
   QElapsedTimer clock;
   clock.start();
-  while (clock.elapsed() < ms) {
+  while (clock.elapsed() < ms && !(until && until())) {
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     QThread::msleep(10);
   }
@@ -288,7 +289,9 @@ void FocusTest::keysHeldForAnotherWindowAreDropped() {
     if (typed || !shownProgress()) return;
     typed = true;
     QVERIFY(clickAt(field, QPoint(10, field->height() / 2)));
-    waitHoldingInput(500);
+    // The user types once the window manager has given the dialog the keyboard (slow under load).
+    waitHoldingInput(10000, [field] { return QGuiApplication::focusWindow() == field->window()->windowHandle(); });
+    waitHoldingInput(300);
     QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("zz")}));
     QVERIFY(clickAt(editor->viewport(), QPoint(40, 25)));
     waitHoldingInput(500);
