@@ -82,6 +82,7 @@ class HighlighterTest : public QObject {
   void wordRuleMatchesWholeWords_data();
   void wordRuleMatchesWholeWords();
   void lazyFormatsWhatIsShown();
+  void shownBlocksLaidOutOnce();
   void longLineCostsItsLength();
   void longLineFormatsBounded();
   void lineInPiecesAsInOneBlock();
@@ -324,6 +325,48 @@ void HighlighterTest::lazyFormatsWhatIsShown() {
   check(end - 40, end, false);
   lazy.showBlocks(2490, 2510);
   check(2490, 2510, false);
+}
+
+void HighlighterTest::shownBlocksLaidOutOnce() {
+  // Each block given formats is laid out again, and an editor's view then asks for the blocks
+  // shown from within that layout (as QPlainTextEdit's updateRequest does): the formats go on
+  // being given by the pass under way, each block laid out once, not once per block after it.
+  struct CCountingLayout : QPlainTextDocumentLayout {
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+    void documentChanged(int from, int removed, int added) override {
+      laidOut += added;
+      QPlainTextDocumentLayout::documentChanged(from, removed, added);
+    }
+    qint64 laidOut = 0;
+  };
+  QString text;
+  for (int i = 0; i < 3 * CHighlighter::kLazyBlocks; ++i) text += QStringLiteral("TYPE t%1 ; 'x'\n").arg(i);
+  QTextDocument doc;
+  auto* layout = new CCountingLayout(&doc);
+  doc.setDocumentLayout(layout);
+  CHighlighter lazy(&doc);
+  lazy.setLazy(true);
+  QTextCharFormat format;
+  format.setForeground(letterColor('k'));
+  lazy.setWordRule(QStringLiteral("KWord"), format, {QStringLiteral("TYPE")});
+  doc.setPlainText(text);
+  lazy.rehighlight();
+  constexpr int kFirst = 4000, kLast = 4040;
+  int asked = 0;
+  const auto ask = [&] {
+    ++asked;
+    lazy.showBlocks(kFirst, kLast);
+  };
+  connect(layout, &QAbstractTextDocumentLayout::update, &lazy, ask);
+  connect(layout, &QAbstractTextDocumentLayout::updateBlock, &lazy, ask);
+  layout->laidOut = 0;
+  lazy.showBlocks(kFirst, kLast);
+  QVERIFY(asked > 0);
+  const QTextBlock first = doc.findBlockByNumber(kFirst - CHighlighter::kLazyMargin);
+  const QTextBlock last = doc.findBlockByNumber(kLast + CHighlighter::kLazyMargin);
+  QVERIFY(lazy.isFormatted(first) && lazy.isFormatted(last));
+  QVERIFY(!lazy.isFormatted(last.next()));
+  QCOMPARE(layout->laidOut, qint64(last.position() + last.length() - first.position()));
 }
 
 void HighlighterTest::longLineCostsItsLength() {

@@ -276,15 +276,26 @@ void CHighlighter::showBlocks(int first, int last) {
   shownFirst_ = first;
   shownLast_ = std::max(first, last);
   if (!lazy_ || !document_) return;
-  keepStates();
-  QTextBlock block = document_->findBlockByNumber(std::max(0, first - kLazyMargin));
-  while (block.isValid() && block.blockNumber() <= shownLast_ + kLazyMargin && block.position() < statesEnd_) {
-    if (isFormatted(block)) {
-      block = block.next();
-      continue;
-    }
-    block = reformatFrom(block, block.position() + block.length());
+  // Each block given formats is laid out again, and the view asks for the blocks shown from
+  // within that: the pass under way takes them, once more if they moved.
+  if (showing_) {
+    shownMoved_ = true;
+    return;
   }
+  showing_ = true;
+  do {
+    shownMoved_ = false;
+    keepStates();
+    QTextBlock block = document_->findBlockByNumber(std::max(0, shownFirst_ - kLazyMargin));
+    while (block.isValid() && block.blockNumber() <= shownLast_ + kLazyMargin && block.position() < statesEnd_) {
+      if (isFormatted(block)) {
+        block = block.next();
+        continue;
+      }
+      block = reformatFrom(block, block.position() + block.length());
+    }
+  } while (shownMoved_);
+  showing_ = false;
 }
 
 std::pair<QTextBlock, QTextBlock> CHighlighter::readersOf(const QTextDocument* document, int from, int to) {

@@ -157,6 +157,8 @@ class CHighlighter : public QSyntaxHighlighter {
   int viewEnd_ = 0;                          ///< Where it ends.
   QPointer<QTextDocument> document_;         ///< The document highlighted (also when lazy).
   bool reformatting_ = false;                ///< Lazy: a change is being highlighted.
+  bool showing_ = false;                     ///< Lazy: showBlocks is giving formats.
+  bool shownMoved_ = false;                  ///< Lazy: the blocks shown changed meanwhile.
   int previousState_ = -1;                   ///< Lazy: state of the block before the current one.
   int state_ = -1;                           ///< Lazy: state of the current block.
   int statesEnd_ = 0;                        ///< Lazy: blocks ending before this position have their state.
