@@ -25,7 +25,6 @@ namespace {
 constexpr std::uint64_t LAST_BYTE = 0xFFFFFFFFu;
 constexpr std::size_t HANDLE_RANGE_BYTES = std::size_t(1) << 32;
 
-
 // Each pool's buffer lies at the start of a region of address space of its own, REGION_BYTES
 // apart from the others (the handles' range, then as much again, unmapped, between two
 // pools), in an area that the system's own placement does not reach: it places mappings from
