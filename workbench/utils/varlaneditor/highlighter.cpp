@@ -273,15 +273,13 @@ void CHighlighter::keepStates() {
 }
 
 void CHighlighter::showBlocks(int first, int last) {
-  shownFirst_ = first;
-  shownLast_ = std::max(first, last);
-  if (!lazy_ || !document_) return;
+  last = std::max(first, last);
   // Each block given formats is laid out again, and the view asks for the blocks shown from
   // within that: the pass under way takes them, once more if they moved.
-  if (showing_) {
-    shownMoved_ = true;
-    return;
-  }
+  if (showing_ && (first != shownFirst_ || last != shownLast_)) shownMoved_ = true;
+  shownFirst_ = first;
+  shownLast_ = last;
+  if (!lazy_ || !document_ || showing_) return;
   showing_ = true;
   do {
     shownMoved_ = false;
