@@ -751,42 +751,48 @@ int EVAL_MODEL::stabilize(ATTR_VALUES& state, STABILIZATION_MEMO& memo, bool who
   return STABILIZATION(*this, state, &memo).run(whole_way);
 }
 
-void EVAL_MODEL::used_rules_of(const STABILIZATION_MEMO& memo, std::uint32_t capacity, USED_RULE_LIST& used) const {
-  used.reserve(capacity);
-  auto full = [&] { return used.count() >= used.capacity(); };
+void EVAL_MODEL::used_rules_of(const STABILIZATION_MEMO& memo, std::uint32_t most, USED_RULE_LIST& used) const {
+  used.rules.clear();
+  used.cut_short = false;
+  // False once the list is full and a further rule is applied.
+  auto add = [&](std::uint32_t stage, std::uint32_t turn, std::uint32_t rule, bool then_part) {
+    if (used.rules.size() >= most) {
+      used.cut_short = true;
+      return false;
+    }
+    used.rules.push_back({stage, turn, rule, then_part});
+    return true;
+  };
   for (const STAGE_RUN& run : memo.runs) {
     const EVAL_STAGE& stage = stages_[run.stage - 1];
     for (std::size_t t = 0; t < run.turns.size(); ++t) {
       const CONDITION_BITS& bits = run.turns[t].conditions;
       const std::uint32_t stop = t + 1 == run.turns.size() ? run.stopped_at : 0;
-      used.push_back(static_cast<std::int32_t>(static_cast<std::uint32_t>(stage.number) << 24));
-      // Rule entries only within the capacity: once it is full, only the turn marks.
-      if (full()) continue;
+      const auto turn = static_cast<std::uint32_t>(t + 1);
       if (stage.influenced.empty()) {
-        for (std::uint32_t position = 0; position < stage.rules.size() && !full(); ++position) {
+        for (std::uint32_t position = 0; position < stage.rules.size(); ++position) {
           const EVAL_INTERACTION_RULE& rule = *stage.rules[position];
           const bool then_part = bit(bits, rule.number);
-          if ((then_part ? rule.then_actions : rule.else_actions).empty()) continue;
-          used.push_back(then_part ? static_cast<std::int32_t>(rule.number) : -static_cast<std::int32_t>(rule.number));
+          if (!(then_part ? rule.then_actions : rule.else_actions).empty() &&
+              !add(stage.number, turn, rule.number, then_part))
+            return;
           if (stop == position + 1) break;
         }
         continue;
       }
       std::uint32_t link_count = 0;
       for (const EVAL_ATTRIBUTE* attribute : stage.influenced) {
-        if (full()) break;
         if (attribute->stage_rules.size() < stage.number) continue;
         for (const ATTRIBUTE_RULE_LINK& link : attribute->stage_rules[stage.number - 1]) {
           ++link_count;
           if (link.rule < 1 || link.rule > interaction_rules_.size()) continue;
           const bool then_part = bit(bits, link.rule);
-          if ((then_part ? link.then_action : link.else_action) != 0 && !full())
-            used.push_back(then_part ? static_cast<std::int32_t>(link.rule) : -static_cast<std::int32_t>(link.rule));
+          if ((then_part ? link.then_action : link.else_action) != 0 && !add(stage.number, turn, link.rule, then_part))
+            return;
           if (stop == link_count) break;
         }
         if (stop != 0 && stop == link_count) break;
       }
     }
   }
-  used.set_capacity(used.count());
 }

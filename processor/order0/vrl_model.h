@@ -17,15 +17,29 @@
 #include "order0/eval_system.h"
 #include "order0/persistent_array.h"
 #include "order0/vrl_action.h"
-#include "utils/dyntab.h"
 
 class SIMULATION_INDEX;
 struct STABILIZATION_SCRATCH;
 
-/// Rule entries of a stabilization: stage number × 2^24 at the start of each turn, then the
-/// applied rules, + number for THEN and - number for ELSE. The turn marks grow the list; rule
-/// entries are recorded only within the capacity the caller reserved.
-using USED_RULE_LIST = DYNTAB<std::int32_t>;
+/// A rule a stabilization applied: the stage, the turn of the stage's saturation (from 1),
+/// the rule's number and the part applied.
+struct USED_RULE {
+  std::uint32_t stage = 0;
+  std::uint32_t turn = 0;
+  std::uint32_t rule = 0;
+  bool then_part = true;
+
+  bool operator==(const USED_RULE& other) const = default;
+};
+
+/// The rules a stabilization applied, in order, as many as the list may hold; `cut_short` when
+/// it applied more.
+struct USED_RULE_LIST {
+  std::vector<USED_RULE> rules;
+  bool cut_short = false;
+
+  bool operator==(const USED_RULE_LIST& other) const = default;
+};
 
 /// A group of rules: one membership byte per group set (1 when the set holds the group).
 struct EVAL_GROUP {
@@ -142,9 +156,8 @@ class EVAL_MODEL {
   /// stage taking the rest from the memo, with the result of the whole way; a stage that the
   /// change concerns too widely is saturated the whole way. 1 done, 0 failed.
   int stabilize(ATTR_VALUES& state, STABILIZATION_MEMO& memo, bool whole_way);
-  /// The list of the rules a stabilization applied, as one in a list of capacity `capacity`
-  /// records them, from their description in `memo`.
-  void used_rules_of(const STABILIZATION_MEMO& memo, std::uint32_t capacity, USED_RULE_LIST& used) const;
+  /// The first `most` rules a stabilization applied, from their description in `memo`.
+  void used_rules_of(const STABILIZATION_MEMO& memo, std::uint32_t most, USED_RULE_LIST& used) const;
 
   /// Writes the model as order-0 text.
   void print(std::ostream& stream) const;

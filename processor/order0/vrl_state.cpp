@@ -18,8 +18,8 @@ void check(unsigned line, const char* name) { internal_check("vrl_state", line, 
 bool constant_time(std::int32_t law) { return law == 3 || law == 17; }
 bool timed_law(std::int32_t law) { return law != 1 && !constant_time(law); }
 
-/// Size of the used-rule buffer of a stabilisation.
-std::uint32_t used_rule_buffer_size = 2000;
+/// The most rules the list of a stabilisation's used rules holds.
+constexpr std::uint32_t USED_RULES_LISTED = 2000;
 
 }  // namespace
 
@@ -1108,7 +1108,8 @@ bool VRL_STATE_INT::stabilize() {
 
 const USED_RULE_LIST& VRL_STATE_INT::used_rules() const {
   if (!used_listed_) {
-    model_->used_rules_of(memo_, used_rule_buffer_size, used_rules_);
+    model_->used_rules_of(memo_, USED_RULES_LISTED, used_rules_);
+    used_rules_.rules.shrink_to_fit();
     used_listed_ = true;
   }
   return used_rules_;
@@ -1287,7 +1288,6 @@ VRL_STATE* VRL_SEQUENCE_INT::new_initial_state() { return new VRL_STATE_INT(*mod
 void VRL_SEQUENCE_INT::prepare_initial_state() {
   occurrence_report_switches() = OCCURRENCE_REPORT_SWITCHES();
   if (initial_ == nullptr) initial_ = current_ = new_initial_state();
-  used_rule_buffer_size = 2000;
   VRL_SEQUENCE::backtrack_all();
 }
 

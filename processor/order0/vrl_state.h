@@ -377,8 +377,7 @@ class VRL_STATE_INT : public VRL_STATE {
   /// Mean time and probability of the sequence up to this state.
   double cumulated_mean_time() const;
   double cumulated_probability() const;
-  /// The rules the last stabilisation applied (+n THEN of rule n, -n its ELSE, with the
-  /// stage marks).
+  /// The rules the last stabilisation applied, the first 2,000 of them.
   const USED_RULE_LIST& used_rules() const;
 
  protected:

@@ -130,40 +130,27 @@ void VRL_STATE_INT::show_used_rules() {
   XML_NODE* root = answer();
   if (root == nullptr) return;
   const USED_RULE_LIST& used = used_rules();
-  if (used.count() == 0) {
+  if (used.rules.empty()) {
     order0_reporter().report("VRLSEQ_info_no_used_rules");
     return;
   }
   XML_NODE* list = root->add_child("LIST_RULES");
-  const std::int64_t count = static_cast<std::int64_t>(model_->interaction_rules().size());
-  // Each turn of a stage's saturation starts with the stage's mark: a rule applied in several
-  // turns is listed once a turn, with its stage and the turn's number in that stage.
-  constexpr int STAGE_SHIFT = 24;
-  const char* stage_name = "";
-  std::uint32_t stage = 0, turn = 0;
-  std::string turn_text;
-  for (const std::int32_t entry : used) {
-    const std::int64_t number = entry < 0 ? -static_cast<std::int64_t>(entry) : entry;
-    if (entry == 0) continue;
-    if (number > count) {
-      const std::uint32_t marked = static_cast<std::uint32_t>(entry) >> STAGE_SHIFT;
-      if (entry < 0 || marked == 0 || marked > model_->stages().size()) continue;
-      turn = marked == stage ? turn + 1 : 1;
-      stage = marked;
-      const std::vector<std::uint32_t>& names = model_->stages()[stage - 1].names;
-      stage_name = names.empty() ? "" : text(names.front());
-      turn_text = std::to_string(turn);
+  // The list holds the first rules applied; it says so when the stabilisation applied more.
+  if (used.cut_short) list->add_attribute("CUT_SHORT", "TRUE");
+  // A rule applied in several turns is listed once a turn, with its stage and the turn's
+  // number in that stage.
+  for (const USED_RULE& entry : used.rules) {
+    if (entry.rule < 1 || entry.rule > model_->interaction_rules().size() || entry.stage < 1 ||
+        entry.stage > model_->stages().size())
       continue;
-    }
-    const EVAL_INTERACTION_RULE& used = model_->interaction_rules()[static_cast<std::size_t>(number - 1)];
+    const EVAL_INTERACTION_RULE& rule = model_->interaction_rules()[entry.rule - 1];
+    const std::vector<std::uint32_t>& names = model_->stages()[entry.stage - 1].names;
     XML_NODE* node = list->add_child("RULE");
-    node->add_attribute("ACTION", entry < 0 ? "ELSE" : "THEN");
-    node->add_attribute("OBJECT", text(used.object));
-    node->add_attribute("RULE_NAME", text(used.name));
-    if (stage != 0) {
-      node->add_attribute("STAGE", stage_name);
-      node->add_attribute("TURN", turn_text.c_str());
-    }
+    node->add_attribute("ACTION", entry.then_part ? "THEN" : "ELSE");
+    node->add_attribute("OBJECT", text(rule.object));
+    node->add_attribute("RULE_NAME", text(rule.name));
+    node->add_attribute("STAGE", names.empty() ? "" : text(names.front()));
+    node->add_attribute("TURN", std::to_string(entry.turn).c_str());
   }
 }
 

@@ -164,12 +164,14 @@ void STEP_CHECK::compare(const VRL_STATE_INT& twin, const VRL_STATE_INT& state, 
   scalar("cumulated probability", state.cumulated_probability(), twin.cumulated_probability());
   const USED_RULE_LIST& used = state.used_rules();
   const USED_RULE_LIST& twin_used = twin.used_rules();
-  if (difference.tellp() == 0 && !used.equals(twin_used)) {
+  if (difference.tellp() == 0 && used != twin_used) {
+    // Each as stage.turn:rule, negative for the ELSE part.
     std::ostringstream& told = differs("used rules");
-    told << ' ' << used.count() << " / " << twin_used.count() << ":";
-    for (const std::int32_t entry : used) told << ' ' << (entry >= (1 << 24) ? "|" : "") << entry % (1 << 24);
-    told << " /";
-    for (const std::int32_t entry : twin_used) told << ' ' << (entry >= (1 << 24) ? "|" : "") << entry % (1 << 24);
+    for (const USED_RULE_LIST* list : {&used, &twin_used}) {
+      told << (list == &used ? " " : " / ") << list->rules.size() << (list->cut_short ? "+" : "") << ":";
+      for (const USED_RULE& entry : list->rules)
+        told << ' ' << entry.stage << '.' << entry.turn << ':' << (entry.then_part ? "" : "-") << entry.rule;
+    }
   }
   if (difference.tellp() == 0) return;
   ++check.differences;

@@ -24,8 +24,6 @@ const char* const TWO_STAGES =
     "  follow ETAPE e2 GROUPE G SI b < a ALORS b <-- b + 1 SINON c <-- a + b ;\n"
     "OCCURRENCE\n  d GROUPE H IL_PEUT_SE_PRODUIRE DEFAILLANCE t LOI EXP(0.5) PROVOQUE c <-- 0 ;\n";
 
-constexpr std::int32_t STAGE_1 = 1 << 24, STAGE_2 = 2 << 24;
-
 TEST(EvalModel, TwoStagesSaturateInOrder) {
   COMPILED_TEXT_MODEL compiled(TWO_STAGES);
   ASSERT_TRUE(compiled.loaded);
@@ -251,7 +249,7 @@ TEST(EvalModel, LinkedRulesRecomputeAnAttributeFromItsStageStartValue) {
   EXPECT_EQ(capture.labels(), std::vector<std::string>{"Stage e is not stable after 3 turns."});
 }
 
-TEST(EvalModel, TheUsedRuleListMarksTurnsAndRules) {
+TEST(EvalModel, TheUsedRuleListTellsStageTurnRuleAndPart) {
   COMPILED_TEXT_MODEL compiled(TWO_STAGES);
   ASSERT_TRUE(compiled.loaded);
   ASSERT_TRUE(compiled.start());
@@ -260,14 +258,19 @@ TEST(EvalModel, TheUsedRuleListMarksTurnsAndRules) {
   EXPECT_EQ(compiled.model.stabilize(state, memo, false), 1);
   USED_RULE_LIST used;
   compiled.model.used_rules_of(memo, 2000, used);
-  const std::vector<std::int32_t> expected{STAGE_1, 1,  STAGE_1, 1,  STAGE_1, 1,  STAGE_1, STAGE_2, 2,
-                                           STAGE_2, 2,  STAGE_2, 2,  STAGE_2, -2, STAGE_2, -2};
-  EXPECT_EQ(std::vector<std::int32_t>(used.begin(), used.end()), expected);
-  // Rule entries beyond the capacity are not recorded; turn marks grow the list.
+  const std::vector<USED_RULE> expected{{1, 1, 1, true},  {1, 2, 1, true},  {1, 3, 1, true},  {2, 1, 2, true},
+                                        {2, 2, 2, true},  {2, 3, 2, true},  {2, 4, 2, false}, {2, 5, 2, false}};
+  EXPECT_EQ(used.rules, expected);
+  EXPECT_FALSE(used.cut_short);
+  // A list that cannot hold every rule applied keeps the first ones and says it was cut short.
   USED_RULE_LIST small;
-  compiled.model.used_rules_of(memo, 1, small);
-  EXPECT_EQ(small.at(1), STAGE_1);
-  EXPECT_EQ(small.at(2), STAGE_1);  // the full list dropped the first rule entry
+  compiled.model.used_rules_of(memo, 3, small);
+  EXPECT_EQ(small.rules, std::vector<USED_RULE>(expected.begin(), expected.begin() + 3));
+  EXPECT_TRUE(small.cut_short);
+  USED_RULE_LIST exact;
+  compiled.model.used_rules_of(memo, 8, exact);
+  EXPECT_EQ(exact.rules, expected);
+  EXPECT_FALSE(exact.cut_short);
 }
 
 TEST(EvalModel, PrintsItselfAsOrder0Text) {

@@ -240,7 +240,7 @@ TEST(SequenceTest, EachStepReadsTheStateDependentOperatorsOnceMore) {
   // A state keeps the rules its stabilisation used, not a buffer for them.
   for (VRL_STATE* state = fixture.sequence->initial(); state != nullptr; state = state->next()) {
     const USED_RULE_LIST& used = static_cast<VRL_STATE_INT*>(state)->used_rules();
-    ASSERT_EQ(used.capacity(), used.count());
+    ASSERT_EQ(used.rules.capacity(), used.rules.size());
   }
 }
 
