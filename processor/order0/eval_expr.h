@@ -32,7 +32,7 @@ using VALUE_WORDS = PERSISTENT_ARRAY<std::uint32_t, 14>;
 class ATTR_VALUES {
  public:
   ATTR_VALUES() = default;
-  /// Shares `other`'s constants; copies the rest.
+  /// Shares `other`'s whole vector, page by page (see the class).
   ATTR_VALUES(const ATTR_VALUES& other) { copy_values(other); }
   ATTR_VALUES& operator=(const ATTR_VALUES& other) {
     if (this != &other) copy_values(other);

@@ -1,6 +1,7 @@
 // vrl_model.h: the evaluation model: a compiled order-0 model loaded, reduced to the rules
 // of the selected groups, completed with initial values, and asked to stabilize states by
-// saturating its stages, in one go or step by step.
+// saturating its stages: the whole way, or from the stabilization that gave the values a
+// state starts from.
 #ifndef VRLP_ORDER0_VRL_MODEL_H
 #define VRLP_ORDER0_VRL_MODEL_H
 

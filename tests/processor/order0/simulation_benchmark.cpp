@@ -1,7 +1,7 @@
 // simulation_benchmark.cpp: the step-by-step simulation on generated order-0 models of 10^3,
 // 10^4 and 10^5 attributes (objects of ten attributes, seven of them derived by interaction
 // rules, an exponential failure and a constant-time repair each), against plain evaluation
-// of the same models. Run by hand: build/bin/simulation_benchmark (figures in the notes).
+// of the same models. Run by hand: build/bin/simulation_benchmark.
 //
 // BM_FireAndRepair fires 1,000 steps, failures and repairs in turn, keeping every state (a
 // failure changes ten attributes), then the same steps again after going back to the start:

@@ -1,5 +1,6 @@
-// scanner_benchmark.cpp: scanning speed over a generated 10 MB knowledge-base text.
-// Run by hand: build/bin/scanner_benchmark (the figures go into the issue notes).
+// scanner_benchmark.cpp: scanning speed over a generated 10 MB knowledge-base text, every
+// token read into a fresh name pool, from memory (BM_ScanText) and from a file (BM_ScanFile):
+// time a scan and bytes a second. Run by hand: build/bin/scanner_benchmark.
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
