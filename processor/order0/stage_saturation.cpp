@@ -97,7 +97,7 @@ void clear_marks(std::vector<std::uint32_t>& marks, std::size_t size) { marks.as
 /// One stabilization of a state (see the head of this file).
 class STABILIZATION {
  public:
-  STABILIZATION(EVAL_MODEL& model, ATTR_VALUES& state, STABILIZATION_MEMO* memo)
+  STABILIZATION(EVAL_MODEL& model, ATTR_VALUES& state, STABILIZATION_MEMO& memo)
       : model_(model), state_(state), memo_(memo), reporter_(order0_reporter()) {}
 
   /// 1 done, 0 failed; the memo then tells this stabilization.
@@ -114,9 +114,9 @@ class STABILIZATION {
   std::uint32_t whole_attribute_turn(EVAL_STAGE& stage, ATTR_VALUES& start);
   /// Position `p` of a stage that works attribute by attribute, after `links` links of the
   /// turn: its attribute from its value at the stage's start (in `start`), then the actions
-  /// its links choose. A rule meets its condition once a turn, where it is first met (at each
-  /// link without memo; from the previous stabilization, only at its first attribute: one it
-  /// meets otherwise concerns its other attributes). 0, or the link count where an action
+  /// its links choose. A rule meets its condition once a turn, where it is first met (from the
+  /// previous stabilization, only at its first attribute: one it meets otherwise concerns its
+  /// other attributes). 0, or the link count where an action
   /// failed.
   std::uint32_t attribute_position(EVAL_STAGE& stage, std::uint32_t p, ATTR_VALUES& start, std::uint32_t links);
   /// Turns of a stage from the previous stabilization's `old`.
@@ -168,12 +168,12 @@ class STABILIZATION {
   void next_turn();
   /// Reports before a position's application, and the reports since.
   void note_reports(std::uint32_t stage, std::uint32_t position, std::uint64_t before) {
-    if (memo_ != nullptr && reporter_.report_count() != before) note_noisy(made_.noisy, position_key(stage, position));
+    if (reporter_.report_count() != before) note_noisy(made_.noisy, position_key(stage, position));
   }
 
   EVAL_MODEL& model_;
   ATTR_VALUES& state_;
-  STABILIZATION_MEMO* memo_;  ///< None: plain, nothing kept, a condition met at each use.
+  STABILIZATION_MEMO& memo_;  ///< The previous stabilization's, then this one's.
   ERROR_MANAGER& reporter_;
   const SIMULATION_INDEX* index_ = nullptr;
   STABILIZATION_SCRATCH* scratch_ = nullptr;
@@ -186,7 +186,6 @@ class STABILIZATION {
   mutable VALUE_WORDS made_from_, made_with_;  ///< The last `with_tracked`: its values and result,
   mutable std::uint64_t made_generation_ = ~std::uint64_t{0};  ///< ... made at this generation.
   VALUE_WORDS base_;          ///< What the end of the next turn is compared with.
-  ATTR_VALUES previous_;      ///< The same, plain.
   CONDITION_BITS conditions_;
   // The partial turn under way.
   const INDEXED_STAGE* indexed_ = nullptr;
@@ -218,16 +217,6 @@ int STABILIZATION::run(bool whole_way) {
     ATTR_VALUES& state;
     ~FLAT_END() { state.end_flat(); }
   } flat_end{state_};
-  if (memo_ == nullptr) {
-    state_.reset_reinitialised(model_.values_);
-    previous_ = state_;
-    for (EVAL_STAGE& stage : model_.stages_) {
-      if (stage.rules.empty()) continue;
-      STAGE_RUN run;
-      if (whole(stage, run, false) == 0) return 0;
-    }
-    return 1;
-  }
   index_ = &model_.simulation_index();
   if (model_.scratch_ == nullptr) model_.scratch_ = std::make_unique<STABILIZATION_SCRATCH>();
   scratch_ = model_.scratch_.get();
@@ -235,7 +224,7 @@ int STABILIZATION::run(bool whole_way) {
     clear_marks(scratch_->tracked, index_->slot_count());
     scratch_->stabilization = 1;
   }
-  old_ = std::move(*memo_);
+  old_ = std::move(memo_);
   made_.noisy = old_.noisy;
   conditions_ = CONDITION_BITS(index_->condition_words(), [](std::size_t) { return std::uint32_t{0}; });
   std::size_t stages_with_rules = 0;
@@ -279,7 +268,7 @@ int STABILIZATION::run(bool whole_way) {
     ++k;
     if (saturate(stage, old, old_next) == 0) {
       forget_values();
-      *memo_ = std::move(made_);
+      memo_ = std::move(made_);
       return 0;
     }
   }
@@ -315,7 +304,7 @@ int STABILIZATION::run(bool whole_way) {
     made_.carried = std::move(carried);
     made_.complete = true;
   }
-  *memo_ = std::move(made_);
+  memo_ = std::move(made_);
   return 1;
 }
 
@@ -425,9 +414,9 @@ int STABILIZATION::whole(EVAL_STAGE& stage, STAGE_RUN& run, bool condition_met) 
   const bool attribute_mode = !stage.influenced.empty();
   old_conditions_ = nullptr;
   turn_bits_ = &conditions_;
-  if (index_ != nullptr) indexed_ = &index_->stage(stage.number);
+  indexed_ = &index_->stage(stage.number);
   // Every rule meets its condition: the bits flat, given back at the end of each turn.
-  if (memo_ != nullptr) flat_bits_.take(conditions_);
+  flat_bits_.take(conditions_);
   struct BITS_END {
     FLAT_BITS& bits;
     ~BITS_END() { bits.active = false; }
@@ -435,9 +424,8 @@ int STABILIZATION::whole(EVAL_STAGE& stage, STAGE_RUN& run, bool condition_met) 
   ATTR_VALUES start;
   if (attribute_mode) {
     start = state_;
-    if (memo_ != nullptr) start.set_words(run.start);
+    start.set_words(run.start);
   }
-  std::uint32_t turns = static_cast<std::uint32_t>(run.turns.size());
   // Every position applied: the state's words flat, taken back at the end of each turn.
   state_.begin_flat();
   for (;;) {
@@ -446,28 +434,10 @@ int STABILIZATION::whole(EVAL_STAGE& stage, STAGE_RUN& run, bool condition_met) 
       return 1;
     }
     condition_met = false;
-    VALUE_WORDS turn_start;
-    if (memo_ != nullptr) {
-      next_turn();
-      turn_start = state_.words();
-    }
+    next_turn();
+    const VALUE_WORDS turn_start = state_.words();
     const std::uint32_t stopped = attribute_mode ? whole_attribute_turn(stage, start) : whole_rule_turn(stage);
-    if (memo_ == nullptr) {
-      if (stopped != 0) return 0;
-      if (state_.equals(previous_)) return 1;
-      ++turns;
-      if (model_.turn_limit_ <= 0 || turns >= static_cast<std::uint32_t>(model_.turn_limit_)) {
-        const SYMBOL_POOL* pool = state_.table() != nullptr ? state_.table()->pool() : nullptr;
-        reporter_.report("VRL_stage_not_stable",
-                         pool != nullptr && !stage.names.empty() ? pool->text_or_empty(stage.names.front()) : "",
-                         model_.turn_limit_);
-        return 0;
-      }
-      if (stage.turn_limit > 0 && turns == static_cast<std::uint32_t>(stage.turn_limit)) return 1;
-      previous_.assign(state_);
-      continue;
-    }
-    if (memo_ != nullptr) flat_bits_.give(conditions_);
+    flat_bits_.give(conditions_);
     if (stopped != 0) {
       run.turns.push_back({state_.words(), conditions_, 0});
       run.stopped_at = stopped;
@@ -518,7 +488,7 @@ std::uint32_t STABILIZATION::whole_rule_turn(EVAL_STAGE& stage) {
     EVAL_INTERACTION_RULE& rule = *stage.rules[p];
     const std::uint64_t reports = reporter_.report_count();
     const bool then_part = rule.condition == 0 || holds(state_, rule.condition);
-    if (memo_ != nullptr) set_turn_bit(rule.number, then_part);
+    set_turn_bit(rule.number, then_part);
     const std::vector<std::uint32_t>& list = then_part ? rule.then_actions : rule.else_actions;
     const bool done = list.empty() || model_.actions_.execute_list(list, state_);
     note_reports(stage.number, p, reports);
@@ -557,9 +527,7 @@ std::uint32_t STABILIZATION::attribute_position(EVAL_STAGE& stage, std::uint32_t
     }
     EVAL_INTERACTION_RULE& rule = model_.interaction_rules_[link.rule - 1];
     bool then_part;
-    if (memo_ == nullptr) {
-      then_part = rule.condition == 0 || holds(state_, rule.condition);
-    } else if (scratch_->evaluated[rule.number - 1] != scratch_->turn &&
+    if (scratch_->evaluated[rule.number - 1] != scratch_->turn &&
                (old_conditions_ == nullptr || indexed_->first_attribute.at(rule.number) == p)) {
       scratch_->evaluated[rule.number - 1] = scratch_->turn;
       then_part = rule.condition == 0 || holds(state_, rule.condition);
@@ -745,10 +713,8 @@ std::uint32_t STABILIZATION::apply(EVAL_STAGE& stage, ATTR_VALUES& start, std::u
 // ---------------------------------------------------------------------------------------------
 // The model's entries
 
-bool EVAL_MODEL::stabilize(ATTR_VALUES& state) { return STABILIZATION(*this, state, nullptr).run(true) == 1; }
-
 int EVAL_MODEL::stabilize(ATTR_VALUES& state, STABILIZATION_MEMO& memo, bool whole_way) {
-  return STABILIZATION(*this, state, &memo).run(whole_way);
+  return STABILIZATION(*this, state, memo).run(whole_way);
 }
 
 void EVAL_MODEL::used_rules_of(const STABILIZATION_MEMO& memo, std::uint32_t most, USED_RULE_LIST& used) const {

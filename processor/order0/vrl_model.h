@@ -146,16 +146,13 @@ class EVAL_MODEL {
   /// Links every selected stage's rules to the attributes they assign. True.
   bool link_rules();
 
-  /// Applies every selected stage with rules to `state`, in order, the whole way: its reset
-  /// values reset first; a rule of a stage that works attribute by attribute meets its
-  /// condition at each of its attributes. False when a stage failed.
-  bool stabilize(ATTR_VALUES& state);
-  /// The same in a simulated state, whose `memo` tells the stabilization that gave the values it
-  /// starts from (the state's own, or its predecessor's), and then this one: a rule of a stage
-  /// that works attribute by attribute meets its condition once a turn, at its first attribute.
-  /// Unless `whole_way`, only what the change since concerns is applied and reset again, each
-  /// stage taking the rest from the memo, with the result of the whole way; a stage that the
-  /// change concerns too widely is saturated the whole way. 1 done, 0 failed.
+  /// Applies every selected stage with rules to `state`, in order, its reset values reset
+  /// first; a rule of a stage that works attribute by attribute meets its condition once a
+  /// turn, at its first attribute. `memo` tells the stabilization that gave the values the
+  /// state starts from (the state's own, or its predecessor's; none when empty), and then this
+  /// one. Unless `whole_way`, only what the change since concerns is applied and reset again,
+  /// each stage taking the rest from the memo, with the result of the whole way; a stage that
+  /// the change concerns too widely is saturated the whole way. 1 done, 0 failed.
   int stabilize(ATTR_VALUES& state, STABILIZATION_MEMO& memo, bool whole_way);
   /// The first `most` rules a stabilization applied, from their description in `memo`.
   void used_rules_of(const STABILIZATION_MEMO& memo, std::uint32_t most, USED_RULE_LIST& used) const;

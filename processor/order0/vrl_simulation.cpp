@@ -164,66 +164,51 @@ void VRL_SIMULATION::unload() {
   last_object_ = nullptr;
 }
 
-bool VRL_SIMULATION::sequence_action(int code, const char* first, const char* second, const char* third,
-                                     double duration) {
+bool VRL_SIMULATION::sequence_action(SEQUENCE_ACTION action, const char* first, const char* second, const char* third) {
   ERROR_MANAGER& reporter = ::reporter();
   if (model_ == nullptr) return not_loaded();
   if (sequence_ == nullptr) return !reporter.report("VRLSEQ_error_model_not_completed");
   VRL_STATE_INT* state = sequence_->current_int();
-  const char* name = nullptr;
+  const char* name = "";
   bool result = true;
-  switch (code) {
-    case 0:
-      name = "unknown";
-      break;
-    case 1:
-      name = "reinit";
-      sequence_->restart();
-      break;
-    case 2:
+  switch (action) {
+    case SEQUENCE_ACTION::BACKTRACK:
       name = "backtrack";
       // At the first state there is no step to take back: the error alone answers.
       result = sequence_->backtrack();
       break;
-    case 3:
+    case SEQUENCE_ACTION::BACKTRACK_ALL:
       name = "backtrack_all";
       sequence_->backtrack_all();
       break;
-    case 4:
+    case SEQUENCE_ACTION::SHOW_OBJECTS:
       name = "show_objects";
       if (state != nullptr) state->show_objects(first);
       break;
-    case 5:
+    case SEQUENCE_ACTION::SHOW_MODIFIED_ATTRS:
       name = "show_modified_attrs";
       if (state != nullptr) state->show_modified_attributes();
       break;
-    case 6:
+    case SEQUENCE_ACTION::SHOW_USED_RULES:
       name = "show_used_rules";
       if (state != nullptr) state->show_used_rules();
       break;
-    case 7:
+    case SEQUENCE_ACTION::CHOOSE_TRANSITION:
       name = "choose_transition";
       result = sequence_->choose_transition_by_name(first, second, third);
       break;
-    case 8:
+    case SEQUENCE_ACTION::FIRE_TRANSITIONS:
       name = "fire_transitions";
       result = sequence_->fire_next();
       break;
-    case 9:
+    case SEQUENCE_ACTION::LIST_TRANSITIONS:
       name = "list_transitions";
       if (state != nullptr) state->list_transitions();
       break;
-    case 10:
-      name = "transition_duration";
-      result = sequence_->set_transition_duration(duration, true);
-      break;
-    case 11:
+    case SEQUENCE_ACTION::LOAD_CONFIG:
       name = "load_config";
       result = sequence_->load_configuration(first, second);
       break;
-    default:
-      reporter.report("VRLSEQ_error_old_function_not_available");
-      return true;
   }
   if (result) reporter.report("VRLSEQ_info_action_completed", name);
   return result;
@@ -270,8 +255,8 @@ bool simulation_set_groups(const std::vector<std::string>& names, std::uint8_t f
 bool simulation_start(std::int32_t mode) { return vrl_simulation().start(mode); }
 bool simulation_print_model(const char* path) { return vrl_simulation().print_model(path); }
 void simulation_unload() { vrl_simulation().unload(); }
-bool simulation_action(int code, const char* first, const char* second, const char* third, double duration) {
-  return vrl_simulation().sequence_action(code, first, second, third, duration);
+bool simulation_action(SEQUENCE_ACTION action, const char* first, const char* second, const char* third) {
+  return vrl_simulation().sequence_action(action, first, second, third);
 }
 std::int64_t simulation_attribute_slot(const char* object, const char* attribute, bool watch) {
   return vrl_simulation().attribute_slot(object, attribute, watch);

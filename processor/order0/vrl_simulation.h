@@ -10,6 +10,19 @@ class EVAL_MODEL;
 class SIMULATION_VALUES;
 class VRL_SEQUENCE_INT;
 
+/// The actions on the running sequence, each asked by a request (its name in the comment).
+enum class SEQUENCE_ACTION : std::uint8_t {
+  BACKTRACK,             ///< BACKTRACK
+  BACKTRACK_ALL,         ///< BACKTRACK_ALL
+  SHOW_OBJECTS,          ///< SHOW_STATE, SHOW_OBJECT: the object named (all when none)
+  SHOW_MODIFIED_ATTRS,   ///< SHOW_MODIF_VAR
+  SHOW_USED_RULES,       ///< SHOW_USED_RULES
+  CHOOSE_TRANSITION,     ///< CHOOSE_TRANSITION, FIRE_TRANSITION: object, rule and transition names
+  FIRE_TRANSITIONS,      ///< FIRE_TRANSITION
+  LIST_TRANSITIONS,      ///< LIST_TRANSITIONS
+  LOAD_CONFIG,           ///< LOAD_CONFIG: file path and configuration name
+};
+
 /// Holds the loaded order-0 model and the current simulated sequence; one instance lives
 /// from start-up to exit. Every call in the wrong state reports and changes nothing.
 class VRL_SIMULATION {
@@ -34,9 +47,8 @@ class VRL_SIMULATION {
   bool print_model(const char* path);
   /// Back to empty: no model, no sequence.
   void unload();
-  /// Runs sequence action `code` (0 to 11) with its arguments: object name (4, 7), rule and
-  /// transition names (7), file path and configuration name (11), duration (10).
-  bool sequence_action(int code, const char* first, const char* second, const char* third, double duration);
+  /// Runs `action` with its arguments (see SEQUENCE_ACTION).
+  bool sequence_action(SEQUENCE_ACTION action, const char* first, const char* second, const char* third);
   /// Value address of attribute `attribute` of object `object`, whose watch mark becomes
   /// `watch`; -1 when unknown.
   std::int64_t attribute_slot(const char* object, const char* attribute, bool watch);
@@ -76,8 +88,8 @@ bool simulation_set_groups(const std::vector<std::string>& names, std::uint8_t f
 bool simulation_start(std::int32_t mode);
 bool simulation_print_model(const char* path);
 void simulation_unload();
-bool simulation_action(int code, const char* first = nullptr, const char* second = nullptr,
-                       const char* third = nullptr, double duration = 0.0);
+bool simulation_action(SEQUENCE_ACTION action, const char* first = nullptr, const char* second = nullptr,
+                       const char* third = nullptr);
 std::int64_t simulation_attribute_slot(const char* object, const char* attribute, bool watch);
 // Values in the current state; 0 (null for a symbol) without a current state.
 std::int32_t simulation_integer_value(std::uint32_t address);

@@ -112,7 +112,8 @@ VRL_STATE::VRL_STATE(const VRL_STATE& state, const ATTR_VALUES* source)
       whole_way_(state.whole_way_),
       index_(state.index_),
       classes_(state.classes_),
-      exponentials_kept_(state.exponentials_kept_) {
+      exponentials_kept_(state.exponentials_kept_),
+      memo_(state.memo_) {
   take_occurrences(state);
 }
 
@@ -146,7 +147,8 @@ VRL_STATE::VRL_STATE(const VRL_STATE& state, AS_IT_STANDS, bool whole_way)
       next_date_(state.next_date_),
       constant_time_date_(state.constant_time_date_),
       state_kind_(state.state_kind_),
-      sums_before_(state.sums_before_) {}
+      sums_before_(state.sums_before_),
+      memo_(state.memo_) {}
 
 void VRL_STATE::take_occurrences(const VRL_STATE& state) {
   records_ = state.records_;
@@ -832,31 +834,14 @@ VRL_STATE* VRL_STATE::next_state(const ATTR_VALUES* source) {
   return nullptr;
 }
 
-bool VRL_STATE::stabilize() { return model_->stabilize(*this); }
+bool VRL_STATE::stabilize() {
+  // From the stabilisation that gave the values this state starts from.
+  return model_->stabilize(*this, memo_, whole_way_) > 0;
+}
 
 void VRL_STATE::save_changes(HISTORY_ENTRY& entry) const {
   for (const std::uint32_t c : candidates_at(next_date_)) entry.pairs.emplace_back(c, chosen_of(c));
   entry.date = next_date_;
-}
-
-bool VRL_STATE::set_transition_duration(double duration, bool report) {
-  if (state_kind_ == 1) {
-    if (duration == 0.0) return true;
-  } else if (duration >= 0.0 &&
-             (constant_time_date_ < 0.0 || entry_date_ + duration <= constant_time_date_ + duration * 1e-7)) {
-    const std::vector<std::uint32_t> due = candidates_at(next_date_);
-    if (due.empty()) return false;
-    const std::uint32_t first = due.front();
-    const std::int32_t k = rule(first).law;
-    if (k != 1 && k != 17 &&
-        (k != 3 || std::fabs(constant_time_date_ - entry_date_ - duration) <= duration * 1e-7)) {
-      next_date_ = entry_date_ + duration;
-      set_date(first, next_date_);
-      return true;
-    }
-  }
-  if (report) order0_reporter().report("VRLSEQ_error_trans_duration");
-  return false;
 }
 
 bool VRL_STATE::foreign_boolean(const VRL_EXPR& node) {
@@ -924,8 +909,7 @@ double VRL_STATE::sum_through(const VRL_EXPR& node) {
 
 VRL_STATE_INT::VRL_STATE_INT(EVAL_MODEL& model) : VRL_STATE(model, true) {}
 
-VRL_STATE_INT::VRL_STATE_INT(const VRL_STATE_INT& state, const ATTR_VALUES* source)
-    : VRL_STATE(state, source), memo_(state.memo_) {}
+VRL_STATE_INT::VRL_STATE_INT(const VRL_STATE_INT& state, const ATTR_VALUES* source) : VRL_STATE(state, source) {}
 
 VRL_STATE_INT::VRL_STATE_INT(const VRL_STATE_INT& state, AS_IT_STANDS tag, bool whole_way)
     : VRL_STATE(state, tag, whole_way),
@@ -938,8 +922,6 @@ VRL_STATE_INT::VRL_STATE_INT(const VRL_STATE_INT& state, AS_IT_STANDS tag, bool 
       cumulated_(state.cumulated_),
       cumulated_mean_time_(state.cumulated_mean_time_),
       cumulated_probability_(state.cumulated_probability_),
-      memo_(state.memo_),
-      used_described_(state.used_described_),
       used_rules_(state.used_rules_),
       used_listed_(state.used_listed_) {}
 
@@ -1098,12 +1080,10 @@ VRL_STATE_INT* VRL_STATE_INT::fire_timed(const ATTR_VALUES* source) {
 VRL_STATE* VRL_STATE_INT::fire_step(const ATTR_VALUES* source) { return fire_timed(source); }
 
 bool VRL_STATE_INT::stabilize() {
-  // From the stabilisation that gave the values this state starts from; the rules it applied
-  // are told from its memo when asked.
-  const int result = model_->stabilize(*this, memo_, whole_way_);
-  used_described_ = true;
+  // The rules it applied are told from the memo when asked.
+  const bool result = VRL_STATE::stabilize();
   used_listed_ = false;
-  return result > 0;
+  return result;
 }
 
 const USED_RULE_LIST& VRL_STATE_INT::used_rules() const {
@@ -1263,12 +1243,6 @@ void VRL_SEQUENCE::backtrack_all() {
   end_mark_ = false;
 }
 
-bool VRL_SEQUENCE::restart() {
-  VRL_SEQUENCE::backtrack_all();
-  delete_chain();
-  return initialize();
-}
-
 bool VRL_SEQUENCE::fire_next() {
   if (current_ == nullptr) return false;
   if (history_.empty()) history_.emplace_back();
@@ -1304,10 +1278,6 @@ void VRL_SEQUENCE_INT::backtrack_all() {
 
 bool VRL_SEQUENCE_INT::choose_transition_by_name(const char* object, const char* rule, const char* transition) {
   return current_int() != nullptr && current_int()->choose_transition_by_name(object, rule, transition);
-}
-
-bool VRL_SEQUENCE_INT::set_transition_duration(double duration, bool report) {
-  return current_ != nullptr && current_->set_transition_duration(duration, report);
 }
 
 bool VRL_SEQUENCE_INT::load_configuration(const char* path, const char* name) {

@@ -124,8 +124,6 @@ class VRL_STATE : public ATTR_VALUES {
   virtual bool stabilize();
   /// Appends the fired (rule, transition) pairs to `entry` and dates it.
   void save_changes(HISTORY_ENTRY& entry) const;
-  /// Moves the first candidate at the next date to entry date + `duration`.
-  bool set_transition_duration(double duration, bool report);
 
   // Answers written into the order-0 reporter's answer element.
   void list_transitions();
@@ -300,6 +298,9 @@ class VRL_STATE : public ATTR_VALUES {
   std::int32_t state_kind_ = 0;
   /// Sums kept by `sum_before`, by node.
   std::vector<std::pair<const VRL_EXPR*, double>> sums_before_;
+  /// The last stabilisation, its predecessor's until this state's: the course of the values
+  /// through it and the rules it applied.
+  STABILIZATION_MEMO memo_;
 
   friend class VRL_SEQUENCE;
 };
@@ -400,10 +401,6 @@ class VRL_STATE_INT : public VRL_STATE {
   mutable bool cumulated_ = true;
   mutable double cumulated_mean_time_ = 0.0;
   mutable double cumulated_probability_ = 1.0;
-  /// The last stabilisation, its predecessor's until this state's: the course of the values
-  /// through it and the rules it applied (told by `used_rules` when `used_described_`).
-  STABILIZATION_MEMO memo_;
-  bool used_described_ = false;
   mutable USED_RULE_LIST used_rules_;
   mutable bool used_listed_ = true;  ///< `used_rules_` holds the list.
 };
@@ -426,8 +423,6 @@ class VRL_SEQUENCE {
   virtual bool initialize();
   /// Back to the initial state.
   virtual void backtrack_all();
-  /// Starts again from a new initial state.
-  bool restart();
   /// 1-based number of the first target at or after position `from` of `kind` (any when 0)
   /// that holds in the current state; 0 when none.
   std::uint32_t first_target(std::uint32_t from, std::int32_t kind) const;
@@ -459,9 +454,8 @@ class VRL_SEQUENCE_INT : public VRL_SEQUENCE {
   bool fire_next() override;
   bool initialize() override;
   void backtrack_all() override;
-  // The current state's choice, transition duration and configuration.
+  // The current state's choice and configuration.
   virtual bool choose_transition_by_name(const char* object, const char* rule, const char* transition);
-  virtual bool set_transition_duration(double duration, bool report);
   virtual bool load_configuration(const char* path, const char* name);
   VRL_STATE_INT* current_int() const { return static_cast<VRL_STATE_INT*>(current_); }
   std::int32_t start_mode() const { return start_mode_; }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "order0/vrl_simulation.h"
 #include "server/file_dialogue.h"
 #include "utils/atomic_file.h"
 
@@ -168,7 +169,8 @@ class MESSAGE_HANDLER {
   bool handle_evaluate_expr();
   bool handle_verify_expr();
   bool handle_verify_id();
-  bool handle_simulation(int code);
+  bool handle_simulation(SEQUENCE_ACTION action);
+  bool handle_print_vrl0_model();
 
  private:
   void vprint(int level, const char* format, va_list args);

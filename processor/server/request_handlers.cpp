@@ -531,36 +531,43 @@ bool MESSAGE_HANDLER::handle_object_interface(bool replace, bool remove) {
   return true;
 }
 
-bool MESSAGE_HANDLER::handle_simulation(int code) {
+bool MESSAGE_HANDLER::handle_simulation(SEQUENCE_ACTION action) {
   const std::optional<std::string> object = request_child("OBJECT", false);
   const std::optional<std::string> transition = request_child("TRANSITION", false);
   if (!api_require_status(API_MODE_SIMU, false)) return true;
-  switch (code) {
-    case 2:  // BACKTRACK
-    case 3:  // BACKTRACK_ALL
-    case 5:  // SHOW_MODIF_VAR
-    case 6:  // SHOW_USED_RULES
-    case 9:  // LIST_TRANSITIONS
-      simulation_action(code);
+  switch (action) {
+    case SEQUENCE_ACTION::SHOW_OBJECTS:
+      simulation_action(action, c_text(object));
       break;
-    case 4:  // SHOW_STATE, SHOW_OBJECT
-      simulation_action(4, c_text(object));
+    case SEQUENCE_ACTION::CHOOSE_TRANSITION:
+      simulation_action(action, c_text(object), nullptr, c_text(transition));
       break;
-    case 7:  // CHOOSE_TRANSITION
-      simulation_action(7, c_text(object), nullptr, c_text(transition));
+    case SEQUENCE_ACTION::FIRE_TRANSITIONS:
+      // Nothing is fired when the choice fails.
+      if (simulation_action(SEQUENCE_ACTION::CHOOSE_TRANSITION, c_text(object), nullptr, c_text(transition)))
+        simulation_action(action);
       break;
-    case 8:  // FIRE_TRANSITION: nothing is fired when the choice fails.
-      if (simulation_action(7, c_text(object), nullptr, c_text(transition))) simulation_action(8);
-      break;
-    case 11: {  // LOAD_CONFIG
+    case SEQUENCE_ACTION::LOAD_CONFIG: {
       const std::optional<std::string> file = request_child("FILE_CONFIG", false);
       const std::optional<std::string> name = request_child("NAME", false);
-      simulation_action(11, c_text(file), c_text(name));
+      simulation_action(action, c_text(file), c_text(name));
       break;
     }
-    default:  // PRINT_VRL0_MODEL: the model's text into the file OBJECT names.
-      simulation_print_model(c_text(object));
+    case SEQUENCE_ACTION::BACKTRACK:
+    case SEQUENCE_ACTION::BACKTRACK_ALL:
+    case SEQUENCE_ACTION::SHOW_MODIFIED_ATTRS:
+    case SEQUENCE_ACTION::SHOW_USED_RULES:
+    case SEQUENCE_ACTION::LIST_TRANSITIONS:
+      simulation_action(action);
       break;
   }
+  return true;
+}
+
+bool MESSAGE_HANDLER::handle_print_vrl0_model() {
+  // The model's text into the file OBJECT names.
+  const std::optional<std::string> object = request_child("OBJECT", false);
+  if (!api_require_status(API_MODE_SIMU, false)) return true;
+  simulation_print_model(c_text(object));
   return true;
 }

@@ -228,7 +228,7 @@ void walk_simulation(int steps, std::uint32_t choice) {
   api_set_answer_element(answers.add_child("ANSWER"));
   for (int step = 0; step < steps; ++step) {
     const VRL_STATE_INT* state = simulation.sequence()->current_int();
-    simulation_action(9);
+    simulation_action(SEQUENCE_ACTION::LIST_TRANSITIONS);
     if (state == nullptr || state->candidates().empty()) break;
     const std::uint32_t rule_number = state->candidates()[choice % state->candidates().size()];
     choice /= static_cast<std::uint32_t>(state->candidates().size());
@@ -241,13 +241,14 @@ void walk_simulation(int steps, std::uint32_t choice) {
     const std::string object = pool.text_or_empty(rule.object);
     const std::string rule_name = pool.text_or_empty(rule.name);
     const std::string transition = pool.text_or_empty(alternative.name);
-    if (simulation_action(7, object.c_str(), rule_name.c_str(), transition.c_str())) simulation_action(8);
-    simulation_action(5);
+    if (simulation_action(SEQUENCE_ACTION::CHOOSE_TRANSITION, object.c_str(), rule_name.c_str(), transition.c_str()))
+      simulation_action(SEQUENCE_ACTION::FIRE_TRANSITIONS);
+    simulation_action(SEQUENCE_ACTION::SHOW_MODIFIED_ATTRS);
   }
-  simulation_action(6);
-  simulation_action(4);
-  simulation_action(2);
-  simulation_action(3);
+  simulation_action(SEQUENCE_ACTION::SHOW_USED_RULES);
+  simulation_action(SEQUENCE_ACTION::SHOW_OBJECTS);
+  simulation_action(SEQUENCE_ACTION::BACKTRACK);
+  simulation_action(SEQUENCE_ACTION::BACKTRACK_ALL);
   api_set_answer_element(nullptr);
 }
 

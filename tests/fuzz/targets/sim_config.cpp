@@ -50,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     api_set_answer_element(answers.add_child("ANSWER"));
     if (simulation_load_model(model.c_str()) && simulation_set_groups({}, 0) &&
         simulation_set_parameter(1, fuzz::RULE_TURNS) && simulation_set_parameter(7, 1) && simulation_start(0)) {
-      simulation_action(11, path.c_str(), name.c_str());
-      simulation_action(4);
+      simulation_action(SEQUENCE_ACTION::LOAD_CONFIG, path.c_str(), name.c_str());
+      simulation_action(SEQUENCE_ACTION::SHOW_OBJECTS);
       fuzz::walk_simulation(FIRINGS, static_cast<std::uint32_t>(size));
     }
     api_set_answer_element(nullptr);

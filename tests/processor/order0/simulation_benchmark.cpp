@@ -111,14 +111,15 @@ int fire_count() {
 }
 int backtrack_count() { return std::min(500, fire_count()); }
 
-/// Plain evaluation: the stages saturated on a copy of the initial values.
+/// Plain evaluation: the stages saturated the whole way on a copy of the initial values.
 void BM_PlainEvaluation(benchmark::State& state) {
   BENCH_MODEL& bench = bench_model(static_cast<int>(state.range(0)));
   if (!bench.ok) return state.SkipWithError("model not built");
   ATTR_VALUES values = bench.model.values();
   for (auto _ : state) {
     values = bench.model.values();
-    benchmark::DoNotOptimize(bench.model.stabilize(values));
+    STABILIZATION_MEMO memo;
+    benchmark::DoNotOptimize(bench.model.stabilize(values, memo, false));
   }
 }
 BENCHMARK(BM_PlainEvaluation)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

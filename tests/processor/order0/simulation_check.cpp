@@ -266,11 +266,6 @@ bool CHECKED_SEQUENCE::choose_transition_by_name(const char* object, const char*
   });
 }
 
-bool CHECKED_SEQUENCE::set_transition_duration(double duration, bool report) {
-  return checked_on(current_int(), "transition duration",
-                    [&](VRL_STATE_INT& state) { return state.set_transition_duration(duration, report); });
-}
-
 bool CHECKED_SEQUENCE::load_configuration(const char* path, const char* name) {
   return checked_on(current_int(), "configuration",
                     [&](VRL_STATE_INT& state) { return state.load_configuration(path, name); });

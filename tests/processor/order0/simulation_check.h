@@ -79,7 +79,7 @@ class STEP_CHECK {
 };
 
 /// An interactive sequence whose every step is checked while the check is on: the start, the
-/// fires, the return to the start, the choices, durations and configurations.
+/// fires, the return to the start, the choices and configurations.
 class CHECKED_SEQUENCE : public VRL_SEQUENCE_INT {
  public:
   using VRL_SEQUENCE_INT::VRL_SEQUENCE_INT;
@@ -88,7 +88,6 @@ class CHECKED_SEQUENCE : public VRL_SEQUENCE_INT {
   bool fire_next() override;
   void backtrack_all() override;
   bool choose_transition_by_name(const char* object, const char* rule, const char* transition) override;
-  bool set_transition_duration(double duration, bool report) override;
   bool load_configuration(const char* path, const char* name) override;
 };
 

@@ -1,4 +1,4 @@
-// simulation_check_test.cpp: random walks, with back-tracking, choices, durations and
+// simulation_check_test.cpp: random walks, with back-tracking, choices and
 // configurations, over generated order-0 models, each step of the interactive simulation
 // checked against the same step computed the whole way (the check mode): no state, result
 // or report may differ. The models mix every kind of law, stages with conditions and turn
@@ -254,9 +254,9 @@ TEST_P(CHECKED_WALKS, NoStepDiffersFromTheWholeWay) {
     for (int step = 0; step < STEPS && check.differences == 0; ++step) {
       VRL_STATE_INT& state = *sequence.current_int();
       const int action = static_cast<int>(random() % 100);
-      if (action < 45) {
+      if (action < 48) {
         if (sequence.choose_transition_by_name(nullptr, nullptr, nullptr) || random() % 2) sequence.fire_next();
-      } else if (action < 60) {
+      } else if (action < 65) {
         const std::vector<std::uint32_t> candidates = state.candidates();
         if (candidates.empty()) continue;
         const EVAL_OCCURRENCE_RULE& rule = state.rule(candidates[random() % candidates.size()]);
@@ -265,17 +265,13 @@ TEST_P(CHECKED_WALKS, NoStepDiffersFromTheWholeWay) {
         if (sequence.choose_transition_by_name(pool.text_or_empty(rule.object), pool.text_or_empty(rule.name),
                                                pool.text_or_empty(alternative.name)))
           sequence.fire_next();
-      } else if (action < 68) {
-        sequence.set_transition_duration(0.25 * static_cast<double>(random() % 9), true);
-      } else if (action < 88) {
+      } else if (action < 87) {
         sequence.backtrack();
       } else if (action < 91) {
         sequence.backtrack_all();
-      } else if (action < 98) {
+      } else {
         write_bytes(file, configuration(random, maker.objects()));
         sequence.load_configuration(file.c_str(), "c");
-      } else {
-        sequence.restart();
       }
     }
     EXPECT_EQ(check.differences, 0u) << check.first_difference << "\nmodel seed " << seed << ":\n" << text;

@@ -146,7 +146,8 @@ TEST(WideSteps, AStepThatChangesEverythingCostsTheWholeWay) {
       const bool flag = values.attribute_value(flag_attribute).boolean();
       const double start = cpu_seconds();
       values.set_value(flag_attribute, VRL_OPERAND::boolean_constant(!flag));
-      compiled.model.stabilize(values);
+      STABILIZATION_MEMO memo;
+      compiled.model.stabilize(values, memo, false);
       whole.push_back(cpu_seconds() - start);
     }
     std::sort(whole.begin(), whole.end());

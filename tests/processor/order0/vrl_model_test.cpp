@@ -24,13 +24,19 @@ const char* const TWO_STAGES =
     "  follow ETAPE e2 GROUPE G SI b < a ALORS b <-- b + 1 SINON c <-- a + b ;\n"
     "OCCURRENCE\n  d GROUPE H IL_PEUT_SE_PRODUIRE DEFAILLANCE t LOI EXP(0.5) PROVOQUE c <-- 0 ;\n";
 
+/// `state` stabilized from nothing kept: the whole way.
+bool stabilized(EVAL_MODEL& model, ATTR_VALUES& state) {
+  STABILIZATION_MEMO memo;
+  return model.stabilize(state, memo, false) == 1;
+}
+
 TEST(EvalModel, TwoStagesSaturateInOrder) {
   COMPILED_TEXT_MODEL compiled(TWO_STAGES);
   ASSERT_TRUE(compiled.loaded);
   ASSERT_TRUE(compiled.start());
   ORDER0_REPORT_CAPTURE capture;
   ATTR_VALUES state(compiled.model.values());
-  EXPECT_TRUE(compiled.model.stabilize(state));
+  EXPECT_TRUE(stabilized(compiled.model, state));
   EXPECT_EQ(compiled.integer(state, "o", "a"), 3);
   EXPECT_EQ(compiled.integer(state, "o", "b"), 3);
   EXPECT_EQ(compiled.integer(state, "o", "c"), 6);
@@ -60,7 +66,7 @@ TEST_P(GroupSelection, ChoosesTheRulesOfItsGroups) {
   EXPECT_EQ(compiled.model.stages()[1].rules.size(), test.second_stage_rules);
   EXPECT_EQ(compiled.model.selected_occurrence_rules().size(), test.occurrence_rules);
   ATTR_VALUES state(compiled.model.values());
-  EXPECT_TRUE(compiled.model.stabilize(state));
+  EXPECT_TRUE(stabilized(compiled.model, state));
   EXPECT_EQ(compiled.integer(state, "o", "a"), test.a);
   EXPECT_EQ(compiled.integer(state, "o", "b"), test.b);
   EXPECT_EQ(compiled.integer(state, "o", "c"), test.c);
@@ -176,7 +182,7 @@ TEST(EvalModel, WithoutInitialValuesAttributesInitialiseOnFirstUse) {
   const VRL_EXPR& condition = compiled.model.working_table().node(compiled.interaction_rule("up").condition);
   EXPECT_EQ(condition.first.kind, OK_ATTRIBUTE);
   ATTR_VALUES state(compiled.model.values());
-  EXPECT_TRUE(compiled.model.stabilize(state));
+  EXPECT_TRUE(stabilized(compiled.model, state));
   EXPECT_EQ(compiled.integer(state, "o", "c"), 6);
 }
 
@@ -192,7 +198,7 @@ TEST(EvalModel, AStageThatNeverStabilizesStopsAtTheTurnLimit) {
   ASSERT_TRUE(compiled.start());
   ORDER0_REPORT_CAPTURE capture;
   ATTR_VALUES state(compiled.model.values());
-  EXPECT_FALSE(compiled.model.stabilize(state));
+  EXPECT_FALSE(stabilized(compiled.model, state));
   EXPECT_EQ(capture.labels(), std::vector<std::string>{"Stage e is not stable after 200000 turns."});
   EXPECT_EQ(compiled.integer(state, "o", "a"), 200000);
   // In a simulated state too, with a limit set by the simulation.
@@ -210,7 +216,7 @@ TEST(EvalModel, AStageWithItsOwnLimitOfOneAppliesItsRulesOnce) {
   ASSERT_TRUE(compiled.start());
   ORDER0_REPORT_CAPTURE capture;
   ATTR_VALUES state(compiled.model.values());
-  EXPECT_TRUE(compiled.model.stabilize(state));
+  EXPECT_TRUE(stabilized(compiled.model, state));
   EXPECT_EQ(compiled.integer(state, "o", "a"), 1);
   EXPECT_TRUE(capture.labels().empty());
 }
@@ -221,7 +227,7 @@ TEST(EvalModel, AStageWhoseConditionIsFalseIsSkipped) {
   ASSERT_TRUE(compiled.start());
   ORDER0_REPORT_CAPTURE capture;
   ATTR_VALUES state(compiled.model.values());
-  EXPECT_TRUE(compiled.model.stabilize(state));
+  EXPECT_TRUE(stabilized(compiled.model, state));
   EXPECT_EQ(compiled.integer(state, "o", "a"), 0);
   EXPECT_TRUE(capture.messages().empty());
 }
@@ -235,7 +241,7 @@ TEST(EvalModel, LinkedRulesRecomputeAnAttributeFromItsStageStartValue) {
   ASSERT_TRUE(linked.loaded);
   ASSERT_TRUE(linked.start({}, true));
   ATTR_VALUES state(linked.model.values());
-  EXPECT_TRUE(linked.model.stabilize(state));
+  EXPECT_TRUE(stabilized(linked.model, state));
   EXPECT_EQ(linked.integer(state, "o", "x"), 2);  // (0 + 1) * 2, every turn
   // Rule by rule, each turn goes on from the last: it never stabilizes.
   COMPILED_TEXT_MODEL plain(TWO_RULES_ONE_ATTRIBUTE);
@@ -244,7 +250,7 @@ TEST(EvalModel, LinkedRulesRecomputeAnAttributeFromItsStageStartValue) {
   plain.model.set_turn_limit(3);
   ORDER0_REPORT_CAPTURE capture;
   ATTR_VALUES again(plain.model.values());
-  EXPECT_FALSE(plain.model.stabilize(again));
+  EXPECT_FALSE(stabilized(plain.model, again));
   EXPECT_EQ(plain.integer(again, "o", "x"), 14);  // 2, 6, 14
   EXPECT_EQ(capture.labels(), std::vector<std::string>{"Stage e is not stable after 3 turns."});
 }

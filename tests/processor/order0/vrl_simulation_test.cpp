@@ -52,7 +52,7 @@ class SimulationTest : public testing::Test {
 
 TEST_F(SimulationTest, CallsInTheWrongStateReportAndChangeNothing) {
   const std::vector<std::string> not_loaded{"Model not loaded."};
-  expect([] { return simulation_action(9); }, false, not_loaded);
+  expect([] { return simulation_action(SEQUENCE_ACTION::LIST_TRANSITIONS); }, false, not_loaded);
   expect([] { return simulation_set_parameter(1, 5); }, false, not_loaded);
   expect([] { return simulation_set_groups({"TOUT"}, 0); }, false, not_loaded);
   expect([] { return simulation_print_model("x.vl"); }, false, not_loaded);
@@ -66,7 +66,7 @@ TEST_F(SimulationTest, CallsInTheWrongStateReportAndChangeNothing) {
   EVAL_MODEL* first = vrl_simulation().model();
   expect([&] { return simulation_load_model(rir().c_str()); }, false, {"Model already loaded."});
   EXPECT_EQ(vrl_simulation().model(), first);
-  expect([] { return simulation_action(9); }, false, {"Model not complete."});
+  expect([] { return simulation_action(SEQUENCE_ACTION::LIST_TRANSITIONS); }, false, {"Model not complete."});
   expect([] { return simulation_set_groups({"G", "nowhere"}, 0); }, false, {"Unknown group : nowhere."});
   EXPECT_EQ(vrl_simulation().model()->model_type_bits(), 0u);
   expect([] { return simulation_set_groups({"G"}, 0); }, true, {});
@@ -75,12 +75,10 @@ TEST_F(SimulationTest, CallsInTheWrongStateReportAndChangeNothing) {
   VRL_SEQUENCE_INT* running = vrl_simulation().sequence();
   expect([] { return simulation_start(0); }, false, {"A simulation is already running."});
   EXPECT_EQ(vrl_simulation().sequence(), running);
-  expect([] { return simulation_action(12); }, true, {"This function is not available in Travik V3 simulator."});
-  expect([] { return simulation_action(0); }, true, {"Action unknown completed"});
 
   simulation_unload();
   EXPECT_FALSE(vrl_simulation().has_model());
-  expect([] { return simulation_action(9); }, false, not_loaded);
+  expect([] { return simulation_action(SEQUENCE_ACTION::LIST_TRANSITIONS); }, false, not_loaded);
 }
 
 TEST_F(SimulationTest, ParametersNeedAModelAndSetTheEvaluationModel) {
@@ -171,25 +169,19 @@ TEST_F(SimulationTest, ActionsDriveTheSequenceAndSlotsReadTheCurrentState) {
   EXPECT_EQ(simulation_real_value(static_cast<std::uint32_t>(level)), 1.5);
   EXPECT_STREQ(simulation_symbol_value(static_cast<std::uint32_t>(mode)), "open");
 
-  expect([] { return simulation_action(8); }, true, {"Action fire_transitions completed"});
+  expect([] { return simulation_action(SEQUENCE_ACTION::FIRE_TRANSITIONS); }, true, {"Action fire_transitions completed"});
   EXPECT_FALSE(simulation_boolean_value(static_cast<std::uint32_t>(up)));
   EXPECT_EQ(simulation_integer_value(static_cast<std::uint32_t>(count)), 1);
   EXPECT_EQ(simulation_real_value(static_cast<std::uint32_t>(level)), 0.5);
   EXPECT_STREQ(simulation_symbol_value(static_cast<std::uint32_t>(mode)), "shut");
-  expect([] { return simulation_action(10, nullptr, nullptr, nullptr, 1.0); }, false,
-         {"Error while modifying the transition duration."});
-  expect([] { return simulation_action(8); }, true, {"Action fire_transitions completed"});
+  expect([] { return simulation_action(SEQUENCE_ACTION::FIRE_TRANSITIONS); }, true, {"Action fire_transitions completed"});
   EXPECT_EQ(vrl_simulation().sequence()->current()->date(), 2.0);
-  expect([] { return simulation_action(2); }, true, {"Action backtrack completed"});
+  expect([] { return simulation_action(SEQUENCE_ACTION::BACKTRACK); }, true, {"Action backtrack completed"});
   EXPECT_EQ(simulation_integer_value(static_cast<std::uint32_t>(count)), 1);
-  expect([] { return simulation_action(3); }, true, {"Action backtrack_all completed"});
+  expect([] { return simulation_action(SEQUENCE_ACTION::BACKTRACK_ALL); }, true, {"Action backtrack_all completed"});
   EXPECT_EQ(simulation_integer_value(static_cast<std::uint32_t>(count)), 0);
   // At the first state nothing is taken back: the error alone.
-  expect([] { return simulation_action(2); }, false, {"Already at the beginning of the sequence."});
-  expect([] { return simulation_action(8); }, true, {"Action fire_transitions completed"});
-  expect([] { return simulation_action(1); }, true, {"Action reinit completed"});
-  EXPECT_EQ(vrl_simulation().sequence()->depth(), 1u);
-  EXPECT_EQ(simulation_integer_value(static_cast<std::uint32_t>(count)), 0);
+  expect([] { return simulation_action(SEQUENCE_ACTION::BACKTRACK); }, false, {"Already at the beginning of the sequence."});
 }
 
 TEST_F(SimulationTest, PrintsTheModel) {

@@ -33,6 +33,16 @@ const char* const PLANT_MODEL =
     "  pick SI NON open IL_PEUT_SE_PRODUIRE TRANSITION stay LOI INS(0.25) PROVOQUE k <-- 1"
     " OU_BIEN TRANSITION move LOI INS(0.75) PROVOQUE k <-- 2, open <-- VRAI ;\n";
 
+using A = SEQUENCE_ACTION;
+
+/// A sequence action with its arguments.
+struct ACTION {
+  SEQUENCE_ACTION action;
+  const char* first = nullptr;
+  const char* second = nullptr;
+  const char* third = nullptr;
+};
+
 class AnswersTest : public testing::Test {
  protected:
   void SetUp() override {
@@ -46,13 +56,9 @@ class AnswersTest : public testing::Test {
   void TearDown() override { simulation_unload(); }
 
   /// The answer of `actions` (reports included) against golden file `name`.
-  void expect_answer(const std::string& name, const std::vector<std::vector<const char*>>& actions) {
+  void expect_answer(const std::string& name, const std::vector<ACTION>& actions) {
     ORDER0_REPORT_CAPTURE capture;
-    for (const std::vector<const char*>& action : actions) {
-      const int code = std::atoi(action[0]);
-      simulation_action(code, action.size() > 1 ? action[1] : nullptr, action.size() > 2 ? action[2] : nullptr,
-                        action.size() > 3 ? action[3] : nullptr);
-    }
+    for (const ACTION& action : actions) simulation_action(action.action, action.first, action.second, action.third);
     std::ostringstream text;
     capture.answer().write(text, 0);
     const std::string path = std::string(VRL_TEST_DATA) + "/order0/simulation/" + name + ".xml";
@@ -64,17 +70,27 @@ class AnswersTest : public testing::Test {
 };
 
 TEST_F(AnswersTest, TransitionsOfTheStatesOfASequence) {
-  expect_answer("transitions", {{"9"}, {"7", "pump", "leak", "drip"}, {"9"}, {"8"}, {"9"}, {"8"}, {"9"}});
+  expect_answer("transitions", {{A::LIST_TRANSITIONS},
+                                 {A::CHOOSE_TRANSITION, "pump", "leak", "drip"},
+                                 {A::LIST_TRANSITIONS},
+                                 {A::FIRE_TRANSITIONS},
+                                 {A::LIST_TRANSITIONS},
+                                 {A::FIRE_TRANSITIONS},
+                                 {A::LIST_TRANSITIONS}});
 }
 
 TEST_F(AnswersTest, UsedRulesAndModifiedAttributes) {
-  expect_answer("used_rules", {{"6"}, {"5"}, {"8"}, {"6"}, {"5"}});
+  expect_answer("used_rules", {{A::SHOW_USED_RULES},
+                                {A::SHOW_MODIFIED_ATTRS},
+                                {A::FIRE_TRANSITIONS},
+                                {A::SHOW_USED_RULES},
+                                {A::SHOW_MODIFIED_ATTRS}});
 }
 
 TEST_F(AnswersTest, WatchedAttributesOfObjects) {
-  expect_answer("objects", {{"4"}, {"4", "valve"}, {"4", "ghost"}});
+  expect_answer("objects", {{A::SHOW_OBJECTS}, {A::SHOW_OBJECTS, "valve"}, {A::SHOW_OBJECTS, "ghost"}});
   ASSERT_GE(simulation_attribute_slot("valve", "open", false), 0);
-  expect_answer("no_variable", {{"4", "valve"}});
+  expect_answer("no_variable", {{A::SHOW_OBJECTS, "valve"}});
 }
 
 struct CONFIGURATION_CASE {
@@ -96,7 +112,7 @@ TEST_P(ConfigurationTest, AssignsTheValuesAndRecomputesTheCandidates) {
   const std::string path = dir.file("config.xml");
   write_bytes(path, c.xml);
   ORDER0_REPORT_CAPTURE capture;
-  EXPECT_EQ(simulation_action(11, path.c_str(), c.configuration), c.loaded);
+  EXPECT_EQ(simulation_action(SEQUENCE_ACTION::LOAD_CONFIG, path.c_str(), c.configuration), c.loaded);
   const std::int64_t mode = simulation_attribute_slot("pump", "mode", true);
   EXPECT_STREQ(simulation_symbol_value(static_cast<std::uint32_t>(mode)), c.mode);
   std::vector<std::string> labels = capture.labels();
@@ -163,7 +179,7 @@ TEST_F(AnswersTest, AConfigurationRecomputesTheCandidates) {
               "<VALUE>FAUX</VALUE></AFFECTATION><AFFECTATION><OBJECT>valve</OBJECT><VARIABLE>k</VARIABLE>"
               "<VALUE>7</VALUE></AFFECTATION><AFFECTATION><OBJECT>pump</OBJECT><VARIABLE>flow</VARIABLE>"
               "<VALUE>9.5</VALUE></AFFECTATION></CONFIGURATION></CONFIGURATIONS>");
-  ASSERT_TRUE(simulation_action(11, path.c_str()));
+  ASSERT_TRUE(simulation_action(SEQUENCE_ACTION::LOAD_CONFIG, path.c_str()));
   auto slot = [](const char* object, const char* name) {
     return static_cast<std::uint32_t>(simulation_attribute_slot(object, name, true));
   };

@@ -264,8 +264,6 @@ TEST(SequenceTest, AnInstantaneousCandidateRemovesTheTimedOnes) {
   EXPECT_EQ(capture.labels(), (std::vector<std::string>{"The transition 'w' successfully set",
                                                         "The transition 'nothing' can't be applied in this state.",
                                                         "The object'ghost' is not defined."}));
-  EXPECT_TRUE(state.set_transition_duration(0.0, true));
-  EXPECT_FALSE(state.set_transition_duration(1.0, false));
   ASSERT_TRUE(fixture.sequence->fire_next());
   EXPECT_EQ(fixture.integer("pick"), 3);
   EXPECT_EQ(fixture.state().date(), 0.0);
@@ -286,40 +284,6 @@ TEST(SequenceTest, ATimedChoiceFiresNowAndPutsTheOthersOutOfReach) {
   EXPECT_EQ(fixture.integer("count"), 0);
   EXPECT_FALSE(fixture.boolean("up"));
 }
-
-struct DURATION_CASE {
-  const char* name;
-  const char* delay;  ///< Constant-time delay after the state entered at 1.
-  double duration;
-  bool accepted;
-  double next_date;
-};
-
-void PrintTo(const DURATION_CASE& c, std::ostream* out) { *out << c.name; }
-
-class TransitionDurationTest : public testing::TestWithParam<DURATION_CASE> {};
-
-TEST_P(TransitionDurationTest, MovesTheExponentialCandidateWithinTheConstantTimeDate) {
-  const DURATION_CASE& c = GetParam();
-  SEQUENCE_FIXTURE fixture(duration_model(c.delay));
-  ASSERT_TRUE(fixture.sequence->initialize());
-  ASSERT_TRUE(fixture.sequence->fire_next());
-  VRL_STATE_INT& state = fixture.state();
-  ASSERT_EQ(state.entry_date(), 1.0);
-  ORDER0_REPORT_CAPTURE capture;
-  EXPECT_EQ(state.set_transition_duration(c.duration, true), c.accepted);
-  EXPECT_DOUBLE_EQ(state.next_date(), c.next_date);
-  EXPECT_DOUBLE_EQ(state.record(2).date, c.next_date);
-  EXPECT_EQ(capture.labels().size(), c.accepted ? 0u : 1u);
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TransitionDurationTest,
-    testing::Values(DURATION_CASE{"RefusedBeyondTheConstantTimeDate", "0.2", 0.5, false, 1.0},
-                    DURATION_CASE{"AcceptedBeforeIt", "1.0", 0.5, true, 1.5},
-                    DURATION_CASE{"NegativeRefused", "1.0", -0.5, false, 1.0},
-                    DURATION_CASE{"UpToTheConstantTimeDate", "1.0", 1.0, true, 2.0}),
-    [](const testing::TestParamInfo<DURATION_CASE>& info) { return info.param.name; });
 
 TEST(SequenceTest, AConstantTimeCandidateDueNowRemovesTheTimedOnes) {
   SEQUENCE_FIXTURE fixture(duration_model("0.0"));
@@ -403,17 +367,5 @@ INSTANTIATE_TEST_SUITE_P(Cases, InitialTargetTest,
                                          TARGET_CASE{"OnlyInstantaneousStates", 1, 1, false},
                                          TARGET_CASE{"OtherKind", 2, 0, false}),
                          [](const testing::TestParamInfo<TARGET_CASE>& info) { return info.param.name; });
-
-TEST(SequenceTest, RestartMakesAFreshInitialState) {
-  SEQUENCE_FIXTURE fixture(REPAIRABLE_MODEL);
-  ASSERT_TRUE(fixture.sequence->initialize());
-  ASSERT_TRUE(fixture.sequence->fire_next());
-  ASSERT_TRUE(fixture.sequence->restart());
-  EXPECT_NE(fixture.sequence->initial(), nullptr);
-  EXPECT_EQ(fixture.sequence->current(), fixture.sequence->initial());
-  EXPECT_EQ(fixture.sequence->depth(), 1u);
-  EXPECT_TRUE(fixture.boolean("up"));
-  EXPECT_EQ(fixture.candidates(), (std::vector<std::string>{"f", "g"}));
-}
 
 }  // namespace

@@ -163,9 +163,14 @@ class RirCorruption : public ::testing::TestWithParam<SOURCE> {
     bool ran = simulation_load_model(path.c_str()) && simulation_set_groups({}, 0) &&
                simulation_set_parameter(1, 3) && simulation_set_parameter(7, 1) && simulation_start(0);
     if (ran) {
-      for (int code : {9, 4, 5, 6}) simulation_action(code);
-      if (simulation_action(7, source.object, nullptr, source.transition)) simulation_action(8);
-      for (int code : {9, 4, 2, 8, 3, 1, 9}) simulation_action(code);
+      using A = SEQUENCE_ACTION;
+      for (A action : {A::LIST_TRANSITIONS, A::SHOW_OBJECTS, A::SHOW_MODIFIED_ATTRS, A::SHOW_USED_RULES})
+        simulation_action(action);
+      if (simulation_action(A::CHOOSE_TRANSITION, source.object, nullptr, source.transition))
+        simulation_action(A::FIRE_TRANSITIONS);
+      for (A action : {A::LIST_TRANSITIONS, A::SHOW_OBJECTS, A::BACKTRACK, A::FIRE_TRANSITIONS, A::BACKTRACK_ALL,
+                       A::LIST_TRANSITIONS})
+        simulation_action(action);
       simulation_print_model("/dev/null");
     }
     simulation_unload();
