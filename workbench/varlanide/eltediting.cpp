@@ -5,6 +5,8 @@
 #include "translatelib/translatedlg.h"
 #include "utils/logmanager.h"
 #include "utils/prompts.h"
+#include "utils/textbytes.h"
+#include "utils/varlaneditor/textdocument.h"
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/eltdialogs/eltdispatcher.h"
 #include "varlanide/kbdocument.h"
@@ -37,5 +39,8 @@ void CKBController::on_actionTranslate_triggered() {
                   QMessageBox::Yes | QMessageBox::No) != QMessageBox::Yes)
     return;
   auto* dialog = window.cachedDialog<CTranslateDlg>(CWindowServices::DLG_TRANSLATE, [this] { return new CTranslateDlg(window.windowWidget()); });
-  dialog->execOnKB(window.kbTextEditor()->toPlainText(), document.knowledgeBase());
+  // The text as its file holds it but for what was edited (line ends, the last one, blank
+  // lines at the end): the translated copy keeps every byte it does not translate.
+  const QByteArray text = document.textFile().encode(document.text()->toRawText(), kLatin1Text);
+  dialog->execOnKB(QString::fromLatin1(text), document.knowledgeBase());
 }

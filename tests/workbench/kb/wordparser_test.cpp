@@ -10,7 +10,7 @@ class WordParserTest : public ::testing::Test {
  protected:
   void SetUp() override {
     kbtest::init();
-    parser.wordTable = {{"a", "b"}, {"a.b", "x.y"}, {"whole text", "texte entier"}};
+    parser.wordTable = {{"a", "b"}, {"a.b", "x.y"}, {"whole text", "texte entier"}, {"E", "X"}, {"e", "x"}};
   }
   void TearDown() override { clearSaveTranslation(); }
 
@@ -61,6 +61,10 @@ INSTANTIATE_TEST_SUITE_P(
         RebuildCase{"unclosed_quotes_are_kept", "a 'a\n|a| a", "b 'a\n|a| a", 0},
         RebuildCase{"unclosed_double_quote_is_kept", "a \"a SI a", "b \"a SI a", 0},
         RebuildCase{"identifier_with_points_and_digits", "a.b1 a_2 2a", "a.b1 a_2 2b", 0},
+        // A number is read whole, its exponent letter with it; a letter that makes no exponent
+        // (no digit after it) starts a word, as the language reads it.
+        RebuildCase{"numbers_are_not_words", "(1.0E-4)*1e5+2.5e+3-1.E2+7 E 3E 1e+ a1.0E-4",
+                    "(1.0E-4)*1e5+2.5e+3-1.E2+7 X 3X 1x+ a1.0E-4", 0},
         RebuildCase{"line_ends_kept", "a\r\nSI\ra\n", "b\r\nIF\rb\n", 0},
         RebuildCase{"too_many_closing_parentheses", "(a))", "(b))", 1},
         RebuildCase{"unclosed_parenthesis_keeps_the_tail", "(a + 1", "(b + 1", 0},

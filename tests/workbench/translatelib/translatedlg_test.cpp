@@ -67,6 +67,7 @@ class TranslateDlgTest : public QObject {
   void targetNames();
   void untranslatedTextsAskFirst();
   void keywordsWithoutWords();
+  void numbersAndLineEndsStayAsWritten();
   void iconFolderQuestion();
   void encodingsChosen();
   void withoutNameOnlyTheText();
@@ -173,7 +174,7 @@ void TranslateDlgTest::checkNothingChanged() {
 void TranslateDlgTest::textsOffered() {
   QCOMPARE(column(varlanTree(), 0),
            QStringList({"\"Hors service\"", "\"Propagation de l'\u00e9nergie\"", "\"Station de pompage\"",
-                        "\"Tout mat\u00e9riel de la station\"", "'arret'", "'marche'", "E", "Materiel", "Pompe",
+                        "\"Tout mat\u00e9riel de la station\"", "'arret'", "'marche'", "Materiel", "Pompe",
                         "Source", "alimentee", "amont", "aspiration", "casse", "exploitation", "hs", "lambda",
                         "production", "propagation", "regime", "rupture", "tension"}));
   QCOMPARE(column(xmlTree(), 0),
@@ -408,6 +409,29 @@ void TranslateDlgTest::keywordsWithoutWords() {
   QVERIFY(description.contains("Pompe centrifuge"));
   // Without the description's translation its Varlan expressions stay as they are written.
   QVERIFY(description.contains("regime = &apos;arret&apos; ET NON hs"));
+  checkNothingChanged();
+}
+
+void TranslateDlgTest::numbersAndLineEndsStayAsWritten() {
+  // A number is never a word, its exponent letter neither; every byte that is not a keyword or
+  // a word translated stays as written: line ends of both kinds, the blank line at the end.
+  dialog_->prepare(QString::fromLatin1("TYPE pompe ;\r\n  ATTRIBUT\n    marche DOMAINE BOOLEEN PAR_DEFAUT VRAI ;\n"
+                                       "  OCCURRENCE\n    SI marche IL_PEUT_SE_PRODUIRE\n      TRANSITION arret "
+                                       "LOI EXP(1.0E-4 * 1e5) PROVOQUE NON marche ;\n\n"),
+                   kb_.get());
+  // The description's expressions bring their words too.
+  const QStringList words = column(varlanTree(), 0);
+  for (const char* word : {"arret", "marche", "pompe"}) QVERIFY2(words.contains(QLatin1String(word)), word);
+  QVERIFY(!words.contains(QStringLiteral("E")) && !words.contains(QStringLiteral("e")));
+  type(varlanTree(), QStringLiteral("arret"), QStringLiteral("stop"));
+  type(varlanTree(), QStringLiteral("marche"), QStringLiteral("running"));
+  type(varlanTree(), QStringLiteral("pompe"), QStringLiteral("pump"));
+  child<QCheckBox>("XMLTranslateCheckBox")->setChecked(false);
+  child<QRadioButton>("enVlRadioButton")->setChecked(true);
+  saveCopy(folder_->filePath(QStringLiteral("copie.vl")));
+  QCOMPARE(fileBytes(folder_->filePath(QStringLiteral("copie.vl"))),
+           QByteArray("CLASS pump ;\r\n  ATTRIBUTE\n    running DOMAIN BOOLEAN DEFAULT TRUE ;\n  OCCURRENCE\n"
+                      "    IF running MAY_OCCUR\n      TRANSITION stop DIST EXP(1.0E-4 * 1e5) INDUCING NOT running ;\n\n"));
   checkNothingChanged();
 }
 

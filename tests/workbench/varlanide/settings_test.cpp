@@ -104,6 +104,7 @@ class SettingsTest : public wbtest::CWindowTest {
   void cancelGivesTheLanguageBack();
   void translateAfterVerification();
   void translatedIntoEnglishAndBack();
+  void translatedCopyKeepsTheLineEnds();
 
  private:
   /// Opens a copy of the pumping station from `folder` of the test's files.
@@ -253,7 +254,7 @@ void SettingsTest::translateAfterVerification() {
     ui_->actionTranslate->trigger();
     QVERIFY(answer.seen());
     QCOMPARE(wbtest::user().texts(), QStringList());
-    QCOMPARE(words, 22);
+    QCOMPARE(words, 21);  // the words of the station, not the E of 1.0E-5
   }
   window_->kbTextEditor()->appendPlainText(QStringLiteral("TYPE Pompe ;"));
   const QString question =
@@ -294,7 +295,7 @@ void SettingsTest::translate(bool reverse, bool english, const QString& target) 
     if (reverse) child<QPushButton>(dialog, "reversePushButton")->click();
     child<QRadioButton>(dialog, english ? "enVlRadioButton" : "frVlRadioButton")->setChecked(true);
     child<QRadioButton>(dialog, english ? "enXmlRadioButton" : "frXmlRadioButton")->setChecked(true);
-    wbtest::user().answers = {QMessageBox::Yes};  // "lambda" and "E" stay as they are
+    wbtest::user().answers = {QMessageBox::Yes};  // "lambda" stays as it is
     child<QPushButton>(dialog, "saveKBPushButton")->click();
     wbtest::user().answers = {QMessageBox::Yes};  // the reversed tables are not saved
     dialog->reject();
@@ -351,6 +352,30 @@ void SettingsTest::translatedIntoEnglishAndBack() {
            wbtest::fileBytes(kStation + QStringLiteral("station/Station.vl")));
   QCOMPARE(withoutModificationDate(wbtest::fileBytes(folder_->filePath(QStringLiteral("back/Station.bdc")))),
            withoutModificationDate(wbtest::fileBytes(kStation + QStringLiteral("station/Station.bdc"))));
+}
+
+void SettingsTest::translatedCopyKeepsTheLineEnds() {
+  // The station with CRLF line ends and a blank line at its end: the English copy keeps them,
+  // as it keeps the numbers (1.0E-5).
+  const QString folder = folder_->filePath(QStringLiteral("crlf"));
+  QVERIFY(QDir().mkpath(folder));
+  QByteArray text = wbtest::fileBytes(kStation + QStringLiteral("station/Station.vl"));
+  text.replace("\n", "\r\n");
+  text += "\r\n";
+  QFile vl(folder + QStringLiteral("/Station.vl"));
+  QVERIFY(vl.open(QIODevice::WriteOnly) && vl.write(text) == text.size());
+  vl.close();
+  QVERIFY(QFile::copy(kStation + QStringLiteral("station/Station.bdc"), folder + QStringLiteral("/Station.bdc")));
+  QVERIFY(window_->kbCommands().openKB(folder + QStringLiteral("/Station.vl")));
+  QVERIFY(QDir().mkpath(folder_->filePath(QStringLiteral("en"))));
+  translate(false, true, folder_->filePath(QStringLiteral("en/Station.vl")));
+
+  QByteArray copy = wbtest::fileBytes(folder_->filePath(QStringLiteral("en/Station.vl")));
+  QVERIFY2(copy.contains("CLASS Pump EXTENDS Equipment ;\r\n"), copy.constData());
+  QVERIFY2(copy.contains("lambda DEFAULT 1.0E-5 ;\r\n"), copy.constData());
+  QVERIFY2(copy.endsWith(";\r\n\r\n"), copy.constData());
+  QCOMPARE(copy.count("\r\n"), text.count("\r\n"));
+  QVERIFY(!copy.replace("\r\n", "").contains('\n'));
 }
 
 QTEST_MAIN(SettingsTest)
