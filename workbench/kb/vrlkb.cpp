@@ -22,6 +22,34 @@ void removeAll(std::vector<CVrlClass*>& list, const CVrlClass* cls) {
   list.erase(std::remove(list.begin(), list.end(), cls), list.end());
 }
 
+/// The places of a list of fixed length, all free at first: `take(k)` takes the k-th free
+/// place (from 0) and answers its index, in time logarithmic in the length.
+class CFreePlaces {
+ public:
+  explicit CFreePlaces(size_t count) : tree_(count + 1) {
+    // A tree of sums over ones: node i sums the lowest set bit of i places.
+    for (size_t i = 1; i <= count; ++i) tree_[i] = i & (~i + 1);
+    while (top_ * 2 <= count) top_ *= 2;
+  }
+
+  /// `k` must be less than the number of free places.
+  size_t take(size_t k) {
+    size_t before = 0;  // the places up to `before` hold at most k free ones
+    for (size_t step = top_; step > 0; step /= 2) {
+      if (before + step < tree_.size() && tree_[before + step] <= k) {
+        before += step;
+        k -= tree_[before];
+      }
+    }
+    for (size_t i = before + 1; i < tree_.size(); i += i & (~i + 1)) --tree_[i];
+    return before;
+  }
+
+ private:
+  std::vector<size_t> tree_;  ///< Free places by node, from index 1.
+  size_t top_ = 1;            ///< The highest power of two not above the length (1 at least).
+};
+
 }  // namespace
 
 CVrlKB::CVrlKB() : rootClass("VARLAN") { rootClass.owner = this; }
@@ -32,6 +60,7 @@ void CVrlKB::clear() { reset(); }
 
 void CVrlKB::reset() {
   clearXmlData();
+  deferPlacing_ = false;
   name.clear();
   fileName.clear();
   description.clear();
@@ -61,6 +90,8 @@ void CVrlKB::reset() {
 }
 
 void CVrlKB::clearXmlData() {
+  const bool placing = deferPlacing_;
+  settleXmlClassOrder();
   autoH = true;
   procModels.clear();
   precompConstants.clear();
@@ -82,6 +113,7 @@ void CVrlKB::clearXmlData() {
   texts[TEXT_STEP_RM].clear();
   visualisations.clear();
   paletteFamilies.clear();
+  deferPlacing_ = placing;
 }
 
 void CVrlKB::beginTextImport() {
@@ -99,8 +131,11 @@ void CVrlKB::beginTextImport() {
   groupNames.clear();
   stepNames.clear();
   systemNames.clear();
+  settleXmlClassOrder();
   xmlClasses.clear();
   systemObjects.clear();
+  // Each class placed would renumber those behind it: the places are settled at the end.
+  deferPlacing_ = true;
 }
 
 CVrlClass* CVrlKB::findOrCreateClass(const char* name, const char* sourceFile, int line) {
@@ -124,9 +159,14 @@ CVrlClass* CVrlKB::findOrCreateClass(const char* name, const char* sourceFile, i
   return cls;
 }
 
-bool CVrlKB::linkInheritance() { return CVrlKBLinker(*this).link(); }
+bool CVrlKB::linkInheritance() {
+  settleXmlClassOrder();
+  return CVrlKBLinker(*this).link();
+}
 
 void CVrlKB::forgetClass(const CVrlClass* cls) {
+  const bool placing = deferPlacing_;
+  settleXmlClassOrder();
   removeAll(xmlClasses, cls);
   removeAll(rootClass.children, cls);
   removeAll(rootClass.parents, cls);
@@ -138,6 +178,8 @@ void CVrlKB::forgetClass(const CVrlClass* cls) {
     }
   }
   for (size_t i = 0; i < xmlClasses.size(); ++i) xmlClasses[i]->xmlOrder = int(i);
+  // Every class holds its index again: the placing can go on.
+  deferPlacing_ = placing;
 }
 
 CVrlClass* CVrlKB::declaredClass(const char* name) const {
@@ -158,6 +200,7 @@ QList<CVrlClass*> CVrlKB::declaredClassList() const {
 }
 
 void CVrlKB::setXmlClassOrder(const std::vector<CVrlClass*>& order) {
+  settleXmlClassOrder();
   xmlClasses = order;
   for (size_t i = 0; i < xmlClasses.size(); ++i)
     if (xmlClasses[i]) xmlClasses[i]->xmlOrder = int(i);
@@ -165,6 +208,20 @@ void CVrlKB::setXmlClassOrder(const std::vector<CVrlClass*>& order) {
 
 void CVrlKB::updateXmlClassOrder(CVrlClass* cls) {
   if (!cls) return;
+  if (deferPlacing_) {
+    // The list holds its index in every class's `xmlOrder`, and the classes placed since go
+    // in: the index at which a class goes in is known at once, from its key and the length.
+    const bool listed = placed_.count(cls) != 0 ||
+                        (cls->xmlOrder >= 0 && size_t(cls->xmlOrder) < xmlClasses.size() &&
+                         xmlClasses[size_t(cls->xmlOrder)] == cls);
+    if (cls->kind != 0 && !listed) {
+      const size_t length = xmlClasses.size() + placements_.size();
+      placements_.push_back({cls, std::min(size_t(orderKey(cls)), length)});
+      placed_.insert(cls);
+    }
+    if (cls->kind != 0 || !listed) return;
+    settleXmlClassOrder();  // a removal leaves indexes behind: placed one by one from here
+  }
   // A listed class holds its index, unless the list was emptied since (a text import).
   const bool atItsPlace = cls->xmlOrder >= 0 && size_t(cls->xmlOrder) < xmlClasses.size() &&
                           xmlClasses[size_t(cls->xmlOrder)] == cls;
@@ -184,6 +241,27 @@ void CVrlKB::updateXmlClassOrder(CVrlClass* cls) {
   xmlClasses.insert(place, cls);
   for (size_t i = from; i < xmlClasses.size(); ++i)
     if (xmlClasses[i]) xmlClasses[i]->xmlOrder = int(i);
+}
+
+void CVrlKB::settleXmlClassOrder() {
+  if (!deferPlacing_) return;
+  deferPlacing_ = false;
+  if (placements_.empty()) return;
+  const size_t length = xmlClasses.size() + placements_.size();
+  std::vector<CVrlClass*> order(length, nullptr);
+  // From the last placed: each class takes, of the places the later ones left free, the one
+  // it went in at; the classes listed before fill the rest in their order.
+  CFreePlaces free(length);
+  for (size_t i = placements_.size(); i-- > 0;) order[free.take(placements_[i].at)] = placements_[i].cls;
+  size_t next = 0;
+  for (CVrlClass* cls : xmlClasses) {
+    while (order[next]) ++next;
+    order[next] = cls;
+  }
+  placements_.clear();
+  placed_.clear();
+  xmlClasses = std::move(order);
+  for (size_t i = 0; i < length; ++i) xmlClasses[i]->xmlOrder = int(i);
 }
 
 std::vector<std::string> CVrlKB::completionNames() const {

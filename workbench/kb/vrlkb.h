@@ -10,6 +10,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -85,7 +86,9 @@ class CVrlKB : public CFileEltXML {
   /// Starts a text import: every class not met again stays with a negative `textLine`
   /// (a class already negative stays so), loses its members, parents, children and parent
   /// names; `kindsFromText`, the step, group and system names, the system objects and
-  /// `xmlClasses` are emptied.
+  /// `xmlClasses` are emptied. Until the import ends (`linkInheritance`), the places that
+  /// `updateXmlClassOrder` gives are settled at once at its end: `xmlClasses` and the
+  /// `xmlOrder` of the classes placed are then as if each place had been given at the call.
   void beginTextImport();
   /// Opens a type declaration of the text being imported: the known class of that name,
   /// or a new class in `newClasses` (replacing one created earlier in the same import).
@@ -146,7 +149,9 @@ class CVrlKB : public CFileEltXML {
   /// Replaces `xmlClasses` and sets each class's `xmlOrder` to its index.
   void setXmlClassOrder(const std::vector<CVrlClass*>& order);
   /// Keeps `xmlClasses` in step with the class's `kind`: kind 0 removes it; otherwise a
-  /// class not yet listed is inserted by its `xmlOrder` (negative: at the end).
+  /// class not yet listed is inserted before the first class whose `xmlOrder` is not less
+  /// than its own (a negative one counting 10000), and the classes from there on take their
+  /// index as `xmlOrder`. During a text import, see `beginTextImport`.
   void updateXmlClassOrder(CVrlClass* cls);
 
   /// Sorted distinct names for completion: classes, their members and member values,
@@ -207,4 +212,16 @@ class CVrlKB : public CFileEltXML {
 
   /// Removes every pointer to `cls` held by the knowledge base and its classes.
   void forgetClass(const CVrlClass* cls);
+  /// Ends the deferred placing of a text import: `xmlClasses` and the `xmlOrder` of its
+  /// classes become what the places given since would have made of them one by one.
+  void settleXmlClassOrder();
+
+  /// A place given during a text import: `cls` went before the class at index `at`.
+  struct SPlacement {
+    CVrlClass* cls;
+    size_t at;
+  };
+  bool deferPlacing_ = false;            ///< A text import is placing classes.
+  std::vector<SPlacement> placements_;   ///< The places given since, in order.
+  std::unordered_set<const CVrlClass*> placed_;  ///< The classes of `placements_`.
 };

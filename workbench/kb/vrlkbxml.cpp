@@ -3,7 +3,6 @@
 #include "kb/vrlkbxml.h"
 
 #include <QDate>
-#include <algorithm>
 #include <ostream>
 
 #include "kb/bdcxml.h"
@@ -191,6 +190,7 @@ bool CVrlKBXml::readElements(CXMLNode* root) {
   // What the description holds and no save writes back is reported.
   logCommentsOutside(root);
   described_.clear();
+  listed_ = std::unordered_set<const CVrlClass*>(kb_.xmlClasses.begin(), kb_.xmlClasses.end());
   return forEachElement(root, [&](CXMLNode* child) { return readChild(child); });
 }
 
@@ -287,7 +287,7 @@ bool CVrlKBXml::readTypeElement(CXMLNode* element) {
             .arg(line, shownName)));
   if (!cls->readXml(element)) return false;
   // A second element for the same class is read over the first, which keeps its place.
-  if (std::find(kb_.xmlClasses.begin(), kb_.xmlClasses.end(), cls) == kb_.xmlClasses.end()) {
+  if (listed_.insert(cls).second) {
     cls->xmlOrder = int(kb_.xmlClasses.size());
     kb_.xmlClasses.push_back(cls);
   }

@@ -3,6 +3,7 @@
 
 #include <iosfwd>
 #include <set>
+#include <unordered_set>
 
 class CVrlClass;
 class CVrlKB;
@@ -41,4 +42,5 @@ class CVrlKBXml {
 
   CVrlKB& kb_;
   std::set<const CVrlClass*> described_;  ///< The classes whose TYPE element was read.
+  std::unordered_set<const CVrlClass*> listed_;  ///< The classes of the knowledge base's `xmlClasses`.
 };

@@ -1,13 +1,17 @@
 // kb_benchmark.cpp: load times of the knowledge-base document that must grow about linearly:
 // a description file with many top-level comments, first imports of texts with many types, and
-// imports of long inheritance chains. Built beside the tests, run by hand:
-//   build/bin/vide_kb_benchmark [scale]   (scale 1 = the sizes below; 0.1 for a quick look)
+// imports of long inheritance chains; and the opening of folders whose types have a graphic
+// kind (GR_NOEUD), with and without their description, beside the same folders with plain
+// types. Built beside the tests, run by hand:
+//   build/bin/vide_kb_benchmark [scale [runs]]   (scale 1 = the sizes below, 0.1 for a quick look;
+//   runs of each opening, 3 by default)
 #include "kb/vrlkb.h"
 #include "utils/keywordtable.h"
 #include "utils/logmanager.h"
 
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -46,10 +50,47 @@ void series(const char* what, const std::vector<long>& sizes,
 
 void writeFile(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
+/// A folder's text of `types` types, each with one attribute, after `shape` (" GR_NOEUD" or
+/// nothing).
+std::string typesText(long types, const char* shape) {
+  std::string text;
+  for (long i = 0; i < types; ++i)
+    text += "TYPE C_" + std::to_string(i) + shape + " ;\n  ATTRIBUT\n    debit DOMAINE REEL PAR_DEFAUT 0.0 ;\n";
+  return text;
+}
+
+/// For each size, opens (`CVrlKB::load`) the folders that `prepare(size)` wrote in `folder`
+/// and names, the runs of the folders taking turns, and prints the shortest time of each with
+/// its ratio to that of the first folder.
+void sideBySide(const char* what, const std::vector<long>& sizes, const std::string& folder,
+                const std::function<std::vector<std::string>(long)>& prepare, int runs) {
+  std::printf("%s\n", what);
+  for (long size : sizes) {
+    const std::vector<std::string> names = prepare(size);
+    std::vector<double> best(names.size(), 0);
+    for (int run = 0; run < runs; ++run) {
+      for (size_t i = 0; i < names.size(); ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        {
+          CVrlKB kb;
+          if (!kb.load(folder.c_str(), names[i].c_str()))
+            std::fprintf(stderr, "%s: %s\n", names[i].c_str(), CLogManager::instance()->text().toLocal8Bit().constData());
+        }
+        const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        if (run == 0 || t < best[i]) best[i] = t;
+        CLogManager::instance()->clear();
+      }
+    }
+    for (size_t i = 0; i < names.size(); ++i)
+      std::printf("  %9ld %-10s %8.3f s   x%.2f\n", size, names[i].c_str(), best[i], best[i] / best[0]);
+  }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const double scale = argc > 1 ? std::atof(argv[1]) : 1.0;
+  const int runs = argc > 2 ? std::max(1, std::atoi(argv[2])) : 3;
   auto sized = [&](long n) { return long(double(n) * scale); };
   if (!loadKeywordTables(VRL_BIN_DIR "/MotsClesBdCTravikV3.xml")) {
     std::fprintf(stderr, "no keyword dictionary beside the program: build first\n");
@@ -108,5 +149,24 @@ int main(int argc, char** argv) {
            described.setXmlClassOrder(order);
            return [&] { described.readText(text.c_str(), false); };
          });
+
+  sideBySide("Opening folders of types with a graphic kind (Graphic), also described (Described), beside plain "
+             "types (Plain):",
+             {sized(64000), sized(200000)}, folder,
+             [&](long types) -> std::vector<std::string> {
+               writeFile(folder + "/Plain.vl", typesText(types, ""));
+               const std::string graphic = typesText(types, " GR_NOEUD");
+               writeFile(folder + "/Graphic.vl", graphic);
+               // The description as the workbench saves it: a TYPE element with its default
+               // variant for every type.
+               CVrlKB kb;
+               kb.load(folder.c_str(), "Graphic");
+               kb.name = "Described";
+               kb.texts[CVrlKB::TEXT_FILE_NAME] = "Described";
+               if (!kb.save(graphic, true, -1)) std::fprintf(stderr, "the described folder cannot be written\n");
+               CLogManager::instance()->clear();
+               return {"Plain", "Graphic", "Described"};
+             },
+             runs);
   return 0;
 }

@@ -5,9 +5,13 @@
 
 #include "kbtest.h"
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <random>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -261,6 +265,103 @@ TEST_F(VrlKBTest, DiamondsAreWalkedOnce) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
   EXPECT_EQ(names(kb.rootClass.children), std::vector<std::string>{"D0"});
   EXPECT_EQ(names(kb.classes.at("D40")->parents), (std::vector<std::string>{"L40", "R40"}));
+}
+
+/// The described list as placing classes one at a time makes it: each class not yet listed
+/// goes before the first class whose order is not less than its own (a negative order counts
+/// 10000), and every class from there on takes its index as its order.
+struct OneByOnePlacing {
+  std::vector<const CVrlClass*> list;
+  std::unordered_set<const CVrlClass*> listed;  ///< The classes of `list`.
+  std::unordered_map<const CVrlClass*, int> order;
+
+  int key(const CVrlClass* cls) const {
+    const auto found = order.find(cls);
+    return found == order.end() || found->second < 0 ? 10000 : found->second;
+  }
+  void place(const CVrlClass* cls) {
+    if (cls->kind == 0) {
+      if (listed.erase(cls)) list.erase(std::find(list.begin(), list.end(), cls));  // the others keep their order
+      return;
+    }
+    if (!listed.insert(cls).second) return;
+    const auto at = std::lower_bound(list.begin(), list.end(), key(cls),
+                                     [&](const CVrlClass* c, int k) { return key(c) < k; });
+    for (auto i = list.insert(at, cls); i != list.end(); ++i) order[*i] = int(i - list.begin());
+  }
+  void forget(const CVrlClass* cls) {
+    if (listed.erase(cls)) list.erase(std::find(list.begin(), list.end(), cls));
+    order.erase(cls);
+    for (size_t i = 0; i < list.size(); ++i) order[list[i]] = int(i);
+  }
+};
+
+/// One declaration of an import in `ImportPlacesTypesAsOneByOne`: a type with a graphic kind,
+/// or, with `removed`, a known type whose kind is taken away once declared.
+struct Placed {
+  std::string name;
+  bool removed = false;
+};
+
+// An import settles the described list once, at its end: it must be the list that placing
+// its types one by one gives, wherever they go in (at the end, before the described types,
+// all at index 10000 past that many types), with types declared twice or losing their kind.
+TEST_F(VrlKBTest, ImportPlacesTypesAsOneByOne) {
+  auto importAndCompare = [&](const std::vector<Placed>& decls) {
+    OneByOnePlacing expected;
+    for (auto& [n, cls] : kb.classes) expected.order[cls.get()] = cls->xmlOrder;
+    std::unordered_map<std::string, CVrlClass*> fresh;
+    kb.beginTextImport();
+    int line = 0;
+    for (const Placed& d : decls) {
+      const bool known = kb.classes.count(d.name) != 0;
+      if (!known && fresh.count(d.name)) expected.forget(fresh[d.name]);  // replaced by the new declaration
+      CVrlClass* cls = kb.findOrCreateClass(d.name.c_str(), "BdC.vl", line += 10);
+      if (known) expected.place(cls);
+      else fresh[d.name] = cls;
+      cls->kind = d.removed ? 0 : 1;  // as the reader gives a GR_NOEUD
+      kb.updateXmlClassOrder(cls);
+      expected.place(cls);
+    }
+    ASSERT_TRUE(kb.linkInheritance());
+    // The linking lists the types with a kind by their order, those of equal order by name.
+    std::vector<const CVrlClass*> described;
+    for (auto& [n, cls] : kb.classes)
+      if (cls->kind != 0) described.push_back(cls.get());
+    std::stable_sort(described.begin(), described.end(), [&](const CVrlClass* a, const CVrlClass* b) {
+      return expected.order.at(a) < expected.order.at(b);
+    });
+    std::vector<std::string> want, got;
+    for (const CVrlClass* c : described) want.push_back(c->name);
+    for (const CVrlClass* c : kb.xmlClasses) got.push_back(c->name);
+    ASSERT_EQ(got, want);
+    expectConsistent();
+  };
+  auto named = [](const char* prefix, int from, int to) {
+    std::vector<Placed> out;
+    for (int i = from; i < to; ++i) out.push_back({prefix + std::to_string(i)});
+    return out;
+  };
+
+  // Past 10000 types every new one goes in at index 10000.
+  importAndCompare(named("T", 0, 10020));
+  importAndCompare(named("T", 0, 10025));
+
+  kb.reset();
+  std::vector<Placed> decls = named("A", 0, 300);
+  importAndCompare(decls);
+  std::mt19937 random(7);
+  for (int round = 0; round < 4; ++round) {
+    std::vector<Placed> next = decls;
+    std::shuffle(next.begin(), next.end(), random);
+    const std::vector<Placed> added = named("N", 40 * round, 40 * round + 40);
+    for (size_t i = 0; i < added.size(); ++i) next.insert(next.begin() + std::ptrdiff_t(7 * i), added[i]);
+    next.push_back(next[5]);  // declared twice
+    next.push_back(added[3]);
+    if (round == 3) next.insert(next.begin() + 100, Placed{next[200].name, true});
+    importAndCompare(next);
+    decls.insert(decls.end(), added.begin(), added.end());
+  }
 }
 
 TEST_F(VrlKBTest, UnknownParentHangsUnderTheRoot) {
