@@ -16,6 +16,7 @@
 #include "kb/wordparser.h"
 
 #include "kbtest.h"
+#include "utils/xmlparser.h"
 
 #include <QDir>
 #include <QFile>
@@ -29,7 +30,9 @@
 #include <sys/resource.h>
 #endif
 
+#include <chrono>
 #include <map>
+#include <sstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -585,6 +588,43 @@ TEST_F(VrlKBFolderTest, ControlCharacterInADescriptionIsRefused) {
             std::string::npos)
       << kbtest::logText();
   EXPECT_EQ(readFile(path("Circuit.bdc")), "old description");
+}
+
+// Opening a base of types with a graphic kind and their description (the text read, then the
+// description) costs what the number of types says: four times the types, about four times the
+// time. (When each type placed renumbered those behind it, past 10000 types, and each described
+// type was looked for along the list, it took thirty times.)
+TEST_F(VrlKBFolderTest, OpeningGraphicTypesGrowsAsTheirNumber) {
+  const int sizes[] = {10000, 40000};
+  std::string texts[2], descriptions[2];
+  for (int i = 0; i < 2; ++i) {
+    for (int n = 0; n < sizes[i]; ++n)
+      texts[i] += "TYPE C_" + std::to_string(n) + " GR_NOEUD ;\n  ATTRIBUT\n    debit DOMAINE REEL PAR_DEFAUT 0.0 ;\n";
+    CVrlKB written;
+    ASSERT_TRUE(written.readText(texts[i], false)) << kbtest::logText();
+    written.name = "Base";
+    std::ostringstream out;
+    ASSERT_TRUE(written.writeXml(out, false)) << kbtest::logText();
+    descriptions[i] = out.str();
+  }
+  double best[2] = {0, 0};
+  for (int run = 0; run < 3; ++run) {
+    for (int i = 0; i < 2; ++i) {
+      const auto start = std::chrono::steady_clock::now();
+      {
+        CVrlKB opened;
+        ASSERT_TRUE(opened.readText(texts[i], false)) << kbtest::logText();
+        CXMLParser parser;
+        std::istringstream description(descriptions[i]);
+        ASSERT_TRUE(parser.parse(description, "Base.bdc") && opened.readXml(parser.root())) << kbtest::logText();
+        ASSERT_EQ(opened.xmlClasses.size(), size_t(sizes[i]));
+      }
+      const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (run == 0 || t < best[i]) best[i] = t;
+    }
+  }
+  EXPECT_LT(best[1], 10 * best[0]) << sizes[0] << " types: " << best[0] << " s, " << sizes[1] << " types: " << best[1]
+                                   << " s";
 }
 
 }  // namespace
