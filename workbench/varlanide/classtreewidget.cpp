@@ -337,8 +337,9 @@ bool CClassTreeWidget::refill(const std::vector<CVrlClass*>& shown, const CMembe
     CVrlClass* cls = shown[size_t(i)];
     if (!equalsLatin1(item->text(0), cls->name)) changed = true;
     item->fill(cls, mode_, texts);
+    // By row: an item's own hidden state looks for its row along the whole list.
     const bool hidden = mode_ == 5 && !cls->inPalette;
-    if (item->isHidden() != hidden) item->setHidden(hidden);
+    if (isRowHidden(i, QModelIndex()) != hidden) setRowHidden(i, QModelIndex(), hidden);
     item->hideEmptyFolders();
   }
   return changed;
@@ -392,11 +393,11 @@ bool CClassTreeWidget::rebuild(const std::vector<CVrlClass*>& shown, const CMemb
   qDeleteAll(others);
 
   addTopLevelItems(kept);
-  // Hidden rows are the view's: they are set once the items are back in it.
+  // Hidden rows are the view's: they are set once the items are back in it, by row (an item's
+  // own hidden state looks for its row along the whole list).
   for (int i = 0; i < kept.size(); ++i) {
-    QTreeWidgetItem* item = kept[i];
-    if (item->isHidden() != hidden[size_t(i)]) item->setHidden(hidden[size_t(i)]);
-    static_cast<CClassTreeWidgetItem*>(item)->hideEmptyFolders();
+    if (isRowHidden(i, QModelIndex()) != hidden[size_t(i)]) setRowHidden(i, QModelIndex(), hidden[size_t(i)]);
+    static_cast<CClassTreeWidgetItem*>(kept[i])->hideEmptyFolders();
   }
   return changed;
 }

@@ -4,6 +4,8 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTextBlock>
+#include <chrono>
+#include <string>
 
 #include "kb/vrlkb.h"
 #include "ui_mainwindow.h"
@@ -64,6 +66,7 @@ class ClassTreeTest : public QObject {
   void itemNumbers();
   void refreshKeepsItems();
   void refreshKeepsWhatTheUserSees();
+  void paletteOfManyTypesGrowsAsTheirNumber();
   void pixmaps();
   void windowCommands();
 
@@ -287,6 +290,38 @@ void ClassTreeTest::refreshKeepsWhatTheUserSees() {
   QVERIFY(!widget.refresh());
   QCOMPARE(describe(&widget), QStringLiteral("Noeud"));
   QCOMPARE(widget.topLevelItemCount(), 2);
+}
+
+// The palette of a base of many graphic types, most of them out of the palette (hidden rows):
+// eight times the types, about eight times the time to show them, built or refilled. (When each
+// row's hidden state was taken from its item, which looks for its row along the whole list, it
+// took forty times.)
+void ClassTreeTest::paletteOfManyTypesGrowsAsTheirNumber() {
+  const int sizes[] = {10000, 80000};
+  double best[2] = {0, 0};
+  for (int run = 0; run < 2; ++run) {
+    for (int i = 0; i < 2; ++i) {
+      std::string text;
+      for (int n = 0; n < sizes[i]; ++n) text += "TYPE C_" + std::to_string(n) + " GR_NOEUD ;\n";
+      CVrlKB kb;
+      QVERIFY(kb.readText(text, false));
+      for (int n = 0; n < sizes[i]; n += 1000) kb.classes.at("C_" + std::to_string(n))->inPalette = true;
+      CClassTreeWidget widget;
+      widget.setKB(&kb);
+      widget.setMode(5);
+      const auto start = std::chrono::steady_clock::now();
+      widget.refresh();
+      widget.refresh();
+      const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      if (run == 0 || t < best[i]) best[i] = t;
+      QCOMPARE(widget.topLevelItemCount(), sizes[i]);
+      int shown = 0;
+      for (int row = 0; row < sizes[i]; ++row) shown += widget.isRowHidden(row, QModelIndex()) ? 0 : 1;
+      QCOMPARE(shown, sizes[i] / 1000);
+    }
+  }
+  QVERIFY2(best[1] < 20 * best[0], qPrintable(QStringLiteral("%1 types: %2 s, %3 types: %4 s")
+                                                   .arg(sizes[0]).arg(best[0]).arg(sizes[1]).arg(best[1])));
 }
 
 void ClassTreeTest::pixmaps() {
