@@ -19,8 +19,13 @@
 // processor time a key takes in milliseconds, and the ratio of the median to that of a key in a
 // one-line base of 0.01 MB in the same run.
 //
-// Usage: vide_workbench_benchmark [--keys] [-s "SIZES_IN_MB"] [-g "GENERATORS"] [-r RUNS]
-//   defaults: "1 5 20", flat, 3 runs.
+// With --graphic, it times the opening alone of bases of many small types, each with an attribute,
+// every type with a graphic kind (GR_NOEUD) beside the same base with plain types, the runs of the
+// two taking turns: the processor seconds of each, medians of the runs, and their ratio; -s gives
+// the numbers of types.
+//
+// Usage: vide_workbench_benchmark [--keys | --graphic] [-s "SIZES"] [-g "GENERATORS"] [-r RUNS]
+//   defaults: "1 5 20" (MB; --graphic: "64000 200000" types), flat, 3 runs.
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -107,8 +112,9 @@ void editOneCharacter(CVarlanEditor* editor) {
 }
 
 /// The measures of the window on one file, on standard output: "open sync switch sync3 open_kb
-/// peak_kb", the memory the window holds once the base is open and its peak over the whole run.
-int measureWindow(const QString& file) {
+/// peak_kb", the memory the window holds once the base is open and its peak over the whole run;
+/// with `openOnly`, "open" alone.
+int measureWindow(const QString& file, bool openOnly = false) {
   QTemporaryDir home;
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/home")));
   qputenv("XDG_CONFIG_DIRS", QFile::encodeName(home.path() + QStringLiteral("/etc")));
@@ -130,6 +136,14 @@ int measureWindow(const QString& file) {
   const double open = timed([&] { opened = window.kbCommands().openKB(file); });
   const size_t types = window.document().knowledgeBase()->classes.size();
   const long openedKB = statusKB("VmRSS") - before;
+  if (openOnly) {
+    if (!opened || silent.asked != 0 || types < 2) {
+      std::fprintf(stderr, "the window did not open %s (types %zu)\n", qPrintable(file), types);
+      return 1;
+    }
+    std::printf("%.4f\n", open);
+    return 0;
+  }
 
   CVarlanEditor* editor = static_cast<CVarlanEditor*>(window.findChild<CVarlanEditor*>());
   auto editAndSynchronise = [&] {
@@ -383,10 +397,49 @@ bool typingOn(const QStringList& sizes, int runs, const QString& folder) {
   return true;
 }
 
+/// The table of bases of small types with a graphic kind beside the same bases with plain types,
+/// of the numbers of types given; false when a run failed.
+bool graphicOn(const QStringList& sizes, int runs, const QString& folder) {
+  std::printf("Opening bases of small types with a graphic kind (GR_NOEUD) beside the same with plain types:\n"
+              "processor seconds, medians of %d runs taking turns on one processor, and their ratio.\n",
+              runs);
+  std::printf("%8s %9s | %8s %8s | %6s\n", "types", "MB", "plain_s", "graph_s", "ratio");
+  for (const QString& size : sizes) {
+    const long types = size.toLong();
+    QString files[2];
+    for (int graphic = 0; graphic < 2; ++graphic) {
+      files[graphic] = QDir(folder).filePath(graphic ? QStringLiteral("Graphic.vl") : QStringLiteral("Plain.vl"));
+      std::ofstream out(files[graphic].toStdString(), std::ios::binary);
+      for (long i = 0; i < types; ++i)
+        out << "TYPE C_" << i << (graphic ? " GR_NOEUD" : "") << " ;\n  ATTRIBUT\n    debit DOMAINE REEL PAR_DEFAUT 0.0 ;\n";
+      if (!out.flush()) return false;
+    }
+    std::vector<double> seconds[2];
+    for (int run = 0; run < runs; ++run) {
+      for (int graphic = 0; graphic < 2; ++graphic) {
+        QByteArray out;
+        double open = 0;
+        if (runProgram(QCoreApplication::applicationFilePath(), {QStringLiteral("--open"), files[graphic]}, folder,
+                       &out) < 0 ||
+            std::sscanf(out.constData(), "%lf", &open) != 1)
+          return false;
+        seconds[graphic].push_back(open);
+      }
+    }
+    const double plain = median(seconds[0]), graphic = median(seconds[1]);
+    std::printf("%8ld %9.2f | %8.2f %8.2f | %6.2f\n", types, double(QFileInfo(files[1]).size()) / 1e6, plain, graphic,
+                graphic / std::max(plain, 1e-3));
+    std::fflush(stdout);
+  }
+  return true;
+}
+
 int compare(QStringList arguments) {
   QString sizes = QStringLiteral("1 5 20"), kinds = QStringLiteral("flat");
   int runs = 3;
   const bool typing = arguments.removeAll(QStringLiteral("--keys")) > 0;
+  const bool graphic = arguments.removeAll(QStringLiteral("--graphic")) > 0;
+  if (graphic) sizes = QStringLiteral("64000 200000");
   for (int i = 1; i + 1 < arguments.size(); i += 2) {
     if (arguments[i] == QLatin1String("-s"))
       sizes = arguments[i + 1];
@@ -399,6 +452,7 @@ int compare(QStringList arguments) {
   QTemporaryDir work;
   if (!work.isValid()) return 1;
   if (typing) return typingOn(sizes.split(u' ', Qt::SkipEmptyParts), runs, work.path()) ? 0 : 1;
+  if (graphic) return graphicOn(sizes.split(u' ', Qt::SkipEmptyParts), runs, work.path()) ? 0 : 1;
   for (const QString& kind : kinds.split(u' ', Qt::SkipEmptyParts))
     if (!compareOn(kind, sizes.split(u' ', Qt::SkipEmptyParts), runs, work.path())) return 1;
   return 0;
@@ -411,6 +465,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   const QStringList arguments = QCoreApplication::arguments();
   if (arguments.size() == 3 && arguments[1] == QLatin1String("--one")) return measureWindow(arguments[2]);
+  if (arguments.size() == 3 && arguments[1] == QLatin1String("--open")) return measureWindow(arguments[2], true);
   if (arguments.size() == 4 && arguments[1] == QLatin1String("--type"))
     return measureTyping(arguments[2], arguments[3].toInt());
   return compare(arguments);
