@@ -112,6 +112,8 @@ class SettingsTest : public wbtest::CWindowTest {
   /// Runs Translate: loads the station's translations (reversed when asked), chooses the
   /// languages and saves the copy as `target`.
   void translate(bool reverse, bool english, const QString& target);
+  /// Checks that vrlp, in English, reads the copy en/Station.vl without a diagnostic.
+  void checkEnglishCopyReads();
 };
 
 void SettingsTest::cleanup() {
@@ -306,6 +308,20 @@ void SettingsTest::translate(bool reverse, bool english, const QString& target) 
            QStringList({"Information: L'enregistrement de la traduction s'est d\u00e9roul\u00e9 avec succ\u00e8s"}));
 }
 
+void SettingsTest::checkEnglishCopyReads() {
+  // The processor, in English, finds the copy correct.
+  QProcess vrlp;
+  vrlp.setWorkingDirectory(folder_->filePath(QStringLiteral("en")));
+  vrlp.start(QStringLiteral(VRL_BIN_DIR "/vrlp"),
+             {QStringLiteral("-we3"), QStringLiteral("-lang"), QStringLiteral("en"), QStringLiteral("-oem0"),
+              QStringLiteral("Station.vl")});
+  QVERIFY(vrlp.waitForFinished(60000));
+  // Only the information that the language is set, no diagnostic.
+  const QStringList messages = QString::fromLatin1(vrlp.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+  QCOMPARE(messages, QStringList({QStringLiteral("\tInfo    : Current language successfully set")}));
+  QCOMPARE(vrlp.exitCode(), 0);
+}
+
 void SettingsTest::translatedIntoEnglishAndBack() {
   openStation(QStringLiteral("fr"));
   QVERIFY(QDir().mkpath(folder_->filePath(QStringLiteral("en"))));
@@ -330,17 +346,8 @@ void SettingsTest::translatedIntoEnglishAndBack() {
   QVERIFY(xmllint.waitForFinished(60000));
   QVERIFY2(xmllint.exitCode() == 0, xmllint.readAllStandardError().constData());
 
-  // The processor, in English, finds the copy correct.
-  QProcess vrlp;
-  vrlp.setWorkingDirectory(folder_->filePath(QStringLiteral("en")));
-  vrlp.start(QStringLiteral(VRL_BIN_DIR "/vrlp"),
-             {QStringLiteral("-we3"), QStringLiteral("-lang"), QStringLiteral("en"), QStringLiteral("-oem0"),
-              QStringLiteral("Station.vl")});
-  QVERIFY(vrlp.waitForFinished(60000));
-  // Only the information that the language is set, no diagnostic.
-  const QStringList messages = QString::fromLatin1(vrlp.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
-  QCOMPARE(messages, QStringList({QStringLiteral("\tInfo    : Current language successfully set")}));
-  QCOMPARE(vrlp.exitCode(), 0);
+  checkEnglishCopyReads();
+  if (QTest::currentTestFailed()) return;
 
   // Back into French from the English copy, with the reversed translations.
   QVERIFY(window_->kbCommands().openKB(folder_->filePath(QStringLiteral("en/Station.vl"))));
@@ -376,6 +383,7 @@ void SettingsTest::translatedCopyKeepsTheLineEnds() {
   QVERIFY2(copy.endsWith(";\r\n\r\n"), copy.constData());
   QCOMPARE(copy.count("\r\n"), text.count("\r\n"));
   QVERIFY(!copy.replace("\r\n", "").contains('\n'));
+  checkEnglishCopyReads();
 }
 
 QTEST_MAIN(SettingsTest)
