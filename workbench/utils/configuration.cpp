@@ -449,11 +449,21 @@ void CConfiguration::setRecentTranslationFile(const QString& path) {
   if (!recentKBs.empty()) recentKBs.front().translationFile = normalizedPath(path);
 }
 
-void addRecentKB(const QString& path) { configuration().addRecentKB(path); }
+// The lists are written as they change: a program ended by a signal keeps them.
+void addRecentKB(const QString& path) {
+  configuration().addRecentKB(path);
+  saveConfiguration();
+}
 
-void addRecentFactBase(const QString& path) { configuration().addRecentFactBase(path); }
+void addRecentFactBase(const QString& path) {
+  configuration().addRecentFactBase(path);
+  saveConfiguration();
+}
 
-void setRecentTranslationFile(const QString& path) { configuration().setRecentTranslationFile(path); }
+void setRecentTranslationFile(const QString& path) {
+  configuration().setRecentTranslationFile(path);
+  saveConfiguration();
+}
 
 bool setInterfaceLanguage(const QString& language, QObject* parent) {
   CConfiguration& c = configuration();

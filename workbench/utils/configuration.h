@@ -163,7 +163,7 @@ QString xmlEditorFont();
 QString editorColor(int index);
 
 /// Puts the knowledge base first in the recent list, an entry of the same path keeping its
-/// translation file and fact bases; at most 10 entries.
+/// translation file and fact bases; at most 10 entries. These three write the user's file.
 void addRecentKB(const QString& path);
 /// Puts the fact base first in the first recent entry's fact bases, without duplicates;
 /// at most 10. Nothing when the recent list is empty.

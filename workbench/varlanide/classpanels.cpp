@@ -41,6 +41,7 @@ void CClassPanels::on_shapeComboBox_activated() {
   window.classTree()->setMode(mode);
   window.classTree()->refresh();
   configuration().treeShape = mode;
+  saveConfiguration();
 }
 
 void CClassPanels::on_allXmlCheckBox_clicked() {
@@ -48,6 +49,7 @@ void CClassPanels::on_allXmlCheckBox_clicked() {
   window.palette()->setMode(all ? 4 : 5);
   window.palette()->refresh();
   configuration().allXml = all;
+  saveConfiguration();
 }
 
 CClassTreeWidget* CClassPanels::focusedClassPanel() const {

@@ -80,6 +80,8 @@ class CMainWindow : public QMainWindow, public CWindowServices {
   void setPanelsEnabled(bool enabled) override;
   int verifyKB() override;
   QDialog* keptDialog(EDialog which, const std::function<QDialog*()>& make) override;
+  /// Writes the settings with the window's geometry and layout, as closing does.
+  void saveSettings();
   /// Records a context-menu action with its source text, for the language switch.
   QAction* registerAction(QAction* action, const char* sourceText);
 

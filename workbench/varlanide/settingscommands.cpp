@@ -25,4 +25,5 @@ void CMainWindow::on_actionOptions_triggered() {
   const CConfiguration& config = configuration();
   setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::DockOptions(config.dockOptions << 1));
   ui->actionTabs->setChecked(config.tabbedDocuments);
+  saveConfiguration();
 }

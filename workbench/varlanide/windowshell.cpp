@@ -80,6 +80,7 @@ void CMainWindow::on_actionTabs_triggered() {
   ui->actionTile->setVisible(!config.tabbedDocuments);
   ui->mdiArea->setViewMode(config.tabbedDocuments ? QMdiArea::TabbedView : QMdiArea::SubWindowView);
   ui->mdiArea->setTabsClosable(config.tabbedDocuments);
+  saveConfiguration();
 }
 
 void CMainWindow::showModified() {
@@ -153,11 +154,15 @@ void CMainWindow::closeEvent(QCloseEvent* event) {
       return;
     }
   }
+  saveSettings();
+  event->accept();
+}
+
+void CMainWindow::saveSettings() {
   CConfiguration& config = configuration();
   config.geometry = QString::fromLatin1(saveGeometry().toHex());
   config.windowState = QString::fromLatin1(saveState(0).toHex());
   saveConfiguration();
-  event->accept();
 }
 
 bool CMainWindow::saveModifiedDocuments() {

@@ -32,7 +32,11 @@ int widgetColor(const QWidget* widget) {
 
 QString lastDirectory() { return configuration().lastDirectory; }
 
-void setLastDirectory(const QString& path) { configuration().lastDirectory = path; }
+void setLastDirectory(const QString& path) {
+  if (configuration().lastDirectory == path) return;
+  configuration().lastDirectory = path;
+  saveConfiguration();
+}
 
 void chooseWidgetColor(QWidget* parent, QWidget* label) {
   const QColor color = prompter().color(parent, label->palette().color(QPalette::WindowText));
