@@ -1,6 +1,7 @@
 // sysutils.cpp: system services of the workbench on POSIX and Qt.
 #include "utils/sysutils.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -8,6 +9,7 @@
 #include <QStandardPaths>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
@@ -197,4 +199,45 @@ bool writeWholeFile(const QString& path, QByteArrayView bytes, QString* error) {
   if (file.commit()) return true;
   if (error) *error = file.errorString();
   return false;
+}
+
+namespace {
+
+const QString kScratchPrefix = QStringLiteral("VarlanIDE-");
+
+/// Removes the scratch folders of the temporary folder whose process `remove` accepts (by id):
+/// only real folders of the user, never a link.
+template <typename Accept>
+void removeScratchFolders(Accept remove) {
+  const QDir temporary(QDir::tempPath());
+  for (const QString& name : temporary.entryList({kScratchPrefix + u'*'}, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+    const qsizetype dash = name.indexOf(u'-', kScratchPrefix.size());
+    if (dash < 0) continue;
+    bool number = false;
+    const qint64 process = QStringView(name).sliced(kScratchPrefix.size(), dash - kScratchPrefix.size()).toLongLong(&number);
+    if (!number || process <= 0 || !remove(pid_t(process))) continue;
+    const QString path = temporary.filePath(name);
+    struct stat status;
+    if (::lstat(QFile::encodeName(path).constData(), &status) != 0 || !S_ISDIR(status.st_mode) ||
+        status.st_uid != ::getuid())
+      continue;
+    QDir(path).removeRecursively();
+  }
+}
+
+}  // namespace
+
+QString scratchFolderPattern() {
+  return QDir::tempPath() + u'/' + kScratchPrefix + QString::number(::getpid()) + QStringLiteral("-XXXXXX");
+}
+
+void removeOwnScratchFolders() {
+  const pid_t own = ::getpid();
+  removeScratchFolders([own](pid_t process) { return process == own; });
+}
+
+void removeStaleScratchFolders() {
+  const pid_t own = ::getpid();
+  removeScratchFolders(
+      [own](pid_t process) { return process != own && ::kill(process, 0) != 0 && errno == ESRCH; });
 }

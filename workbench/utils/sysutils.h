@@ -69,3 +69,12 @@ void sleepMs(int ms);
 /// when more is free than in use: work that is done again and again (a synchronisation)
 /// finds what it freed the last time, its pages already there.
 void releaseFreedMemory(bool keepReserve = false);
+
+/// The pattern (for QTemporaryDir) of a scratch folder of this process in the temporary
+/// folder: "VarlanIDE-", the process id, "-" and six letters to be chosen.
+QString scratchFolderPattern();
+/// Removes the scratch folders of this process (of `scratchFolderPattern`), with their files.
+void removeOwnScratchFolders();
+/// Removes the user's scratch folders whose process is no longer running, with their files;
+/// folders of other users, links and folders of running processes stay.
+void removeStaleScratchFolders();

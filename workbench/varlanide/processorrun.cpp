@@ -7,16 +7,25 @@
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QTimer>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "utils/processrunner.h"
+#include "utils/sysutils.h"
 
 namespace {
 
 /// Poll period of the child's pipes and state, in ms.
 constexpr int kPollPeriod = 10;
+
+/// The runners of the runs going on (a run may start another from its events).
+std::vector<CProcessRunner*>& activeRunners() {
+  static std::vector<CProcessRunner*> runners;
+  return runners;
+}
 
 void append(QByteArray& to, std::ostringstream& from) {
   const std::string bytes = from.str();
@@ -27,7 +36,7 @@ void append(QByteArray& to, std::ostringstream& from) {
 }  // namespace
 
 CProcessorRun::CProcessorRun(QWidget* owner)
-    : owner_(owner), folder_(QDir::tempPath() + QStringLiteral("/VarlanIDE-XXXXXX")) {}
+    : owner_(owner), folder_(scratchFolderPattern()) {}
 
 CProcessorRun::~CProcessorRun() = default;
 
@@ -40,6 +49,8 @@ CProcessorRun::EOutcome CProcessorRun::run(const QString& program, const QString
   runner.setWorkingDirectory(folder());
   if (!runner.attachStream(QString(), 1) || !runner.attachStream(QString(), 2)) return NotStarted;
   if (runner.run(QString(), arguments, 0) != 0) return NotStarted;
+  activeRunners().push_back(&runner);
+  const auto unlist = qScopeGuard([&runner] { std::erase(activeRunners(), &runner); });
 
   std::unique_ptr<QProgressDialog> dialog;
   QElapsedTimer clock;
@@ -87,6 +98,10 @@ CProcessorRun::EOutcome CProcessorRun::run(const QString& program, const QString
   if (!ended) return Stopped;
   exitCode_ = runner.exitCode();
   return Ended;
+}
+
+void CProcessorRun::terminateAll() {
+  for (CProcessRunner* runner : activeRunners()) runner->terminate();
 }
 
 void CProcessorRun::dropErrorNotice(const QByteArray& notice) {

@@ -10,7 +10,8 @@
 
 class QWidget;
 
-/// A run and its private scratch folder, which goes with the object unless kept.
+/// A run and its private scratch folder (`scratchFolderPattern`), which goes with the object
+/// unless kept.
 class CProcessorRun : public QObject {
   Q_OBJECT
 
@@ -40,6 +41,8 @@ class CProcessorRun : public QObject {
   EOutcome run(const QString& program, const QStringList& arguments);
   /// Stops the running program.
   void stop() { stopRequested_ = true; }
+  /// Ends at once the programs of every run going on (the workbench is being ended).
+  static void terminateAll();
 
   int exitCode() const { return exitCode_; }
   const QByteArray& standardOutput() const { return output_; }

@@ -92,6 +92,9 @@ bool CProcessorRuns::runProcessor(CProcessorRun& run, QStringList arguments, boo
   arguments << definitionArguments();
   CLogManager* log = CLogManager::instance();
   const CProcessorRun::EOutcome outcome = run.run(processorProgram(), arguments);
+  // The copies are of no use once the processor has ended; its result stays.
+  for (const QString& copy : {kKBCopy + QStringLiteral(".vl"), kKBCopy + QStringLiteral(".bdc"), kFBCopy})
+    QFile::remove(run.filePath(copy));
   if (english) run.dropErrorNotice(kLanguageNotice);
   window.outputPanel()->setPlainText(shownText(run.standardError()));
   switch (outcome) {
@@ -149,12 +152,16 @@ QString CProcessorRuns::shownText(const QByteArray& bytes) const {
 
 int CProcessorRuns::runVerification(bool show, bool withWarnings) {
   CLogManager::instance()->clear();
-  CProcessorRun run(window.windowWidget());
-  if (!runProcessor(run, {withWarnings ? QStringLiteral("-we2") : QStringLiteral("-we3"), QStringLiteral("-oem0"),
-                          QStringLiteral("BdC.vl")},
-                    false))
-    return -1;
-  const bool correct = run.exitCode() == 0 && run.standardError().isEmpty();
+  bool correct = false;
+  {
+    // The scratch copies go before the result is shown: a box may stay open for long.
+    CProcessorRun run(window.windowWidget());
+    if (!runProcessor(run, {withWarnings ? QStringLiteral("-we2") : QStringLiteral("-we3"), QStringLiteral("-oem0"),
+                            QStringLiteral("BdC.vl")},
+                      false))
+      return -1;
+    correct = run.exitCode() == 0 && run.standardError().isEmpty();
+  }
   if (show) {
     if (!correct)
       prompter().beep();

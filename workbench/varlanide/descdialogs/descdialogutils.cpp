@@ -5,6 +5,7 @@
 #include "utils/configuration.h"
 #include "utils/varlaneditor/itemdelegate.h"
 #include "utils/prompts.h"
+#include "utils/sysutils.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -131,6 +132,6 @@ QString scratchFolder() {
   // go into a folder only this process can reach.
   static std::unique_ptr<QTemporaryDir> folder;
   if (!folder || !folder->isValid())
-    folder = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/VarlanIDE-XXXXXX"));
+    folder = std::make_unique<QTemporaryDir>(scratchFolderPattern());
   return folder->isValid() ? folder->path() : QString();
 }
