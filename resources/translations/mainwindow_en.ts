@@ -196,9 +196,13 @@ See the output panel.</translation>
     </message>
     <message>
         <source>La base de connaissances est correcte,
-mais l&apos;emploi de GR_NOEUD et GR_LIEN en Varlan est déconseillé</source>
+mais l&apos;emploi de %1 en Varlan est déconseillé</source>
         <translation>The knowledge base is correct,
-but GR_NOEUD and GR_LIEN should not be used in Varlan</translation>
+but %1 should not be used in Varlan</translation>
+    </message>
+    <message>
+        <source> et </source>
+        <translation> and </translation>
     </message>
     <message>
         <source>La base de connaissances est correcte</source>

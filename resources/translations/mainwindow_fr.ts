@@ -196,9 +196,13 @@ Consultez le panneau de sortie.</translation>
     </message>
     <message>
         <source>La base de connaissances est correcte,
-mais l&apos;emploi de GR_NOEUD et GR_LIEN en Varlan est déconseillé</source>
+mais l&apos;emploi de %1 en Varlan est déconseillé</source>
         <translation>La base de connaissances est correcte,
-mais l&apos;emploi de GR_NOEUD et GR_LIEN en Varlan est déconseillé</translation>
+mais l&apos;emploi de %1 en Varlan est déconseillé</translation>
+    </message>
+    <message>
+        <source> et </source>
+        <translation> et </translation>
     </message>
     <message>
         <source>La base de connaissances est correcte</source>

@@ -191,7 +191,7 @@ void CKBParser::closeClass() {
 }
 
 void CKBParser::setClassShape(int shape) {
-  kb_->kindsFromText = true;
+  kb_->kindsFromText |= shape > 0 ? CVrlKB::kNodeKeyword : CVrlKB::kLinkKeyword;
   if (!class_) return;
   class_->kind = shape;
   kb_->updateXmlClassOrder(class_);

@@ -69,7 +69,7 @@ void CVrlKB::reset() {
   xmlNode = nullptr;
   for (std::string& text : texts) text.clear();
   autoH = true;
-  kindsFromText = false;
+  kindsFromText = 0;
   xmlClasses.clear();
   rootClass.children.clear();
   newClasses.clear();
@@ -127,7 +127,7 @@ void CVrlKB::beginTextImport() {
     cls->parentNames.clear();
   }
   rootClass.children.clear();
-  kindsFromText = false;
+  kindsFromText = 0;
   groupNames.clear();
   stepNames.clear();
   systemNames.clear();

@@ -175,9 +175,12 @@ class CVrlKB : public CFileEltXML {
   /// without a name or described twice) is reported in the log.
   bool readXml(CXMLNode* root);
 
+  static constexpr int kNodeKeyword = 1, kLinkKeyword = 2;  ///< Bits of `kindsFromText`.
+
   std::array<std::string, TEXT_COUNT> texts;  ///< Texts by TextIndex.
   bool autoH = true;           ///< AUTOH: inherited variants and points are matched by name.
-  bool kindsFromText = false;  ///< The last import met GR_NOEUD or GR_LIEN.
+  /// The kind keywords the last import met: kNodeKeyword (GR_NOEUD), kLinkKeyword (GR_LIEN).
+  int kindsFromText = 0;
   ClassMap classes;            ///< The classes by name.
   ClassMap newClasses;         ///< Classes created by the running import; empty otherwise.
   std::vector<std::pair<std::string, CFileElt>> systemObjects;  ///< {type, object}, text order.

@@ -132,7 +132,7 @@ bool CVrlKB::readTextOrKeep(const CTextSource& source, size_t size) {
                      cls->textLine, cls->xmlOrder, cls->membersRevision});
   std::vector<CVrlClass*> rootChildren = std::move(rootClass.children), rootParents = std::move(rootClass.parents),
                           described = std::move(xmlClasses);
-  const bool kinds = kindsFromText;
+  const int kinds = kindsFromText;
   std::vector<std::string> steps = std::move(stepNames), groups = std::move(groupNames),
                            systems = std::move(systemNames);
   const std::string description = texts[TEXT_DESCRIPTION];

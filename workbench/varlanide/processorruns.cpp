@@ -49,6 +49,15 @@ const QString kFBCopy = QStringLiteral("BdF.vl");
 /// Before a file name the processor cites: it is not the end of a longer name or of a path.
 const QString kNameStart = QStringLiteral("(?<![\\w./\\\\])");
 
+/// The kind keywords of `kinds` (bits of `CVrlKB::kindsFromText`) as the text of the base
+/// writes them, in its language.
+QString kindKeywords(int kinds) {
+  QStringList words;
+  if (kinds & CVrlKB::kNodeKeyword) words << fromLatin1(vrlKeywordTable().translate("GR_NOEUD"));
+  if (kinds & CVrlKB::kLinkKeyword) words << fromLatin1(vrlKeywordTable().translate("GR_LIEN"));
+  return words.join(CProcessorRuns::tr(" et "));
+}
+
 }  // namespace
 
 CProcessorRuns::CProcessorRuns(CWindowServices& window, CKBDocument& document, CKBController& kbCommands,
@@ -165,11 +174,13 @@ int CProcessorRuns::runVerification(bool show, bool withWarnings) {
   if (show) {
     if (!correct)
       prompter().beep();
-    else if (document.knowledgeBase()->kindsFromText)
+    else if (const int kinds = document.knowledgeBase()->kindsFromText)
       showMessage(window.windowWidget(), EPromptKind::Warning, tr("Vérification"),
-                  tr("La base de connaissances est correcte,\nmais l'emploi de GR_NOEUD et GR_LIEN en Varlan est déconseillé"));
+                  tr("La base de connaissances est correcte,\nmais l'emploi de %1 en Varlan est déconseillé")
+                      .arg(kindKeywords(kinds)));
     else
-      showMessage(window.windowWidget(), EPromptKind::Warning, tr("Vérification"), tr("La base de connaissances est correcte"));
+      showMessage(window.windowWidget(), EPromptKind::Information, tr("Vérification"),
+                  tr("La base de connaissances est correcte"));
   }
   return correct ? 1 : 0;
 }

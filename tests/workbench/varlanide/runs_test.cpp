@@ -70,6 +70,8 @@ class RunsTest : public wbtest::CWindowTest {
   void diagnosticsInTheInterfaceLanguage_data();
   void diagnosticsInTheInterfaceLanguage();
   void verificationWithWarnings();
+  void verificationNamesTheKindKeywords_data();
+  void verificationNamesTheKindKeywords();
   void commandLines_data();
   void commandLines();
   void eachRunHasItsOwnFolder();
@@ -289,6 +291,35 @@ void RunsTest::verificationWithWarnings() {
   QCOMPARE(wbtest::user().texts(), QStringList());
   QCOMPARE(wbtest::user().beeps, 1);
   QVERIFY(ui_->outputPlainTextEdit->toPlainText().contains(QStringLiteral("Warning")));
+}
+
+void RunsTest::verificationNamesTheKindKeywords_data() {
+  QTest::addColumn<QByteArray>("text");
+  QTest::addColumn<QString>("said");  // after "correcte", empty for none
+  QTest::newRow("English, both") << QByteArray("CLASS Pump GR_NODE ;\n  ATTRIBUTE\n    flow DOMAIN REAL DEFAULT 0.0 ;\n"
+                                               "CLASS Pipe GR_LINK ;\n")
+                                 << ",\nmais l'emploi de GR_NODE et GR_LINK en Varlan est déconseillé";
+  QTest::newRow("English, nodes only") << QByteArray("CLASS Pump GR_NODE ;\nCLASS Pipe ;\n")
+                                       << ",\nmais l'emploi de GR_NODE en Varlan est déconseillé";
+  QTest::newRow("French, links only") << QByteArray("TYPE Pompe ;\nTYPE Tuyau GR_LIEN ;\n")
+                                      << ",\nmais l'emploi de GR_LIEN en Varlan est déconseillé";
+  QTest::newRow("none") << QByteArray("CLASS Pump ;\n  ATTRIBUTE\n    flow DOMAIN REAL DEFAULT 0.0 ;\n") << "";
+}
+
+// A correct base is said so; the kind keywords it uses are named as its text writes them.
+void RunsTest::verificationNamesTheKindKeywords() {
+  QFETCH(QByteArray, text);
+  QFETCH(QString, said);
+  const QString base = folder_->filePath(QStringLiteral("base.vl"));
+  QVERIFY(wbtest::writeFile(base, text));
+  QVERIFY(window_->kbCommands().openKB(base));
+  window_->runs().on_actionVerify_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList{"Vérification: La base de connaissances est correcte" + said});
+  QCOMPARE(wbtest::user().messages[0].kind, said.isEmpty() ? EPromptKind::Information : EPromptKind::Warning);
+  // No scratch copy outlives the run.
+  QCOMPARE(QDir(QDir::tempPath()).entryList({QStringLiteral("VarlanIDE-%1-*").arg(QCoreApplication::applicationPid())},
+                                            QDir::Dirs),
+           QStringList());
 }
 
 void RunsTest::commandLines_data() {
