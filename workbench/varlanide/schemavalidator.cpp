@@ -164,6 +164,11 @@ bool CSchemaValidator::validate(const QByteArray& text, const QString& documentN
   SDocumentName name{documentName, &text};
   CErrorScope scope(&name);
   const QByteArray url = QFile::encodeName(documentName);
+  // An empty text is refused before it is parsed, without a message of the parser's.
+  if (text.trimmed().isEmpty()) {
+    CMessageHandler::handleMessage(false, QStringLiteral("Document is empty"), documentName, 1, 1);
+    return false;
+  }
   xmlDocPtr document = xmlReadMemory(text.constData(), int(text.size()), url.constData(), "UTF-8",
                                      XML_PARSE_NONET | XML_PARSE_NOCDATA);
   if (!document) return false;

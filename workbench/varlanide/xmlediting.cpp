@@ -19,6 +19,8 @@
 void CKBController::on_actionEditXML_triggered() {
   CKBXmlDocument& xml = document.xml();
   if (!xml.isEditing()) {
+    // A base without a description file gets the one a save would write, made from its text.
+    if (window.xmlEditor()->document()->isEmpty()) document.setXmlModified(true);
     if (document.isXmlModified() || document.isTextModified()) panels.apply();
     if (QMdiSubWindow* subWindow = window.subWindowOf(window.xmlEditor())) window.documentArea()->setActiveSubWindow(subWindow);
     setXmlEditing(true);

@@ -28,6 +28,7 @@ class XmlEditingTest : public wbtest::CWindowTest {
   void brokenDocumentsAreLocated_data();
   void brokenDocumentsAreLocated();
   void leavingWithChanges();
+  void baseWithoutDescription();
   void charactersOutsideLatin1();
   void missingSchema();
   void messageHandler();
@@ -213,6 +214,38 @@ void XmlEditingTest::leavingWithChanges() {
   QVERIFY(!ui_->actionEditXML->isChecked());
   QCOMPARE(kb_->texts[CVrlKB::TEXT_AUTHOR], std::string("M. Durand"));
   QVERIFY(original.contains(QStringLiteral("J. Dupont")));
+}
+
+// A base opened without its .bdc file: Edit XML shows the description a save would write, with
+// the types of the text, which Synchronise takes; an emptied text is refused with its reason.
+void XmlEditingTest::baseWithoutDescription() {
+  const QString base = folder_->filePath(QStringLiteral("base.vl"));
+  QVERIFY(wbtest::writeFile(base, "TYPE Pompe GR_NOEUD ;\n  ATTRIBUT\n    debit DOMAINE REEL PAR_DEFAUT 0.0 ;\n"));
+  QVERIFY(window_->kbCommands().openKB(base));
+  QVERIFY(window_->xmlEditor()->toPlainText().isEmpty());
+  ui_->actionEditXML->trigger();
+  QVERIFY(!window_->xmlEditor()->isReadOnly());
+  QVERIFY2(window_->xmlEditor()->toPlainText().contains(QStringLiteral("Pompe")),
+           qPrintable(window_->xmlEditor()->toPlainText()));
+  // Not saved yet: the description's window says so.
+  QVERIFY(wbtest::windowOf(ui_, window_->xmlEditor())->isWindowModified());
+  QCOMPARE(wbtest::windowOf(ui_, window_->xmlEditor())->windowFilePath(), folder_->filePath(QStringLiteral("base.bdc")));
+  ui_->actionSynchronize->trigger();
+  QCOMPARE(wbtest::user().texts(), QStringList{"Information: Les modifications ont été prises en compte avec succès"});
+  QVERIFY(kb_->classes.count("Pompe"));
+  // Nothing typed: leaving asks nothing.
+  wbtest::user().reset();
+  ui_->actionEditXML->trigger();
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QVERIFY(window_->xmlEditor()->isReadOnly());
+
+  ui_->actionEditXML->trigger();
+  window_->xmlEditor()->selectAll();
+  window_->xmlEditor()->textCursor().removeSelectedText();
+  ui_->actionSynchronize->trigger();
+  QCOMPARE(wbtest::user().texts(),
+           QStringList{"Erreur: Il y a des erreurs dans le fichier XML.\nConsultez le panneau de sortie."});
+  QCOMPARE(ui_->outputPlainTextEdit->toPlainText().trimmed(), QStringLiteral("BdC.bdc(1) col 1 : Document is empty"));
 }
 
 void XmlEditingTest::charactersOutsideLatin1() {
