@@ -93,10 +93,7 @@ bool CFBController::openFile(const QString& file) {
     return false;
   }
   // The window and the recent list hold the file read, which Save writes back.
-  if (QMdiSubWindow* subWindow = window.subWindowOf(editor)) {
-    subWindow->setWindowFilePath(file);
-    subWindow->setWindowTitle(QString());
-  }
+  nameFactBase(editor, file);
   window.documentWindowActivated(window.documentArea()->currentSubWindow());
   addRecentFactBase(file);
   showModifiedFB();
@@ -118,7 +115,6 @@ void CFBController::on_menuRecentsFB_triggered(QAction* action) {
 }
 
 bool CFBController::saveFB(const QString& path, bool fullSave) {
-  QMdiSubWindow* subWindow = window.documentArea()->currentSubWindow();
   CFactsBaseEditor* editor = current();
   if (!editor) return true;
   CFBDocument* document = CFBDocument::of(editor);
@@ -138,13 +134,19 @@ bool CFBController::saveFB(const QString& path, bool fullSave) {
     return false;
   }
   if (fullSave) {
-    editor->setObjectName(tr("BdF : ") + QFileInfo(path).fileName());
-    subWindow->setWindowFilePath(path);
-    subWindow->setWindowTitle(QString());
-    if (auto* shown = qobject_cast<CMdiSubWindow*>(subWindow)) shown->windowAction->setText(editor->objectName());
+    nameFactBase(editor, path);
     showModifiedFB();
   }
   return true;
+}
+
+void CFBController::nameFactBase(CFactsBaseEditor* editor, const QString& path) {
+  editor->setObjectName(tr("BdF : ") + QFileInfo(path).fileName());
+  QMdiSubWindow* subWindow = window.subWindowOf(editor);
+  if (!subWindow) return;
+  subWindow->setWindowFilePath(path);
+  subWindow->setWindowTitle(QString());
+  if (auto* shown = qobject_cast<CMdiSubWindow*>(subWindow)) shown->windowAction->setText(editor->objectName());
 }
 
 void CFBController::saveCurrent(bool saveAs) {

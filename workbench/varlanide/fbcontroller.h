@@ -48,6 +48,9 @@ class CFBController : public QObject {
  private:
   /// Opens `file` itself in a new window; false when refused or unreadable.
   bool openFile(const QString& file);
+  /// Names the fact base of `editor` after its file `path`: its object name and Windows-menu
+  /// entry "BdF : " and the file name; its window shows the file.
+  void nameFactBase(CFactsBaseEditor* editor, const QString& path);
   /// Asks whether a modified fact base may be discarded; true when it may.
   bool confirmDiscard(const CFactsBaseEditor* editor);
 

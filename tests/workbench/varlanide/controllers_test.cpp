@@ -131,7 +131,7 @@ void ControllersTest::factBaseOpenEditSave() {
   const QByteArray bytes("OBJET_SYSTEME\n\tp1 : Pompe;\n\t(* \xE9t\xE9 *)\n");
   QVERIFY(wbtest::writeFile(path, bytes));
   QVERIFY(window_->factBases->openFB(path));
-  QCOMPARE(takeCalls(), QStringList({"checkKBOpen", "addSubWindow BdF :  1", "documentWindowActivated BdF : "}));
+  QCOMPARE(takeCalls(), QStringList({"checkKBOpen", "addSubWindow BdF :  1", "documentWindowActivated BdF : faits.vl"}));
   CFactsBaseEditor* editor = window_->factBases->current();
   QVERIFY(editor);
   QMdiSubWindow* shown = window_->subWindowOf(editor);

@@ -76,6 +76,7 @@ class RunsTest : public wbtest::CWindowTest {
   void commandLines();
   void eachRunHasItsOwnFolder();
   void instantiation();
+  void openedFactBasesAreNamed();
   void verificationWithAFactBase();
   void factBaseRunsByTheProcessor();
   void inheritance();
@@ -410,6 +411,26 @@ void RunsTest::instantiation() {
   wbtest::windowOf(ui_, result)->close();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   QCOMPARE(ui_->mdiArea->subWindowList().size(), windows - 1);
+}
+
+// Fact bases opened from files are told apart by their names: in the Windows menu and in the
+// title of their instantiation.
+void RunsTest::openedFactBasesAreNamed() {
+  openValve();
+  useStandIn("instantiate");
+  QVERIFY(QDir().mkpath(folder_->filePath(QStringLiteral("autre"))));
+  for (const char* file : {"faits.vl", "autre/essai.vl"})
+    QVERIFY(wbtest::writeFile(folder_->filePath(QString::fromLatin1(file)), "OBJET v EST_UN Vanne ;"));
+  QVERIFY(window_->fbCommands().openFB(folder_->filePath(QStringLiteral("faits.vl"))));
+  QVERIFY(window_->fbCommands().openFB(folder_->filePath(QStringLiteral("autre/essai.vl"))));
+  QStringList entries;
+  for (QAction* action : ui_->menuWindows->actions()) entries << action->text();
+  QVERIFY2(entries.contains(QStringLiteral("BdF : faits.vl")) && entries.contains(QStringLiteral("BdF : essai.vl")),
+           qPrintable(entries.join(u'|')));
+  ui_->mdiArea->setActiveSubWindow(wbtest::windowOf(ui_, window_->fbCommands().editors().front()));
+  window_->runs().on_actionInstanciate_triggered();
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QCOMPARE(ui_->mdiArea->activeSubWindow()->widget()->objectName(), QStringLiteral("Instanciation BdF : faits.vl"));
 }
 
 void RunsTest::verificationWithAFactBase() {
