@@ -289,7 +289,7 @@ void CTranslateDlg::accept() {
     return;
   const QString folder = latin1Text(kb_->texts[CVrlKB::TEXT_DIRECTORY]);
   const QString proposed = folder.isEmpty()
-                               ? lastKBPath() + QStringLiteral(".vl")
+                               ? lastKBTextFile()
                                : folder + u'/' + latin1Text(kb_->texts[CVrlKB::TEXT_FILE_NAME]) + QStringLiteral(".vl");
   QString target = prompter().saveFileName(this, tr("Enregistrement BdC"), proposed,
                                            tr("BdC Varlan (*.vl);;BdC XML (*.bdc)"));

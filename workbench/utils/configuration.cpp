@@ -401,6 +401,11 @@ QString lastKBFolder() {
   return folder.endsWith(u'/') ? folder : folder + u'/';
 }
 
+QString lastKBTextFile() {
+  const QString path = lastKBPath();
+  return path.isEmpty() ? lastKBFolder() : path + QStringLiteral(".vl");
+}
+
 std::vector<CRecentKB> recentKBList() { return configuration().recentKBs; }
 
 std::vector<CExternalCode> externalCodeList() { return configuration().externalCodes; }

@@ -144,6 +144,9 @@ QString normalizedPath(const QString& path);
 QString lastKBPath();
 /// The folder of that knowledge base with a trailing '/', or the user's home folder.
 QString lastKBFolder();
+/// Where the open dialogs start: that knowledge base's text file (".vl"), or without one the
+/// user's home folder, with no file name proposed.
+QString lastKBTextFile();
 /// A copy of the recent knowledge bases, most recent first.
 std::vector<CRecentKB> recentKBList();
 /// A copy of the external codes.

@@ -104,7 +104,7 @@ bool CFBController::openFile(const QString& file) {
 }
 
 void CFBController::on_actionOpenFB_triggered() {
-  const QString path = prompter().openFileName(window.windowWidget(), tr("Ouvrir BdF"), lastKBPath() + QStringLiteral(".vl"),
+  const QString path = prompter().openFileName(window.windowWidget(), tr("Ouvrir BdF"), lastKBTextFile(),
                                                tr("BdF .vl (*.vl)"), QStringLiteral("vl"));
   if (!path.isEmpty()) openFB(path);
 }

@@ -81,8 +81,12 @@ bool CKBController::openKB(const QString& path) {
   CLongWork work(window.windowWidget(), tr("Ouverture de la BdC..."), bytes.size(), 3);
   newKB();
   CLogManager* log = CLogManager::instance();
-  const QString fileName = QFileInfo(CKBDocument::textFilePath(path)).fileName();
+  const QString textFile = CKBDocument::textFilePath(path);
+  const QString fileName = QFileInfo(textFile).fileName();
+  // While it opens, the windows name the base being opened, not a new one.
+  window.setKBFilePath(textFile.chopped(3));
   if (document.load(path, bytes, [&work] { work.step(); }) == CKBDocument::Refused) {
+    window.setKBFilePath(tr("Nouveau"));
     work.done();
     showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"), log->text());
   } else {
@@ -100,7 +104,7 @@ bool CKBController::openKB(const QString& path) {
 }
 
 void CKBController::on_actionOpen_triggered() {
-  const QString path = prompter().openFileName(window.windowWidget(), tr("Ouvrir BdC"), lastKBPath() + QStringLiteral(".vl"),
+  const QString path = prompter().openFileName(window.windowWidget(), tr("Ouvrir BdC"), lastKBTextFile(),
                                                tr("BdC .vl (*.vl);;BdC .xml (*.bdc)"), QStringLiteral("vl"));
   if (!path.isEmpty()) openKB(path);
 }

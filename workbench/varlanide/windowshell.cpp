@@ -52,6 +52,8 @@ void CMainWindow::documentWindowActivated(QMdiSubWindow* window) {
   ui->actionNewFB->setEnabled(open);
   ui->actionOpenFB->setEnabled(open);
   ui->menuRecentsFB->setEnabled(open);
+  // Without a document there is nothing to save or close.
+  for (QAction* action : {ui->actionSave, ui->actionSaveAs, ui->actionClose}) action->setEnabled(open);
   if (window) {
     const CFBDocument* document = CFBDocument::of(window->widget());
     const bool utf8 = document && document->isUtf8();

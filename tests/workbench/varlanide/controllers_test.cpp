@@ -61,7 +61,9 @@ void ControllersTest::newOpenAndSaveAsThroughTheServices() {
   const QString base = copyCircuit();
   QVERIFY(!base.isEmpty());
   QVERIFY(window_->kbCommands->openKB(base + ".bdc"));
-  QCOMPARE(takeCalls(), QStringList({"setKBFilePath Nouveau", "applyKeywordLanguage 0", "setKBFilePath " + base}));
+  // While it loads, the windows name the base opened.
+  QCOMPARE(takeCalls(), QStringList({"setKBFilePath Nouveau", "setKBFilePath " + base, "applyKeywordLanguage 0",
+                                     "setKBFilePath " + base}));
   QCOMPARE(window_->document->knowledgeBase()->name, std::string("Circuit"));
   const size_t types = window_->document->knowledgeBase()->classes.size();
   QVERIFY(types > 0);

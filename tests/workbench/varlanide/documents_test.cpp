@@ -76,6 +76,7 @@ class DocumentsTest : public wbtest::CWindowTest {
   void bytesKeptThroughOpenAndSave();
   void editedTextKeepsTheOtherBytes();
   void savingANewBase();
+  void withoutABase();
 
  private:
   /// Copies the description fixture folder "Circuit" (text, description, icons) into the test's folder.
@@ -763,6 +764,21 @@ void DocumentsTest::savingANewBase() {
   window_->kbCommands().on_actionSave_triggered();
   QCOMPARE(wbtest::user().startPaths, QStringList({folder_->path() + u'/'}));
   QVERIFY(QFileInfo::exists(folder_->filePath(QStringLiteral("faits.vl"))));
+}
+
+// With no base open (and none opened before), Open proposes no file name and there is nothing
+// to save or close.
+void DocumentsTest::withoutABase() {
+  configuration().recentKBs.clear();
+  for (QAction* action : {ui_->actionSave, ui_->actionSaveAs, ui_->actionClose}) QVERIFY(!action->isEnabled());
+  window_->kbCommands().on_actionOpen_triggered();
+  QCOMPARE(wbtest::user().startPaths.size(), 1);
+  QCOMPARE(wbtest::user().startPaths[0], lastKBFolder());
+  QVERIFY(QFileInfo(wbtest::user().startPaths[0]).isDir());
+  window_->kbCommands().on_actionNew_triggered();
+  for (QAction* action : {ui_->actionSave, ui_->actionSaveAs, ui_->actionClose}) QVERIFY(action->isEnabled());
+  window_->kbCommands().on_actionClose_triggered();
+  for (QAction* action : {ui_->actionSave, ui_->actionSaveAs, ui_->actionClose}) QVERIFY(!action->isEnabled());
 }
 
 QTEST_MAIN(DocumentsTest)
