@@ -64,6 +64,21 @@
     </message>
 </context>
 <context>
+    <name>CFindDlg</name>
+    <message>
+        <source>Texte introuvable</source>
+        <translation>Text not found</translation>
+    </message>
+    <message>
+        <source>Recherche reprise au début du texte</source>
+        <translation>Search continued from the start of the text</translation>
+    </message>
+    <message>
+        <source>Recherche reprise à la fin du texte</source>
+        <translation>Search continued from the end of the text</translation>
+    </message>
+</context>
+<context>
     <name>CVarlanEditor</name>
     <message>
         <source>Modifier l'élément</source>

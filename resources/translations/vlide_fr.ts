@@ -64,6 +64,21 @@
     </message>
 </context>
 <context>
+    <name>CFindDlg</name>
+    <message>
+        <source>Texte introuvable</source>
+        <translation>Texte introuvable</translation>
+    </message>
+    <message>
+        <source>Recherche reprise au début du texte</source>
+        <translation>Recherche reprise au début du texte</translation>
+    </message>
+    <message>
+        <source>Recherche reprise à la fin du texte</source>
+        <translation>Recherche reprise à la fin du texte</translation>
+    </message>
+</context>
+<context>
     <name>CVarlanEditor</name>
     <message>
         <source>Modifier l'élément</source>

@@ -3,6 +3,7 @@
 #include "utils/varlaneditor/finddlg.h"
 
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -19,6 +20,7 @@ class FindDlgTest : public QObject {
   void wildcardPatterns_data();
   void wildcardPatterns();
   void readOnlyEditor();
+  void wrapAroundIsSaid();
   void englishForm();
 };
 
@@ -45,10 +47,11 @@ void FindDlgTest::run_data() {
   QTest::newRow("case ignored by default") << "Abc abc" << 0 << 0 << "abc" << QChar('s') << "" << "" << "f" << "Abc abc" << 0 << 3;
   QTest::newRow("case respected") << "Abc abc" << 0 << 0 << "abc" << QChar('s') << "c" << "" << "f" << "Abc abc" << 4 << 7;
   QTest::newRow("whole words") << "abcd abc" << 0 << 0 << "abc" << QChar('r') << "w" << "" << "f" << "abcd abc" << 5 << 8;
-  QTest::newRow("past the last match: the start, no selection") << "x x" << 0 << 0 << "x" << QChar('r') << "" << "" << "fff" << "x x" << 0 << 0;
-  QTest::newRow("wrap-around finds the first match again") << "x x" << 0 << 0 << "x" << QChar('r') << "" << "" << "ffff" << "x x" << 0 << 1;
+  QTest::newRow("past the last match: the first one") << "x x" << 0 << 0 << "x" << QChar('r') << "" << "" << "fff" << "x x" << 0 << 1;
+  QTest::newRow("wrap-around goes on round") << "x x" << 0 << 0 << "x" << QChar('r') << "" << "" << "ffff" << "x x" << 2 << 3;
   QTest::newRow("upwards from the end") << "x x" << 3 << 3 << "x" << QChar('r') << "u" << "" << "f" << "x x" << 2 << 3;
-  QTest::newRow("upwards past the first match: the end") << "x x" << 3 << 3 << "x" << QChar('r') << "u" << "" << "fff" << "x x" << 3 << 3;
+  QTest::newRow("upwards past the first match: the last one") << "x x" << 3 << 3 << "x" << QChar('r') << "u" << "" << "fff" << "x x" << 2 << 3;
+  QTest::newRow("no match anywhere: the start, no selection") << "x x" << 2 << 2 << "y" << QChar('r') << "" << "" << "f" << "x x" << 0 << 0;
   QTest::newRow("find matches over lines") << "a\nb a" << 2 << 2 << "a" << QChar('s') << "" << "" << "f" << "a\nb a" << 4 << 5;
   QTest::newRow("empty search text finds nothing") << "abc" << 1 << 1 << "" << QChar('r') << "" << "" << "f" << "abc" << 0 << 0;
   QTest::newRow("empty match is passed over") << "ab" << 0 << 0 << "x*" << QChar('r') << "" << "" << "f" << "ab" << 1 << 1;
@@ -155,6 +158,35 @@ void FindDlgTest::readOnlyEditor() {
   dialog.on_findPushButton_clicked();  // no editor: nothing
   dialog.setEditor(&writable);
   QVERIFY(replace->isEnabled());
+}
+
+// The dialog says when the search went round the text, and when nothing matches.
+void FindDlgTest::wrapAroundIsSaid() {
+  QPlainTextEdit editor;
+  editor.setPlainText("x y\ny");
+  CFindDlg dialog(&editor);
+  const auto* status = dialog.findChild<QLabel*>("statusLabel");
+  QVERIFY(status);
+  dialog.setFindText("y");
+  const struct {
+    bool up;
+    int start;
+    QString said;
+  } presses[] = {{false, 2, ""},
+                 {false, 4, ""},
+                 {false, 2, "Recherche reprise au début du texte"},
+                 {true, 4, "Recherche reprise à la fin du texte"},
+                 {true, 2, ""}};
+  for (const auto& press : presses) {
+    dialog.setUpwards(press.up);
+    dialog.on_findPushButton_clicked();
+    QCOMPARE(editor.textCursor().selectionStart(), press.start);
+    QCOMPARE(status->text(), press.said);
+  }
+  dialog.setFindText("z");
+  dialog.on_findPushButton_clicked();
+  QCOMPARE(status->text(), QString("Texte introuvable"));
+  QVERIFY(!editor.textCursor().hasSelection());
 }
 
 void FindDlgTest::englishForm() {

@@ -116,11 +116,21 @@ void CFindDlg::on_findPushButton_clicked() {
   QTextDocument::FindFlags flags;
   if (ui_->upCheckBox->isChecked()) flags |= QTextDocument::FindBackward;
   if (ui_->wholeWordCheckBox->isChecked()) flags |= QTextDocument::FindWholeWords;
+  const bool up = flags & QTextDocument::FindBackward;
   QTextCursor found = search(editor_->textCursor(), flags);
+  QString status;
   if (found.isNull()) {
-    found = editor_->textCursor();
-    found.movePosition((flags & QTextDocument::FindBackward) ? QTextCursor::End : QTextCursor::Start);
+    QTextCursor restart = editor_->textCursor();
+    restart.movePosition(up ? QTextCursor::End : QTextCursor::Start);
+    found = search(restart, flags);
+    if (found.isNull()) {
+      status = tr("Texte introuvable");
+      found = restart;
+    } else {
+      status = up ? tr("Recherche reprise à la fin du texte") : tr("Recherche reprise au début du texte");
+    }
   }
+  ui_->statusLabel->setText(status);
   editor_->setTextCursor(found);
 }
 

@@ -40,7 +40,8 @@ class CFindDlg : public QDialog {
  public slots:
   /// Rebuilds the search expression from the widgets.
   void updateRE();
-  /// Selects the next match, or moves to the start (end, upwards) of the text.
+  /// Selects the next match; past the last one (the first, upwards) the search goes on from
+  /// the start (end) of the text, which the dialog says, as it says that nothing matches.
   void on_findPushButton_clicked();
   /// Replaces the selection when it is a whole match, then finds the next one.
   void on_replacePushButton_clicked();
