@@ -6,6 +6,7 @@ PACKAGES=(build-essential cmake ninja-build ccache pkgconf flex libfl-dev bison 
   libgtest-dev libgmock-dev libbenchmark-dev
   qt6-base-dev qt6-tools-dev qt6-tools-dev-tools qt6-l10n-tools qt6-translations-l10n libqt6sql6-sqlite libgl1-mesa-dev
   libxml2-dev libxml2-utils libmimalloc-dev libjemalloc-dev libxcb1-dev xvfb xauth openbox xdotool x11-utils libxcursor1 xdg-utils locales fonts-dejavu-core time
+  pandoc groff
   clang libclang-rt-14-dev python3-minimal)
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${PACKAGES[@]}"

@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QInputDialog>
 
+#include "utils/sysutils.h"
 #include "utils/varlaneditor/criticalmessage.h"
 
 namespace {
@@ -57,6 +58,8 @@ IPrompter*& installed() {
 }
 
 }  // namespace
+
+bool IPrompter::openDocument(const QString& file) { return shellOpen(file); }
 
 QColor IPrompter::color(QWidget* parent, const QColor& initial) { return QColorDialog::getColor(initial, parent); }
 

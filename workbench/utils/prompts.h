@@ -1,5 +1,6 @@
 // prompts.h: the one way the workbench asks its user something: message boxes, file
-// dialogs and the warning sound go through the installed prompter, which tests replace.
+// dialogs, the warning sound and documents shown by the desktop go through the installed
+// prompter, which tests replace.
 #pragma once
 
 #include <QColor>
@@ -38,6 +39,9 @@ class IPrompter {
   /// one was chosen. The modal choice box unless overridden.
   virtual QString item(QWidget* parent, const QString& title, const QString& label, const QStringList& items,
                        int current, bool editable, bool* ok);
+  /// Opens `file` with the desktop's program for its type (`shellOpen`) unless overridden;
+  /// true when that was accepted.
+  virtual bool openDocument(const QString& file);
 };
 
 /// The installed prompter (the modal Qt one until another is installed).

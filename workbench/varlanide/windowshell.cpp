@@ -183,9 +183,9 @@ bool CMainWindow::saveModifiedDocuments() {
 }
 
 void CMainWindow::on_actionManuelUtilisateur_triggered() {
-  const QString path = moduleDirectory() + tr("ManuelUtilisateur") + applicationName() + QStringLiteral(".pdf");
+  const QString path = programDirectory() + tr("ManuelUtilisateur") + applicationName() + QStringLiteral(".pdf");
   // Opening is handed to the desktop, which reports nothing back: a missing file is told here.
-  if (pathKind(path) == 1 && shellOpen(path)) return;
+  if (pathKind(path) == 1 && prompter().openDocument(path)) return;
   showMessage(nullptr, EPromptKind::Critical, tr("Erreur"), tr("Erreur à l'ouverture du fichier") + u'\n' + path);
 }
 

@@ -42,6 +42,10 @@ class CScriptedPrompter : public IPrompter {
     return nextFile(title, start);
   }
   void beep() override { ++beeps; }
+  bool openDocument(const QString& file) override {
+    openedDocuments << file;
+    return true;
+  }
 
   /// Forgets what was asked and the answers left.
   void reset() {
@@ -50,6 +54,7 @@ class CScriptedPrompter : public IPrompter {
     files.clear();
     fileDialogs.clear();
     startPaths.clear();
+    openedDocuments.clear();
     beeps = 0;
   }
   /// "title: text" of every message, in order.
@@ -64,6 +69,7 @@ class CScriptedPrompter : public IPrompter {
   std::deque<QString> files;                        ///< Answers to the next file dialogs.
   QStringList fileDialogs;                          ///< Titles of the file dialogs shown.
   QStringList startPaths;                           ///< Where each file dialog started.
+  QStringList openedDocuments;                      ///< Documents handed to the desktop.
   int beeps = 0;                                    ///< Warning sounds.
 
  private:

@@ -261,10 +261,27 @@ void ShellTest::guardAndHelp() {
            (QStringList{"Attention: Ouvrez une BdC avant d'effectuer une modification",
                         "Attention: Ouvrez une BdC avant d'effectuer une modification"}));
   wbtest::user().reset();
-  // No manual ships with the build: the missing file is named.
+  // The manual the build puts beside the program opens, under the name of the language.
+  for (const char* language : {"fr", "en"}) {
+    wbtest::useInterfaceLanguage(QString::fromLatin1(language), window_.get());
+    window_->on_actionManuelUtilisateur_triggered();
+    QCOMPARE(wbtest::user().texts(), QStringList());
+    QCOMPARE(wbtest::user().openedDocuments.size(), 1);
+    const QString manual = wbtest::user().openedDocuments[0];
+    QCOMPARE(manual, QStringLiteral(VRL_BIN_DIR "/") +
+                         (language[0] == 'f' ? "ManuelUtilisateurVarlanIDE.pdf" : "UserManualVarlanIDE.pdf"));
+    QVERIFY2(wbtest::fileBytes(manual).startsWith("%PDF-"), qPrintable(manual));
+    wbtest::user().reset();
+  }
+  wbtest::useInterfaceLanguage(QStringLiteral("fr"), window_.get());
+  // Without it, the missing file is named.
+  QTemporaryDir elsewhere;
+  setProgramDirectory(elsewhere.path() + u'/');
   window_->on_actionManuelUtilisateur_triggered();
+  setProgramDirectory(QStringLiteral(VRL_BIN_DIR "/"));
   QCOMPARE(wbtest::user().texts(), QStringList{QStringLiteral("Erreur: Erreur à l'ouverture du fichier\n") +
-                                               moduleDirectory() + QStringLiteral("ManuelUtilisateurVarlanIDE.pdf")});
+                                               elsewhere.path() + QStringLiteral("/ManuelUtilisateurVarlanIDE.pdf")});
+  QVERIFY(wbtest::user().openedDocuments.isEmpty());
   wbtest::user().reset();
   window_->on_actionAPropos_triggered();
   QCOMPARE(wbtest::user().messages.size(), size_t(1));
