@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "utils/binfile.h"
+#include "utils/file_names.h"
 
 namespace {
 
@@ -291,7 +292,7 @@ bool COMPILED_MODEL::refuse(const char* id, std::uint32_t first, std::uint32_t s
 
 bool read_rir_header(const char* path, RIR_HEADER& header) {
   BINFILE file;
-  if (path == nullptr || file.open(path, std::ios::in | std::ios::binary) == nullptr) return false;
+  if (path == nullptr || file.open(SYSTEM_NAME(path).c_str(), std::ios::in | std::ios::binary) == nullptr) return false;
   if (!file.seek_read(12) || !file.seek_read(0)) return false;
   for (std::int32_t& word : header.words) file.read_int(word);
   for (int k = 0; k < RS_COUNT; ++k) {
@@ -306,7 +307,7 @@ bool COMPILED_MODEL::read(const char* path) {
   clear();
   refusal_ = COMPILED_REFUSAL();
   BINFILE file;
-  if (path == nullptr || file.open(path, std::ios::in | std::ios::binary) == nullptr)
+  if (path == nullptr || file.open(SYSTEM_NAME(path).c_str(), std::ios::in | std::ios::binary) == nullptr)
     return refuse("VRL_rir_unreadable");
   std::streamoff end = file.pubseekoff(0, std::ios::end, std::ios::in);
   if (end < 0) return refuse("VRL_rir_unreadable");

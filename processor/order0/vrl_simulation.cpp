@@ -15,6 +15,7 @@
 #include "order0/vrl_state.h"
 #include "utils/atomic_file.h"
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/symbol_pool.h"
 
 namespace {
@@ -58,7 +59,7 @@ bool VRL_SIMULATION::load_model(const char* path) {
   if (model_ != nullptr) return !reporter.report("VRLSEQ_error_model_already_loaded");
   std::ifstream probe;
   for (int tries = 0; path != nullptr; ++tries) {
-    probe.open(path, std::ios::binary);
+    probe.open(SYSTEM_NAME(path).c_str(), std::ios::binary);
     if (probe.is_open() || tries + 1 >= load_tries_) break;
     std::this_thread::sleep_for(std::chrono::milliseconds(load_pause_ms_));
   }

@@ -9,6 +9,7 @@
 #include "readers/order0_context.h"
 #include "readers/scanner.h"
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/message_catalogue.h"
 #include "utils/process_globals.h"
 
@@ -43,7 +44,7 @@ void PARSE_PARAM::rename_built_in_groups() {
 }
 
 bool PARSE_PARAM::parse_file(const char* path) {
-  std::FILE* file = path != nullptr ? std::fopen(path, "r") : nullptr;
+  std::FILE* file = path != nullptr ? std::fopen(SYSTEM_NAME(path).c_str(), "r") : nullptr;
   if (file == nullptr) {
     reporter().report("ALL_error_in_open_file", path != nullptr ? path : "");
     return false;

@@ -21,6 +21,7 @@
 #include "readers/scanner.h"
 #include "utils/bloctab.h"
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/message_catalogue.h"
 #include "utils/message_rows.h"
 #include "utils/precompiler.h"
@@ -116,7 +117,7 @@ bool VRL1_KB_PARSER::report_not_allowed(const char* keyword_id) {
 bool VRL1_KB_PARSER::parse_file(const char* path, const char* text) {
   std::unique_ptr<std::FILE, FILE_CLOSER> file;
   if (text == nullptr) {
-    file.reset(path ? std::fopen(path, "r") : nullptr);
+    file.reset(path ? std::fopen(SYSTEM_NAME(path).c_str(), "r") : nullptr);
     if (!file) {
       main_reporter().report("ALL_error_in_open_file", path ? path : "null");
       return false;

@@ -17,6 +17,7 @@
 #include "server/model_edits.h"
 #include "utils/atomic_file.h"
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/message_catalogue.h"
 #include "utils/process_globals.h"
 #include "utils/system_utils.h"
@@ -78,7 +79,7 @@ class WORK_FOLDER {
   bool keep() {
     if (folder_.path().empty() || kept_) return kept_;
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder_.path(), error), end; !error && entry != end && !kept_;
+    for (std::filesystem::directory_iterator entry(SYSTEM_NAME(folder_.path()).str(), error), end; !error && entry != end && !kept_;
          entry.increment(error)) {
       std::error_code size_error;
       kept_ = entry->is_regular_file(size_error) && entry->file_size(size_error) > 0 && !size_error;
@@ -277,7 +278,7 @@ void api_end_mode() {
   for (const char* file : MODE_FILES) {
     if (!work_folder().made() || work_folder().kept()) break;
     const std::string path = api_work_file(file);
-    if (!path.empty() && file_kind(path.c_str()) == READ_WRITE_FILE) std::remove(path.c_str());
+    if (!path.empty() && file_kind(path.c_str()) == READ_WRITE_FILE) std::remove(SYSTEM_NAME(path).c_str());
   }
   if (VRL0_MODEL* model = api_state().model.get()) model->reset_instantiation(false);
 }

@@ -7,6 +7,7 @@
 
 #include "server/message_handler.h"
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/process_globals.h"
 #include "utils/system_utils.h"
 
@@ -80,6 +81,7 @@ bool read_instantiation(VRLP_COMMAND_LINE& line, const char* rest, int& k, int a
 void use_program_folder(const char* folder, MESSAGE_HANDLER& handler) {
   std::string path;
   if (canonical_path(path, folder)) {
+    path = system_spelling(path.c_str());
     const char* search = std::getenv("PATH");
     if (search && *search) (path += ':') += search;
     set_env_var("PATH", path.c_str(), true);

@@ -16,6 +16,7 @@
 #include "server/sockstream.h"
 #include "utils/atomic_file.h"
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/process_globals.h"
 #include "utils/system_utils.h"
 #include "utils/xml_node.h"
@@ -156,7 +157,7 @@ bool MESSAGE_HANDLER::exchange(const char* file) {
     if (delete_kb_files && (!kb_text_file.empty() || !kb_description_file.empty()) && !environment_has("MMI_SIMU")) {
       // Files, never folders.
       for (std::string* name : {&kb_text_file, &kb_description_file})
-        if (!name->empty() && ::unlink(name->c_str()) == 0) name->clear();
+        if (!name->empty() && ::unlink(SYSTEM_NAME(*name).c_str()) == 0) name->clear();
     }
     if (!write_answer(answers, stop)) stop = true;
     if (debug_ >= 5) {

@@ -10,6 +10,7 @@
 #include "server/api_state.h"
 #include "utils/atomic_file.h"
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/precompiler.h"
 #include "utils/process_globals.h"
 #include "utils/xml_node.h"
@@ -34,7 +35,7 @@ bool api_load_fact_base(const char* path) {
     return false;
   }
   if (!api_require_kb_loaded() || !api_require_vl_extension(path)) return false;
-  if (access(path, R_OK | W_OK) != 0) {
+  if (access(SYSTEM_NAME(path).c_str(), R_OK | W_OK) != 0) {
     reporter.report("XML_file_does_not_exist", path);
     return false;
   }

@@ -11,7 +11,6 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
-#include <filesystem>
 #include <set>
 #include <string>
 #include <utility>
@@ -20,6 +19,7 @@
 #include "server/message_handler.h"
 #include "utils/atomic_file.h"
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/process_globals.h"
 #include "utils/system_utils.h"
 #include "utils/xml_node.h"
@@ -35,8 +35,8 @@ constexpr unsigned BUSY_WAIT_MS = 5;            // this many milliseconds apart.
 // True when the process may read and write the regular file `path` (a link is not one).
 bool takeable_file(const std::string& path) {
   struct stat info {};
-  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
-         ::faccessat(AT_FDCWD, path.c_str(), R_OK | W_OK, AT_EACCESS) == 0;
+  return ::lstat(SYSTEM_NAME(path).c_str(), &info) == 0 && S_ISREG(info.st_mode) &&
+         ::faccessat(AT_FDCWD, SYSTEM_NAME(path).c_str(), R_OK | W_OK, AT_EACCESS) == 0;
 }
 
 // True when users other than the process's own may write in the folder at `info`: its owner
@@ -75,7 +75,7 @@ std::string holder_of(const std::string& path) {
 // True when `one` and `other` name the same file or folder.
 bool same_file(const std::string& one, const std::string& other) {
   struct stat first {}, second {};
-  return ::stat(one.c_str(), &first) == 0 && ::stat(other.c_str(), &second) == 0 && first.st_dev == second.st_dev &&
+  return ::stat(SYSTEM_NAME(one).c_str(), &first) == 0 && ::stat(SYSTEM_NAME(other).c_str(), &second) == 0 && first.st_dev == second.st_dev &&
          first.st_ino == second.st_ino;
 }
 
@@ -110,8 +110,8 @@ FILE_DIALOGUE::~FILE_DIALOGUE() {
   // opened it meanwhile finds it gone once it holds it, and makes a new one.
   for (const FOLDER_LOCK& lock : locks_) {
     struct stat named {};
-    if (::lstat(lock.path.c_str(), &named) == 0 && named.st_dev == lock.device && named.st_ino == lock.inode)
-      ::unlink(lock.path.c_str());
+    if (::lstat(SYSTEM_NAME(lock.path).c_str(), &named) == 0 && named.st_dev == lock.device && named.st_ino == lock.inode)
+      ::unlink(SYSTEM_NAME(lock.path).c_str());
     ::close(lock.fd);
   }
 }
@@ -127,23 +127,22 @@ void FILE_DIALOGUE::wait_period() const { sleep_ms(static_cast<unsigned>(server_
 
 bool FILE_DIALOGUE::foreign(const std::string& path) {
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0 || info.st_uid == ::geteuid()) {
+  if (::lstat(SYSTEM_NAME(path).c_str(), &info) != 0 || info.st_uid == ::geteuid()) {
     foreign_said_.erase(path);
     return false;
   }
   if (foreign_said_.insert(path).second) {
-    std::error_code error;
-    server_.print(2, "MH_FILE_NOT_OWNED", std::filesystem::absolute(path, error).string().c_str());
+    server_.print(2, "MH_FILE_NOT_OWNED", absolute_path(path.c_str()).c_str());
   }
   return true;
 }
 
 bool FILE_DIALOGUE::remove_file(const std::string& path) {
   struct stat info {};
-  if (::lstat(path.c_str(), &info) != 0) return true;
+  if (::lstat(SYSTEM_NAME(path).c_str(), &info) != 0) return true;
   if (foreign(path)) return false;
   if (!S_ISLNK(info.st_mode) && file_kind(path.c_str()) != READ_WRITE_FILE) return false;
-  if (std::remove(path.c_str()) == 0) return true;
+  if (std::remove(SYSTEM_NAME(path).c_str()) == 0) return true;
   server_.print(2, "MH_FILE_NOT_DELETED", path.c_str());
   return false;
 }
@@ -166,7 +165,7 @@ bool FILE_DIALOGUE::lock_folder(const char* parameter, const std::string& folder
       return false;
     }
     struct stat held {}, named {};
-    if (error == 0 && (::fstat(fd, &held) != 0 || ::lstat(path.c_str(), &named) != 0 ||
+    if (error == 0 && (::fstat(fd, &held) != 0 || ::lstat(SYSTEM_NAME(path).c_str(), &named) != 0 ||
                        held.st_dev != named.st_dev || held.st_ino != named.st_ino)) {
       // Removed by the server that held it while this one waited: the next one is taken.
       ::close(fd);
@@ -190,7 +189,7 @@ bool FILE_DIALOGUE::lock_folder(const char* parameter, const std::string& folder
 
 std::string FILE_DIALOGUE::server_of(const std::string& folder) {
   const std::string path = folder + "/" + LOCK_FILE;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open(SYSTEM_NAME(path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return std::string();
   struct stat info {};
   const bool held = ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && ::flock(fd, LOCK_SH | LOCK_NB) != 0 &&
@@ -200,15 +199,14 @@ std::string FILE_DIALOGUE::server_of(const std::string& folder) {
 }
 
 bool FILE_DIALOGUE::hold_folders() {
-  std::error_code error;
-  const std::string here = std::filesystem::current_path(error).string();
+  const std::string here = current_directory();
   const std::string results = result_dir_.empty() ? here : result_dir_;
   const std::size_t slash = request_path_.find_last_of('/');
   const std::string requests = slash == std::string::npos ? results : request_path_.substr(0, slash);
   // Requests are run as this process's user: only that user may put them there.
   for (const auto& [parameter, folder] : {std::pair{"DIR_REQUEST", requests}, std::pair{"DIR_RESULT", results}}) {
     struct stat info {};
-    if (::stat(folder.c_str(), &info) == 0 && open_to_others(info)) {
+    if (::stat(SYSTEM_NAME(folder).c_str(), &info) == 0 && open_to_others(info)) {
       server_.print(2, "MH_FOLDER_OPEN_TO_OTHERS", parameter, folder.c_str(), static_cast<unsigned>(info.st_mode & 07777),
             static_cast<unsigned>(info.st_uid));
       return false;
@@ -220,7 +218,7 @@ bool FILE_DIALOGUE::hold_folders() {
   if (!same_file(requests, results)) folders.emplace_back("DIR_RESULT", results);
   auto identity = [](const std::string& folder) {
     struct stat info {};
-    ::stat(folder.c_str(), &info);
+    ::stat(SYSTEM_NAME(folder).c_str(), &info);
     return std::pair{info.st_dev, info.st_ino};
   };
   std::sort(folders.begin(), folders.end(),
@@ -234,7 +232,7 @@ bool FILE_DIALOGUE::hold_folders() {
 bool FILE_DIALOGUE::folders_private() {
   for (const FOLDER_LOCK& lock : locks_) {
     struct stat info {};
-    if (::stat(lock.folder.c_str(), &info) != 0 || !open_to_others(info)) continue;
+    if (::stat(SYSTEM_NAME(lock.folder).c_str(), &info) != 0 || !open_to_others(info)) continue;
     if (!said_open_)
       server_.print(2, "MH_FOLDER_OPEN_TO_OTHERS", lock.parameter.c_str(), lock.folder.c_str(),
             static_cast<unsigned>(info.st_mode & 07777), static_cast<unsigned>(info.st_uid));
@@ -248,10 +246,10 @@ bool FILE_DIALOGUE::folders_private() {
 bool FILE_DIALOGUE::keep_folders() {
   for (FOLDER_LOCK& lock : locks_) {
     struct stat named {}, folder {};
-    if (::lstat(lock.path.c_str(), &named) == 0 && named.st_dev == lock.device && named.st_ino == lock.inode)
+    if (::lstat(SYSTEM_NAME(lock.path).c_str(), &named) == 0 && named.st_dev == lock.device && named.st_ino == lock.inode)
       continue;
     // A folder removed holds nothing to serve; one made again is held anew.
-    if (::stat(lock.folder.c_str(), &folder) != 0) continue;
+    if (::stat(SYSTEM_NAME(lock.folder).c_str(), &folder) != 0) continue;
     const FOLDER_LOCK lost = lock;
     ::close(lost.fd);
     locks_.erase(locks_.begin() + (&lock - locks_.data()));
@@ -266,7 +264,7 @@ bool FILE_DIALOGUE::keep_folders() {
 
 bool FILE_DIALOGUE::enter_result_folder() {
   if (result_dir_.empty()) return true;
-  if (::chdir(result_dir_.c_str()) == 0) {
+  if (::chdir(SYSTEM_NAME(result_dir_).c_str()) == 0) {
     result_dir_said_ = false;
     return true;
   }
@@ -277,7 +275,7 @@ bool FILE_DIALOGUE::enter_result_folder() {
 
 
 FILE_DIALOGUE::TAKE FILE_DIALOGUE::judge_request(int fd, const struct stat& info) {
-  if (::faccessat(AT_FDCWD, request_path_.c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
+  if (::faccessat(AT_FDCWD, SYSTEM_NAME(request_path_).c_str(), R_OK | W_OK, AT_EACCESS) != 0) {
     if (!said_not_writable_) server_.print(2, "MH_REQUEST_FILE_NOT_WRITABLE", request_path_.c_str());
     said_not_writable_ = true;
     return TAKE::NONE;
@@ -302,13 +300,13 @@ FILE_DIALOGUE::TAKE FILE_DIALOGUE::judge_request(int fd, const struct stat& info
 FILE_DIALOGUE::TAKE FILE_DIALOGUE::take_request() {
   const std::string away = taken_away_path(request_path_, temp_request_path_);
   struct stat info {};
-  if (!away.empty() && !same_file(away, temp_request_path_) && ::lstat(away.c_str(), &info) == 0 &&
+  if (!away.empty() && !same_file(away, temp_request_path_) && ::lstat(SYSTEM_NAME(away).c_str(), &info) == 0 &&
       !foreign(away)) {
     // Parked on its way across file systems, for want of room or by a kill: moved on.
     return move_file(nullptr, away.c_str(), temp_request_path_.c_str(), FILE_NAME::CHOSEN) ? TAKE::TAKEN
                                                                                             : TAKE::FAILED;
   }
-  if (::lstat(request_path_.c_str(), &info) != 0) {
+  if (::lstat(SYSTEM_NAME(request_path_).c_str(), &info) != 0) {
     said_not_owned_ = said_not_writable_ = false;
     not_regular_said_ = {};
     return TAKE::NONE;
@@ -334,7 +332,7 @@ FILE_DIALOGUE::TAKE FILE_DIALOGUE::take_request() {
     return TAKE::NONE;
   }
   not_regular_said_ = {};
-  const int fd = ::open(request_path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  const int fd = ::open(SYSTEM_NAME(request_path_).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
   struct stat opened {};
   if (fd < 0 || ::fstat(fd, &opened) != 0 || opened.st_ino != info.st_ino || opened.st_dev != info.st_dev) {
     // Replaced or removed meanwhile, or not readable: looked at again next period.
@@ -348,11 +346,11 @@ FILE_DIALOGUE::TAKE FILE_DIALOGUE::take_request() {
     taken = TAKE::FAILED;
   } else if (taken == TAKE::READY) {
     // One rename takes it whole: whatever the front end puts at its name afterwards is its next request.
-    if (::rename(request_path_.c_str(), temp_request_path_.c_str()) == 0)
+    if (::rename(SYSTEM_NAME(request_path_).c_str(), SYSTEM_NAME(temp_request_path_).c_str()) == 0)
       taken = TAKE::TAKEN;
     else if (errno == ENOENT)
       taken = TAKE::NONE;
-    else if (errno != EXDEV || away.empty() || foreign(away) || ::rename(request_path_.c_str(), away.c_str()) != 0)
+    else if (errno != EXDEV || away.empty() || foreign(away) || ::rename(SYSTEM_NAME(request_path_).c_str(), SYSTEM_NAME(away).c_str()) != 0)
       taken = TAKE::FAILED;
     else
       taken = move_file(nullptr, away.c_str(), temp_request_path_.c_str(), FILE_NAME::CHOSEN) ? TAKE::TAKEN
@@ -365,15 +363,14 @@ FILE_DIALOGUE::TAKE FILE_DIALOGUE::take_request() {
 }
 
 bool FILE_DIALOGUE::recover() {
-  std::error_code error;
   struct stat info {};
-  if (::lstat(pending_answer_path_.c_str(), &info) == 0 && !foreign(pending_answer_path_)) {
+  if (::lstat(SYSTEM_NAME(pending_answer_path_).c_str(), &info) == 0 && !foreign(pending_answer_path_)) {
     if (!S_ISREG(info.st_mode)) {
       remove_file(pending_answer_path_);
     } else {
       // Its request was answered; only the publishing was left.
       server_.print(2, "MH_ANSWER_LEFT_PUBLISHED",
-            std::filesystem::absolute(pending_answer_path_, error).string().c_str());
+            absolute_path(pending_answer_path_.c_str()).c_str());
       remove_file(temp_request_path_);
       publish_pending(false);
       return false;
@@ -383,8 +380,8 @@ bool FILE_DIALOGUE::recover() {
   const std::string away = taken_away_path(request_path_, temp_request_path_);
   if (!away.empty() && !same_file(away, temp_request_path_) && takeable_file(away) && !foreign(away))
     move_file(nullptr, away.c_str(), temp_request_path_.c_str(), FILE_NAME::CHOSEN);
-  if (::lstat(temp_request_path_.c_str(), &info) != 0 || foreign(temp_request_path_)) return false;
-  const std::string named = std::filesystem::absolute(temp_request_path_, error).string();
+  if (::lstat(SYSTEM_NAME(temp_request_path_).c_str(), &info) != 0 || foreign(temp_request_path_)) return false;
+  const std::string named = absolute_path(temp_request_path_.c_str());
   if (S_ISLNK(info.st_mode)) {
     server_.print(2, "MH_REQUEST_FILE_IS_LINK", named.c_str());
     remove_file(temp_request_path_);
@@ -508,14 +505,18 @@ bool FILE_DIALOGUE::publish_pending(bool stopping) {
 }
 
 int FILE_DIALOGUE::publish_once() {
-  const char* pending = pending_answer_path_.c_str();
-  const char* answer = server_.answer_file().c_str();
   struct stat info {};
   if (server_.answer_given()) {
     // A name given on the command line stands for what it leads to (a device is written).
-    if (::stat(answer, &info) == 0 && S_ISREG(info.st_mode)) return EEXIST;
-    return move_file(nullptr, pending, answer, FILE_NAME::GIVEN) ? 0 : errno != 0 ? errno : EIO;
+    if (::stat(SYSTEM_NAME(server_.answer_file()).c_str(), &info) == 0 && S_ISREG(info.st_mode)) return EEXIST;
+    return move_file(nullptr, pending_answer_path_.c_str(), server_.answer_file().c_str(), FILE_NAME::GIVEN)
+               ? 0
+               : errno != 0 ? errno : EIO;
   }
+  const SYSTEM_NAME pending_name(pending_answer_path_);
+  const SYSTEM_NAME answer_name(server_.answer_file());
+  const char* pending = pending_name.c_str();
+  const char* answer = answer_name.c_str();
   // Put at the answer's name only while nothing is there. Only the server puts a file there (the
   // front end takes them), so that where the system has no such rename, one after a look will do.
   for (;;) {

@@ -11,6 +11,7 @@
 #include "readers/vrl1_kb_parser.h"
 #include "server/api_state.h"
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/heap_policy.h"
 #include "utils/precompiler.h"
 #include "utils/process_globals.h"
@@ -69,7 +70,7 @@ bool read_text(VRL1_MODEL& model, const std::string& path, const char* root_type
 std::string description_beside(const std::string& stem) {
   for (const char* extension : {".bdc", ".xml"}) {
     const std::string path = stem + extension;
-    if (access(path.c_str(), R_OK | W_OK) == 0) return path;
+    if (access(SYSTEM_NAME(path).c_str(), R_OK | W_OK) == 0) return path;
   }
   return std::string();
 }

@@ -15,7 +15,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <filesystem>
 #include <iostream>
 #include <optional>
 
@@ -24,6 +23,7 @@
 #include "server/sockstream.h"
 #include "utils/dyn_string.h"
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/message_catalogue.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
@@ -48,26 +48,24 @@ void make_private_directory(const std::string& directory) {
     std::size_t slash = directory.find('/', from);
     if (slash == std::string::npos) slash = directory.size();
     path = directory.substr(0, slash);
-    if (!path.empty()) ::mkdir(path.c_str(), S_IRWXU);  // EEXIST is fine.
+    if (!path.empty()) ::mkdir(SYSTEM_NAME(path).c_str(), S_IRWXU);  // EEXIST is fine.
     from = slash + 1;
   }
 }
 
 // 0 when the process may make, rename and remove files in `directory`; otherwise why not.
 int usable_folder(const std::string& directory) {
+  const SYSTEM_NAME spelled(directory);
   struct stat info {};
-  if (::stat(directory.c_str(), &info) != 0) return errno;
+  if (::stat(spelled.c_str(), &info) != 0) return errno;
   if (!S_ISDIR(info.st_mode)) return ENOTDIR;
-  if (::faccessat(AT_FDCWD, directory.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno;
+  if (::faccessat(AT_FDCWD, spelled.c_str(), W_OK | X_OK, AT_EACCESS) != 0) return errno;
   return 0;
 }
 
 // The absolute path of `name` in `directory`; empty when it cannot be formed or is too long.
 std::string full_path_in(const std::string& directory, const char* name) {
-  std::error_code error;
-  std::filesystem::path path = std::filesystem::absolute(std::filesystem::path(directory) / name, error);
-  if (error) return std::string();
-  std::string text = path.lexically_normal().string();
+  std::string text = absolute_path((directory + "/" + name).c_str());
   return text.size() > MESSAGE_HANDLER::PATH_SIZE ? std::string() : text;
 }
 
@@ -235,10 +233,9 @@ bool MESSAGE_HANDLER::read_parameters(const char* file) {
   std::string results;
   if (dir_result && !dir_result->empty()) {
     // Kept by its path: each exchange enters it anew.
-    std::error_code error;
-    results = std::filesystem::absolute(*dir_result, error).lexically_normal().string();
-    if (error || ::chdir(results.c_str()) != 0) {
-      print(2, "MH_FOLDER_UNUSABLE", "DIR_RESULT", dir_result->c_str(), system_error_text(error ? error.value() : errno));
+    results = absolute_path(dir_result->c_str());
+    if (::chdir(SYSTEM_NAME(results).c_str()) != 0) {
+      print(2, "MH_FOLDER_UNUSABLE", "DIR_RESULT", dir_result->c_str(), system_error_text(errno));
       return false;
     }
   }
@@ -253,11 +250,13 @@ bool MESSAGE_HANDLER::read_parameters(const char* file) {
 bool MESSAGE_HANDLER::answer_folder_unserved() {
   if (answer_file_.empty()) return true;
   // A name given stands for what it leads to.
-  std::error_code error;
-  const std::filesystem::path answer = answer_given_ ? std::filesystem::weakly_canonical(answer_file_, error)
-                                                     : std::filesystem::absolute(answer_file_, error);
-  if (error) return true;
-  const std::string folder = answer.parent_path().string();
+  std::string answer;
+  if (answer_given_) {
+    if (!canonical_path(answer, answer_file_.c_str())) return true;
+  } else {
+    answer = absolute_path(answer_file_.c_str());
+  }
+  const std::string folder = answer.substr(0, std::max<std::size_t>(answer.find_last_of('/'), 1));
   const std::string server = FILE_DIALOGUE::server_of(folder);
   if (server.empty()) return true;
   print(2, "MH_ANSWER_FOLDER_SERVED", answer_file_.c_str(), folder.c_str(), server.c_str());
@@ -409,9 +408,7 @@ bool MESSAGE_HANDLER::resolve_model_file(DYN_STRING& name) const {
   std::string prefixed = name.text();
   if (prefixed.find_first_of("/\\") == std::string::npos) {
     prefixed = program_dir_ + prefixed;
-    std::error_code error;
-    const std::string current = std::filesystem::current_path(error).string() + "/";
-    if (error || current != program_dir_) name = prefixed.c_str();
+    if (current_directory() + "/" != program_dir_) name = prefixed.c_str();
   }
   // The extension starts at the last '.' of the file's own name.
   auto extension_at = [](const std::string& path) {

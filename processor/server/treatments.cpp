@@ -25,6 +25,7 @@
 #include "utils/atomic_file.h"
 #include "utils/binfile.h"
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/message_catalogue.h"
 #include "utils/precompiler.h"
 #include "utils/process_globals.h"
@@ -132,9 +133,8 @@ bool use_macro_file(VRL0_MODEL& model, const API_STUDY_FILES& files, MACRO& macr
   }
   // The preprocessor finds the file wherever the text is written; the path goes into the
   // text between double quotes.
-  std::error_code error;
-  include_path = std::filesystem::absolute(files.macro, error).string();
-  if (error || !can_be_included(include_path)) return !reporter().report("XML_bad_macro_file_name");
+  include_path = absolute_path(files.macro.c_str());
+  if (!can_be_included(include_path)) return !reporter().report("XML_bad_macro_file_name");
   // One that is not there is said to be missing, rather than left to the preprocessor.
   if (file_kind(include_path.c_str()) <= 0) return !reporter().report("XML_file_does_not_exist", files.macro.c_str());
   model.set_current_macro_file(find_macro_file(model.macro_files, 0));
@@ -283,7 +283,8 @@ bool write_order0_text_file(VRL0_MODEL& model, ATOMIC_FILE& out, MACRO macro, co
     return out.commit();
   }
   std::ostringstream text;
-  text << "#include \"" << include_path << "\"\n";
+  // The preprocessor opens the file under the name written: the system's spelling.
+  text << "#include \"" << system_spelling(include_path.c_str()) << "\"\n";
   if (!write_order0_text(model, text)) {
     out.discard();
     return false;
@@ -327,11 +328,10 @@ int run_tree_generator(const std::string& output, const std::string& errors) {
                              "-Vrl0lang",
                              generator_language_word(keyword_catalogue().language),
                              "-o",
-                             output};
+                             system_spelling(output.c_str())};
   // The child starts in the work folder: a relative path is made absolute first.
   std::string program = tree_generator_program();
-  std::error_code error;
-  if (program.find('/') != std::string::npos) program = std::filesystem::absolute(program, error).string();
+  if (program.find('/') != std::string::npos) program = absolute_path(program.c_str());
   PROGRAM_RUNNER runner(program.c_str(), &reporter());
   runner.set_working_directory(api_work_file("").c_str());
   if (!runner.attach_stream(errors.c_str(), PROGRAM_RUNNER::STREAM_OUTPUT)) return -1;
@@ -343,7 +343,9 @@ int run_tree_generator(const std::string& output, const std::string& errors) {
 
 bool is_empty_or_missing(const std::string& path) {
   std::error_code error;
-  return !std::filesystem::is_regular_file(path, error) || std::filesystem::file_size(path, error) == 0 || error;
+  const SYSTEM_NAME spelled(path);
+  return !std::filesystem::is_regular_file(spelled.str(), error) || std::filesystem::file_size(spelled.str(), error) == 0 ||
+         error;
 }
 
 }  // namespace
@@ -372,7 +374,8 @@ std::string api_known_treatments() {
 
 std::string tree_generator_program() {
   const char* setting = std::getenv("VARLAN_TREE_GENERATOR");
-  if (setting && *setting) return setting;
+  std::string program;
+  if (setting && *setting && text_of_system_name(setting, program)) return program;
   return std::string(program_directory()) + DEFAULT_GENERATOR;
 }
 
@@ -427,7 +430,7 @@ bool api_instantiate(const API_INSTANTIATION& run, const API_STUDY_FILES& files)
   } else if (text.is_open()) {
     if (!failed) failed = !write_order0_text_file(model, text, macro, include_path);
   } else if (!failed && run.reset_at_end) {
-    if (macro == MACRO::INCLUDED) std::cout << "#include \"" << include_path << "\"\n";
+    if (macro == MACRO::INCLUDED) std::cout << "#include \"" << system_spelling(include_path.c_str()) << "\"\n";
     failed = !write_order0_text(model, std::cout);
     if (const int error = flush_standard_output())
       failed = !reporter().report("ALL_error_in_write_file", "stdout", system_error_text(error));
@@ -503,22 +506,18 @@ bool api_run_treatment(const char* tree_output, const char* tree_parameters, con
     if (!compile_order0_text(text_path, compiled_path, 1)) return failed();
     reporter().report("XML_VRL0_generated");
   }
-  std::error_code error;
-  const std::string output = std::filesystem::absolute(tree_output, error).string();
-  if (error) {
-    reporter().report("ALL_error_in_create_file", tree_output);
-    return failed();
-  }
+  const std::string output = absolute_path(tree_output);
   // The generator draws into the work folder, under the output's own name; the tree then
   // replaces the user's file whole, so a failed run leaves the tree of an earlier one as it was.
   const std::string drawn_folder = api_work_file(DRAWN_TREE_FOLDER);
-  std::filesystem::create_directory(drawn_folder, error);
-  const std::string drawn = drawn_folder + "/" + std::filesystem::path(output).filename().string();
-  std::remove(drawn.c_str());
+  std::error_code error;
+  std::filesystem::create_directory(SYSTEM_NAME(drawn_folder).str(), error);
+  const std::string drawn = drawn_folder + output.substr(output.find_last_of('/'));
+  std::remove(SYSTEM_NAME(drawn).c_str());
   // A generator that fails leaves its own account in the errors file, kept with the work
   // folder; one that said nothing leaves no empty file.
   if (run_tree_generator(drawn, errors_path) != 0) {
-    if (is_empty_or_missing(errors_path)) std::remove(errors_path.c_str());
+    if (is_empty_or_missing(errors_path)) std::remove(SYSTEM_NAME(errors_path).c_str());
     return failed();
   }
   if (is_empty_or_missing(drawn)) {
@@ -526,7 +525,7 @@ bool api_run_treatment(const char* tree_output, const char* tree_parameters, con
     return failed();
   }
   if (!move_file(&reporter(), drawn.c_str(), output.c_str(), FILE_NAME::GIVEN)) return failed();
-  std::remove(errors_path.c_str());
+  std::remove(SYSTEM_NAME(errors_path).c_str());
   reporter().report("XML_info_ADD_generated");
   return true;
 }

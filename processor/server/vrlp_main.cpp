@@ -6,7 +6,9 @@
 #include <ctime>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "expressions/binding_context.h"
 #include "order0/vrl0_model.h"
@@ -19,6 +21,7 @@
 #include "server/message_handler.h"
 #include "server/treatments.h"
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/heap_policy.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
@@ -67,10 +70,37 @@ void time_name_checks(int count, std::clock_t& start) {
   pool.clear(true);
 }
 
+// The command line as the processor's texts, made from the arguments as the system spells
+// them; it knows the arguments that hold a character the texts cannot.
+class COMMAND_LINE_TEXTS {
+ public:
+  COMMAND_LINE_TEXTS(int argc, char** system_argv) : texts_(static_cast<std::size_t>(argc)) {
+    for (int k = 0; k < argc; ++k)
+      if (!text_of_system_name(system_argv[k], texts_[static_cast<std::size_t>(k)])) unheld_.insert(k);
+    for (std::string& text : texts_) argv_.push_back(text.data());
+    argv_.push_back(nullptr);
+  }
+  char** argv() { return argv_.data(); }
+  /// The first file or folder that `line` names through an argument the texts cannot hold;
+  /// null when there is none.
+  const char* unheld_name(const VRLP_COMMAND_LINE& line) const {
+    for (const char* name : {line.kb_file, line.config, line.request_file, line.fact_base, line.answer,
+                             line.request_list, line.path, line.print_file, line.instantiation_file})
+      for (int k : unheld_)
+        if (name == argv_[static_cast<std::size_t>(k)]) return name;
+    return nullptr;
+  }
+
+ private:
+  std::vector<std::string> texts_;  ///< One per argument.
+  std::vector<char*> argv_;         ///< Into texts_, ended by null.
+  std::set<int> unheld_;            ///< Arguments with a character the texts cannot hold.
+};
+
 // "-testsxml": one exchange per request file named in `list`, one name a line, answers
 // appended to the answer file.
 void run_request_list(MESSAGE_HANDLER& handler, const char* list) {
-  std::ifstream names(list, std::ios::binary);
+  std::ifstream names(SYSTEM_NAME(list).c_str(), std::ios::binary);
   if (!names) {
     // Shown, not only logged: the batch would otherwise end having run nothing, silently.
     handler.print(2, "MH_FILE_NOT_OPENED", list);
@@ -82,6 +112,14 @@ void run_request_list(MESSAGE_HANDLER& handler, const char* list) {
   while (std::getline(names, name)) {
     if (!name.empty() && name.back() == '\r') name.pop_back();
     if (name.empty()) continue;
+    // The list names its files as the system spells them.
+    std::string text;
+    if (!text_of_system_name(name.c_str(), text)) {
+      main_reporter().report("ALL_name_not_held", text.c_str());
+      handler.request_file_unread = true;
+      continue;
+    }
+    name = text;
     handler.print(0, "MH_READ_REQUEST_FILE", name.c_str());
     handler.exchange(name.c_str());
     heap_after_answer();
@@ -130,14 +168,21 @@ int run_batch(MESSAGE_HANDLER& handler, const VRLP_COMMAND_LINE& line) {
 
 }  // namespace
 
-int vrlp_main(int argc, char** argv) {
+int vrlp_main(int argc, char** system_argv) {
   MESSAGE_HANDLER handler;
   handler.set_program_dir(program_directory());
   ERROR_MANAGER& reporter = main_reporter();
   // An error reported while the command line is applied ("-lang", "-debug", "-we", "-D") is a
   // command-line error: nothing is loaded and the exit code says so.
   const std::uint32_t errors_before_line = reporter.error_count();
+  COMMAND_LINE_TEXTS texts(argc, system_argv);
+  char** argv = texts.argv();
   VRLP_COMMAND_LINE line = read_command_line(argc, argv, handler);
+  const char* unheld = line.stopped_at == 0 && !line.usage ? texts.unheld_name(line) : nullptr;
+  if (unheld) {
+    reporter.report("ALL_name_not_held", unheld);
+    return EXIT_COMMAND_LINE;
+  }
   int exit_code = 0;
   std::clock_t start = std::clock();
   // The name checks run after every course but a refused command line.

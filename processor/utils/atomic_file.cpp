@@ -21,6 +21,7 @@
 #include <system_error>
 
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/system_utils.h"
 
 namespace {
@@ -224,7 +225,7 @@ void remove_abandoned_folder(int folder, const char* name) {
 void remove_leftovers(const std::string& folder) {
   static std::set<std::string> done;
   if (!done.insert(folder).second) return;
-  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = ::open(SYSTEM_NAME(folder).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   DIR* entries = ::fdopendir(fd);
   if (entries == nullptr) {
@@ -254,7 +255,8 @@ bool HELD_FOLDER::make(const std::string& parent, const char* lead) {
   remove();
   remove_leftovers(parent);
   for (int k = 0; k < NAME_TRIES; ++k) {
-    std::string name = parent + lead + ".XXXXXX";
+    // Made under the system's spelling; the letters it adds are the same in the text.
+    std::string name = system_spelling(parent.c_str()) + lead + ".XXXXXX";
     if (::mkdtemp(name.data()) == nullptr) return false;
     const std::string lock_path = name + "/" + HELD_LOCK;
     const int lock = ::open(lock_path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
@@ -262,7 +264,7 @@ bool HELD_FOLDER::make(const std::string& parent, const char* lead) {
     struct stat held {}, named {};
     if (lock >= 0 && ::flock(lock, LOCK_EX) == 0 && ::fstat(lock, &held) == 0 &&
         ::lstat(lock_path.c_str(), &named) == 0 && held.st_ino == named.st_ino && held.st_dev == named.st_dev) {
-      path_ = name;
+      path_ = parent + name.substr(name.size() - std::strlen(lead) - 7);
       lock_ = lock;
       owner_ = ::getpid();
       return true;
@@ -281,7 +283,7 @@ bool HELD_FOLDER::make(const std::string& parent, const char* lead) {
 
 void HELD_FOLDER::keep() {
   if (path_.empty() || ::getpid() != owner_) return;
-  ::unlink((path_ + "/" + HELD_LOCK).c_str());
+  ::unlink(SYSTEM_NAME(path_ + "/" + HELD_LOCK).c_str());
   ::close(lock_);
   lock_ = -1;
   path_.clear();
@@ -292,9 +294,9 @@ void HELD_FOLDER::remove() {
   if (::getpid() == owner_) {
     const std::size_t slash = path_.find_last_of('/');
     const std::string parent = slash == std::string::npos ? "." : slash == 0 ? "/" : path_.substr(0, slash);
-    const int fd = ::open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = ::open(SYSTEM_NAME(parent).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd >= 0) {
-      remove_tree(fd, path_.c_str() + (slash == std::string::npos ? 0 : slash + 1), HELD_DEPTH);
+      remove_tree(fd, SYSTEM_NAME(path_.c_str() + (slash == std::string::npos ? 0 : slash + 1)).c_str(), HELD_DEPTH);
       ::close(fd);
     }
     ::close(lock_);
@@ -316,14 +318,15 @@ int open_chosen_in_place(const char* path, bool truncate) {
     errno = ENOENT;
     return -1;
   }
-  if (::lstat(path, &info) == 0) {
+  const SYSTEM_NAME spelled(path);
+  if (::lstat(spelled.c_str(), &info) == 0) {
     if (const int error = refusal(info)) {
       errno = error;
       return -1;
     }
   }
   const int fd =
-      ::open(path, O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (truncate ? 0 : O_APPEND), 0666);
+      ::open(spelled.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (truncate ? 0 : O_APPEND), 0666);
   if (fd < 0) return -1;
   int error = ::fstat(fd, &info) != 0 ? errno : refusal(info);
   if (error == 0 && truncate && ::ftruncate(fd, 0) != 0) error = errno;
@@ -423,19 +426,21 @@ bool ATOMIC_FILE::open(const char* path, FILE_NAME name, bool keep) {
   error_ = 0;
   stream_.clear();
   if (path_.empty()) return fail("ALL_error_in_create_file", ENOENT);
+  std::string spelled = system_spelling(path_.c_str());
   struct stat target {};
-  bool exists = ::lstat(path_.c_str(), &target) == 0;
+  bool exists = ::lstat(spelled.c_str(), &target) == 0;
   if (exists && S_ISLNK(target.st_mode)) {
     if (name == FILE_NAME::CHOSEN) return fail("ALL_file_is_link", ELOOP);
     // A given link stands for what it leads to: a file replaced in its own folder, a new one
     // made where the link points, or a device written in place.
-    exists = ::stat(path_.c_str(), &target) == 0;
+    exists = ::stat(spelled.c_str(), &target) == 0;
     if (!exists || S_ISREG(target.st_mode)) {
       std::error_code error;
-      const std::filesystem::path resolved = std::filesystem::weakly_canonical(path_, error);
+      const std::filesystem::path resolved = std::filesystem::weakly_canonical(spelled, error);
       if (error) return fail("ALL_error_in_create_file", error.value());
-      path_ = resolved.string();
-      exists = ::lstat(path_.c_str(), &target) == 0;
+      spelled = resolved.string();
+      if (!text_of_system_name(spelled.c_str(), path_)) return fail("ALL_error_in_create_file", EILSEQ);
+      exists = ::lstat(spelled.c_str(), &target) == 0;
       if (exists && !S_ISREG(target.st_mode)) return fail("ALL_error_in_create_file", ELOOP);
     }
   }
@@ -443,7 +448,7 @@ bool ATOMIC_FILE::open(const char* path, FILE_NAME name, bool keep) {
   if (exists && !S_ISREG(target.st_mode)) {
     // A device or a pipe cannot be replaced: a given one is written in place.
     if (name == FILE_NAME::CHOSEN) return fail("ALL_error_in_create_file", EINVAL);
-    fd_ = ::open(path_.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (keep ? O_APPEND : 0));
+    fd_ = ::open(spelled.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC | (keep ? O_APPEND : 0));
     if (fd_ < 0) return fail("ALL_error_in_create_file", errno);
     in_place_ = true;
     buffer_.attach(fd_);
@@ -453,8 +458,9 @@ bool ATOMIC_FILE::open(const char* path, FILE_NAME name, bool keep) {
 
   std::string folder, base;
   split_path(path_, folder, base);
-  if (base.size() > LONGEST_BASE) base.resize(LONGEST_BASE);
   remove_leftovers(folder);
+  split_path(spelled, folder, base);
+  if (base.size() > LONGEST_BASE) base.resize(LONGEST_BASE);
   fd_ = make_marked_file(folder, base, new_path_);
   if (fd_ < 0) return fail("ALL_error_in_create_file", errno);
   // The lock goes with the last descriptor: this one keeps it until the file is renamed.
@@ -469,7 +475,7 @@ bool ATOMIC_FILE::open(const char* path, FILE_NAME name, bool keep) {
   }
   buffer_.attach(fd_);
   if (keep && exists) {
-    const int old = ::open(path_.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int old = ::open(spelled.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat opened {};
     if (old >= 0 && (::fstat(old, &opened) != 0 || !S_ISREG(opened.st_mode))) errno = EINVAL;
     const bool copied = old >= 0 && S_ISREG(opened.st_mode) && copy_all(old, fd_);
@@ -498,7 +504,7 @@ bool ATOMIC_FILE::commit(int failed_by_caller) {
   fd_ = -1;
   buffer_.attach(-1);
   if (::close(fd) != 0 && error == 0) error = errno;
-  if (error == 0 && !new_path_.empty() && ::rename(new_path_.c_str(), path_.c_str()) != 0) error = errno;
+  if (error == 0 && !new_path_.empty() && ::rename(new_path_.c_str(), SYSTEM_NAME(path_).c_str()) != 0) error = errno;
   if (error != 0) return fail("ALL_error_in_write_file", error);
   new_path_.clear();
   if (lock_ >= 0) ::close(lock_);
@@ -520,8 +526,9 @@ void ATOMIC_FILE::discard() {
 bool move_file(ERROR_MANAGER* reporter, const char* from, const char* to, FILE_NAME name) {
   ATOMIC_FILE target(reporter);
   if (from == nullptr || !target.open(to, name)) return false;
+  const SYSTEM_NAME source_name(from);
   struct stat source {};
-  const int found = ::lstat(from, &source) != 0 ? errno : S_ISLNK(source.st_mode) ? ELOOP
+  const int found = ::lstat(source_name.c_str(), &source) != 0 ? errno : S_ISLNK(source.st_mode) ? ELOOP
                                                         : !S_ISREG(source.st_mode) ? EINVAL
                                                                                     : 0;
   if (found != 0) {
@@ -531,7 +538,7 @@ bool move_file(ERROR_MANAGER* reporter, const char* from, const char* to, FILE_N
   }
   // A rename puts the source's own file at the path: only where nothing is there to change.
   if (!target.replaces()) {
-    if (::renameat2(AT_FDCWD, from, AT_FDCWD, target.path().c_str(), RENAME_NOREPLACE) == 0) {
+    if (::renameat2(AT_FDCWD, source_name.c_str(), AT_FDCWD, SYSTEM_NAME(target.path()).c_str(), RENAME_NOREPLACE) == 0) {
       target.discard();
       return true;
     }
@@ -542,18 +549,18 @@ bool move_file(ERROR_MANAGER* reporter, const char* from, const char* to, FILE_N
       return false;
     }
   }
-  const int in = ::open(from, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  const int in = ::open(source_name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   const bool copied = in >= 0 && copy_all(in, target.descriptor());
   const int error = copied ? 0 : errno;
   if (in >= 0) ::close(in);
   if (!target.commit(error)) return false;
-  ::unlink(from);
+  ::unlink(source_name.c_str());
   return true;
 }
 
 bool read_file_no_follow(const char* path, std::string& text) {
   text.clear();
-  const int fd = path ? ::open(path, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
+  const int fd = path ? ::open(SYSTEM_NAME(path).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC) : -1;
   if (fd < 0) return false;
   struct stat info {};
   bool ok = ::fstat(fd, &info) == 0;

@@ -1,4 +1,5 @@
 // atomic_file.h: files written whole or not at all, and files moved whole between folders.
+// Paths are the processor's texts (Latin-1), spelled for the system at each call (file_names.h).
 #pragma once
 
 #include <sys/types.h>

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "utils/file_names.h"
 #include "utils/system_utils.h"
 #include "utils/xml_node.h"
 
@@ -46,20 +47,6 @@ void set_slot_text(std::string& slot, const char* text, std::size_t limit) {
   if (length >= limit) length = limit - 1;
   if (length == slot.size() && std::memcmp(slot.data(), text, length) == 0) return;
   slot.assign(text, length);
-}
-
-// Console text is Latin-1 inside; terminals read UTF-8.
-std::string latin1_to_utf8(const char* text) {
-  std::string out;
-  for (const unsigned char* p = reinterpret_cast<const unsigned char*>(text); *p; ++p) {
-    if (*p < 0x80) {
-      out += static_cast<char>(*p);
-    } else {
-      out += static_cast<char>(0xC0 | (*p >> 6));
-      out += static_cast<char>(0x80 | (*p & 0x3F));
-    }
-  }
-  return out;
 }
 
 }  // namespace
@@ -263,7 +250,8 @@ void ERROR_MANAGER::write_text(KIND kind, int level, const char* keyword, const 
 
 std::string ERROR_MANAGER::console_text(const char* text) const {
   if (no_oem_ || environment_has("MMI_SIMU")) return text;
-  return latin1_to_utf8(text);
+  // Console text is Latin-1 inside; the terminal reads the locale's encoding.
+  return system_spelling(text);
 }
 
 void ERROR_MANAGER::write_xml(KIND kind, int level, const char* keyword, const char* message) {

@@ -15,6 +15,7 @@
 
 #include "utils/atomic_file.h"
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/symbol_pool.h"
 #include "utils/system_utils.h"
 
@@ -43,7 +44,7 @@ std::string source_argument(const char* source) {
 
 off_t file_size(const std::string& path) {
   struct stat info;
-  return ::stat(path.c_str(), &info) == 0 ? info.st_size : -1;
+  return ::stat(SYSTEM_NAME(path).c_str(), &info) == 0 ? info.st_size : -1;
 }
 
 // A private directory of one run with the preprocessed text "cpp.tmp" and the diagnostics
@@ -69,7 +70,7 @@ class PRECOMP_WORK_DIR {
     if (!reporter) return;
     std::string details = DIAGNOSTICS;
     std::string text;
-    const int in = ::open(diagnostics_path().c_str(), O_RDONLY | O_CLOEXEC);
+    const int in = ::open(SYSTEM_NAME(diagnostics_path()).c_str(), O_RDONLY | O_CLOEXEC);
     if (in >= 0) {
       char buffer[4096];
       ssize_t n;
@@ -116,7 +117,8 @@ PRECOMP_OPTIONS& PRECOMP_OPTIONS::define(const char* name, const char* value) {
 
 std::string preprocessor_program() {
   const char* program = std::getenv("VARLAN_CPP");
-  return program && *program ? program : "cpp";
+  std::string text;
+  return program && *program && text_of_system_name(program, text) ? text : "cpp";
 }
 
 bool preprocessor_arguments(ERROR_MANAGER* reporter, const PRECOMP_OPTIONS& options,
@@ -144,9 +146,9 @@ bool precompile_file(ERROR_MANAGER* reporter, const char* source, const char* ou
   if (!preprocessor_arguments(reporter, options, args)) return false;
   PRECOMP_WORK_DIR work;
   if (!work.create(reporter)) return false;
-  args.push_back(source_argument(source));
+  args.push_back(system_spelling(source_argument(source).c_str()));
   args.push_back("-o");
-  args.push_back(work.output_path());
+  args.push_back(system_spelling(work.output_path().c_str()));
 
   runner.set_inherit_standard_handles(true);
   int code = -1;
@@ -277,7 +279,7 @@ bool precompile_to_buffer(ERROR_MANAGER* reporter, const char* source, bool sour
       if (reporter) reporter->report("ALL_error_in_open_file", source ? source : "null");
       return false;
     }
-    args.push_back(path);
+    args.push_back(system_spelling(path.c_str()));
   } else if (!runner.attach_stream(nullptr, PROGRAM_RUNNER::STREAM_INPUT)) {
     return false;
   }

@@ -16,6 +16,7 @@
 
 #include "utils/atomic_file.h"
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/message_rows.h"
 #include "utils/symbol_pool.h"
 #include "utils/system_utils.h"
@@ -161,7 +162,8 @@ bool PROGRAM_RUNNER::attach_stream(const char* file, int stream) {
   for (int attempt = 0; attempt < 5; ++attempt) {
     if (attempt > 0) sleep_ms(1000);
     if (file) {
-      const int fd = stream == STREAM_INPUT ? ::open(file, O_RDONLY | O_CLOEXEC) : open_chosen_in_place(file, true);
+      const int fd = stream == STREAM_INPUT ? ::open(SYSTEM_NAME(file).c_str(), O_RDONLY | O_CLOEXEC)
+                                            : open_chosen_in_place(file, true);
       if (fd >= 0) {
         child_fd_[stream] = fd;
         return true;
@@ -207,9 +209,13 @@ int PROGRAM_RUNNER::run(const char* program, const PROGRAM_ARGS& args, int timeo
   if (timeout_ms >= -1) timeout_ms_ = timeout_ms;
   if (reporter_) reporter_->push_context_no_position("RPG_in_running_prog", program_.c_str());
 
-  const std::string found = find_program(program_.c_str());
+  // The program, its folder and its files are texts until here: the system is given its own
+  // spelling of them. The arguments go as their callers made them.
+  const SYSTEM_NAME found(find_program(program_.c_str()));
+  const SYSTEM_NAME spelled_program(program_);
+  const SYSTEM_NAME directory(directory_);
   std::vector<char*> argv;
-  argv.push_back(program_.data());
+  argv.push_back(const_cast<char*>(spelled_program.c_str()));
   for (const std::string& arg : args) argv.push_back(const_cast<char*>(arg.c_str()));
   argv.push_back(nullptr);
 
@@ -222,7 +228,7 @@ int PROGRAM_RUNNER::run(const char* program, const PROGRAM_ARGS& args, int timeo
       posix_spawn_file_actions_addopen(&actions, s, "/dev/null",
                                        s == STREAM_INPUT ? O_RDONLY : O_WRONLY, 0);
   }
-  if (!directory_.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory_.c_str());
+  if (!directory_.empty()) posix_spawn_file_actions_addchdir_np(&actions, directory.c_str());
 
   // The child leads a process group of its own, so that a time-out ends it with everything it
   // started; it gets default signal handling and an empty signal mask.
@@ -241,7 +247,7 @@ int PROGRAM_RUNNER::run(const char* program, const PROGRAM_ARGS& args, int timeo
 
   pid_t pid = -1;
   const int error =
-      found.empty() ? ENOENT
+      found.str().empty() ? ENOENT
                     : posix_spawn(&pid, found.c_str(), &actions, &attributes, argv.data(), environ);
   posix_spawnattr_destroy(&attributes);
   posix_spawn_file_actions_destroy(&actions);

@@ -10,7 +10,10 @@
 
 class ERROR_MANAGER;
 
-/// Arguments given to a child after its program name; each entry is passed as one argument.
+/// Arguments given to a child after its program name; each entry is passed as one argument,
+/// byte for byte: a file name among them is given as the system spells it (`system_spelling`).
+/// The program, its working directory and the files its streams are bound to are texts, which
+/// the runner spells itself.
 using PROGRAM_ARGS = std::vector<std::string>;
 
 /// Splits an argument line into words: blanks and tabs separate words, a double quote starts

@@ -19,13 +19,16 @@
 #include <unistd.h>
 #include <vector>
 
+#include "utils/file_names.h"
+
 extern char** environ;
 
 namespace {
 
 bool is_executable_file(const std::string& path) {
   struct stat info;
-  return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), X_OK) == 0;
+  const SYSTEM_NAME spelled(path);
+  return stat(spelled.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(spelled.c_str(), X_OK) == 0;
 }
 
 std::string with_slash(std::string dir) {
@@ -33,17 +36,20 @@ std::string with_slash(std::string dir) {
   return dir;
 }
 
+}  // namespace
+
 std::string current_directory() {
   std::vector<char> buffer(256);
   while (!getcwd(buffer.data(), buffer.size())) {
     if (errno != ERANGE) return "/";
     buffer.resize(buffer.size() * 2);
   }
-  return buffer.data();
+  std::string text;
+  text_of_system_name(buffer.data(), text);
+  return text;
 }
 
-// Absolute form of a path that may not exist: "." and ".." folded lexically.
-std::string lexical_absolute(const char* path) {
+std::string absolute_path(const char* path) {
   std::string whole = path[0] == '/' ? std::string(path) : with_slash(current_directory()) + path;
   std::vector<std::string> parts;
   std::size_t start = 0;
@@ -62,8 +68,6 @@ std::string lexical_absolute(const char* path) {
   for (const std::string& part : parts) result += "/" + part;
   return result.empty() ? "/" : result;
 }
-
-}  // namespace
 
 int set_env_var(const char* name, const char* value, bool overwrite) {
   if (!name || !value) return -1;
@@ -88,18 +92,18 @@ char* to_backslashes(char* path) {
 
 const char* canonical_path(std::string& dest, const char* path) {
   if (!path || !*path) return nullptr;
-  if (char* resolved = realpath(path, nullptr)) {
-    dest = resolved;
+  if (char* resolved = realpath(SYSTEM_NAME(path).c_str(), nullptr)) {
+    text_of_system_name(resolved, dest);
     std::free(resolved);
   } else {
-    dest = lexical_absolute(path);
+    dest = absolute_path(path);
   }
   return dest.c_str();
 }
 
 int file_kind(const char* path) {
   struct stat info;
-  if (!path || stat(path, &info) != 0) return 0;
+  if (!path || stat(SYSTEM_NAME(path).c_str(), &info) != 0) return 0;
   if (S_ISREG(info.st_mode)) return 1 + ((info.st_mode & S_IRUSR) ? 1 : 0) + ((info.st_mode & S_IWUSR) ? 1 : 0);
   if (S_ISDIR(info.st_mode)) return -2 - ((info.st_mode & S_IWUSR) ? 1 : 0) + ((info.st_mode & S_IRUSR) ? 0 : 1);
   return 0;
@@ -123,7 +127,7 @@ const char* program_file_path() {
       ssize_t length = readlink("/proc/self/exe", buffer.data(), buffer.size());
       if (length < 0) break;
       if (static_cast<std::size_t>(length) < buffer.size()) {
-        path.assign(buffer.data(), static_cast<std::size_t>(length));
+        text_of_system_name(std::string(buffer.data(), static_cast<std::size_t>(length)).c_str(), path);
         break;
       }
       buffer.resize(buffer.size() * 2);
@@ -146,26 +150,29 @@ const char* temp_directory() {
   static std::string directory;
   if (directory.empty()) {
     const char* tmpdir = std::getenv("TMPDIR");
-    directory = with_slash(tmpdir && *tmpdir ? tmpdir : P_tmpdir);
+    text_of_system_name(tmpdir && *tmpdir ? tmpdir : P_tmpdir, directory);
+    directory = with_slash(directory);
   }
   return directory.c_str();
 }
 
 const char* create_temp_file(const char* prefix) {
   static std::string name;
-  std::string pattern = std::string(temp_directory()) + (prefix ? prefix : "") + "XXXXXX";
-  std::vector<char> buffer(pattern.begin(), pattern.end());
+  const std::string pattern = std::string(temp_directory()) + (prefix ? prefix : "") + "XXXXXX";
+  const std::string spelled = system_spelling(pattern.c_str());
+  std::vector<char> buffer(spelled.begin(), spelled.end());
   buffer.push_back('\0');
   int fd = mkstemp(buffer.data());
   if (fd < 0) return nullptr;
   close(fd);
-  name = buffer.data();
+  // The letters mkstemp put in place of the X are the same in the text.
+  name = pattern.substr(0, pattern.size() - 6) + (buffer.data() + spelled.size() - 6);
   return name.c_str();
 }
 
 std::size_t short_path(const char* long_path, std::string& dest) {
   struct stat info;
-  if (!long_path || stat(long_path, &info) != 0) return 0;
+  if (!long_path || stat(SYSTEM_NAME(long_path).c_str(), &info) != 0) return 0;
   dest = long_path;
   return dest.size();
 }
@@ -194,9 +201,11 @@ std::string find_program(const char* name) {
   while (start <= entries.size()) {
     std::size_t end = entries.find(':', start);
     if (end == std::string::npos) end = entries.size();
-    std::string entry = entries.substr(start, end - start);
+    std::string entry;
+    // An entry the processor's texts cannot hold cannot be searched through them.
+    const bool held = text_of_system_name(entries.substr(start, end - start).c_str(), entry);
     start = end + 1;
-    if (entry.empty()) continue;  // an empty entry would mean the current directory
+    if (entry.empty() || !held) continue;  // an empty entry would mean the current directory
     candidate = with_slash(entry) + name;
     if (is_executable_file(candidate)) return candidate;
   }

@@ -1,4 +1,6 @@
 // system_utils.h: paths, environment, temporary files, versions, programs, memory pages.
+// Paths given and returned are the processor's texts (Latin-1): each call spells them for the
+// system (file_names.h).
 #ifndef VRLP_UTILS_SYSTEM_UTILS_H
 #define VRLP_UTILS_SYSTEM_UTILS_H
 
@@ -18,6 +20,12 @@ bool environment_has(const char* name);
 
 /// Replaces every '/' of `path` by '\\' in place; returns `path`.
 char* to_backslashes(char* path);
+
+/// The current directory, "/" when the system cannot give it.
+std::string current_directory();
+/// The absolute form of `path`, which may not exist: "." and ".." folded as they read, links
+/// not followed.
+std::string absolute_path(const char* path);
 
 /// Stores in `dest` the absolute form of `path` with symbolic links, "." and
 /// ".." resolved where the path exists (case and '/' kept, never cut);

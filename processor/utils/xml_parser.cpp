@@ -11,6 +11,7 @@
 
 #include "utils/atomic_file.h"
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/message_tables.h"
 #include "utils/symbol_pool.h"
 #include "utils/xml_node.h"
@@ -68,8 +69,9 @@ void XML_PARSER::free_tree() {
 
 bool XML_PARSER::check_file(const char* path) {
   if (!path) return false;
-  std::ifstream in(path, std::ios::binary);
-  if (in && !std::filesystem::is_directory(path)) return true;
+  const SYSTEM_NAME spelled(path);
+  std::ifstream in(spelled.c_str(), std::ios::binary);
+  if (in && !std::filesystem::is_directory(spelled.str())) return true;
   reporter_->report("XML_file_does_not_exist", path);
   return false;
 }
@@ -87,7 +89,8 @@ bool XML_PARSER::parse_file(const char* path, bool through_link) {
   }
   std::ifstream in;
   std::error_code error;
-  if (path && !std::filesystem::is_directory(path, error)) in.open(path, std::ios::binary);
+  const SYSTEM_NAME spelled(path);
+  if (path && !std::filesystem::is_directory(spelled.str(), error)) in.open(spelled.c_str(), std::ios::binary);
   if (!in.is_open()) {
     reporter_->report("XML_error_on_loading_file", path_.c_str());
     return false;

@@ -14,6 +14,7 @@
 #include "order0/order0_globals.h"
 #include "readers/parse_param.h"
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/message_catalogue.h"
 #include "utils/process_globals.h"
 
@@ -137,11 +138,14 @@ int main(int argc, char** argv) {
   // As the processor does before compiling: the order-0 catalogues take the language.
   order0_keyword_catalogue().language = language;
   order0_catalogue().language = language;
+  // The names as the processor's texts, as vrlp takes its command line.
+  std::string text, compiled;
+  if (!text_of_system_name(argv[k], text) || !text_of_system_name(argv[k + 1], compiled)) return usage();
   PARSE_PARAM reading(folding);
-  if (!reading.parse_file(argv[k]) || !reading.write_compiled_model(argv[k + 1])) return 1;
+  if (!reading.parse_file(text.c_str()) || !reading.write_compiled_model(compiled.c_str())) return 1;
   if (dump) {
     COMPILED_MODEL model;
-    if (!model.read(argv[k + 1])) {
+    if (!model.read(compiled.c_str())) {
       std::cerr << "the saved model does not read back: " << model.refusal() << '\n';
       return 2;
     }

@@ -52,9 +52,9 @@ TEST(MainMessageTable, RowsPerPrefix) {
   for (const ERROR_ROW* r = MAIN_MESSAGE_TABLE; r->id; ++r)
     ++per_prefix[std::string(r->id, std::strchr(r->id, '_'))];
   const std::map<std::string, int> want{{"XML", 26}, {"SCAN", 58},  {"CONFIG", 12}, {"VER", 202},
-                                        {"INST", 34}, {"ALL", 39}, {"OD", 8}};
+                                        {"INST", 34}, {"ALL", 40}, {"OD", 8}};
   EXPECT_EQ(per_prefix, want);
-  EXPECT_EQ(row_count(MAIN_MESSAGE_TABLE), 379u);
+  EXPECT_EQ(row_count(MAIN_MESSAGE_TABLE), 380u);
 }
 
 TEST(MainMessageTable, IdsUniqueLevelsValidTextsLatin1) {
