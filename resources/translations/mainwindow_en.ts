@@ -299,6 +299,12 @@ See the output panel.</translation>
         <translation>The changes have been applied</translation>
     </message>
     <message>
+        <source>Le chemin %1 contient des caractères que la BdC (ISO 8859-1) ne peut pas représenter : %2
+Choisissez un autre dossier ou un autre nom.</source>
+        <translation>The path %1 holds characters that the knowledge base (ISO 8859-1) cannot represent: %2
+Choose another folder or name.</translation>
+    </message>
+    <message>
         <source>Le texte contient des caractères que l'encodage ISO 8859-1 ne peut pas représenter : %1
 Enregistrer le fichier en UTF-8 ?</source>
         <translation>The text holds characters that the ISO 8859-1 encoding cannot represent: %1

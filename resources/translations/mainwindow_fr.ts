@@ -299,6 +299,12 @@ Consultez le panneau de sortie.</translation>
         <translation>Les modifications ont été prises en compte avec succès</translation>
     </message>
     <message>
+        <source>Le chemin %1 contient des caractères que la BdC (ISO 8859-1) ne peut pas représenter : %2
+Choisissez un autre dossier ou un autre nom.</source>
+        <translation>Le chemin %1 contient des caractères que la BdC (ISO 8859-1) ne peut pas représenter : %2
+Choisissez un autre dossier ou un autre nom.</translation>
+    </message>
+    <message>
         <source>Le texte contient des caractères que l'encodage ISO 8859-1 ne peut pas représenter : %1
 Enregistrer le fichier en UTF-8 ?</source>
         <translation>Le texte contient des caractères que l'encodage ISO 8859-1 ne peut pas représenter : %1

@@ -60,6 +60,24 @@ void CKBDocument::clear(bool forgetName) {
   xmlModified = false;
 }
 
+namespace {
+
+// The base keeps its folder and name as Latin-1 texts, as its description and the processor
+// read them: a path with a character that Latin-1 lacks would name another file. Said in the
+// log.
+bool heldInLatin1(const QFileInfo& target) {
+  const QString lost = charactersLatin1Lacks(target.absoluteFilePath());
+  if (lost.isEmpty()) return true;
+  CLogManager::instance()->error(
+      QCoreApplication::translate("CMainWindow",
+                                  "Le chemin %1 contient des caractères que la BdC (ISO 8859-1) ne peut pas "
+                                  "représenter : %2\nChoisissez un autre dossier ou un autre nom.")
+          .arg(QDir::toNativeSeparators(target.absoluteFilePath()), lost));
+  return false;
+}
+
+}  // namespace
+
 QString CKBDocument::textFilePath(const QString& path) {
   const QFileInfo target(withKBExtension(path));
   return QDir(target.absolutePath()).filePath(target.completeBaseName() + QStringLiteral(".vl"));
@@ -74,6 +92,7 @@ bool CKBDocument::readTextFile(const QString& path, QByteArray* bytes) {
 
 CKBDocument::ELoad CKBDocument::load(const QString& path, QByteArray bytes, const std::function<void()>& progress) {
   const QFileInfo target(withKBExtension(path));
+  if (!heldInLatin1(target)) return Refused;
   const QString folder = target.absolutePath(), name = target.completeBaseName();
   // The text is decoded once; the reader and the editor get the same text, the file's bytes
   // stay for the save.
@@ -141,6 +160,7 @@ bool CKBDocument::readEditedText(QString* report) {
 
 bool CKBDocument::save(const QString& path, bool withDescription, bool fullSave) {
   const QFileInfo target(withKBExtension(path));
+  if (!heldInLatin1(target)) return false;
   const std::string oldName = kb->texts[CVrlKB::TEXT_FILE_NAME], oldFolder = kb->texts[CVrlKB::TEXT_DIRECTORY];
   kb->texts[CVrlKB::TEXT_DIRECTORY] = toLatin1(target.absolutePath());
   kb->texts[CVrlKB::TEXT_FILE_NAME] = toLatin1(target.completeBaseName());

@@ -63,6 +63,8 @@ class RunsTest : public wbtest::CWindowTest {
   void cleanup();
 
   void verificationOfACorrectBase();
+  void aBaseInAFolderWithAccents();
+  void aPathTheBaseCannotHoldIsRefused();
   void diagnosticsLeadToTheirLines();
   void diagnosticsAfterALongLine();
   void diagnosticsNameTheDocuments_data();
@@ -146,6 +148,55 @@ void RunsTest::verificationOfACorrectBase() {
   QCOMPARE(fromLatin1(window_->document().knowledgeBase()->texts[CVrlKB::TEXT_FILE_NAME]), QStringLiteral("Vanne"));
   QCOMPARE(wbtest::windowOf(ui_, window_->kbTextEditor())->windowFilePath(), folder_->filePath(QStringLiteral("Vanne.vl")));
   QVERIFY(!QFile::exists(folder_->filePath(QStringLiteral("BdC.vl"))));
+}
+
+void RunsTest::aBaseInAFolderWithAccents() {
+  // Opened, saved under a new name and verified in a folder whose names hold accents: each file
+  // is where its name says, the processor reads the scratch copy, and the base reopens.
+  const QString study = folder_->filePath(QStringLiteral("Études/Modèles"));
+  QVERIFY(QDir().mkpath(study));
+  QVERIFY(wbtest::copyFixture(QStringLiteral("varlanide/runs"), study));
+  QVERIFY(window_->kbCommands().openKB(study + QStringLiteral("/Vanne.vl")));
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  window_->show();
+  QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+  const QString saved = study + QStringLiteral("/Vanne à eau.vl");
+  QVERIFY(window_->kbCommands().saveKB(saved, true, true));
+  QCOMPARE(wbtest::user().texts(), QStringList());
+  QCOMPARE(wbtest::fileBytes(saved), wbtest::fileBytes(study + QStringLiteral("/Vanne.vl")));
+  QVERIFY(QFile::exists(study + QStringLiteral("/Vanne à eau.bdc")));
+  QCOMPARE(wbtest::windowOf(ui_, window_->kbTextEditor())->windowFilePath(), saved);
+  for (int pass = 0; pass < 2; ++pass) {
+    if (pass == 1) {
+      QVERIFY(window_->kbCommands().saveKB(saved, true, true));
+      QVERIFY(window_->kbCommands().openKB(saved));
+      QCOMPARE(wbtest::user().texts(), QStringList());
+    }
+    ui_->cstPrecTreeWidget->topLevelItem(0)->setText(1, QStringLiteral("2"));
+    const int verified = window_->runs().runVerification(true);
+    QVERIFY2(verified == 1, qPrintable(ui_->outputPlainTextEdit->toPlainText()));
+    QCOMPARE(wbtest::user().texts(), QStringList{"Vérification: La base de connaissances est correcte"});
+    wbtest::user().reset();
+  }
+  QCOMPARE(fromLatin1(window_->document().knowledgeBase()->texts[CVrlKB::TEXT_FILE_NAME]), QStringLiteral("Vanne à eau"));
+}
+
+void RunsTest::aPathTheBaseCannotHoldIsRefused() {
+  // The base names its folder in ISO 8859-1: a folder with a Greek letter is refused, said, and
+  // nothing is written there.
+  openValve();
+  const QString greek = folder_->filePath(QStringLiteral("Ωmega"));
+  QVERIFY(QDir().mkpath(greek));
+  QVERIFY(!window_->kbCommands().saveKB(greek + QStringLiteral("/Vanne.vl"), true, true));
+  QCOMPARE(wbtest::user().texts().size(), 1);
+  QVERIFY2(wbtest::user().texts().first().contains(QStringLiteral("(ISO 8859-1)")), qPrintable(wbtest::user().texts().first()));
+  QVERIFY(QDir(greek).isEmpty());
+  QCOMPARE(wbtest::windowOf(ui_, window_->kbTextEditor())->windowFilePath(), folder_->filePath(QStringLiteral("Vanne.vl")));
+  wbtest::user().reset();
+  QVERIFY(QFile::copy(folder_->filePath(QStringLiteral("Vanne.vl")), greek + QStringLiteral("/Vanne.vl")));
+  window_->kbCommands().openKB(greek + QStringLiteral("/Vanne.vl"));
+  QCOMPARE(wbtest::user().texts().size(), 1);
+  QVERIFY2(wbtest::user().texts().first().contains(QStringLiteral("Ωmega")), qPrintable(wbtest::user().texts().first()));
 }
 
 void RunsTest::diagnosticsLeadToTheirLines() {
