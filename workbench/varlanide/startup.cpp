@@ -54,7 +54,12 @@ void endOnTerminationSignals(CMainWindow* window) {
   sigemptyset(&action.sa_mask);
   // A second signal, before the event loop took the first, ends the program at once.
   action.sa_flags = SA_RESTART | SA_RESETHAND;
-  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) ::sigaction(signal, &action, nullptr);
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) {
+    // A signal ignored from the start (nohup, a background job) stays ignored.
+    struct sigaction current = {};
+    if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) continue;
+    ::sigaction(signal, &action, nullptr);
+  }
 }
 
 QString programDirectory() { return programDirectoryText(); }

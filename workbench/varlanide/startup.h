@@ -21,6 +21,7 @@ std::unique_ptr<CMainWindow> startWorkbench(const QStringList& arguments);
 /// SIGTERM, SIGINT and SIGHUP end the workbench as a normal end does, without its questions:
 /// the runs' programs are stopped, the scratch folders removed, the settings written; the
 /// signal then ends the program. Taken by the event loop (the handler only writes a pipe).
+/// A signal ignored when the program started stays ignored.
 void endOnTerminationSignals(CMainWindow* window);
 /// The program: the application object, `startWorkbench`, the event loop; returns 0.
 int runWorkbench(int argc, char** argv);

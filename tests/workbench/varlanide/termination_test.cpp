@@ -33,6 +33,10 @@ const char* const kSleepingProcessor = "#!/bin/sh\necho $$ > \"$STANDIN_PID\"\ne
 
 /// The child: the workbench as VarlanIDE starts it; it says on its output each dialog it shows.
 int runChild(int argc, char** argv) {
+  // As a desktop starts it, whatever ignores the signals here (a background job), or as nohup
+  // does when the test asks.
+  for (const int signal : {SIGTERM, SIGINT, SIGHUP}) std::signal(signal, SIG_DFL);
+  if (qEnvironmentVariableIsSet("IGNORE_SIGHUP")) std::signal(SIGHUP, SIG_IGN);
   QApplication application(argc, argv);
   const QStringList arguments = application.arguments();
   std::unique_ptr<CMainWindow> window = startWorkbench({arguments[0], arguments[2]});
@@ -79,6 +83,7 @@ class TerminationTest : public QObject {
  private slots:
   void endedWithABoxOpen_data();
   void endedWithABoxOpen();
+  void signalIgnoredAtStartStaysIgnored();
 };
 
 void TerminationTest::endedWithABoxOpen_data() {
@@ -153,6 +158,31 @@ void TerminationTest::endedWithABoxOpen() {
            kept.constData());
   // The processor of the run was stopped with the workbench.
   if (processor > 0) QVERIFY(::kill(pid_t(processor), 0) != 0);
+}
+
+// Started under nohup, the workbench keeps SIGHUP ignored; SIGTERM still ends it.
+void TerminationTest::signalIgnoredAtStartStaysIgnored() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  const QString temporary = dir.filePath(QStringLiteral("tmp")), base = dir.filePath(QStringLiteral("base.vl"));
+  QVERIFY(QDir().mkpath(temporary) && QDir().mkpath(dir.filePath(QStringLiteral("home"))));
+  QVERIFY(writeFile(base, "TYPE Pompe ;\n"));
+  QProcess workbench;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("TMPDIR"), temporary);
+  environment.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("home")));
+  environment.insert(QStringLiteral("IGNORE_SIGHUP"), QStringLiteral("1"));
+  workbench.setProcessEnvironment(environment);
+  workbench.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  workbench.start(QCoreApplication::applicationFilePath(), {QString::fromLatin1(kChild), base, QString()});
+  QVERIFY(workbench.waitForStarted());
+  QByteArray said;
+  QTRY_VERIFY_WITH_TIMEOUT((said += workbench.readAllStandardOutput()).contains("shown QMessageBox"), 30000);
+  QCOMPARE(::kill(pid_t(workbench.processId()), SIGHUP), 0);
+  QVERIFY(!workbench.waitForFinished(1000));
+  QCOMPARE(::kill(pid_t(workbench.processId()), SIGTERM), 0);
+  QVERIFY(workbench.waitForFinished(20000));
+  QCOMPARE(workbench.exitCode(), SIGTERM);
 }
 
 int main(int argc, char** argv) {
