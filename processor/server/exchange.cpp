@@ -92,7 +92,8 @@ MESSAGE_HANDLER::AFTER MESSAGE_HANDLER::answer_request(XML_NODE& request, XML_NO
   } else if (const XML_ITEM* level = request.attribute("MESSAGE")) {
     set_error_level(level->value(true)[0]);
   }
-  const AFTER after = dispatch(request_tag_.c_str());
+  // A file named by another name than the request's is never read or written.
+  const AFTER after = file_names_held(request) ? dispatch(request_tag_.c_str()) : AFTER::NEXT;
   chrono.lap();
   print(0, "MH_END_REQUEST", request_tag_.c_str(), chrono.total_text());
   api_set_answer_element(nullptr);

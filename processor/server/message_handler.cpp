@@ -69,6 +69,24 @@ std::string full_path_in(const std::string& directory, const char* name) {
   return text.size() > MESSAGE_HANDLER::PATH_SIZE ? std::string() : text;
 }
 
+bool names_a_file(const char* tag) { return std::strncmp(tag, "FILE", 4) == 0 || std::strncmp(tag, "DIR_", 4) == 0; }
+
+}  // namespace
+
+bool file_names_held(const XML_NODE& element) {
+  const XML_ITEM* lossy = nullptr;
+  for (std::uint32_t k = 1; k <= element.attribute_count() && !lossy; ++k)
+    if (names_a_file(element.attribute_at(k)->name()) && xml_text_lossy(element.attribute_at(k)->value_symbol))
+      lossy = element.attribute_at(k);
+  for (std::uint32_t k = 1; k <= element.child_count() && !lossy; ++k)
+    if (names_a_file(element.child_at(k)->name()) && xml_text_lossy(element.child_at(k)->value_symbol))
+      lossy = element.child_at(k);
+  if (lossy) main_reporter().report("ALL_name_not_held", lossy->value());
+  return lossy == nullptr;
+}
+
+namespace {
+
 // A decimal number of a text: its value, or nothing for a text without digits.
 std::optional<long> decimal(const char* text) {
   if (text == nullptr) return std::nullopt;
@@ -185,6 +203,7 @@ bool MESSAGE_HANDLER::read_parameters(const char* file) {
       defaults = true;
     } else {
       // Texts are copied at once: they live in a pool that later texts may move.
+      if (!file_names_held(*parameters)) return false;
       current_request_ = parameters;
       dir_request = request_child("DIR_REQUEST", false);
       dir_result = request_child("DIR_RESULT", false);

@@ -21,6 +21,11 @@ class DYN_STRING;
 class XML_NODE;
 class iosockinet;
 
+/// False after ALL_name_not_held when a child or attribute of `element` that names a file or a
+/// folder (its tag begins with "FILE" or "DIR_") held a character ISO 8859-1 lacks: its name,
+/// with '?' in that place, would stand for another file.
+bool file_names_held(const XML_NODE& element);
+
 /// One per process, on the main program's stack. Writes its trace messages (MH_ ids) to the
 /// console and to the log file, and answers request documents read from a file, the file dialogue or a socket.
 class MESSAGE_HANDLER {

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <vector>
 #include <strings.h>
 
@@ -12,6 +13,20 @@
 bool xml_indented = true;
 
 const char* xml_symbol_text(std::uint32_t handle) { return xml_pool().text_or_empty(handle); }
+
+namespace {
+// The XML texts marked by mark_xml_text_lossy; few, and given up with the texts.
+std::set<std::uint32_t>& lossy_texts() {
+  static std::set<std::uint32_t> texts;
+  return texts;
+}
+}  // namespace
+
+void mark_xml_text_lossy(std::uint32_t handle) {
+  if (handle != 0) lossy_texts().insert(handle);
+}
+
+bool xml_text_lossy(std::uint32_t handle) { return handle != 0 && lossy_texts().count(handle) != 0; }
 
 namespace {
 
@@ -50,7 +65,10 @@ XML_POOL_HOLD::XML_POOL_HOLD() noexcept { ++nodes_alive; }
 
 XML_POOL_HOLD::~XML_POOL_HOLD() {
   // Back to the empty text alone: cutting a pool to its first text allocates nothing.
-  if (--nodes_alive == 0) xml_pool().truncate(1);
+  if (--nodes_alive == 0) {
+    xml_pool().truncate(1);
+    lossy_texts().clear();
+  }
 }
 
 XML_ITEM::XML_ITEM(const char* name, const char* value)

@@ -23,6 +23,13 @@ SYMBOL_POOL& xml_pool();
 /// Text of an XML-pool handle, the empty text for 0.
 const char* xml_symbol_text(std::uint32_t handle);
 
+/// Marks the XML-pool text `handle` as read from a document where it held a character that
+/// ISO 8859-1 lacks (and that became '?'); the marks go with the pool's texts. The same text read
+/// elsewhere, with a '?' written as such, is the same handle and is taken as marked.
+void mark_xml_text_lossy(std::uint32_t handle);
+/// True when the XML-pool text `handle` is so marked.
+bool xml_text_lossy(std::uint32_t handle);
+
 /// Writer setting: documents one element per line with tab indentation
 /// (true, the default) or the whole tree on one line (false).
 extern bool xml_indented;

@@ -1,6 +1,7 @@
 // xml_parser.cpp: the hand-written XML reader.
 #include "utils/xml_parser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -325,8 +326,14 @@ std::uint32_t XML_PARSER::read_text(int delimiter) {
   std::size_t start = 0;
   while (start < raw.size() && (is_white(static_cast<unsigned char>(raw[start])) || raw[start] == '"')) ++start;
   std::string text = decode_entities(raw, start);
+  // Folding makes a '?' of each character Latin-1 lacks, and only of those.
+  const auto marks = std::count(text.begin(), text.end(), '?');
   utf8_to_latin1_in_place(text.data());
   text.resize(std::strlen(text.c_str()));
+  const bool lossy = std::count(text.begin(), text.end(), '?') != marks;
   while (!text.empty() && text.back() == ' ') text.pop_back();
-  return text.empty() ? 0 : xml_pool().intern(text.c_str());
+  if (text.empty()) return 0;
+  const std::uint32_t handle = xml_pool().intern(text.c_str());
+  if (lossy) mark_xml_text_lossy(handle);
+  return handle;
 }

@@ -167,15 +167,38 @@ TEST_F(VrlpFileNames, CommandLineNamesReachTheirFilesAndShowAsWritten) {
   EXPECT_TRUE(contains(read(STUDY + "/" + utf8(u8"réponse.xml")), "<ANSWER>")) << listed.err;
 }
 
-// A name with a character outside ISO 8859-1: refused before anything is done, and said.
+// A name with a character outside ISO 8859-1, on the command line, in a request (element or
+// attribute) or in a parameter file: refused before anything is done, and said; no file is
+// read or written under the name with '?' in its place.
 TEST_F(VrlpFileNames, ANameTheTextsCannotHoldIsRefused) {
   const std::string greek = STUDY + "/" + utf8(u8"Ωmega.vl");
+  const std::string said = "The name '" + STUDY + "/?mega.vl' holds a character that the processor's texts "
+                           "(ISO 8859-1) cannot hold: rename the file or folder.";
   fs::copy_file(file(STUDY + "/kb.vl"), file(greek));
+  write(STUDY + "/?mega.vl", "precious");
   const VRLP_RUN batch = run({"-lang", "en", greek});
   EXPECT_EQ(batch.exit_code, 1) << batch.err << batch.out;
-  EXPECT_TRUE(contains(batch.err, "The name '" + STUDY + "/?mega.vl' holds a character that the processor's texts "
-                                  "(ISO 8859-1) cannot hold: rename the file or folder."))
-      << batch.err;
+  EXPECT_TRUE(contains(batch.err, said)) << batch.err;
+
+  write("r.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<REQUESTS><LOAD_BDC_VL><FILE_VL>" + STUDY +
+                     "/kb.vl</FILE_VL></LOAD_BDC_VL><WRITE_BDC_VL><FILE>" + greek + "</FILE></WRITE_BDC_VL>"
+                     "<LOAD_BDF_VL FILE=\"" + greek + "\"/><STATUS/></REQUESTS>\n");
+  const VRLP_RUN request = run({"-lang", "en", "-testxml", "r.xml"});
+  EXPECT_EQ(request.exit_code, 0) << request.err;
+  const std::string answer = read("result.xml");
+  std::size_t refusals = 0;
+  const std::string said_in_answer = latin1(said);
+  for (std::size_t at = answer.find(said_in_answer); at != std::string::npos; at = answer.find(said_in_answer, at + 1))
+    ++refusals;
+  EXPECT_EQ(refusals, 2u) << answer;
+  EXPECT_FALSE(contains(answer, "Study successfully loaded")) << answer;
+  EXPECT_EQ(read(STUDY + "/?mega.vl"), "precious");
+
+  write("parameters.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?><INIT_PARAMETERS><DIR_REQUEST>" +
+                              file(utf8(u8"Ω")) + "</DIR_REQUEST></INIT_PARAMETERS>");
+  const VRLP_RUN server = run({"-lang", "en", "-config", "parameters.xml"});
+  EXPECT_EQ(server.exit_code, 1) << server.err;
+  EXPECT_TRUE(contains(server.err, "The name '" + file("?") + "' holds a character")) << server.err;
 }
 
 // A server whose parameter file, in UTF-8 or in ISO-8859-1, names its request, result and log

@@ -169,24 +169,27 @@ TEST(XmlReader, EntitiesAndTrailingBlanks) {
 }
 
 TEST(XmlReader, Utf8IsFoldedToLatin1OrQuestionMark) {
+  // A text that lost a character is marked so (a '?' written as such is not).
   struct Case {
     const char* text;
     const char* value;
+    bool lossy;
   };
   const Case cases[] = {
-      {"<A>d\xC3\xA9" "bit</A>", "d\xE9" "bit"},             // é
-      {"<A>n\xC5\x93ud</A>", "n?ud"},                        // œ is outside Latin-1
-      {"<A>\xE2\x82\xAC 5</A>", "? 5"},                      // €, three bytes
-      {"<A>\xF0\x9F\x98\x80!</A>", "?!"},                    // four bytes
-      {"<A>x\xC0\x80y</A>", "x?y"},                          // overlong NUL
-      {"<A>d\xE9" "bit</A>", "d\xE9" "bit"},                 // Latin-1 input stays
-      {"<A B=\"\xC3\xA0 \xC3\xBF\"/>", nullptr},
+      {"<A>d\xC3\xA9" "bit</A>", "d\xE9" "bit", false},      // é
+      {"<A>n\xC5\x93ud</A>", "n?ud", true},                  // œ is outside Latin-1
+      {"<A>\xE2\x82\xAC 5?</A>", "? 5?", true},               // €, three bytes
+      {"<A>\xF0\x9F\x98\x80!</A>", "?!", true},              // four bytes
+      {"<A>x\xC0\x80y</A>", "x?y", true},                    // overlong NUL
+      {"<A>d\xE9" "bit?</A>", "d\xE9" "bit?", false},         // Latin-1 input stays
+      {"<A B=\"\xC3\xA0 \xC3\xBF\"/>", nullptr, false},
   };
   for (const Case& c : cases) {
     Reader r;
     ASSERT_TRUE(r.parse(c.text)) << c.text;
     if (c.value) {
       EXPECT_STREQ(r.parser.root()->value(), c.value) << c.text;
+      EXPECT_EQ(xml_text_lossy(r.parser.root()->value_symbol), c.lossy) << c.text;
     }
   }
   Reader r;
