@@ -30,7 +30,7 @@
 #include <sys/resource.h>
 #endif
 
-#include <chrono>
+#include <ctime>
 #include <map>
 #include <sstream>
 #include <set>
@@ -610,7 +610,7 @@ TEST_F(VrlKBFolderTest, OpeningGraphicTypesGrowsAsTheirNumber) {
   double best[2] = {0, 0};
   for (int run = 0; run < 3; ++run) {
     for (int i = 0; i < 2; ++i) {
-      const auto start = std::chrono::steady_clock::now();
+      const std::clock_t start = std::clock();
       {
         CVrlKB opened;
         ASSERT_TRUE(opened.readText(texts[i], false)) << kbtest::logText();
@@ -619,7 +619,7 @@ TEST_F(VrlKBFolderTest, OpeningGraphicTypesGrowsAsTheirNumber) {
         ASSERT_TRUE(parser.parse(description, "Base.bdc") && opened.readXml(parser.root())) << kbtest::logText();
         ASSERT_EQ(opened.xmlClasses.size(), size_t(sizes[i]));
       }
-      const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const double t = double(std::clock() - start) / CLOCKS_PER_SEC;
       if (run == 0 || t < best[i]) best[i] = t;
     }
   }

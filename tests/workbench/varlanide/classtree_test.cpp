@@ -4,9 +4,9 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTextBlock>
-#include <chrono>
 #include <string>
 
+#include "cputime.h"
 #include "kb/vrlkb.h"
 #include "ui_mainwindow.h"
 #include "utils/varlaneditor/varlaneditor.h"
@@ -299,7 +299,7 @@ void ClassTreeTest::refreshKeepsWhatTheUserSees() {
 void ClassTreeTest::paletteOfManyTypesGrowsAsTheirNumber() {
   const int sizes[] = {10000, 80000};
   double best[2] = {0, 0};
-  for (int run = 0; run < 2; ++run) {
+  for (int run = 0; run < 3; ++run) {
     for (int i = 0; i < 2; ++i) {
       std::string text;
       for (int n = 0; n < sizes[i]; ++n) text += "TYPE C_" + std::to_string(n) + " GR_NOEUD ;\n";
@@ -309,10 +309,10 @@ void ClassTreeTest::paletteOfManyTypesGrowsAsTheirNumber() {
       CClassTreeWidget widget;
       widget.setKB(&kb);
       widget.setMode(5);
-      const auto start = std::chrono::steady_clock::now();
+      const double start = wbtest::cpuSeconds();
       widget.refresh();
       widget.refresh();
-      const double t = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      const double t = wbtest::cpuSeconds() - start;
       if (run == 0 || t < best[i]) best[i] = t;
       QCOMPARE(widget.topLevelItemCount(), sizes[i]);
       int shown = 0;
