@@ -15,10 +15,11 @@ bool xml_indented = true;
 const char* xml_symbol_text(std::uint32_t handle) { return xml_pool().text_or_empty(handle); }
 
 namespace {
-// The XML texts marked by mark_xml_text_lossy; few, and given up with the texts.
+// The XML texts marked by mark_xml_text_lossy; few, and given up with the texts. Never
+// destroyed: nodes of static objects give the texts back after it would be.
 std::set<std::uint32_t>& lossy_texts() {
-  static std::set<std::uint32_t> texts;
-  return texts;
+  static std::set<std::uint32_t>* const texts = new std::set<std::uint32_t>;
+  return *texts;
 }
 }  // namespace
 
