@@ -5,7 +5,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <new>
+#include <stdexcept>
 #include <type_traits>
 #include <utility>
 
@@ -31,9 +33,11 @@ class PERSISTENT_ARRAY {
   static constexpr unsigned FANOUT = 16;
 
   PERSISTENT_ARRAY() = default;
-  /// `size` items made by `item(index)`.
+  /// `size` items made by `item(index)`; nothing kept when an allocation or `item` throws.
   template <class F>
-  PERSISTENT_ARRAY(std::size_t size, F item, const void* context = nullptr) : size_(size), context_(context) {
+  PERSISTENT_ARRAY(std::size_t size, F item, const void* context = nullptr)
+      : size_(static_cast<std::uint32_t>(size)), context_(context) {
+    if (size > std::numeric_limits<std::uint32_t>::max()) throw std::length_error("persistent array too large");
     std::size_t leaves = (size + LEAF_ITEMS - 1) / LEAF_ITEMS;
     std::size_t span = 1;
     while (span < leaves) {
@@ -118,13 +122,31 @@ class PERSISTENT_ARRAY {
   SUMMARY summary() const { return root_ != nullptr ? root_->summary : SUMMARY::empty(); }
 
   /// Calls `visit(first, mine, theirs, count)` for every page of items from `from` to `to`
-  /// (excluded) that this array and `other`, of the same size, do not share: `count` items
-  /// from index `first`; pages shared are skipped whole. A visit that answers false stops it.
+  /// (excluded) that this array and `other` do not share: `count` items from index `first`;
+  /// pages shared are skipped whole. Beyond the smaller size there is nothing to visit; arrays
+  /// of different sizes share no page, and every page of their common items is visited. A
+  /// visit that answers false stops it.
   template <class F>
   void for_each_difference(const PERSISTENT_ARRAY& other, std::size_t from, std::size_t to, F visit) const {
-    if (size_ != other.size_ || to > size_) to = size_ < other.size_ ? size_ : other.size_;
+    const std::size_t common = size_ < other.size_ ? size_ : other.size_;
+    if (to > common) to = common;
     if (from >= to || root_ == other.root_) return;
-    differences(root_, other.root_, levels_, 0, from, to, visit);
+    if (size_ == other.size_) {
+      differences(root_, other.root_, levels_, 0, from, to, visit);
+      return;
+    }
+    // Trees of different depths: page by page, each found in its own tree.
+    for (std::size_t first = from - from % LEAF_ITEMS; first < to; first += LEAF_ITEMS) {
+      const std::size_t begin = from > first ? from : first;
+      const std::size_t end = to - first < LEAF_ITEMS ? to : first + LEAF_ITEMS;
+      const T* ours = leaf_of(begin)->items + begin % LEAF_ITEMS;
+      const T* others = other.leaf_of(begin)->items + begin % LEAF_ITEMS;
+      if constexpr (std::is_same_v<decltype(visit(begin, ours, others, end - begin)), bool>) {
+        if (!visit(begin, ours, others, end - begin)) return;
+      } else {
+        visit(begin, ours, others, end - begin);
+      }
+    }
   }
 
   /// Walks the pages from the root, calling `enter(summary, first, count)` for each page (its
@@ -166,20 +188,32 @@ class PERSISTENT_ARRAY {
     return first >= size_ ? 0 : (size_ - first < items ? size_ - first : items);
   }
 
+  /// The pages of items from `first` under a page `level` levels above the leaves; those made
+  /// so far are freed when an allocation or `item` throws.
   template <class F>
   NODE* build(std::size_t first, unsigned level, F& item) {
     if (level == 0) {
       LEAF* leaf = new LEAF();
-      for (std::size_t k = 0; k < LEAF_ITEMS; ++k) leaf->items[k] = first + k < size_ ? item(first + k) : T{};
-      leaf->summary = SUMMARY::of_items(leaf->items, first, count_from(first, LEAF_ITEMS), context_);
+      try {
+        for (std::size_t k = 0; k < LEAF_ITEMS; ++k) leaf->items[k] = first + k < size_ ? item(first + k) : T{};
+      } catch (...) {
+        delete leaf;
+        throw;
+      }
+      leaf->summary = SUMMARY::of_items(leaf->items, first, count_from(first, LEAF_ITEMS), context());
       return leaf;
     }
     INNER* inner = new INNER();
     const std::size_t child = span(level);
     SUMMARY summary = SUMMARY::empty();
-    for (unsigned k = 0; k < FANOUT && first + k * child < size_; ++k) {
-      inner->children[k] = build(first + k * child, level - 1, item);
-      summary = SUMMARY::combine(summary, inner->children[k]->summary);
+    try {
+      for (unsigned k = 0; k < FANOUT && first + k * child < size_; ++k) {
+        inner->children[k] = build(first + k * child, level - 1, item);
+        summary = SUMMARY::combine(summary, inner->children[k]->summary);
+      }
+    } catch (...) {
+      release(inner, level);
+      throw;
     }
     inner->summary = summary;
     return inner;
@@ -236,7 +270,7 @@ class PERSISTENT_ARRAY {
         node = static_cast<INNER*>(node)->children[child_of(index, level)];
       }
       const std::size_t first = index - index % LEAF_ITEMS;
-      node->summary = SUMMARY::of_items(static_cast<LEAF*>(node)->items, first, count_from(first, LEAF_ITEMS), context_);
+      node->summary = SUMMARY::of_items(static_cast<LEAF*>(node)->items, first, count_from(first, LEAF_ITEMS), context());
       for (unsigned level = 1; level <= levels_; ++level) {
         INNER* inner = static_cast<INNER*>(path[level]);
         SUMMARY summary = SUMMARY::empty();
@@ -293,10 +327,25 @@ class PERSISTENT_ARRAY {
     }
   }
 
+  static constexpr bool SUMMARISED = !std::is_same_v<SUMMARY, NO_SUMMARY>;
+  /// No room for a context in an array without summaries: arrays are kept by the thousand.
+  struct NO_CONTEXT {
+    NO_CONTEXT() = default;
+    NO_CONTEXT(const void*) {}
+  };
+  const void* context() const {
+    if constexpr (SUMMARISED) {
+      return context_;
+    } else {
+      return nullptr;
+    }
+  }
+
   NODE* root_ = nullptr;
-  std::size_t size_ = 0;
-  unsigned levels_ = 0;         ///< Inner levels above the leaves.
-  const void* context_ = nullptr;  ///< Given to SUMMARY::of_items.
+  std::uint32_t size_ = 0;
+  std::uint32_t levels_ = 0;  ///< Inner levels above the leaves.
+  /// Given to SUMMARY::of_items.
+  [[no_unique_address]] std::conditional_t<SUMMARISED, const void*, NO_CONTEXT> context_{};
 };
 
 #endif

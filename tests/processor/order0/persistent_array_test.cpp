@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <stdexcept>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -75,3 +77,40 @@ TEST(PersistentArray, CopiesReadTheirOwnWritesAndTellTheirDifferences) {
 }
 
 }  // namespace
+
+// Arrays of different sizes are trees of different depths: the items they both hold are
+// compared page by page, each array read through its own tree.
+TEST(PersistentArray, ArraysOfDifferentSizesTellTheirCommonItems) {
+  using ARRAY = PERSISTENT_ARRAY<std::uint32_t, 14>;
+  const ARRAY small(30, [](std::size_t index) { return static_cast<std::uint32_t>(index); });
+  const ARRAY large(5000, [](std::size_t index) { return static_cast<std::uint32_t>(index * 2); });
+  for (const auto& [one, other] : {std::pair{&small, &large}, std::pair{&large, &small}}) {
+    std::vector<std::size_t> seen;
+    one->for_each_difference(*other, 3, 4000,
+                             [&](std::size_t first, const std::uint32_t* mine, const std::uint32_t* theirs,
+                                 std::size_t count) {
+                               for (std::size_t k = 0; k < count; ++k) {
+                                 EXPECT_EQ(mine[k], (*one)[first + k]);
+                                 EXPECT_EQ(theirs[k], (*other)[first + k]);
+                                 seen.push_back(first + k);
+                               }
+                             });
+    ASSERT_EQ(seen.size(), 27u);
+    EXPECT_EQ(seen.front(), 3u);
+    EXPECT_EQ(seen.back(), 29u);
+  }
+}
+
+// An item that throws while an array is built leaves no page behind (the sanitized build's
+// leak check fails otherwise).
+TEST(PersistentArray, ABuildThatThrowsKeepsNothing) {
+  for (const std::size_t failing : {0u, 13u, 14u, 300u, 4095u}) {
+    EXPECT_THROW(
+        (PERSISTENT_ARRAY<std::uint32_t, 14>(5000,
+                                             [&](std::size_t index) {
+                                               if (index == failing) throw std::runtime_error("no item");
+                                               return static_cast<std::uint32_t>(index);
+                                             })),
+        std::runtime_error);
+  }
+}
