@@ -5,6 +5,7 @@
 #ifndef VRLP_ORDER0_SIMULATION_INDEX_H
 #define VRLP_ORDER0_SIMULATION_INDEX_H
 
+#include <algorithm>
 #include <cstdint>
 #include <type_traits>
 #include <unordered_map>
@@ -91,6 +92,15 @@ class SIMULATION_INDEX {
   /// The stage rules that read or write value slot `slot`, by stage then position.
   std::pair<const STAGE_READER*, const STAGE_READER*> stage_readers(std::uint32_t slot) const {
     return {stage_readers_.data() + stage_from_[slot], stage_readers_.data() + stage_from_[slot + 1]};
+  }
+  /// The same within stage `stage` only.
+  std::pair<const STAGE_READER*, const STAGE_READER*> stage_readers(std::uint32_t slot, std::uint32_t stage) const {
+    const auto [first, end] = stage_readers(slot);
+    const STAGE_READER* from =
+        std::lower_bound(first, end, stage, [](const STAGE_READER& reader, std::uint32_t s) { return reader.stage < s; });
+    const STAGE_READER* to =
+        std::upper_bound(from, end, stage, [](std::uint32_t s, const STAGE_READER& reader) { return s < reader.stage; });
+    return {from, to};
   }
   /// Words of the condition bits of the interaction rules.
   std::uint32_t condition_words() const { return condition_words_; }

@@ -12,6 +12,8 @@
 struct STABILIZATION_SCRATCH {
   std::vector<std::uint32_t> tracked;    ///< Per value slot: tracked by the stabilization.
   std::uint32_t stabilization = 0;
+  /// Per stage number: the tracked slots the stage reads or writes, once each.
+  std::vector<std::vector<std::uint32_t>> stage_tracked;
   std::vector<std::uint32_t> queued;     ///< Per position: queued in the turn.
   std::vector<std::uint32_t> forced;     ///< Per position: applied in the turn whatever it reads.
   std::vector<std::uint32_t> evaluated;  ///< Per interaction rule: condition met in the turn.

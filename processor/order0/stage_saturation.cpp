@@ -104,8 +104,15 @@ class STABILIZATION {
   int run(bool whole_way);
 
  private:
-  /// A stage: 1 done, 0 failed.
+  /// A stage: 1 done, 0 failed; its run then kept in little room.
   int saturate(EVAL_STAGE& stage, const STAGE_RUN* old, const STAGE_RUN* old_next);
+  int saturate_run(EVAL_STAGE& stage, STAGE_RUN& run, const STAGE_RUN* old, const STAGE_RUN* old_next);
+  /// Keeps each turn of `run` but the last as the words it changed, where they are few and
+  /// its values pages of their own.
+  void keep_turns_as_changes(STAGE_RUN& run);
+  /// The previous stabilization's values at the end of turn `t` (0-based) of `old`, made again
+  /// from the words kept when the turn is kept so; `keep` is not overwritten.
+  const VALUE_WORDS& old_turn_values(const STAGE_RUN& old, std::uint32_t t, const VALUE_WORDS* keep);
   /// Turns of a stage the whole way from the turns `run` holds, the state whole;
   /// `condition_met` when the stage's condition was met at the start of the next turn.
   int whole(EVAL_STAGE& stage, STAGE_RUN& run, bool condition_met);
@@ -148,15 +155,16 @@ class STABILIZATION {
 
   // Tracked values.
   bool tracked(std::uint32_t slot) const { return scratch_->tracked[slot] == scratch_->stabilization; }
-  void track(std::uint32_t slot) {
-    if (tracked(slot)) return;
-    scratch_->tracked[slot] = scratch_->stabilization;
-    tracked_.push_back(slot);
-    ++generation_;
-  }
-  /// `values` with the state's tracked values; the same pages again for the same values while
-  /// the tracked values stay as they were.
-  VALUE_WORDS with_tracked(const VALUE_WORDS& values) const;
+  void track(std::uint32_t slot);
+  /// A tracked value of the state written since the last `with_tracked`.
+  void touched(std::uint32_t slot) { touched_.push_back(slot); }
+  /// `values` with the state's tracked values. Made from the last one made (`made_with_`, from
+  /// `made_from_`) when that is cheaper: what `values` changes from `made_from_` in untracked
+  /// values, and the tracked values touched since, so that what it costs, and the pages it
+  /// makes, are those changes, not every tracked value again.
+  VALUE_WORDS with_tracked(const VALUE_WORDS& values);
+  /// The state's tracked values may be anything since the last `with_tracked`.
+  void forget_made() { made_valid_ = false; }
   /// The state made whole from the previous stabilization's `values` and the tracked ones.
   void make_whole(const VALUE_WORDS& values);
   /// With the state whole after a stage: tracks what differs from the previous
@@ -182,14 +190,22 @@ class STABILIZATION {
   bool partial_ = false;      ///< The state ends with the old final values and the tracked ones.
   bool lazy_ = false;         ///< Untracked values may not hold theirs (partial only).
   std::vector<std::uint32_t> tracked_;
-  std::uint64_t generation_ = 0;  ///< Grows when a tracked value may have changed.
-  mutable VALUE_WORDS made_from_, made_with_;  ///< The last `with_tracked`: its values and result,
-  mutable std::uint64_t made_generation_ = ~std::uint64_t{0};  ///< ... made at this generation.
+  std::uint32_t stage_now_ = 0;  ///< The stage being saturated; 0 before the first.
+  VALUE_WORDS made_from_, made_with_;  ///< The last `with_tracked`: its values and result,
+  bool made_valid_ = false;            ///< ... the state's tracked values then,
+  std::vector<std::uint32_t> touched_;  ///< ... but for these.
   VALUE_WORDS base_;          ///< What the end of the next turn is compared with.
   CONDITION_BITS conditions_;
   // The partial turn under way.
   const INDEXED_STAGE* indexed_ = nullptr;
   std::uint32_t stage_number_ = 0;
+  /// The last turns of the previous stabilization made again: their run, turn and values.
+  struct MADE_TURN {
+    const STAGE_RUN* run = nullptr;
+    std::uint32_t turn = 0;
+    VALUE_WORDS values;
+  };
+  MADE_TURN old_made_[2];
   const VALUE_WORDS* old_now_ = nullptr;     ///< The previous stabilization at the end of the turn.
   const VALUE_WORDS* old_before_ = nullptr;  ///< ... at its start.
   const VALUE_WORDS* old_start_ = nullptr;   ///< ... at the stage's start.
@@ -224,6 +240,8 @@ int STABILIZATION::run(bool whole_way) {
     clear_marks(scratch_->tracked, index_->slot_count());
     scratch_->stabilization = 1;
   }
+  scratch_->stage_tracked.resize(model_.stages_.size() + 1);
+  for (std::vector<std::uint32_t>& slots : scratch_->stage_tracked) slots.clear();
   old_ = std::move(memo_);
   made_.noisy = old_.noisy;
   conditions_ = CONDITION_BITS(index_->condition_words(), [](std::size_t) { return std::uint32_t{0}; });
@@ -260,6 +278,7 @@ int STABILIZATION::run(bool whole_way) {
     made_.input = state_.words();
   }
   base_ = made_.input;
+  made_.runs.reserve(stages_with_rules);  // kept with the state: no room to spare
   std::size_t k = 0;
   for (EVAL_STAGE& stage : model_.stages_) {
     if (stage.rules.empty()) continue;
@@ -312,6 +331,7 @@ void STABILIZATION::forget_values() {
   made_.complete = false;
   made_.input = made_.final = VALUE_WORDS();
   made_.carried.clear();
+  made_.turn_words.clear();
   for (STAGE_RUN& run : made_.runs) {
     run.start = run.base = VALUE_WORDS();
     for (STAGE_TURN& turn : run.turns) turn.values = VALUE_WORDS();
@@ -322,25 +342,56 @@ bool STABILIZATION::too_wide() const {
   return tracked_.size() > 64 + index_->slot_count() / 16;
 }
 
-VALUE_WORDS STABILIZATION::with_tracked(const VALUE_WORDS& values) const {
-  if (made_generation_ == generation_ && values.shares_all(made_from_)) return made_with_;
-  VALUE_WORDS made = values;
-  for (const std::uint32_t slot : tracked_) index_->copy_slot(made, state_.words(), slot);
+void STABILIZATION::track(std::uint32_t slot) {
+  if (tracked(slot)) return;
+  scratch_->tracked[slot] = scratch_->stabilization;
+  tracked_.push_back(slot);
+  touched(slot);
+  // Each stage from this one on that reads or writes it holds it once.
+  const auto [first, end] = index_->stage_readers(slot);
+  std::uint32_t last = 0;
+  for (const STAGE_READER* reader = first; reader != end; ++reader)
+    if (reader->stage >= stage_now_ && reader->stage != last) {
+      last = reader->stage;
+      scratch_->stage_tracked[last].push_back(slot);
+    }
+}
+
+VALUE_WORDS STABILIZATION::with_tracked(const VALUE_WORDS& values) {
+  if (made_valid_ && touched_.empty() && values.shares_all(made_from_)) return made_with_;
+  VALUE_WORDS made;
+  // From the last one made while that costs less than every tracked value again.
+  bool incremental = made_valid_ && touched_.size() < tracked_.size();
+  if (incremental) {
+    made = made_with_;
+    std::size_t budget = tracked_.size() - touched_.size();
+    index_->changed_slots(values, made_from_, [&](std::uint32_t slot) {
+      if (budget == 0) return incremental = false;
+      --budget;
+      if (!tracked(slot)) index_->copy_slot(made, values, slot);
+      return true;
+    });
+    if (incremental)
+      for (const std::uint32_t slot : touched_) index_->copy_slot(made, state_.words(), slot);
+  }
+  if (!incremental) {
+    made = values;
+    for (const std::uint32_t slot : tracked_) index_->copy_slot(made, state_.words(), slot);
+  }
+  touched_.clear();
   made_from_ = values;
   made_with_ = made;
-  made_generation_ = generation_;
+  made_valid_ = true;
   return made;
 }
 
 void STABILIZATION::make_whole(const VALUE_WORDS& values) {
   const VALUE_WORDS whole = with_tracked(values);
   state_.set_words(whole);
-  ++generation_;
   lazy_ = false;
 }
 
 void STABILIZATION::rejoin(const STAGE_RUN& old, const VALUE_WORDS* next_base) {
-  ++generation_;  // the stage went the whole way
   const VALUE_WORDS& old_end = old.turns.empty() ? old.start : old.turns.back().values;
   index_->changed_slots(state_.words(), old_end, [&](std::uint32_t slot) { track(slot); });
   if (next_base != nullptr) index_->changed_slots(base_, *next_base, [&](std::uint32_t slot) { track(slot); });
@@ -349,6 +400,11 @@ void STABILIZATION::rejoin(const STAGE_RUN& old, const VALUE_WORDS* next_base) {
     return;
   }
   lazy_ = true;
+  // Every value unlike `old_end` is tracked: the state is `old_end` with the tracked values.
+  made_from_ = old_end;
+  made_with_ = state_.words();
+  touched_.clear();
+  made_valid_ = true;
 }
 
 void STABILIZATION::next_turn() {
@@ -363,7 +419,89 @@ void STABILIZATION::next_turn() {
 
 int STABILIZATION::saturate(EVAL_STAGE& stage, const STAGE_RUN* old, const STAGE_RUN* old_next) {
   STAGE_RUN& run = made_.runs.emplace_back();
+  const int result = saturate_run(stage, run, old, old_next);
+  if (result != 0) keep_turns_as_changes(run);
+  return result;
+}
+
+void STABILIZATION::keep_turns_as_changes(STAGE_RUN& run) {
+  // Changes of more words than this keep their pages: as many pairs would not be smaller.
+  constexpr std::size_t MOST = 256;
+  std::vector<std::uint32_t>& words = made_.turn_words;
+  VALUE_WORDS before = run.start;
+  for (std::size_t t = 0; t + 1 < run.turns.size(); ++t) {
+    STAGE_TURN& turn = run.turns[t];
+    if (turn.values.empty() || turn.values.shares_all(run.turns[t + 1].values) || turn.values.size() != before.size()) {
+      before = turn.values;
+      continue;
+    }
+    const std::size_t from = words.size();
+    bool few = true;
+    turn.values.for_each_difference(before, 0, before.size(),
+                                    [&](std::size_t first, const std::uint32_t* mine, const std::uint32_t* theirs,
+                                        std::size_t count) {
+                                      for (std::size_t k = 0; k < count; ++k) {
+                                        if (mine[k] == theirs[k]) continue;
+                                        if (words.size() - from >= 2 * MOST) return few = false;
+                                        words.push_back(static_cast<std::uint32_t>(first + k));
+                                        words.push_back(mine[k]);
+                                      }
+                                      return true;
+                                    });
+    before = turn.values;
+    if (!few) {
+      words.resize(from);
+      continue;
+    }
+    turn.words_from = static_cast<std::uint32_t>(from);
+    turn.words_to = static_cast<std::uint32_t>(words.size());
+    turn.values = VALUE_WORDS();
+  }
+  run.turns.shrink_to_fit();
+}
+
+const VALUE_WORDS& STABILIZATION::old_turn_values(const STAGE_RUN& old, std::uint32_t t, const VALUE_WORDS* keep) {
+  if (!old.turns[t].values.empty()) return old.turns[t].values;
+  for (const MADE_TURN& made : old_made_)
+    if (made.run == &old && made.turn == t) return made.values;
+  // From the nearest turn before it that has its values (or the stage's start).
+  std::uint32_t from = t;
+  const VALUE_WORDS* values = &old.start;
+  while (from > 0) {
+    const std::uint32_t k = from - 1;
+    if (!old.turns[k].values.empty()) {
+      values = &old.turns[k].values;
+      break;
+    }
+    bool found = false;
+    for (const MADE_TURN& made : old_made_)
+      if (made.run == &old && made.turn == k) {
+        values = &made.values;
+        found = true;
+      }
+    if (found) break;
+    --from;
+  }
+  MADE_TURN& slot = &old_made_[0].values == keep ? old_made_[1] : old_made_[0];
+  VALUE_WORDS made = *values;
+  for (std::uint32_t k = from; k <= t; ++k) {
+    const STAGE_TURN& turn = old.turns[k];
+    if (!turn.values.empty()) {
+      made = turn.values;
+      continue;
+    }
+    for (std::uint32_t w = turn.words_from; w + 1 < turn.words_to; w += 2)
+      made.set(old_.turn_words[w], old_.turn_words[w + 1]);
+  }
+  slot.run = &old;
+  slot.turn = t;
+  slot.values = std::move(made);
+  return slot.values;
+}
+
+int STABILIZATION::saturate_run(EVAL_STAGE& stage, STAGE_RUN& run, const STAGE_RUN* old, const STAGE_RUN* old_next) {
   run.stage = stage.number;
+  stage_now_ = stage.number;
   run.base = base_;
   const std::size_t positions = stage.influenced.empty() ? stage.rules.size() : stage.influenced.size();
   if (scratch_->queued.size() < positions) {
@@ -381,10 +519,10 @@ int STABILIZATION::saturate(EVAL_STAGE& stage, const STAGE_RUN* old, const STAGE
     // whole way.
     std::size_t concerned = 0;
     const std::size_t wide = 16 + indexed_->positions / 8;
-    for (std::size_t k = 0; k < tracked_.size() && concerned <= wide; ++k) {
-      const auto [first, end] = index_->stage_readers(tracked_[k]);
-      for (const STAGE_READER* reader = first; reader != end && concerned <= wide; ++reader)
-        if (reader->stage == stage.number) ++concerned;
+    const std::vector<std::uint32_t>& concerning = scratch_->stage_tracked[stage.number];
+    for (std::size_t k = 0; k < concerning.size() && concerned <= wide; ++k) {
+      const auto [first, end] = index_->stage_readers(concerning[k], stage.number);
+      concerned += static_cast<std::size_t>(end - first);
     }
     if (indexed_->skippable && old != nullptr && old->stage == stage.number && concerned <= wide) {
       const int result = partial(stage, run, *old);
@@ -392,8 +530,8 @@ int STABILIZATION::saturate(EVAL_STAGE& stage, const STAGE_RUN* old, const STAGE
       // A stage that ended otherwise than the previous stabilization's leaves the values it
       // had at that turn; those that the previous one changed after it are tracked.
       if (lazy_ && (run.turns.size() != old->turns.size() || run.end != old->end)) {
+        // The tracked values as the last `with_tracked` took them: nothing written since.
         state_.set_words(run.turns.empty() ? run.start : run.turns.back().values);
-        ++generation_;
         lazy_ = false;
       }
       if (!lazy_) rejoin(*old, old_next != nullptr ? &old_next->base : nullptr);
@@ -412,6 +550,7 @@ int STABILIZATION::saturate(EVAL_STAGE& stage, const STAGE_RUN* old, const STAGE
 
 int STABILIZATION::whole(EVAL_STAGE& stage, STAGE_RUN& run, bool condition_met) {
   const bool attribute_mode = !stage.influenced.empty();
+  forget_made();
   old_conditions_ = nullptr;
   turn_bits_ = &conditions_;
   indexed_ = &index_->stage(stage.number);
@@ -566,7 +705,7 @@ int STABILIZATION::partial(EVAL_STAGE& stage, STAGE_RUN& run, const STAGE_RUN& o
   std::vector<std::uint32_t>& pending = scratch_->pending;
   for (;;) {
     const auto n = static_cast<std::uint32_t>(run.turns.size()) + 1;  // this turn's number
-    old_before_ = n == 1 ? &old.start : &old.turns[std::min(n - 1, old_turns) - 1].values;
+    old_before_ = n == 1 ? &old.start : &old_turn_values(old, std::min(n - 1, old_turns) - 1, nullptr);
     const STAGE_TURN* old_turn = n <= old_turns                                ? &old.turns[n - 1]
                                  : old.end == STAGE_END::STABLE && old_turns > 0 ? &old.turns.back()
                                                                                    : nullptr;
@@ -585,13 +724,14 @@ int STABILIZATION::partial(EVAL_STAGE& stage, STAGE_RUN& run, const STAGE_RUN& o
       make_whole(*old_before_);
       return whole(stage, run, true);
     }
-    old_now_ = &old_turn->values;
+    old_now_ = &old_turn_values(old, static_cast<std::uint32_t>(old_turn - old.turns.data()), old_before_);
     old_conditions_ = &old_turn->conditions;
     bits_ = old_turn->conditions;
     turn_bits_ = &bits_;
     next_turn();
     pending.clear();
-    for (const std::uint32_t slot : tracked_) queue_concerned(slot, 0);
+    const std::vector<std::uint32_t>& concerning = scratch_->stage_tracked[stage.number];
+    for (std::size_t k = 0; k < concerning.size(); ++k) queue_concerned(concerning[k], 0);
     for (const std::uint32_t p : indexed_->volatile_positions) {
       scratch_->forced[p] = scratch_->turn;
       queue(p);
@@ -615,7 +755,7 @@ int STABILIZATION::partial(EVAL_STAGE& stage, STAGE_RUN& run, const STAGE_RUN& o
         for (const std::uint32_t* w = writes; w != writes_end; ++w)
           if (tracked(*w) && !index_->same_slot(state_.words(), *old_now_, *w)) {
             index_->copy_slot(state_.words_to_write(), *old_now_, *w);
-            ++generation_;
+            touched(*w);
           }
         continue;
       }
@@ -623,9 +763,11 @@ int STABILIZATION::partial(EVAL_STAGE& stage, STAGE_RUN& run, const STAGE_RUN& o
       take_old(p);
       const std::uint64_t reports = reporter_.report_count();
       const std::uint32_t stopped = apply(stage, start, p);
-      ++generation_;
       note_reports(stage.number, p, reports);
-      for (const std::uint32_t* w = writes; w != writes_end; ++w) track(*w);
+      for (const std::uint32_t* w = writes; w != writes_end; ++w) {
+        track(*w);
+        touched(*w);
+      }
       if (stopped != 0) {
         run.turns.push_back({with_tracked(*old_now_), bits_, 0});
         run.stopped_at = stopped;
@@ -639,8 +781,9 @@ int STABILIZATION::partial(EVAL_STAGE& stage, STAGE_RUN& run, const STAGE_RUN& o
     // The turn's changes: the previous stabilization's, less its tracked ones, plus the tracked
     // ones now.
     const VALUE_WORDS& old_base = n == 1 ? old.base : *old_before_;
+    // Only the tracked values the stage reads or writes can have changed in the turn.
     std::uint32_t old_tracked = 0, now_tracked = 0;
-    for (const std::uint32_t slot : tracked_) {
+    for (const std::uint32_t slot : scratch_->stage_tracked[stage.number]) {
       if (!index_->same_slot(*old_now_, old_base, slot)) ++old_tracked;
       if (!index_->same_slot(state_.words(), base_, slot)) ++now_tracked;
     }
@@ -650,7 +793,6 @@ int STABILIZATION::partial(EVAL_STAGE& stage, STAGE_RUN& run, const STAGE_RUN& o
     if (applied > 16 + indexed_->positions / 4 || too_wide()) {
       // Too wide to go on so: the rest the whole way.
       state_.set_words(run.turns.back().values);
-      ++generation_;
       lazy_ = false;
       return whole(stage, run, false);
     }
@@ -665,9 +807,9 @@ void STABILIZATION::queue(std::uint32_t p) {
 }
 
 void STABILIZATION::queue_concerned(std::uint32_t slot, std::uint32_t after) {
-  const auto [first, end] = index_->stage_readers(slot);
+  const auto [first, end] = index_->stage_readers(slot, stage_number_);
   for (const STAGE_READER* reader = first; reader != end; ++reader)
-    if (reader->stage == stage_number_ && reader->position >= after) queue(reader->position);
+    if (reader->position >= after) queue(reader->position);
 }
 
 bool STABILIZATION::needed(std::uint32_t p) const {

@@ -55,9 +55,13 @@ using CONDITION_BITS = PERSISTENT_ARRAY<std::uint32_t, 14>;
 
 /// One turn of a stage as a stabilization saturated it.
 struct STAGE_TURN {
-  VALUE_WORDS values;          ///< The state at the end of the turn.
+  /// The state at the end of the turn; empty when kept as the words it changed from the turn
+  /// before (from its stage's start for the first turn): pairs (word, value) of the memo's
+  /// `turn_words`, from `words_from` to `words_to`.
+  VALUE_WORDS values;
   CONDITION_BITS conditions;   ///< The stage's rules' conditions as the turn met them.
   std::uint32_t changes = 0;   ///< Values that differ from those the turn's end was compared with.
+  std::uint32_t words_from = 0, words_to = 0;
 };
 
 /// How a stage's saturation ended.
@@ -92,6 +96,9 @@ struct STABILIZATION_MEMO {
   /// applied at every turn.
   std::vector<std::uint64_t> noisy;
   std::vector<STAGE_RUN> runs;          ///< The stages with rules, in order, as far as it went.
+  /// The words the turns kept as changes changed, two items (word, value) a word; the last turn
+  /// of each stage keeps its values.
+  std::vector<std::uint32_t> turn_words;
 };
 
 /// A selected stage: its selected interaction rules applied turn after turn until the state

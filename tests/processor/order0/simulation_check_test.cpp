@@ -185,6 +185,61 @@ class MODEL_MAKER {
   bool system_ = false;
 };
 
+/// A random order-0 model of many stages or a long chain: objects whose attributes x1 ... xS
+/// each follow the one before, stage after stage (one value a stage for a step), some reset
+/// at each state; and a chain of `links` objects in the last stage, each link reading the one
+/// declared after it (one turn a link for a step). Failures and repairs change the first
+/// value of a course. Enough objects and unwritten attributes that a step's course is a small
+/// part of the model, as in the models users build: the step is taken from the previous one.
+class LAYERED_MAKER {
+ public:
+  LAYERED_MAKER(std::uint32_t seed, int stages, int links) : random_(seed), stages_(stages), links_(links) {}
+
+  std::string text() {
+    std::string text = "ORDRE_DES_ETAPES\n";
+    for (int s = 1; s <= stages_; ++s) {
+      text += "  e" + std::to_string(s);
+      if (pick(12) == 0) text += " CONDITION b(o" + std::to_string(1 + pick(objects())) + ")";
+      text += " ;\n";
+    }
+    for (int o = 1; o <= OBJECTS; ++o) {
+      text += "OBJET o" + std::to_string(o) + " ;\nATTRIBUT\n  b = VRAI DOMAINE BOOLEEN ;\n  n = 0 DOMAINE ENTIER ;\n";
+      for (int s = 1; s <= stages_; ++s)
+        text += "  x" + std::to_string(s) + (pick(4) == 0 ? " REINITIALISATION 0.0" : " = 0.0") + " DOMAINE REEL ;\n";
+      for (int k = 1; k <= 300 / stages_; ++k) text += "  p" + std::to_string(k) + " = 0 DOMAINE ENTIER ;\n";
+      text += "INTERACTION\n  l1 ETAPE e1 SI b ALORS x1 <-- 1.0 + n SINON x1 <-- 0.5 ;\n";
+      for (int s = 2; s <= stages_; ++s) {
+        const std::string from = "x" + std::to_string(s - 1) + (pick(30) == 0 ? "(o" + std::to_string(1 + pick(OBJECTS)) + ")" : "");
+        text += "  l" + std::to_string(s) + " ETAPE e" + std::to_string(s);
+        if (pick(6) == 0) text += " SI " + from + " > 1.0";
+        text += " ALORS x" + std::to_string(s) + " <-- " + from + (pick(3) == 0 ? " * 0.5 + 1.0" : "") + " ;\n";
+      }
+      text += "OCCURRENCE\n  f SI b IL_PEUT_SE_PRODUIRE DEFAILLANCE fail LOI EXP(0.01) PROVOQUE b <-- FAUX, n <-- n + 1 ;\n";
+      text += "  g SI NON b IL_PEUT_SE_PRODUIRE REPARATION fix LOI " +
+              std::string(pick(2) == 0 ? "EXP(0.1)" : "T_C(2.0)") + " PROVOQUE b <-- VRAI ;\n";
+    }
+    for (int c = 1; c <= links_; ++c) {
+      text += "OBJET c" + std::to_string(c) + " ;\nATTRIBUT\n  v = FAUX DOMAINE BOOLEEN ;\n";
+      for (int k = 1; k <= 8; ++k) text += "  p" + std::to_string(k) + " = 0 DOMAINE ENTIER ;\n";
+      if (c == links_) text += "  b = VRAI DOMAINE BOOLEEN ;\n";
+      text += "INTERACTION\n  k ETAPE e" + std::to_string(stages_) + " ALORS v <-- " +
+              (c == links_ ? std::string("NON b") : "v(c" + std::to_string(c + 1) + ")") + " ;\n";
+      if (c == links_)
+        text += "OCCURRENCE\n  f SI b IL_PEUT_SE_PRODUIRE DEFAILLANCE fail LOI EXP(0.05) PROVOQUE b <-- FAUX ;\n"
+                "  g SI NON b IL_PEUT_SE_PRODUIRE REPARATION fix LOI EXP(0.05) PROVOQUE b <-- VRAI ;\n";
+    }
+    return text;
+  }
+  int objects() const { return OBJECTS; }
+
+ private:
+  static constexpr int OBJECTS = 20;
+  int pick(int n) { return static_cast<int>(random_() % static_cast<std::uint32_t>(n)); }
+
+  std::mt19937 random_;
+  int stages_, links_;
+};
+
 /// A configuration file assigning random values to two attributes of an object.
 std::string configuration(std::mt19937& random, int objects) {
   const std::string object = "o" + std::to_string(1 + random() % static_cast<std::uint32_t>(objects));
@@ -230,6 +285,39 @@ struct CHECKED_MODEL {
   bool started = false;
 };
 
+/// A random walk of `steps` actions over a checked sequence of `compiled`: fires, choices,
+/// back-tracks and configurations.
+void walk(COMPILED_TEXT_MODEL& compiled, std::mt19937& random, int objects, int steps) {
+  const SIMULATION_CHECK& check = simulation_check();
+  const std::string file = compiled.dir.file("config.xml");
+  ORDER0_REPORT_CAPTURE capture;
+  CHECKED_SEQUENCE sequence(compiled.model, 0);
+  if (!sequence.initialize()) return;
+  for (int step = 0; step < steps && check.differences == 0; ++step) {
+    VRL_STATE_INT& state = *sequence.current_int();
+    const int action = static_cast<int>(random() % 100);
+    if (action < 48) {
+      if (sequence.choose_transition_by_name(nullptr, nullptr, nullptr) || random() % 2) sequence.fire_next();
+    } else if (action < 65) {
+      const std::vector<std::uint32_t> candidates = state.candidates();
+      if (candidates.empty()) continue;
+      const EVAL_OCCURRENCE_RULE& rule = state.rule(candidates[random() % candidates.size()]);
+      const EVAL_ALTERNATIVE& alternative = rule.alternatives[random() % rule.alternatives.size()];
+      const SYMBOL_POOL& pool = compiled.model.pool();
+      if (sequence.choose_transition_by_name(pool.text_or_empty(rule.object), pool.text_or_empty(rule.name),
+                                             pool.text_or_empty(alternative.name)))
+        sequence.fire_next();
+    } else if (action < 87) {
+      sequence.backtrack();
+    } else if (action < 91) {
+      sequence.backtrack_all();
+    } else {
+      write_bytes(file, configuration(random, objects));
+      sequence.load_configuration(file.c_str(), "c");
+    }
+  }
+}
+
 class CHECKED_WALKS : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(CHECKED_WALKS, NoStepDiffersFromTheWholeWay) {
@@ -247,39 +335,44 @@ TEST_P(CHECKED_WALKS, NoStepDiffersFromTheWholeWay) {
     compiled.model.set_turn_limit(40);
     compiled.model.set_simultaneous_policy(static_cast<std::int32_t>(random() % 3));
     compiled.model.set_dependent_policy(static_cast<std::int32_t>(random() % 3));
-    const std::string file = compiled.dir.file("config.xml");
-    ORDER0_REPORT_CAPTURE capture;
-    CHECKED_SEQUENCE sequence(compiled.model, 0);
-    if (!sequence.initialize()) continue;
-    for (int step = 0; step < STEPS && check.differences == 0; ++step) {
-      VRL_STATE_INT& state = *sequence.current_int();
-      const int action = static_cast<int>(random() % 100);
-      if (action < 48) {
-        if (sequence.choose_transition_by_name(nullptr, nullptr, nullptr) || random() % 2) sequence.fire_next();
-      } else if (action < 65) {
-        const std::vector<std::uint32_t> candidates = state.candidates();
-        if (candidates.empty()) continue;
-        const EVAL_OCCURRENCE_RULE& rule = state.rule(candidates[random() % candidates.size()]);
-        const EVAL_ALTERNATIVE& alternative = rule.alternatives[random() % rule.alternatives.size()];
-        const SYMBOL_POOL& pool = compiled.model.pool();
-        if (sequence.choose_transition_by_name(pool.text_or_empty(rule.object), pool.text_or_empty(rule.name),
-                                               pool.text_or_empty(alternative.name)))
-          sequence.fire_next();
-      } else if (action < 87) {
-        sequence.backtrack();
-      } else if (action < 91) {
-        sequence.backtrack_all();
-      } else {
-        write_bytes(file, configuration(random, maker.objects()));
-        sequence.load_configuration(file.c_str(), "c");
-      }
-    }
+    walk(compiled, random, maker.objects(), STEPS);
     EXPECT_EQ(check.differences, 0u) << check.first_difference << "\nmodel seed " << seed << ":\n" << text;
   }
   EXPECT_GT(check.steps, static_cast<std::uint64_t>(MODELS * STEPS / 4));  // the walks walk
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, CHECKED_WALKS, ::testing::Values(1u, 2u, 3u, 4u, 5u));
+
+// Many stages, and long chains: a step's course runs through them all.
+class CHECKED_LAYERED_WALKS : public ::testing::TestWithParam<std::uint32_t> {};
+
+TEST_P(CHECKED_LAYERED_WALKS, NoStepDiffersFromTheWholeWay) {
+  constexpr int STEPS = 100;
+  const CHECK_ON on;
+  const SIMULATION_CHECK& check = simulation_check();
+  std::mt19937 random(GetParam());
+  const struct {
+    int stages, links;
+  } shapes[] = {{30, 0}, {300, 0}, {2, 120}, {30, 40}};
+  for (const auto& shape : shapes) {
+    const std::uint32_t seed = random();
+    LAYERED_MAKER maker(seed, shape.stages, shape.links);
+    const std::string text = maker.text();
+    COMPILED_TEXT_MODEL compiled(text);
+    ASSERT_TRUE(compiled.loaded) << text;
+    ASSERT_TRUE(compiled.start());
+    compiled.model.set_turn_limit(400);
+    const std::uint64_t steps = check.steps;
+    walk(compiled, random, maker.objects(), STEPS);
+    EXPECT_EQ(check.differences, 0u) << check.first_difference << "\n" << shape.stages << " stages, " << shape.links
+                                     << " links, model seed " << seed;
+    EXPECT_GT(check.steps - steps, static_cast<std::uint64_t>(STEPS / 4));  // the walk walks
+    if (check.differences != 0) break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Seeds, CHECKED_LAYERED_WALKS, ::testing::Values(1u, 2u));
+
 
 
 // A value a rule changes concerns the rules after it in the same turn.
@@ -316,6 +409,47 @@ TEST(CheckedSteps, RulesReadingTheDateOrTheirPastAreComputedEachStep) {
   EXPECT_EQ(simulation_check().differences, 0u) << simulation_check().first_difference;
 }
 
+
+// A step after a long chain changed: the previous stabilization's turns, kept as the values
+// they changed, are made again turn after turn.
+TEST(CheckedSteps, AStepAfterALongChainReadsItsTurnsBack) {
+  constexpr int LINKS = 24, OBJECTS = 300;
+  std::string text = "ORDRE_DES_ETAPES\n  e ;\n";
+  for (int c = 1; c <= LINKS; ++c) {
+    text += "OBJET c" + std::to_string(c) + " ;\nATTRIBUT\n  v = FAUX DOMAINE BOOLEEN ;\n  b = VRAI DOMAINE BOOLEEN ;\n";
+    text += "INTERACTION\n  k ETAPE e ALORS v <-- " +
+            (c == LINKS ? std::string("NON b") : "v(c" + std::to_string(c + 1) + ") OU NON b") + " ;\n";
+    text += "OCCURRENCE\n  f SI b IL_PEUT_SE_PRODUIRE DEFAILLANCE fail LOI EXP(0.1) PROVOQUE b <-- FAUX ;\n"
+            "  g SI NON b IL_PEUT_SE_PRODUIRE REPARATION fix LOI EXP(0.1) PROVOQUE b <-- VRAI ;\n";
+  }
+  for (int o = 1; o <= OBJECTS; ++o)
+    text += "OBJET o" + std::to_string(o) +
+            " ;\nATTRIBUT\n  b = VRAI DOMAINE BOOLEEN ;\n  y = 0 DOMAINE ENTIER ;\nINTERACTION\n"
+            "  k ETAPE e SI b ALORS y <-- 1 SINON y <-- 2 ;\nOCCURRENCE\n"
+            "  f SI b IL_PEUT_SE_PRODUIRE DEFAILLANCE fail LOI EXP(0.001) PROVOQUE b <-- FAUX ;\n";
+  CHECKED_MODEL checked(text);
+  ASSERT_TRUE(checked.started);
+  CHECKED_SEQUENCE& sequence = checked.sequence;
+  auto fire = [&](const char* object, const char* rule, const char* transition) {
+    ASSERT_TRUE(sequence.choose_transition_by_name(object, rule, transition)) << object;
+    ASSERT_TRUE(sequence.fire_next()) << object;
+  };
+  auto v = [&](int c) {
+    return checked.compiled.value(*sequence.current_int(), ("c" + std::to_string(c)).c_str(), "v").boolean();
+  };
+  fire("c24", "f", "fail");  // the chain changes, a turn a link
+  EXPECT_TRUE(v(1));
+  fire("o1", "f", "fail");   // from a stabilization of 25 turns
+  fire("c3", "f", "fail");   // the chain's head changes, its tail is read back
+  EXPECT_TRUE(v(1));
+  fire("c24", "g", "fix");
+  EXPECT_TRUE(v(1));
+  EXPECT_FALSE(v(4));
+  fire("o2", "f", "fail");
+  fire("c3", "g", "fix");
+  EXPECT_FALSE(v(1));
+  EXPECT_EQ(simulation_check().differences, 0u) << simulation_check().first_difference;
+}
 
 /// A state whose INTEGRALE is off once a state has gone by, as a stale sum would make it.
 class STALE_SUM_STATE : public VRL_STATE_INT {

@@ -3,7 +3,8 @@
 // now and then a constant-time rule a pump that never comes due) at 150 and 15,000
 // attributes: a fire of one pump at the larger size costs a few times one at the
 // smaller in processor time, and a kept state holds a few KB at both. A clock whose tick
-// changes every sensor: its steps are those the whole way gives, and cost about as much.
+// changes every sensor: its steps are those the whole way gives, and cost about as much. Many
+// stages, and long chains: a fire costs what each stage and turn changes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -154,6 +155,63 @@ TEST(WideSteps, AStepThatChangesEverythingCostsTheWholeWay) {
     ratio = std::min(ratio, fire.seconds / std::max(whole[whole.size() / 2], 1e-7));
   }
   EXPECT_LT(ratio, 2.75) << "a wide fire against the whole way's stabilisation";
+}
+
+/// A model compiled, started, and fired by `choose`.
+struct FIRED_MODEL {
+  explicit FIRED_MODEL(const std::string& text) : compiled(text) {
+    order0_reporter().add_messages(VRLSEQ_MESSAGE_TABLE);
+    EXPECT_TRUE(compiled.start());
+    sequence = std::make_unique<VRL_SEQUENCE_INT>(compiled.model, 0);
+    EXPECT_TRUE(sequence->initialize());
+  }
+  COMPILED_TEXT_MODEL compiled;
+  ORDER0_REPORT_CAPTURE capture;
+  std::unique_ptr<VRL_SEQUENCE_INT> sequence;
+};
+
+// A value changed in each of many stages: a fire costs, in time and in a kept state, what the
+// stages it passes through change, not their square.
+TEST(StagedSteps, AFireCostsWhatEachStageChanges) {
+  if (ADDRESS_CHECKS) GTEST_SKIP() << "heap and time figures of the address checks' own";
+  constexpr int OBJECTS = 40;
+  FIRED_MODEL few(staged_text(10, OBJECTS)), many(staged_text(200, OBJECTS));
+  auto choose = [&](VRL_STATE_INT& state, int step) {
+    const std::string object = "o" + std::to_string(1 + (step / 2) * 7 % OBJECTS);
+    return state.choose_transition_by_name(object.c_str(), nullptr, step % 2 == 0 ? "fail" : "fix");
+  };
+  step_cost(*few.sequence, 40, choose);
+  step_cost(*many.sequence, 40, choose);
+  double ratio = 1e9, bytes = 1e9;
+  STEP_COST few_cost, many_cost;
+  for (int round = 0; round < 3; ++round) {
+    few_cost = step_cost(*few.sequence, 100, choose);
+    many_cost = step_cost(*many.sequence, 100, choose);
+    ratio = std::min(ratio, many_cost.seconds / std::max(few_cost.seconds, 1e-7));
+    bytes = std::min(bytes, many_cost.bytes / std::max(few_cost.bytes, 1.0));
+  }
+  // Twenty times the stages: some twenty times the cost; grown as their square, fifty times
+  // the time and the room.
+  EXPECT_LT(ratio, 40.0) << "a fire: " << few_cost.seconds * 1e3 << " ms at 10 stages, " << many_cost.seconds * 1e3
+                         << " ms at 200";
+  EXPECT_LT(bytes, 30.0) << "a kept state: " << few_cost.bytes << " bytes at 10 stages, " << many_cost.bytes
+                         << " at 200";
+}
+
+// A change that goes down a long chain, a link a turn: a kept state holds what each turn
+// changed, not the state at each turn's end.
+TEST(StagedSteps, AKeptStateHoldsWhatALongChainsTurnsChanged) {
+  if (ADDRESS_CHECKS) GTEST_SKIP() << "heap figures of the address checks' own";
+  constexpr int LINKS = 300;
+  FIRED_MODEL chain(chain_text(LINKS));
+  auto choose = [&](VRL_STATE_INT& state, int step) {
+    return state.choose_transition_by_name("c300", nullptr, step % 2 == 0 ? "fail" : "fix");
+  };
+  step_cost(*chain.sequence, 20, choose);
+  const STEP_COST cost = step_cost(*chain.sequence, 40, choose);
+  EXPECT_TRUE(chain.compiled.value(*chain.sequence->current_int(), "c1", "v").boolean() == false);
+  // Each turn's values kept whole took some 600 bytes a link.
+  EXPECT_LT(cost.bytes, 200.0 * LINKS) << "bytes a kept state";
 }
 
 }  // namespace

@@ -51,4 +51,37 @@ inline std::string clock_text(int sensors) {
   return text;
 }
 
+/// `objects` objects whose attributes x1 ... xS each follow the one before, a stage each: a
+/// failure or repair changes one value a stage.
+inline std::string staged_text(int stages, int objects) {
+  std::string text = "ORDRE_DES_ETAPES\n";
+  for (int s = 1; s <= stages; ++s) text += "  e" + std::to_string(s) + " ;\n";
+  for (int o = 1; o <= objects; ++o) {
+    text += "OBJET o" + std::to_string(o) + " ;\nATTRIBUT\n  b = VRAI DOMAINE BOOLEEN ;\n";
+    for (int s = 1; s <= stages; ++s) text += "  x" + std::to_string(s) + " = 0 DOMAINE ENTIER ;\n";
+    text += "INTERACTION\n  l1 ETAPE e1 SI b ALORS x1 <-- 1 SINON x1 <-- 2 ;\n";
+    for (int s = 2; s <= stages; ++s)
+      text += "  l" + std::to_string(s) + " ETAPE e" + std::to_string(s) + " ALORS x" + std::to_string(s) + " <-- x" +
+              std::to_string(s - 1) + " ;\n";
+    text += "OCCURRENCE\n  f SI b IL_PEUT_SE_PRODUIRE DEFAILLANCE fail LOI EXP(0.01) PROVOQUE b <-- FAUX ;\n"
+            "  g SI NON b IL_PEUT_SE_PRODUIRE REPARATION fix LOI EXP(0.1) PROVOQUE b <-- VRAI ;\n";
+  }
+  return text;
+}
+
+/// A chain of `links` objects in one stage, each reading the one declared after it, the last
+/// following its failure: a failure or repair of the last changes one link a turn.
+inline std::string chain_text(int links) {
+  std::string text = "ORDRE_DES_ETAPES\n  e ;\n";
+  for (int c = 1; c <= links; ++c) {
+    text += "OBJET c" + std::to_string(c) + " ;\nATTRIBUT\n  v = FAUX DOMAINE BOOLEEN ;\n  b = VRAI DOMAINE BOOLEEN ;\n";
+    for (int k = 1; k <= 16; ++k) text += "  p" + std::to_string(k) + " = 0 DOMAINE ENTIER ;\n";
+    text += "INTERACTION\n  k ETAPE e ALORS v <-- " +
+            (c == links ? std::string("NON b") : "v(c" + std::to_string(c + 1) + ")") + " ;\n";
+    text += "OCCURRENCE\n  f SI b IL_PEUT_SE_PRODUIRE DEFAILLANCE fail LOI EXP(0.1) PROVOQUE b <-- FAUX ;\n"
+            "  g SI NON b IL_PEUT_SE_PRODUIRE REPARATION fix LOI EXP(0.1) PROVOQUE b <-- VRAI ;\n";
+  }
+  return text;
+}
+
 #endif
