@@ -22,6 +22,7 @@
 #include "order0/stabilization.h"
 #include "order0/vrl_model.h"
 #include "utils/error_manager.h"
+#include "utils/invariant.h"
 #include "utils/symbol_pool.h"
 
 namespace {
@@ -788,7 +789,12 @@ int STABILIZATION::partial(EVAL_STAGE& stage, STAGE_RUN& run, const STAGE_RUN& o
       if (!index_->same_slot(state_.words(), base_, slot)) ++now_tracked;
     }
     const std::uint32_t old_changes = n <= old_turns ? old_turn->changes : 0;
-    const int ended = end_turn(stage, run, {with_tracked(*old_now_), bits_, old_changes - old_tracked + now_tracked});
+    VALUE_WORDS values = with_tracked(*old_now_);
+    // Those tracked ones are among the previous stabilization's changes; counted anew otherwise.
+    const std::uint32_t changes = VRL_INVARIANT(old_tracked <= old_changes, "stage_saturation", "tracked_among_changes")
+                                      ? old_changes - old_tracked + now_tracked
+                                      : index_->changed_count(values, base_);
+    const int ended = end_turn(stage, run, {std::move(values), bits_, changes});
     if (ended >= 0) return ended;
     if (applied > 16 + indexed_->positions / 4 || too_wide()) {
       // Too wide to go on so: the rest the whole way.

@@ -1,6 +1,8 @@
 // error_manager.cpp: formatting and output of reports and error contexts.
 #include "utils/error_manager.h"
 
+#include "utils/invariant.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -401,4 +403,12 @@ int threshold_for_level_option(char c) {
 
 void internal_check(const char* source, unsigned line, const char* name) {
   std::fprintf(stderr, "%s line %u: Assertion <%s> failed\n", source, line, name);
+}
+
+void invariant_broken(const char* source, unsigned line, const char* name, bool stop) {
+  internal_check(source, line, name);
+  if (stop) {
+    std::fflush(stderr);
+    std::abort();
+  }
 }
