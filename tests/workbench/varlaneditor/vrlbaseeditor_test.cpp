@@ -135,6 +135,17 @@ void VrlBaseEditorTest::choosingNames() {
   QCOMPARE(popupRows(completer), QStringList{"|débit|"});
   QTest::keyClick(completer->popup(), Qt::Key_Return);
   QCOMPARE(editor.toPlainText(), QString("x pump |pump 2| ATTRIBUT |débit|"));
+
+  // Return after a whole word, the popup open on it, breaks the line.
+  QTest::keyClick(&editor, Qt::Key_Return);
+  for (const char* word : {"ATTRIBUT", "pump"}) {
+    QTest::keyClicks(&editor, word);
+    QVERIFY2(completer->popup()->isVisible(), word);
+    QTest::keyClick(completer->popup(), Qt::Key_Return);
+    QVERIFY2(!completer->popup()->isVisible(), word);
+  }
+  QTest::keyClicks(&editor, "x");
+  QCOMPARE(editor.toPlainText(), QString("x pump |pump 2| ATTRIBUT |débit|\nATTRIBUT\npump\nx"));
 }
 
 void VrlBaseEditorTest::keywordLanguage() {

@@ -7,6 +7,7 @@
 #include "utils/varlaneditor/textdocument.h"
 
 #include <QAbstractItemView>
+#include <QAbstractProxyModel>
 #include <QCompleter>
 #include <QInputDialog>
 #include <QKeyEvent>
@@ -499,11 +500,18 @@ void CPlainTextEdit::keyPressEvent(QKeyEvent* event) {
   const int key = event->key();
   if (completer_ && completer_->popup()->isVisible()) {
     switch (key) {
+      case Qt::Key_Return:
+      case Qt::Key_Enter:
+        // A completion that would leave the text as typed (a whole word) is no completion:
+        // the line breaks.
+        if (!completionChangesText()) {
+          completer_->popup()->hide();
+          break;
+        }
+        [[fallthrough]];
       case Qt::Key_Escape:
       case Qt::Key_Tab:
       case Qt::Key_Backtab:
-      case Qt::Key_Return:
-      case Qt::Key_Enter:
         event->ignore();  // the completer's popup takes them
         return;
       default:
@@ -570,18 +578,27 @@ void CPlainTextEdit::keyPressEvent(QKeyEvent* event) {
   completer_->complete(rect);
 }
 
+std::pair<QString, int> CPlainTextEdit::completionInsert(const QString& completion) const {
+  if (!configuration().extendedCompletion) return {completion, 0};
+  const CCompletionEntry entry = completionEntry(completion.toLatin1().toStdString());
+  return {completion + QString::fromLatin1(entry.text), static_cast<unsigned char>(entry.offset)};
+}
+
+bool CPlainTextEdit::completionChangesText() const {
+  const QModelIndex index = completer_->popup()->currentIndex();
+  if (!index.isValid()) return false;
+  const auto* proxy = qobject_cast<const QAbstractProxyModel*>(completer_->completionModel());
+  const QString completion = proxy ? completer_->pathFromIndex(proxy->mapToSource(index))
+                                   : index.data(completer_->completionRole()).toString();
+  return completionInsert(completion).first != completer_->completionPrefix();
+}
+
 void CPlainTextEdit::insertCompletion(const QString& completion) {
   if (!completer_ || completer_->widget() != this) return;
-  QString suffix;
-  int offset = 0;
-  if (configuration().extendedCompletion) {
-    const CCompletionEntry entry = completionEntry(completion.toLatin1().toStdString());
-    suffix = QString::fromLatin1(entry.text);
-    offset = static_cast<unsigned char>(entry.offset);
-  }
+  const auto [text, offset] = completionInsert(completion);
   QTextCursor cursor = textCursor();
   cursor.movePosition(QTextCursor::Left, QTextCursor::KeepAnchor, int(completer_->completionPrefix().size()));
-  CTextDocument::insertText(cursor, completion + suffix);
+  CTextDocument::insertText(cursor, text);
   cursor.movePosition(QTextCursor::Left, QTextCursor::MoveAnchor, offset);
   setTextCursor(cursor);
 }

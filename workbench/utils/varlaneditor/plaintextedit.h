@@ -8,6 +8,7 @@
 #include <QTextCursor>
 #include <QTimer>
 #include <memory>
+#include <utility>
 
 #include "utils/varlaneditor/textdocument.h"
 
@@ -93,6 +94,11 @@ class CPlainTextEdit : public QPlainTextEdit {
   /// Called once another document is shown, for what the editor keeps on its document.
   virtual void documentAttached() {}
   void keyPressEvent(QKeyEvent* event) override;
+  /// What taking `completion` writes in place of the typed prefix (with the dictionary's
+  /// suffix when asked), and how far back from its end the cursor then stands.
+  std::pair<QString, int> completionInsert(const QString& completion) const;
+  /// Whether the completion the popup has chosen would change the text typed.
+  bool completionChangesText() const;
   /// The selected text, the pieces of its long lines joined.
   QMimeData* createMimeDataFromSelection() const override;
   /// Inserts the text of `source` as the document inserts a text: long lines in pieces.
