@@ -125,6 +125,8 @@ CMainWindow::~CMainWindow() {
   ui->mdiArea->disconnect(this);
   // The editor losing the focus as the widgets go must not synchronise into them.
   vlEditor->disconnect(panelsController);
+  // Nor lay out a text whose document went before it: the focus goes while everything stands.
+  if (QWidget* focus = focusWidget()) focus->clearFocus();
 }
 
 void CMainWindow::applyXmlEditorSettings() {
