@@ -39,8 +39,8 @@
 <context>
     <name>CMainWindow</name>
     <message>
-        <source>Les touches frappées pendant le travail en cours n&apos;ont pas été prises : le clavier est passé à une autre fenêtre entre-temps.</source>
-        <translation>The keys typed while the work was running were not taken: the keyboard went to another window meanwhile.</translation>
+        <source>Des touches frappées ou des clics faits pendant le travail en cours n&apos;ont pas été pris : la fenêtre où ils l&apos;ont été ne pouvait plus les recevoir.</source>
+        <translation>Keys typed or clicks made while the work was running were dropped: the window they were meant for could no longer take them.</translation>
     </message>
     <message>
         <source>BdF : </source>

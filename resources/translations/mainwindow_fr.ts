@@ -39,8 +39,8 @@
 <context>
     <name>CMainWindow</name>
     <message>
-        <source>Les touches frappées pendant le travail en cours n&apos;ont pas été prises : le clavier est passé à une autre fenêtre entre-temps.</source>
-        <translation>Les touches frappées pendant le travail en cours n&apos;ont pas été prises : le clavier est passé à une autre fenêtre entre-temps.</translation>
+        <source>Des touches frappées ou des clics faits pendant le travail en cours n&apos;ont pas été pris : la fenêtre où ils l&apos;ont été ne pouvait plus les recevoir.</source>
+        <translation>Des touches frappées ou des clics faits pendant le travail en cours n&apos;ont pas été pris : la fenêtre où ils l&apos;ont été ne pouvait plus les recevoir.</translation>
     </message>
     <message>
         <source>BdF : </source>

@@ -9,6 +9,7 @@
 #include "utils/varlaneditor/textdocument.h"
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/eltdialogs/eltdispatcher.h"
+#include "varlanide/heldinput.h"
 #include "varlanide/kbdocument.h"
 #include "varlanide/windowservices.h"
 #include "varlanide/processorruns.h"
@@ -42,5 +43,10 @@ void CKBController::on_actionTranslate_triggered() {
   // The text as its file holds it but for what was edited (line ends, the last one, blank
   // lines at the end): the translated copy keeps every byte it does not translate.
   const QByteArray text = document.textFile().encode(document.text()->toRawText(), kLatin1Text);
-  dialog->execOnKB(QString::fromLatin1(text), document.knowledgeBase());
+  {
+    // The scan of a large base takes a while: what the user types meanwhile goes where typed.
+    heldinput::CStep step(window.windowWidget());
+    dialog->prepare(QString::fromLatin1(text), document.knowledgeBase());
+  }
+  dialog->exec();
 }

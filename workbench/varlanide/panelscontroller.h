@@ -25,7 +25,7 @@ class QWidget;
 /// Progress of long work on a knowledge-base text of `textSize` characters, in `steps` steps.
 /// From kLongWorkSize characters on, a busy cursor and a progress dialog show at once; what
 /// the running step reports (`reportProgress`) moves the bar, and the window paints then and
-/// between steps (user input waits, then goes where `heldinput` says); a shorter text shows
+/// between steps (user input is held, then goes where `heldinput` says); a shorter text shows
 /// nothing. The cursor and the dialog go with the object, which also gives the system back the
 /// memory the work freed (with `keepReserve`, only what exceeds the memory in use: see
 /// `releaseFreedMemory`).

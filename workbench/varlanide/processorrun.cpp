@@ -15,6 +15,7 @@
 
 #include "utils/processrunner.h"
 #include "utils/sysutils.h"
+#include "varlanide/heldinput.h"
 
 namespace {
 
@@ -80,15 +81,23 @@ CProcessorRun::EOutcome CProcessorRun::run(const QString& program, const QString
       dialog = std::make_unique<QProgressDialog>(
           tr("Exécution de %1...").arg(QFileInfo(program).fileName()), tr("Arrêter"), 0, 0, owner_);
       dialog->setObjectName(QLatin1String(kDialogName));
-      dialog->setWindowModality(Qt::WindowModal);
+      // The keyboard stays where the user types; what is typed or clicked outside the dialog
+      // waits for the run's end (`heldinput`), the dialog's Stop button acts at once.
+      dialog->setAttribute(Qt::WA_ShowWithoutActivating);
+      dialog->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+      dialog->setWindowFlag(Qt::BypassWindowManagerHint);
       dialog->setMinimumDuration(0);
       QObject::connect(dialog.get(), &QProgressDialog::canceled, this, &CProcessorRun::stop);
       dialog->show();
     }
   });
   poll.start(kPollPeriod);
-  loop.exec();
-  poll.stop();
+  {
+    heldinput::CStep step(owner_);
+    loop.exec();
+    // (Before the held input comes out, which lets the timers run.)
+    poll.stop();
+  }
   if (dialog) {
     dialog->disconnect(this);
     dialog->hide();

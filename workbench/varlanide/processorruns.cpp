@@ -24,6 +24,7 @@
 #include "utils/varlaneditor/varlaneditor.h"
 #include "varlanide/fbcontroller.h"
 #include "varlanide/kbcontroller.h"
+#include "varlanide/heldinput.h"
 #include "varlanide/kbdocument.h"
 #include "varlanide/windowservices.h"
 #include "varlanide/mdisubwindow.h"
@@ -244,7 +245,12 @@ void CProcessorRuns::on_actionPrecompile_triggered() {
   const std::string text = toLatin1(window.kbTextEditor()->toPlainText());
   std::ostringstream out;
   CLogManager* log = CLogManager::instance();
-  if (!runPrecompiler(text, false, definitions, out)) {
+  bool precompiled = false;
+  {
+    heldinput::CStep step(window.windowWidget());
+    precompiled = runPrecompiler(text, false, definitions, out);
+  }
+  if (!precompiled) {
     showMessage(window.windowWidget(), EPromptKind::Critical, tr("Erreur"), log->text());
     log->clear();
     return;

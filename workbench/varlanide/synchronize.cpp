@@ -57,23 +57,26 @@ constexpr Qt::ItemFlags kEditableFlags = Qt::ItemIsSelectable | Qt::ItemIsEditab
 CLongWork::CLongWork(QWidget* window, const QString& label, qsizetype textSize, int steps, bool keepReserve)
     : keepReserve(keepReserve) {
   if (textSize < kLongWorkSize) return;
+  forWindow = window;
+  heldinput::beginStep();
   QGuiApplication::setOverrideCursor(Qt::WaitCursor);
   dialog = std::make_unique<QProgressDialog>(label, QString(), 0, steps * kStepUnits, window);
   dialog->setMinimumDuration(0);
   dialog->setAutoClose(false);
   dialog->setValue(0);
   // The focus stays with the window, whatever the window manager would give a new window:
-  // keys and clicks meant for it wait there until the work ends, then act. (User input is
-  // not taken while the work runs, so the dialog need not be modal.)
+  // keys and clicks meant for it are held until the work ends, then act (`heldinput`), so
+  // the dialog need not be modal.
   dialog->setAttribute(Qt::WA_ShowWithoutActivating);
   dialog->setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+  // Nor does the window manager move the keyboard as it appears (some give it to the main
+  // window, away from a dialog the user has just clicked).
+  dialog->setWindowFlag(Qt::BypassWindowManagerHint);
   dialog->show();
-  // Keys held once another window took the keyboard meanwhile are dropped, not misdelivered.
-  forWindow = window;
-  heldinput::beginStep();
-  // What the steps report moves the bar within the running step and lets the window paint.
+  // What the steps report moves the bar within the running step and lets the window paint;
+  // the user's input is taken as it comes, in order with the window manager's, and held.
   outerSink = setProgressSink([this](double part) { advance(part); });
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QCoreApplication::processEvents();
 }
 
 CLongWork::~CLongWork() {
@@ -93,13 +96,13 @@ void CLongWork::step() {
   if (!dialog) return;
   ++stepsDone;
   dialog->setValue(std::min(dialog->maximum(), stepsDone * kStepUnits));
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QCoreApplication::processEvents();
 }
 
 void CLongWork::advance(double part) {
   const int value = std::min(dialog->maximum(), stepsDone * kStepUnits + int(part * kStepUnits));
   if (value > dialog->value()) dialog->setValue(value);
-  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+  QCoreApplication::processEvents();
 }
 
 CPanelsController::CPanelsController(CWindowServices& window, CKBDocument& document, CFBController& factBases)

@@ -137,7 +137,9 @@ class FocusTest : public wbtest::CWindowTest {
   void menuBarAfterAnEditOfALargeText();
   void findDialogTakesTheKeys();
   void keysForFindWhileItOpensStayInFind();
-  void keysHeldForAnotherWindowAreDropped();
+  void keysForFindDuringASaveStayInFind();
+  void keysBeforeTheSavesMessageReachTheEditor();
+  void keysForAWindowClosedMeanwhileAreDropped();
   void dialogsTakeTheKeys();
   void factBaseSavedWithoutExtensionOpensAgain();
   void findReplaceAndCopyInAFactBase();
@@ -147,6 +149,8 @@ class FocusTest : public wbtest::CWindowTest {
   /// Opens the water circuit followed by a comment of `size` bytes, and gives the text
   /// editor the keyboard through a click.
   void openLargeCircuit(qsizetype size);
+  /// Opens `base_` written with `text`, and types `typed` at the start of the text editor.
+  void openAndTypeAtTheStart(const QByteArray& text, const QString& typed);
   QString base_;  ///< The knowledge base's path, without extension.
 };
 
@@ -167,6 +171,17 @@ void FocusTest::openLargeCircuit(qsizetype size) {
   CVarlanEditor* editor = window_->kbTextEditor();
   QVERIFY(clickAt(editor->viewport(), QPoint(20, 5)));
   QTRY_VERIFY(editor->hasFocus());
+}
+
+void FocusTest::openAndTypeAtTheStart(const QByteArray& text, const QString& typed) {
+  QVERIFY(wbtest::writeFile(base_ + ".vl", text));
+  QVERIFY(window_->kbCommands().openKB(base_ + ".vl"));
+  CVarlanEditor* editor = window_->kbTextEditor();
+  QVERIFY(clickAt(editor->viewport(), QPoint(60, 10)));
+  QTRY_VERIFY(editor->hasFocus());
+  QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Home")}));
+  QVERIFY(xdotool({QStringLiteral("type"), typed}));
+  QTRY_VERIFY(window_->document().isModified());
 }
 
 void FocusTest::keyDuringASynchronisationRunsAfterIt() {
@@ -237,14 +252,8 @@ void FocusTest::keysForFindWhileItOpensStayInFind() {
   for (int i = 0; text.size() < 20'000'000; ++i)
     text += "TYPE Composant_" + QByteArray::number(i) +
             " ;\n  ATTRIBUT\n    debit DOMAINE REEL PAR_DEFAUT 0.0 ;\n    etat DOMAINE BOOLEEN PAR_DEFAUT VRAI ;\n";
-  QVERIFY(wbtest::writeFile(base_ + ".vl", text));
-  QVERIFY(window_->kbCommands().openKB(base_ + ".vl"));
+  openAndTypeAtTheStart(text, QStringLiteral("x"));
   CVarlanEditor* editor = window_->kbTextEditor();
-  QVERIFY(clickAt(editor->viewport(), QPoint(60, 10)));
-  QTRY_VERIFY(editor->hasFocus());
-  QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+Home")}));
-  QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("x")}));
-  QTRY_VERIFY(window_->document().isModified());
   // The user's part runs on its own while the window works.
   const QPoint back = editor->viewport()->mapToGlobal(QPoint(200, 100));
   QProcess user;
@@ -268,16 +277,17 @@ void FocusTest::keysForFindWhileItOpensStayInFind() {
   QCOMPARE(wbtest::user().texts(), QStringList());
 }
 
-void FocusTest::keysHeldForAnotherWindowAreDropped() {
+void FocusTest::keysForFindDuringASaveStayInFind() {
   // The find dialog open beside the text; Ctrl+S synchronises first, the progress showing.
-  // Meanwhile the user clicks into the search field, types, and clicks back into the text: the
-  // keys were typed into the dialog, which no longer has the keyboard when they come out. They
-  // reach neither the text nor the field, and the user is told.
+  // Meanwhile the user clicks into the search field and, at once, selects its text and types
+  // a word: the word is the search, the text keeps every character, and the user is told
+  // nothing.
   openLargeCircuit(CLongWork::kLongWorkSize + 1000);
   CVarlanEditor* editor = window_->kbTextEditor();
   QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+f")}));
   QTRY_VERIFY(CPlainTextEdit::findDialog() && CPlainTextEdit::findDialog()->isActiveWindow());
   auto* field = CPlainTextEdit::findDialog()->findChild<QLineEdit*>(QStringLiteral("findLineEdit"));
+  field->setText(QStringLiteral("avant"));
   QVERIFY(clickAt(editor->viewport(), QPoint(40, 25)));
   QTRY_VERIFY(editor->hasFocus());
   QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("ab")}));
@@ -289,24 +299,76 @@ void FocusTest::keysHeldForAnotherWindowAreDropped() {
     if (typed || !shownProgress()) return;
     typed = true;
     QVERIFY(clickAt(field, QPoint(10, field->height() / 2)));
-    // The user types once the window manager has given the dialog the keyboard (slow under load).
-    waitHoldingInput(10000, [field] { return QGuiApplication::focusWindow() == field->window()->windowHandle(); });
-    waitHoldingInput(300);
-    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("zz")}));
-    QVERIFY(clickAt(editor->viewport(), QPoint(40, 25)));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")}));
+    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("MILIEU")}));
     waitHoldingInput(500);
   });
   during.start(10);
   QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}));
   QTRY_VERIFY_WITH_TIMEOUT(typed, 20000);
-  QTRY_VERIFY_WITH_TIMEOUT(!window_->document().isModified() && editor->hasFocus(), 10000);
-  // What the user gave meanwhile has come out.
-  QTest::qWait(1000);
+  QTRY_VERIFY_WITH_TIMEOUT(!window_->document().isModified(), 10000);
+  QTRY_COMPARE(field->text(), QStringLiteral("MILIEU"));
   QCOMPARE(editor->toPlainText(), text);
-  QCOMPARE(field->text(), QString());
-  QTRY_COMPARE(wbtest::user().texts().size(), 1);
-  QVERIFY(wbtest::user().texts().first().startsWith(QStringLiteral("Information: Les touches frappées")));
+  QCOMPARE(QString::fromLatin1(wbtest::fileBytes(base_ + ".vl")), text);
+  QTest::qWait(500);
+  QVERIFY2(wbtest::user().texts().isEmpty(), qPrintable(wbtest::user().texts().join(u'|')));
   CPlainTextEdit::findDialog()->close();
+}
+
+void FocusTest::keysBeforeTheSavesMessageReachTheEditor() {
+  // The first save of a base without a name whose palette has types ends with a message.
+  // The keys typed into the text while the save synchronises, a Return among them, reach the
+  // text once the message is answered; the file holds the text as it was saved.
+  base_ = folder_->filePath(QStringLiteral("Base"));
+  const QByteArray line = QByteArray(99, 'x') + '\n';
+  const QByteArray text = "TYPE Materiel ;\nTYPE Pompe GR_NOEUD SORTE_DE Materiel ;\n  ATTRIBUT\n"
+                          "    debit DOMAINE REEL PAR_DEFAUT 0.0 ;\n(*\n" +
+                          line.repeated(CLongWork::kLongWorkSize / line.size() + 10) + "*)\n";
+  openAndTypeAtTheStart(text, QStringLiteral("K1"));
+  CVarlanEditor* editor = window_->kbTextEditor();
+  setPrompter(nullptr);
+  CModalUser user({});
+  bool typed = false;
+  QTimer during;
+  connect(&during, &QTimer::timeout, this, [&] {
+    if (typed || !shownProgress()) return;
+    typed = true;
+    QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("QWERTY")}));
+    QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("Return")}));
+    waitHoldingInput(300);
+  });
+  during.start(10);
+  QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s")}));
+  QTRY_VERIFY_WITH_TIMEOUT(typed, 20000);
+  QTRY_VERIFY2_WITH_TIMEOUT(user.messages.size() == 1 && !QApplication::activeModalWidget(),
+                            qPrintable(user.messages.join(u'|') + user.failures.join(u'|')), 20000);
+  QVERIFY2(user.messages.first().contains(QStringLiteral("nom de la BdC")), qPrintable(user.messages.first()));
+  QTRY_VERIFY(editor->toPlainText().startsWith(QStringLiteral("K1QWERTY\nTYPE Materiel")));
+  QVERIFY(window_->document().isModified());
+  QVERIFY(wbtest::fileBytes(base_ + ".vl").startsWith("K1TYPE Materiel"));
+  QTest::qWait(500);
+  QCOMPARE(user.messages.size(), 1);
+  QCOMPARE(user.failures, QStringList());
+}
+
+void FocusTest::keysForAWindowClosedMeanwhileAreDropped() {
+  // The user types into the find dialog while a base opens, and the dialog closes meanwhile:
+  // the keys reach nothing else, and the user is told once.
+  openLargeCircuit(CLongWork::kLongWorkSize + 1000);
+  CVarlanEditor* editor = window_->kbTextEditor();
+  editor->showFindDialog();
+  QTRY_VERIFY(CPlainTextEdit::findDialog() && CPlainTextEdit::findDialog()->isActiveWindow());
+  auto* field = CPlainTextEdit::findDialog()->findChild<QLineEdit*>(QStringLiteral("findLineEdit"));
+  waitHoldingInput(300);
+  const QString text = editor->toPlainText();
+  // Typed as the base opens again (the window takes the keys once the step runs).
+  QVERIFY(xdotool({QStringLiteral("type"), QStringLiteral("zz")}));
+  QTimer::singleShot(0, CPlainTextEdit::findDialog(), &QWidget::close);
+  QVERIFY(window_->kbCommands().openKB(base_ + ".vl"));
+  QTRY_COMPARE(wbtest::user().texts().size(), 1);
+  QVERIFY(wbtest::user().texts().first().startsWith(QStringLiteral("Information: Des touches")));
+  QCOMPARE(field->text(), QString());
+  QCOMPARE(editor->toPlainText(), text);
 }
 
 void FocusTest::dialogsTakeTheKeys() {
