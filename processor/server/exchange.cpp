@@ -120,6 +120,7 @@ bool MESSAGE_HANDLER::exchange(const char* file) {
     // Errors met while reading land in a first answer.
     api_set_answer_element(answers.add_child("ANSWER"));
     bool read = false;
+    bool unread = false;  // The request taken could not be read: said with the system's cause.
     std::string source;
     if (file) {
       read = reader.parse_file(file);
@@ -128,11 +129,28 @@ bool MESSAGE_HANDLER::exchange(const char* file) {
       read = reader.parse_stream(*socket_, true);
       source = "socket";
     } else {
-      read = reader.parse_file(dialogue_.temp_request_path().c_str(), false);
+      // A failure that may pass leaves the request taken, read again every period; only one
+      // that will not, or a document read whole that does not parse, is answered as such.
       source = dialogue_.request_path();
+      std::string text;
+      const int error = dialogue_.read_request(text);
+      if (error < 0) {
+        // Another server took over a folder: the request stays taken, for a later start.
+        api_set_answer_element(nullptr);
+        return true;
+      }
+      unread = error != 0;
+      if (error == ELOOP)
+        main_reporter().report("ALL_file_is_link", dialogue_.temp_request_path().c_str());
+      else if (unread)
+        main_reporter().report("XML_request_not_read", source.c_str(), system_error_text(error));
+      else
+        read = reader.parse_text(std::move(text), dialogue_.temp_request_path().c_str());
     }
     XML_NODE* root = reader.root();
-    if (!read || root == nullptr) {
+    if (unread) {
+      // Said with its cause.
+    } else if (!read || root == nullptr) {
       if (file) request_file_unread = true;
       main_reporter().report("XML_error_on_loading_file", source.c_str());
     } else if (!root->has_name("REQUESTS")) {

@@ -416,6 +416,24 @@ bool FILE_DIALOGUE::wait_for_request() {
   return true;
 }
 
+int FILE_DIALOGUE::read_request(std::string& text) {
+  not_read_said_ = 0;
+  for (;;) {
+    if (read_file_no_follow(temp_request_path_.c_str(), text)) return 0;
+    const int error = errno != 0 ? errno : EIO;
+    text.clear();
+    if (!error_may_pass(error)) return error;
+    if (error != not_read_said_)
+      server_.print(2, "MH_REQUEST_NOT_READ", request_path_.c_str(), system_error_text(error), server_.tempo());
+    not_read_said_ = error;
+    wait_period();
+    if (!keep_folders()) {
+      request_taken_ = false;
+      return -1;
+    }
+  }
+}
+
 // Answers of the file dialogue.
 
 bool FILE_DIALOGUE::deliver_answer(const XML_NODE& answers, bool stopping) {

@@ -72,6 +72,12 @@ class FILE_DIALOGUE {
   /// (a request taken and left unanswered by an earlier server included); false when another
   /// server took over a folder.
   bool wait_for_request();
+  /// Reads the request taken whole into `text`: 0, or why it cannot be read (the request is
+  /// then answered as unreadable). A failure that may pass (an input-output error, no
+  /// descriptor or memory left) is said once (again when the cause changes) and tried again
+  /// every period, the request staying taken, killed or not; -1 when another server took over
+  /// a folder meanwhile (the request stays taken, for a later start).
+  int read_request(std::string& text);
   /// True while the request taken is not answered.
   bool request_taken() const { return request_taken_; }
   /// The answer to the request taken: written whole as the answer waiting to be published (for want
@@ -175,5 +181,6 @@ class FILE_DIALOGUE {
   bool said_open_ = false;                ///< MH_FOLDER_OPEN_TO_OTHERS said while a folder is.
   int not_written_said_ = 0;              ///< The cause said last by `say_not_written`.
   int waits_said_ = 0;                    ///< The cause said last by `say_waits`.
+  int not_read_said_ = 0;                 ///< The cause said last by `read_request`.
   std::set<std::string> foreign_said_;    ///< Other users' files said by `foreign`, while there.
 };

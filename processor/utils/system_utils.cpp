@@ -119,6 +119,24 @@ const char* system_error_text(int code) {
   return text.c_str();
 }
 
+bool error_may_pass(int code) {
+  switch (code) {
+    case EIO:
+    case EMFILE:
+    case ENFILE:
+    case ENOMEM:
+    case ENOBUFS:
+    case EAGAIN:
+    case EINTR:
+    case EBUSY:
+    case ETIMEDOUT:
+    case ESTALE:
+      return true;
+    default:
+      return false;
+  }
+}
+
 const char* program_file_path() {
   static std::string path;
   if (path.empty()) {

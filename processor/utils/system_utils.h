@@ -42,6 +42,11 @@ int file_kind(const char* path);
 /// the system has none; valid until the next call.
 const char* system_error_text(int code = 0);
 
+/// True for the failures of a system call that may pass if the call is made again later: an
+/// input-output error, no descriptor, memory or buffer left, a call interrupted or refused for
+/// now, a remote file gone stale.
+bool error_may_pass(int code);
+
 /// Full path of the running program file (cached).
 const char* program_file_path();
 /// Directory of the running program file, ending with '/' (cached).

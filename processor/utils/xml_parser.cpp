@@ -85,8 +85,7 @@ bool XML_PARSER::parse_file(const char* path, bool through_link) {
       reporter_->report(errno == ELOOP ? "ALL_file_is_link" : "XML_error_on_loading_file", path_.c_str());
       return false;
     }
-    std::istringstream in(std::move(text));
-    return parse_stream(in, false);
+    return parse_text(std::move(text), path);
   }
   std::ifstream in;
   std::error_code error;
@@ -96,6 +95,12 @@ bool XML_PARSER::parse_file(const char* path, bool through_link) {
     reporter_->report("XML_error_on_loading_file", path_.c_str());
     return false;
   }
+  return parse_stream(in, false);
+}
+
+bool XML_PARSER::parse_text(std::string text, const char* path) {
+  path_ = path ? path : "";
+  std::istringstream in(std::move(text));
   return parse_stream(in, false);
 }
 

@@ -38,6 +38,9 @@ class XML_PARSER {
   /// Reads one document from `in`; with `clear_path` the stored path is
   /// emptied first. Refused while a tree is held.
   bool parse_stream(std::istream& in, bool clear_path);
+  /// Reads the document `text`, read whole from `path` (kept as the path of messages and
+  /// elements).
+  bool parse_text(std::string text, const char* path);
   /// True when `path` opens for reading; otherwise reports it (a null path
   /// gives false without report).
   bool check_file(const char* path);

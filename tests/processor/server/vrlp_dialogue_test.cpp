@@ -30,15 +30,6 @@
 
 namespace {
 
-// The tag a request carries, read back from its answer: an unknown request tag is named there.
-std::string answered_tag(const std::string& answer) {
-  const std::string mark = "The xml start tag is unknown : ";
-  const std::size_t at = answer.find(mark);
-  if (at == std::string::npos) return std::string();
-  const std::size_t from = at + mark.size();
-  return answer.substr(from, answer.find('.', from) - from);
-}
-
 class VrlpDialogue : public VRLP_SERVER_FOLDERS {
  protected:
   /// The request folder, the result folder.

@@ -42,6 +42,15 @@ inline std::set<std::string> names_in(const std::string& folder) {
   return names;
 }
 
+/// The tag a request carries, read back from its answer: an unknown request tag is named there.
+inline std::string answered_tag(const std::string& answer) {
+  const std::string mark = "The xml start tag is unknown : ";
+  const std::size_t at = answer.find(mark);
+  if (at == std::string::npos) return std::string();
+  const std::size_t from = at + mark.size();
+  return answer.substr(from, answer.find('.', from) - from);
+}
+
 class VRLP_SERVER_FOLDERS : public ::testing::Test {
  protected:
   static constexpr int SERVER_SECONDS = 120;  ///< A server still running after this is killed.
