@@ -1,6 +1,7 @@
 // command_line.cpp: reading the processor's command line.
 #include "server/command_line.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -143,8 +144,10 @@ VRLP_COMMAND_LINE read_command_line(int argc, char** argv, MESSAGE_HANDLER& hand
     } else if (is(argument, "-cpu")) {
       line.cpu = true;
     } else if (is(argument, "-vrln")) {
-      ok = has_value;
-      if (ok) line.name_checks = std::atoi(argv[++k]);
+      long count = 0;
+      ok = has_value && read_whole_number(argv[k + 1], INT_MIN, INT_MAX, count) == WHOLE_NUMBER::FITS;
+      if (ok) line.name_checks = static_cast<int>(count);
+      if (has_value) ++k;
     } else if (line.kb_file == nullptr) {
       line.kb_file = argument;
     } else {

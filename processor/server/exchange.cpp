@@ -90,7 +90,7 @@ MESSAGE_HANDLER::AFTER MESSAGE_HANDLER::answer_request(XML_NODE& request, XML_NO
   } else if (const XML_ITEM* debug = request.attribute("DEBUG")) {
     set_debug(std::string(debug->value(true)).c_str());
   } else if (const XML_ITEM* level = request.attribute("MESSAGE")) {
-    set_error_level(level->value(true)[0]);
+    set_message_level(std::string(level->value(true)).c_str());
   }
   // A file named by another name than the request's is never read or written.
   const AFTER after = file_names_held(request) ? dispatch(request_tag_.c_str()) : AFTER::NEXT;

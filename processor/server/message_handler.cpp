@@ -87,19 +87,32 @@ bool file_names_held(const XML_NODE& element) {
 
 namespace {
 
-// A decimal number of a text: its value, or nothing for a text without digits.
-std::optional<long> decimal(const char* text) {
-  if (text == nullptr) return std::nullopt;
-  char* end = nullptr;
-  errno = 0;
-  long value = std::strtol(text, &end, 10);
-  if (end == text) return std::nullopt;
-  if (value > INT_MAX) value = INT_MAX;
-  if (value < INT_MIN) value = INT_MIN;
-  return value;
+constexpr std::size_t VALUE_SHOWN = 40;  // Characters of a refused value its message shows.
+
+// `text` as a message shows a value: cut after VALUE_SHOWN characters.
+std::string shown_value(const char* text) {
+  const std::string value = text ? text : "";
+  return value.size() <= VALUE_SHOWN ? value : value.substr(0, VALUE_SHOWN) + "...";
 }
 
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
 }  // namespace
+
+WHOLE_NUMBER read_whole_number(const char* text, long least, long most, long& value) {
+  if (text == nullptr) return WHOLE_NUMBER::NONE;
+  while (is_blank(*text)) ++text;
+  const char* digits = text + (*text == '+' || *text == '-' ? 1 : 0);
+  if (*digits < '0' || *digits > '9') return WHOLE_NUMBER::NONE;
+  char* end = nullptr;
+  errno = 0;
+  const long number = std::strtol(text, &end, 10);
+  const bool overflow = errno == ERANGE;
+  while (is_blank(*end)) ++end;
+  if (overflow || *end != '\0' || number < least || number > most) return WHOLE_NUMBER::REFUSED;
+  value = number;
+  return WHOLE_NUMBER::FITS;
+}
 
 MESSAGE_HANDLER::MESSAGE_HANDLER() : dialogue_(*this) {}
 
@@ -288,15 +301,10 @@ std::optional<int> MESSAGE_HANDLER::request_count(const char* name, int fallback
   const std::optional<std::string> text = request_child(name, false);
   if (!text) return fallback;
   // Digits alone, blanks around them allowed; a sign, a fraction or a number beyond an int is refused.
+  long value = 0;
   const std::size_t first = text->find_first_not_of(" \t\r\n");
-  const std::size_t last = text->find_last_not_of(" \t\r\n");
-  const std::string digits = first == std::string::npos ? std::string() : text->substr(first, last - first + 1);
-  errno = 0;
-  char* end = nullptr;
-  const long value = digits.empty() || digits.find_first_not_of("0123456789") != std::string::npos
-                         ? -1
-                         : std::strtol(digits.c_str(), &end, 10);
-  if (value < 0 || errno == ERANGE || value > INT_MAX) {
+  if (first == std::string::npos || !std::isdigit(static_cast<unsigned char>((*text)[first])) ||
+      read_whole_number(text->c_str(), 0, INT_MAX, value) != WHOLE_NUMBER::FITS) {
     main_reporter().report("XML_bad_parameter_value", name, text->c_str());
     return std::nullopt;
   }
@@ -305,12 +313,15 @@ std::optional<int> MESSAGE_HANDLER::request_count(const char* name, int fallback
 
 bool MESSAGE_HANDLER::set_tempo(const char* text) {
   ERROR_MANAGER& reporter = main_reporter();
-  const std::optional<long> value = decimal(text);
-  if (value && *value > 0) {
-    tempo_ = static_cast<int>(*value);
+  long value = 0;
+  const WHOLE_NUMBER number = read_whole_number(text, 0, LONGEST_TEMPO, value);
+  if (number == WHOLE_NUMBER::FITS && value > 0) {
+    tempo_ = static_cast<int>(value);
     reporter.report("XML_info_tempo_set");
-  } else if (value && *value < 0) {
+  } else if (number == WHOLE_NUMBER::REFUSED) {
+    // A period beyond the range would leave the server deaf for as long.
     reporter.report("XML_error_tempo");
+    reporter.report("XML_value_kept", "TEMPO", shown_value(text).c_str(), 1, LONGEST_TEMPO, tempo_);
   } else if (tempo_ != DEFAULT_TEMPO) {
     tempo_ = DEFAULT_TEMPO;
     reporter.report("XML_info_tempo_reinit");
@@ -328,12 +339,18 @@ bool MESSAGE_HANDLER::set_debug(const char* text) {
     }
     return true;
   }
+  long value = 0;
+  if (read_whole_number(text, INT_MIN, INT_MAX, value) != WHOLE_NUMBER::FITS) {
+    reporter.report("XML_error_debug");
+    reporter.report("XML_value_kept", "DEBUG", shown_value(text).c_str(), 0, INT_MAX, debug_);
+    return true;
+  }
   CHRONO::switch_on(true);
-  debug_ = static_cast<int>(decimal(text).value_or(0));
-  if (debug_ < 0) {
+  if (value < 0) {
     debug_ = 0;
     reporter.report("XML_error_debug");
   } else {
+    debug_ = static_cast<int>(value);
     reporter.report("XML_info_debug_set");
   }
   return true;
@@ -359,6 +376,23 @@ bool MESSAGE_HANDLER::set_error_level(char level) {
   if (level < '0' || level > '3') return reporter.report("XML_error_error_level");
   reporter.set_threshold(THRESHOLDS[level - '0']);
   return reporter.report("XML_error_level_set");
+}
+
+bool MESSAGE_HANDLER::set_message_level(const char* text) {
+  long value = 0;
+  const std::string digit = text ? text : "";
+  const std::size_t first = digit.find_first_not_of(" \t\r\n");
+  if (first != std::string::npos && digit.find_last_not_of(" \t\r\n") == first &&
+      read_whole_number(text, 0, 3, value) == WHOLE_NUMBER::FITS)
+    return set_error_level(static_cast<char>('0' + value));
+  // The level in force is the one whose threshold the reporter holds.
+  static const int THRESHOLDS[] = {1, 2, 3, 6};
+  ERROR_MANAGER& reporter = main_reporter();
+  const int* kept = std::find(std::begin(THRESHOLDS), std::end(THRESHOLDS), reporter.threshold());
+  const bool result = reporter.report("XML_error_error_level");
+  reporter.report("XML_value_kept", "MESSAGE", shown_value(text).c_str(), 0, 3,
+                  kept == std::end(THRESHOLDS) ? 0 : static_cast<int>(kept - THRESHOLDS));
+  return result;
 }
 
 bool MESSAGE_HANDLER::set_log_dir(const char* directory) {
@@ -396,20 +430,27 @@ void MESSAGE_HANDLER::set_answer_file(const char* name) {
 
 bool MESSAGE_HANDLER::init_socket(const char* port, const char* size) {
   try {
+    long number = 0;
+    if (read_whole_number(port, 1, 65535, number) != WHOLE_NUMBER::FITS) {
+      main_reporter().report("XML_number_out_of_range", "-sp", shown_value(port).c_str(), 1, 65535);
+      socket_.reset();
+      return false;
+    }
     if (socket_)
       socket_.reset();
     else
       sockbuf::init_sockets();
-    if (size) {
-      const long value = decimal(size).value_or(0);
-      socket_buffer_size() = static_cast<int>(std::clamp<long>(value, SOCKET_BUFFER_MIN, SOCKET_BUFFER_MAX));
-    }
+    long value = 0;
+    // A size below the least gives the least.
+    if (size && read_whole_number(size, LONG_MIN, SOCKET_BUFFER_MAX, value) == WHOLE_NUMBER::FITS)
+      socket_buffer_size() = static_cast<int>(std::max<long>(value, SOCKET_BUFFER_MIN));
+    else if (size)
+      main_reporter().report("XML_number_out_of_range", "-sb", shown_value(size).c_str(), SOCKET_BUFFER_MIN,
+                             SOCKET_BUFFER_MAX);
     auto stream = std::make_unique<iosockinet>(SOCK_STREAM, 0);
-    const std::optional<long> number = decimal(port);
-    if (!number || *number < 1 || *number > 65535) throw sockerr(EINVAL, "sockinetaddr::setaddr");
-    stream->rdbuf()->connect("127.0.0.1", static_cast<int>(*number));
+    stream->rdbuf()->connect("127.0.0.1", static_cast<int>(number));
     socket_ = std::move(stream);
-    print(0, "MH_INIT_SOCKET", static_cast<int>(*number));
+    print(0, "MH_INIT_SOCKET", static_cast<int>(number));
     return true;
   } catch (const sockerr& error) {
     main_reporter().report("XML_init_socket_error", error.operation(), error.text());

@@ -26,12 +26,20 @@ class iosockinet;
 /// with '?' in that place, would stand for another file.
 bool file_names_held(const XML_NODE& element);
 
+/// What a text gives as a whole decimal number, blanks around it allowed.
+enum class WHOLE_NUMBER { NONE, FITS, REFUSED };
+/// NONE for a text that begins with no number (no digit after an optional sign); FITS, with
+/// `value`, for one whole number from `least` to `most`; REFUSED for any other text (a
+/// fraction, letters after the digits, a number out of that range however long).
+WHOLE_NUMBER read_whole_number(const char* text, long least, long most, long& value);
+
 /// One per process, on the main program's stack. Writes its trace messages (MH_ ids) to the
 /// console and to the log file, and answers request documents read from a file, the file dialogue or a socket.
 class MESSAGE_HANDLER {
  public:
   static constexpr std::size_t PATH_SIZE = 260;  ///< Longest path or name kept.
   static constexpr int DEFAULT_TEMPO = 100;      ///< Polling period in milliseconds.
+  static constexpr int LONGEST_TEMPO = 60000;    ///< A server polls at least once a minute.
 
   /// The defaults. Its messages are registered at the program's start (server/server_tables.h).
   MESSAGE_HANDLER();
@@ -79,22 +87,29 @@ class MESSAGE_HANDLER {
   /// edits dropped at the end.
   AFTER answer_request(XML_NODE& request, XML_NODE& answers);
 
-  /// Polling period from a decimal text: above 0 set, negative refused, else reset.
+  /// Polling period from a decimal text: 1 to LONGEST_TEMPO set; none, 0 or no number reset;
+  /// anything else (negative, longer, letters after the digits) refused, the period kept.
   bool set_tempo(const char* text);
-  /// Debug level from a decimal text (negative gives 0), chronometers on; null resets
-  /// the level to 0, chronometers off.
+  /// Debug level from a decimal text (negative gives 0), chronometers on; a text that is no
+  /// whole number of an int is refused, the level kept; null resets the level to 0,
+  /// chronometers off.
   bool set_debug(const char* text);
   /// Message language from a word: f French, a or e English, empty or null the default.
   bool set_language(const char* word);
   /// '0' to '3': the main reporter shows levels from 1, 2, 3 or 6 on. Returns the report's result.
   bool set_error_level(char level);
+  /// The message level of a request's MESSAGE: one digit from 0 to 3 (blanks around it
+  /// allowed); any other text is refused, the level kept.
+  bool set_message_level(const char* text);
   /// Log file "process.log" in `directory` (created owner-only when missing); null: no
   /// log; empty: "process.log" when no log path is set. False when no path can be formed.
   bool set_log_dir(const char* directory);
   /// The program's directory (bounded to 260 characters); null empties it.
   void set_program_dir(const char* directory);
-  /// Connects the socket dialogue to the front end listening on `port` of the local host,
-  /// areas of `size` bytes (at least 256) when given. False after XML_init_socket_error:
+  /// Connects the socket dialogue to the front end listening on `port` (1 to 65535) of the
+  /// local host, areas of `size` bytes (at least 256) when given. A size that is no whole
+  /// number up to SOCKET_BUFFER_MAX is refused (XML_number_out_of_range), the size kept.
+  /// False after XML_number_out_of_range for a port out of its range or XML_init_socket_error:
   /// the file dialogue stays.
   bool init_socket(const char* port, const char* size);
   /// Completes a model file name (bare names go to the program directory) and says

@@ -108,7 +108,8 @@ const PARAMETER_CASE PARAMETER_CASES[] = {
     {"LogFolderWithoutText", "<INIT_PARAMETERS><DIR_LOG/><VARLAN>V</VARLAN></INIT_PARAMETERS>", "V", "",
      "request.xml", 100, true, false, {}},
     {"NegativeTempo", "<INIT_PARAMETERS><TEMPO>-5</TEMPO><VARLAN>V</VARLAN></INIT_PARAMETERS>", "V", "",
-     "request.xml", 100, true, false, {"Error in Tempo parameter"}},
+     "request.xml", 100, true, false,
+     {"Error in Tempo parameter", "TEMPO '-5': a whole number from 1 to 60000 is expected; the value 100 is kept"}},
     {"NotXml", "this is no parameter file", "VARLAN", "", "request.xml", 100, false, true,
      {"Unknown characters.", "The end of tag '>' doesn't exist in the XML file."}},
     {"WrongRoot", "<PARAMETERS><TEMPO>50</TEMPO></PARAMETERS>", "VARLAN", "", "request.xml", 100, false, true,
@@ -258,7 +259,70 @@ TEST_F(MessageHandler, TempoSetter) {
   handler.set_tempo("none");
   EXPECT_EQ(handler.tempo(), 100);
   EXPECT_EQ(capture.labels(),
-            (std::vector<std::string>{"Tempo parameter successfully set", "Error in Tempo parameter", "Tempo parameter reinit"}));
+            (std::vector<std::string>{"Tempo parameter successfully set", "Error in Tempo parameter",
+                                      "TEMPO '-1': a whole number from 1 to 60000 is expected; the value 250 is kept",
+                                      "Tempo parameter reinit"}));
+}
+
+// A number out of its range, or not a whole number, is refused with what is expected, and the
+// value in force kept: a period of days would leave the server deaf, a level beyond an int or
+// a second digit would be read as another value.
+struct REFUSED_SETTING_CASE {
+  const char* name;
+  const char* setting;  ///< TEMPO, DEBUG or MESSAGE.
+  const char* text;
+  const char* said;     ///< The message after the error.
+};
+void PrintTo(const REFUSED_SETTING_CASE& c, std::ostream* out) { *out << c.name; }
+
+class RefusedSetting : public MessageHandler, public ::testing::WithParamInterface<REFUSED_SETTING_CASE> {};
+
+TEST_P(RefusedSetting, KeepsTheValueInForce) {
+  const REFUSED_SETTING_CASE& c = GetParam();
+  MESSAGE_HANDLER handler;
+  handler.set_tempo("250");
+  handler.set_debug("3");
+  handler.set_error_level('1');
+  REPORT_CAPTURE capture(2);
+  const std::string setting = c.setting;
+  if (setting == "TEMPO")
+    handler.set_tempo(c.text);
+  else if (setting == "DEBUG")
+    handler.set_debug(c.text);
+  else
+    handler.set_message_level(c.text);
+  EXPECT_EQ(handler.tempo(), 250);
+  EXPECT_EQ(handler.debug(), 3);
+  EXPECT_EQ(main_reporter().threshold(), 2);
+  ASSERT_EQ(capture.labels().size(), 2u);
+  EXPECT_EQ(capture.labels()[1], c.said);
+}
+
+const REFUSED_SETTING_CASE REFUSED_SETTING_CASES[] = {
+    {"TempoOfDays", "TEMPO", "2147483647", "TEMPO '2147483647': a whole number from 1 to 60000 is expected; the value 250 is kept"},
+    {"TempoBeyondAnyInteger", "TEMPO", "99999999999999999999999",
+     "TEMPO '99999999999999999999999': a whole number from 1 to 60000 is expected; the value 250 is kept"},
+    {"TempoWithLetters", "TEMPO", "12ms", "TEMPO '12ms': a whole number from 1 to 60000 is expected; the value 250 is kept"},
+    {"TempoFraction", "TEMPO", "1.5", "TEMPO '1.5': a whole number from 1 to 60000 is expected; the value 250 is kept"},
+    {"DebugBeyondAnInt", "DEBUG", "4294967296",
+     "DEBUG '4294967296': a whole number from 0 to 2147483647 is expected; the value 3 is kept"},
+    {"DebugWord", "DEBUG", "high", "DEBUG 'high': a whole number from 0 to 2147483647 is expected; the value 3 is kept"},
+    {"MessageOfTwoDigits", "MESSAGE", "30", "MESSAGE '30': a whole number from 0 to 3 is expected; the value 1 is kept"},
+    {"MessageAboveThree", "MESSAGE", "4", "MESSAGE '4': a whole number from 0 to 3 is expected; the value 1 is kept"},
+    {"MessageEmpty", "MESSAGE", "", "MESSAGE '': a whole number from 0 to 3 is expected; the value 1 is kept"},
+};
+INSTANTIATE_TEST_SUITE_P(Values, RefusedSetting, ::testing::ValuesIn(REFUSED_SETTING_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MessageHandler, SettingsWithinTheirRangeApply) {
+  MESSAGE_HANDLER handler;
+  handler.set_tempo(" 60000 ");
+  EXPECT_EQ(handler.tempo(), 60000);
+  handler.set_debug("2147483647");
+  EXPECT_EQ(handler.debug(), 2147483647);
+  handler.set_message_level(" 3 ");
+  EXPECT_EQ(main_reporter().threshold(), 6);
+  handler.set_debug(nullptr);
 }
 
 TEST_F(MessageHandler, DebugAndMessageLevelSetters) {

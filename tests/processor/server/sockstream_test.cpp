@@ -138,12 +138,16 @@ TEST(ServerSocket, NoListenerReportsTheConnectFailure) {
   EXPECT_EQ(capture.labels(), std::vector<std::string>{"Socket error during sockbuf::connect : Connection refused"});
 }
 
-TEST(ServerSocket, PortThatIsNoNumberIsASocketError) {
+TEST(ServerSocket, PortOutOfItsRangeIsRefused) {
   MESSAGE_HANDLER handler;
   REPORT_CAPTURE capture(1);
   EXPECT_FALSE(handler.init_socket("front", nullptr));
-  EXPECT_EQ(capture.labels(),
-            std::vector<std::string>{"Erreur socket lors de l'opération sockinetaddr::setaddr : Invalid argument."});
+  EXPECT_FALSE(handler.init_socket("65536", nullptr));
+  EXPECT_FALSE(handler.init_socket("80x", nullptr));
+  EXPECT_FALSE(handler.has_socket());
+  EXPECT_EQ(capture.labels(), (std::vector<std::string>{"-sp 'front' : un nombre entier de 1 a 65535 est attendu",
+                                                         "-sp '65536' : un nombre entier de 1 a 65535 est attendu",
+                                                         "-sp '80x' : un nombre entier de 1 a 65535 est attendu"}));
 }
 
 TEST(ServerSocket, BufferSizeHasAFloor) {

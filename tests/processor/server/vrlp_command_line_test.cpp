@@ -90,6 +90,11 @@ const OUTPUT_CASE OUTPUT_CASES[] = {
     {"-vrln after a batch", {"-vrln", "2", "precompiled.vl"}, 0, "Test du nom varlan\n", "", LOADED},
     {"no name checks after a command-line error", {"-vrln", "2", "-wq"}, 1, USAGE_FR, "", ""},
     {"no name checks for a count below 1", {"-vrln", "-4", "-wx"}, 0, "", "", MIXED},
+    {"a count of name checks beyond an int is refused", {"-vrln", "99999999999", "-wx"}, 1, USAGE_FR, "",
+     "Erreur sur le 2eme parametre : 99999999999.\n"},
+    {"a debug level beyond an int is refused", {"-debug", "99999999999", "-wx"}, 1, "", "",
+     "Erreur  : Parametre de niveau de debogage errone\n\tInfo    : DEBUG '99999999999' : un nombre entier de 0 a "
+     "2147483647 est attendu ; la valeur 0 est gardee\n"},
     {"-wait prompts at the very end", {"-wx", "-wait", "-cpu"}, 0, "", CPU + "\n*******\nAppuyer sur 'Entree'\n", MIXED},
 };
 

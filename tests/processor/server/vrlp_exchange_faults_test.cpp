@@ -1,7 +1,7 @@
 // vrlp_exchange_faults_test.cpp: the file dialogue of the built processor while the calls on its
 // exchange files (open, read, write, rename, link, unlink) fail for a moment, as a failing disk or
 // a process out of descriptors makes them: every request is answered once with its own answer,
-// none is taken for a malformed one.
+// none is taken for a malformed one; a polling period out of its range is refused.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -181,5 +181,23 @@ TEST_P(VrlpFaultBursts, AnswerEveryRequestOnceWithItsOwnAnswer) {
 
 INSTANTIATE_TEST_SUITE_P(Errors, VrlpFaultBursts, ::testing::Values("EIO", "EMFILE"),
                          [](const auto& info) { return std::string(info.param); });
+
+// A polling period out of its range (here 5,000 nines) is refused and the period in force kept:
+// the server goes on answering, STOP_PROCESS included.
+TEST_F(VrlpExchangeFaults, APeriodOutOfRangeIsRefusedAndTheServerGoesOn) {
+  parameters(served(), served(), "", 10);
+  const auto server = start_server();
+  ASSERT_TRUE(send("<REQUESTS><STATUS TEMPO=\"" + std::string(5000, '9') + "\"/></REQUESTS>"));
+  const std::string refused = take_answer();
+  ASSERT_TRUE(send("<REQUESTS><STATUS/></REQUESTS>"));
+  const std::string next = take_answer(2);
+  const VRLP_RUN run = stop(*server);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_TRUE(contains(refused, "Error in Tempo parameter")) << refused;
+  EXPECT_TRUE(contains(refused, "TEMPO '" + std::string(40, '9') +
+                                    "...': a whole number from 1 to 60000 is expected; the value 10 is kept"))
+      << refused;
+  EXPECT_TRUE(contains(next, "Mode Status")) << "answered within the period kept";
+}
 
 }  // namespace
