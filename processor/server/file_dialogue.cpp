@@ -123,7 +123,11 @@ void FILE_DIALOGUE::set_paths(const std::string& request_path, const std::string
   result_dir_ = result_dir;
 }
 
-void FILE_DIALOGUE::wait_period() const { sleep_ms(static_cast<unsigned>(server_.tempo())); }
+void FILE_DIALOGUE::wait_period() const {
+  sleep_ms(static_cast<unsigned>(server_.tempo()));
+  // Copies of answers whose removal failed go once they can, as answers are written once they can.
+  retry_removals();
+}
 
 bool FILE_DIALOGUE::foreign(const std::string& path) {
   struct stat info {};
@@ -225,6 +229,8 @@ bool FILE_DIALOGUE::hold_folders() {
             [&](const auto& one, const auto& other) { return identity(one.second) < identity(other.second); });
   for (const auto& [parameter, folder] : folders)
     if (!lock_folder(parameter, folder)) return false;
+  // What servers that ended before finishing a file left there goes now.
+  for (const auto& [parameter, folder] : folders) remove_leftovers(folder);
   recovery_due_ = true;
   return true;
 }
@@ -562,4 +568,5 @@ void FILE_DIALOGUE::end_exchange(bool semaphore) {
   if (request_taken_) remove_file(temp_request_path_);
   request_taken_ = false;
   if (semaphore) remove_file(sem_in_path_);
+  retry_removals();
 }

@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/file.h>
 #include <stdio.h>
 #include <sys/stat.h>
@@ -63,6 +64,17 @@ bool copy_all(int from, int to) {
   }
 }
 
+// The new files whose removal failed, tried again by retry_removals.
+std::set<std::string>& pending_removals() {
+  static std::set<std::string> paths;
+  return paths;
+}
+
+// Removes the new file `path`; a failure other than its absence leaves it to retry_removals.
+void remove_new_file(const std::string& path) {
+  if (::unlink(path.c_str()) != 0 && errno != ENOENT) pending_removals().insert(path);
+}
+
 // Six letters and digits that differ from call to call.
 std::string unique_suffix() {
   static std::uint64_t counter = 0;
@@ -108,10 +120,10 @@ int make_marked_file(const std::string& folder, const std::string& base, std::st
     }
     ::close(fd);
   }
-  // A file system that makes no file without a name: made under a first name, then renamed
-  // (a run ended in between leaves a file no clean-up takes for the processor's).
+  // A file system that makes no file without a name: made under a first name that names the
+  // process ("<target>.vrlp.<process id>.<suffix>"), then renamed.
   for (int k = 0; k < NAME_TRIES; ++k) {
-    const std::string first = prefix + "." + unique_suffix();
+    const std::string first = prefix + "." + std::to_string(::getpid()) + "." + unique_suffix();
     fd = ::open(first.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0 && errno == EEXIST) continue;
     if (fd < 0) return -1;
@@ -125,7 +137,7 @@ int make_marked_file(const std::string& folder, const std::string& base, std::st
       }
     }
     const int error = errno;
-    ::unlink(first.c_str());
+    remove_new_file(first);
     ::close(fd);
     errno = error;
     return -1;
@@ -134,23 +146,39 @@ int make_marked_file(const std::string& folder, const std::string& base, std::st
   return -1;
 }
 
-// The inode number that the name of a new file of ATOMIC_FILE carries
-// ("<target>.vrlp<inode>.<suffix>"), 0 when the name has not that shape.
-ino_t marked_inode(const char* name) {
+// The digits of `name` between `mark` and the dot of its suffix of SUFFIX_SIZE letters or digits
+// ("...<mark><digits>.<suffix>"), `longest` of them at most; empty when it has not that shape.
+std::string number_before_suffix(const char* name, const std::string& mark, std::size_t longest) {
   const std::size_t length = std::strlen(name);
-  if (length < SUFFIX_SIZE + 2 || name[length - SUFFIX_SIZE - 1] != '.') return 0;
+  if (length < SUFFIX_SIZE + 2 || name[length - SUFFIX_SIZE - 1] != '.') return std::string();
   for (std::size_t k = length - SUFFIX_SIZE; k < length; ++k)
-    if (!std::isalnum(static_cast<unsigned char>(name[k]))) return 0;
-  // The digits before the suffix's dot, preceded by the mark.
+    if (!std::isalnum(static_cast<unsigned char>(name[k]))) return std::string();
   std::size_t digits = length - SUFFIX_SIZE - 1;
   const std::size_t end = digits;
   while (digits > 0 && name[digits - 1] >= '0' && name[digits - 1] <= '9') --digits;
-  const std::size_t mark = std::strlen(PROCESS_MARK);
-  if (digits == end || end - digits > 20 || digits < mark + 1 ||
-      std::strncmp(name + digits - mark, PROCESS_MARK, mark) != 0)
-    return 0;
-  return static_cast<ino_t>(std::strtoull(std::string(name + digits, end - digits).c_str(), nullptr, 10));
+  if (digits == end || end - digits > longest || digits < mark.size() + 1 ||
+      std::strncmp(name + digits - mark.size(), mark.c_str(), mark.size()) != 0)
+    return std::string();
+  return std::string(name + digits, end - digits);
 }
+
+// The inode number that the name of a new file of ATOMIC_FILE carries
+// ("<target>.vrlp<inode>.<suffix>"), 0 when the name has not that shape.
+ino_t marked_inode(const char* name) {
+  const std::string digits = number_before_suffix(name, PROCESS_MARK, 20);
+  return digits.empty() ? 0 : static_cast<ino_t>(std::strtoull(digits.c_str(), nullptr, 10));
+}
+
+// The process that the first name of a new file names ("<target>.vrlp.<process id>.<suffix>",
+// see make_marked_file), 0 when the name has not that shape.
+pid_t first_name_process(const char* name) {
+  const std::string digits = number_before_suffix(name, std::string(PROCESS_MARK) + ".", 9);
+  return digits.empty() ? 0 : static_cast<pid_t>(std::strtol(digits.c_str(), nullptr, 10));
+}
+
+// True when the process `pid` is gone (this one's own counts as gone: it holds no first name
+// between its calls).
+bool process_gone(pid_t pid) { return pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH); }
 
 // True for the name of a HELD_FOLDER: "vrlp" and lower-case letters or '_', a dot, six letters
 // or digits.
@@ -239,14 +267,24 @@ void remove_leftovers(const std::string& folder) {
       remove_abandoned_folder(fd, entry->d_name);
       continue;
     }
-    // A new file carries its own inode number: no other file is taken for one.
-    if (!S_ISREG(info.st_mode) || marked_inode(entry->d_name) != info.st_ino) continue;
+    // A new file carries its own inode number, or under its first name the process that made
+    // it, gone: no other file is taken for one.
+    if (!S_ISREG(info.st_mode)) continue;
+    const pid_t maker = first_name_process(entry->d_name);
+    if (marked_inode(entry->d_name) != info.st_ino && (maker <= 0 || !process_gone(maker))) continue;
     const int file = ::openat(fd, entry->d_name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (file < 0) continue;
     if (lock_alone(file) && still_named(fd, entry->d_name, file)) ::unlinkat(fd, entry->d_name, 0);
     ::close(file);
   }
   ::closedir(entries);
+}
+
+bool retry_removals() {
+  std::set<std::string>& paths = pending_removals();
+  for (auto path = paths.begin(); path != paths.end();)
+    path = ::unlink(path->c_str()) == 0 || errno == ENOENT ? paths.erase(path) : std::next(path);
+  return paths.empty();
 }
 
 // HELD_FOLDER
@@ -517,7 +555,7 @@ void ATOMIC_FILE::discard() {
   fd_ = -1;
   in_place_ = false;
   buffer_.attach(-1);
-  if (!new_path_.empty()) ::unlink(new_path_.c_str());
+  if (!new_path_.empty()) remove_new_file(new_path_);
   new_path_.clear();
   if (lock_ >= 0) ::close(lock_);
   lock_ = -1;

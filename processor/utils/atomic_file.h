@@ -147,10 +147,16 @@ class HELD_FOLDER {
 
 /// Removes from `folder`, once per folder and process, what runs of the processor that ended
 /// without finishing (killed) left there, and only that: the new files of `ATOMIC_FILE`
-/// ("<target>.vrlp<the file's own inode number>.<six letters or digits>") and `HELD_FOLDER`s
+/// ("<target>.vrlp<the file's own inode number>.<six letters or digits>", or under their first
+/// name "<target>.vrlp.<process id>.<six letters or digits>" when that process is gone) and `HELD_FOLDER`s
 /// with what they hold (regular files, links and folders), when no process holds them any
 /// more and the process's user owns them; nothing of a live process, wherever it runs.
 void remove_leftovers(const std::string& folder);
+
+/// Removes again the new files of ATOMIC_FILE whose removal failed (an input-output error, a
+/// file system busy for a moment): what is left goes at a later call. True when none is left.
+/// What a run that ended left goes with `remove_leftovers`.
+bool retry_removals();
 
 /// From now on the C++ standard output writes to descriptor 1 through a buffer that keeps the
 /// cause of its first failure (see CHECKED_FD_BUFFER). Called once, before any output.

@@ -1,7 +1,8 @@
 // vrlp_exchange_faults_test.cpp: the file dialogue of the built processor while the calls on its
 // exchange files (open, read, write, rename, link, unlink) fail for a moment, as a failing disk or
 // a process out of descriptors makes them: every request is answered once with its own answer,
-// none is taken for a malformed one; a polling period out of its range is refused.
+// none is taken for a malformed one, and no copy of an answer is left behind; a polling period
+// out of its range is refused.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -144,7 +145,7 @@ TEST_F(VrlpExchangeFaults, AMalformedRequestIsAnsweredWithItsCause) {
 
 // Every call on the exchange's files failing half the time in bursts (as a disk that fails for a
 // moment, or a process out of descriptors): 100 requests, each answered exactly once with its own
-// answer.
+// answer, and nothing left in the folder but what the front end put there.
 class VrlpFaultBursts : public VrlpExchangeFaults, public ::testing::WithParamInterface<const char*> {};
 
 TEST_P(VrlpFaultBursts, AnswerEveryRequestOnceWithItsOwnAnswer) {
@@ -177,10 +178,43 @@ TEST_P(VrlpFaultBursts, AnswerEveryRequestOnceWithItsOwnAnswer) {
   EXPECT_EQ(run.exit_code, 0) << run.err;
   EXPECT_EQ(answered, expected);
   EXPECT_FALSE(exists(served() + "/result.xml")) << "no answer given twice";
+  EXPECT_EQ(left(), std::set<std::string>{});
 }
 
 INSTANTIATE_TEST_SUITE_P(Errors, VrlpFaultBursts, ::testing::Values("EIO", "EMFILE"),
                          [](const auto& info) { return std::string(info.param); });
+
+// Renames and removals of the answer's copies failing for a moment leave no copy behind once
+// they pass; copies left by servers whose process is gone are removed when a server starts,
+// those of a live process and the user's own files are not.
+TEST_F(VrlpExchangeFaults, NoCopyOfAnAnswerIsLeftBehind) {
+  parameters(served(), served(), "", 5);
+  const pid_t gone = fork();
+  if (gone == 0) _exit(0);
+  waitpid(gone, nullptr, 0);
+  const std::string of_gone = "temp_an.txt.vrlp." + std::to_string(gone) + ".a1b2c3";
+  const std::string of_live = "temp_an.txt.vrlp." + std::to_string(getpid()) + ".d4e5f6";
+  write("R/" + of_gone, "");
+  write("R/" + of_live, "");
+  write("R/notes.vrlp.abcdef", "the user's");
+  const auto server = start_failing_server("EIO", "nu", 0.5);
+  ASSERT_TRUE(wait_until([&] { return !exists(served() + "/" + of_gone); }));
+  std::vector<std::string> answered, expected;
+  for (int k = 0; k < 20; ++k) {
+    // Every other request while the calls fail.
+    if (k % 2 == 0)
+      raise_flag();
+    else
+      lower_flag();
+    expected.push_back("REQ_" + std::to_string(k));
+    ASSERT_TRUE(send("<REQUESTS><" + expected.back() + "/></REQUESTS>"));
+    answered.push_back(answered_tag(take_answer()));
+  }
+  const VRLP_RUN run = stop(*server);
+  EXPECT_EQ(run.exit_code, 0) << run.err;
+  EXPECT_EQ(answered, expected);
+  EXPECT_EQ(left(), (std::set<std::string>{of_live, "notes.vrlp.abcdef"}));
+}
 
 // A polling period out of its range (here 5,000 nines) is refused and the period in force kept:
 // the server goes on answering, STOP_PROCESS included.
