@@ -1,6 +1,8 @@
 // vrl_state_answers.cpp: what the simulation shows of a state, as XML elements of the
 // current answer (candidate transitions, used rules, changed and watched attributes), and
 // the assignment of a configuration read from an XML file.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -18,6 +20,7 @@
 #include "order0/order0_globals.h"
 #include "order0/vrl_state.h"
 #include "utils/error_manager.h"
+#include "utils/file_names.h"
 #include "utils/xml_node.h"
 #include "utils/xml_parser.h"
 
@@ -215,6 +218,9 @@ bool VRL_STATE::load_configuration(const char* path, const char* name) {
   ERROR_MANAGER& reporter = order0_reporter();
   XML_PARSER parser(&reporter);
   if (path == nullptr) return !reporter.report("ALL_error_in_open_file", "null");
+  struct stat info {};
+  if (::stat(SYSTEM_NAME(path).c_str(), &info) != 0 && errno == ENOENT)
+    return !reporter.report("XML_file_does_not_exist", path);
   if (!parser.parse_file(path) || parser.root() == nullptr) return false;
   const XML_NODE* root = parser.root();
   const XML_NODE* configuration = nullptr;
@@ -224,9 +230,16 @@ bool VRL_STATE::load_configuration(const char* path, const char* name) {
         (name == nullptr || *name == '\0' || std::strcmp(child->child_text("NAME"), name) == 0))
       configuration = child;
   }
-  // A configuration that is not there is said, not only refused.
-  if (configuration == nullptr)
-    return !reporter.report("XML_node_not_found", name != nullptr && *name != '\0' ? name : "CONFIGURATION");
+  // A configuration that is not there is said, with those the file holds.
+  if (configuration == nullptr) {
+    std::string held;
+    for (std::uint32_t k = 1; k <= root->child_count(); ++k)
+      if (root->child_at(k)->has_name("CONFIGURATION"))
+        held += (held.empty() ? "'" : ", '") + std::string(root->child_at(k)->child_text("NAME")) + "'";
+    if (name == nullptr || *name == '\0') return !reporter.report("VRLSEQ_no_configuration_in_file", path);
+    return !reporter.report(held.empty() ? "VRLSEQ_no_configuration_in_file" : "VRLSEQ_configuration_not_in_file",
+                            held.empty() ? path : name, path, held.c_str());
+  }
   // Every assignment is checked before any is made: a refused configuration leaves the
   // state as it was.
   std::vector<std::pair<EVAL_ATTRIBUTE*, VRL_OPERAND>> assignments;

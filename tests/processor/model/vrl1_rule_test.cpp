@@ -308,10 +308,10 @@ TEST_F(RuleTest, InteractionRuleVerification) {
     LINES lines;
   };
   for (const CASE& c : {CASE{FRENCH,
-                             {"La regle R1 n'appartient pas a une etape.", "La regle R1 n'appartient pas a un groupe.",
+                             {"La regle R1 n'appartient pas a une etape.", "La regle R1 n'appartient pas a un groupe : ecrivez GROUPE et l'un des NOMS_DES_GROUPES apres son nom.",
                               "La regle d'interaction R1 n'a pas defini de facette ALORS."}},
                         CASE{ENGLISH,
-                             {"The rule R1 is not in a step scope.", "The rule R1 is not in a group scope.",
+                             {"The rule R1 is not in a step scope.", "The rule R1 is not in a group scope: write GROUP and one of the GROUP_NAMES after its name.",
                               "THEN is not defined in the interaction rule R1."}}}) {
     REPORT_CAPTURE capture(c.language);
     VRL1_VERIF_ENVIRONNEMENT env(model);

@@ -606,9 +606,12 @@ TEST_F(RequestHandlers, SimulationRequestsDriveTheBoundModel) {
   EXPECT_EQ(answer("<LOAD_CONFIG><FILE_CONFIG>configurations.xml</FILE_CONFIG><NAME>d</NAME></LOAD_CONFIG>"),
             "ERROR: configurations.xml(3) Tag 'COMMENT' unknown.");
   EXPECT_EQ(answer("<LOAD_CONFIG><FILE_CONFIG>absent.xml</FILE_CONFIG></LOAD_CONFIG>"),
-            "ERROR: Error during the loading of the file 'absent.xml'.");
+            "ERROR: The file 'absent.xml' doesn't exist.");
   EXPECT_EQ(answer("<LOAD_CONFIG><FILE_CONFIG>configurations.xml</FILE_CONFIG><NAME>c</NAME></LOAD_CONFIG>"),
-            "ERROR: Node 'c' not found.");
+            "ERROR: The configuration 'c' is not in the file 'configurations.xml', which holds: 'a', 'b', 'd'.");
+  write("none.xml", "<CONFIGURATIONS/>");
+  EXPECT_EQ(answer("<LOAD_CONFIG><FILE_CONFIG>none.xml</FILE_CONFIG><NAME>c</NAME></LOAD_CONFIG>"),
+            "ERROR: The file 'none.xml' holds no configuration (CONFIGURATION).");
   EXPECT_EQ(answer("<LOAD_CONFIG/>"), "ERROR: The file null can't be open.");
   // The model's text goes to the file OBJECT names.
   EXPECT_EQ(answer("<PRINT_VRL0_MODEL><OBJECT>printed.vl</OBJECT></PRINT_VRL0_MODEL>"), "");

@@ -330,7 +330,7 @@ TEST_P(StudyFiles, JoinTheStudyUntilItsReset) {
 const STUDY_CASE STUDY_CASES[] = {
     // The gates' rules have no group where the knowledge base uses groups: a warning each.
     {"XmlConfigurationAndTree", true, SUMMER_XML, TREE_XML,
-     {"ERROR: The rule top is not in a group scope.", "ERROR: The rule __ARBRE__1 is not in a group scope.",
+     {"ERROR: The rule top is not in a group scope: write GROUP and one of the GROUP_NAMES after its name.", "ERROR: The rule __ARBRE__1 is not in a group scope: write GROUP and one of the GROUP_NAMES after its name.",
       INSTANTIATED}},
     {"TextConfiguration", false, STANDBY_TEXT, nullptr, {"INFO: The configuration 'conf.vl' successfully loaded.", INSTANTIATED}},
     {"ConfigurationWithoutType", true, "<C><CONFIGURATION><NAME>x</NAME></CONFIGURATION></C>", TREE_XML,
