@@ -1,6 +1,6 @@
 // heap_policy.cpp: the heap's reserved range, its large pages, the pages it gives back and what
-// it does when memory runs out. The decisions are the same in every build; only a build on
-// mimalloc acts on its pages.
+// it does when memory runs out. The range and its pages exist only where the program's allocator
+// takes them; the reserve for running out of memory is every program's.
 #include "utils/heap_policy.h"
 
 #include <algorithm>
@@ -9,10 +9,6 @@
 
 #include <sys/mman.h>
 #include <sys/resource.h>
-
-#ifdef VRL_MIMALLOC_HEAP
-#include <mimalloc.h>
-#endif
 
 HEAP_RANGE large_page_range(std::size_t advised, std::size_t expected, std::size_t reserved) {
   const std::size_t start = std::max(advised, SMALL_HEAP_BYTES);
@@ -41,30 +37,8 @@ unsigned exhaustions = 0;
 int freeing_phases = 0;
 bool returning = false;
 
-// The allocator's side: a build on the system's or a sanitizer's allocator has none.
-#ifdef VRL_MIMALLOC_HEAP
-// Milliseconds a freed page waits before the allocator gives it back: for ever, so that it is
-// reused without a page fault, or at once.
-constexpr long KEEP_FREED_PAGES = long(1) << 40;
-constexpr long RETURN_FREED_PAGES = 0;
-
-// Readable and writable from the start, so that the allocator's commits change no mapping (a
-// range split into small mappings cannot take large pages), and zero; handed over as not
-// committed, so that it may give freed pages back.
-bool hand_over(char* range, std::size_t bytes) {
-  if (!mi_manage_os_memory(range, bytes, false, false, true, -1)) return false;
-  mi_option_set(mi_option_decommit_delay, KEEP_FREED_PAGES);
-  return true;
-}
-void return_freed_pages(bool returned) {
-  mi_option_set(mi_option_decommit_delay, returned ? RETURN_FREED_PAGES : KEEP_FREED_PAGES);
-}
-#else
-// The range stays reserved and unused: the decisions and the advice on its pages are made as
-// on mimalloc.
-bool hand_over(char*, std::size_t) { return true; }
-void return_freed_pages(bool) {}
-#endif
+// The program's allocator, when it takes the range; null: the program keeps the system's.
+const HEAP_ALLOCATOR* allocator = nullptr;
 
 // The process's address-space limit, 0 when there is none.
 std::size_t address_space_limit() {
@@ -109,7 +83,7 @@ void out_of_memory() {
 
 void set_up_range() {
   const std::size_t bytes = range_bytes();
-  if (bytes == 0) return;
+  if (allocator == nullptr || bytes == 0) return;
   void* map = ::mmap(nullptr, bytes + SEGMENT_BYTES, PROT_READ | PROT_WRITE,
                      MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
   if (map == MAP_FAILED) return;
@@ -119,7 +93,7 @@ void set_up_range() {
   if (start > first) ::munmap(map, start - first);
   ::munmap(reinterpret_cast<void*>(start + bytes), first + SEGMENT_BYTES - start);
   char* range = reinterpret_cast<char*>(start);
-  if (!hand_over(range, bytes)) {
+  if (!allocator->take_range(range, bytes)) {
     ::munmap(range, bytes);
     return;
   }
@@ -129,61 +103,7 @@ void set_up_range() {
 
 }  // namespace
 
-#ifdef VRL_MIMALLOC_HEAP
-// mimalloc's own operator new ends the program when memory runs out, without calling the
-// program's new-handler: the program's replace it, so that running out throws, as the language
-// has it, whoever allocates.
-namespace {
-
-void* allocate(std::size_t size, std::size_t alignment) {
-  for (;;) {
-    void* block = alignment == 0 ? mi_malloc(size) : mi_malloc_aligned(size, alignment);
-    if (block != nullptr) return block;
-    const std::new_handler handler = std::get_new_handler();
-    if (handler == nullptr) throw std::bad_alloc();
-    handler();
-  }
-}
-
-void* allocate_or_null(std::size_t size, std::size_t alignment) noexcept {
-  try {
-    return allocate(size, alignment);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return allocate(size, 0); }
-void* operator new[](std::size_t size) { return allocate(size, 0); }
-void* operator new(std::size_t size, const std::nothrow_t&) noexcept { return allocate_or_null(size, 0); }
-void* operator new[](std::size_t size, const std::nothrow_t&) noexcept { return allocate_or_null(size, 0); }
-void* operator new(std::size_t size, std::align_val_t alignment) {
-  return allocate(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment) {
-  return allocate(size, static_cast<std::size_t>(alignment));
-}
-void* operator new(std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-  return allocate_or_null(size, static_cast<std::size_t>(alignment));
-}
-void* operator new[](std::size_t size, std::align_val_t alignment, const std::nothrow_t&) noexcept {
-  return allocate_or_null(size, static_cast<std::size_t>(alignment));
-}
-void operator delete(void* block) noexcept { mi_free(block); }
-void operator delete[](void* block) noexcept { mi_free(block); }
-void operator delete(void* block, std::size_t) noexcept { mi_free(block); }
-void operator delete[](void* block, std::size_t) noexcept { mi_free(block); }
-void operator delete(void* block, const std::nothrow_t&) noexcept { mi_free(block); }
-void operator delete[](void* block, const std::nothrow_t&) noexcept { mi_free(block); }
-void operator delete(void* block, std::align_val_t) noexcept { mi_free(block); }
-void operator delete[](void* block, std::align_val_t) noexcept { mi_free(block); }
-void operator delete(void* block, std::size_t, std::align_val_t) noexcept { mi_free(block); }
-void operator delete[](void* block, std::size_t, std::align_val_t) noexcept { mi_free(block); }
-void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept { mi_free(block); }
-void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept { mi_free(block); }
-#endif
+void heap_use_allocator(const HEAP_ALLOCATOR& chosen) { allocator = &chosen; }
 
 void heap_start() {
   if (heap_range != nullptr || std::get_new_handler() == &out_of_memory) return;
@@ -215,13 +135,13 @@ void heap_before_read(std::size_t text_bytes) {
 HEAP_FREEING_PHASE::HEAP_FREEING_PHASE() {
   if (freeing_phases++ != 0 || heap_range == nullptr || heap_advised != 0) return;
   returning = true;
-  return_freed_pages(true);
+  allocator->return_freed_pages(true);
 }
 
 HEAP_FREEING_PHASE::~HEAP_FREEING_PHASE() {
   if (--freeing_phases != 0 || !returning) return;
   returning = false;
-  return_freed_pages(false);
+  allocator->return_freed_pages(false);
 }
 
 HEAP_STATE heap_state() {

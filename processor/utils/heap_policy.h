@@ -7,11 +7,24 @@
 
 #include <cstddef>
 
-/// Sets the heap up, once, before the program's work thread starts: hands the allocator a
-/// reserved range of address space for its segments, in which the work thread's heap then
-/// starts (under an address-space limit, a sixteenth of it at most, none below 512 MiB).
-/// Without it the calls below do nothing. A build on the system's or a sanitizer's
-/// allocator reserves the range too and decides alike, but its allocator takes no page there.
+/// What a program's allocator does for the heap's policy; a program chooses its allocator (the
+/// libraries take none) and, where it can take the range below, says so with
+/// `heap_use_allocator` before `heap_start`.
+struct HEAP_ALLOCATOR {
+  /// Takes the `bytes` at `range` (readable, writable, not yet touched) for its segments;
+  /// false when it refuses them.
+  bool (*take_range)(char* range, std::size_t bytes);
+  /// Whether the pages it frees go back to the system at once, or are kept for reuse.
+  void (*return_freed_pages)(bool at_once);
+};
+/// Makes `allocator` (which lives as long as the program) the one the range is handed to.
+void heap_use_allocator(const HEAP_ALLOCATOR& allocator);
+
+/// Sets the heap up, once, before the program's work thread starts: hands the program's
+/// allocator a reserved range of address space for its segments, in which the work thread's
+/// heap then starts (under an address-space limit, a sixteenth of it at most, none below
+/// 512 MiB). A program without such an allocator (the system's or a sanitizer's) reserves no
+/// range, and the calls below that act on the range do nothing.
 ///
 /// It also takes the reserve of memory that lets work which runs out of memory be given up
 /// and answered, and installs the program's new-handler: when an allocation, a pool's buffer

@@ -42,8 +42,17 @@ TEST(HeapPolicy, LargePagesSpanTheExpectedHeapPastItsSmallStart) {
   }
 }
 
-// The phases of two loads, as the driver marks them, in every build: freed pages go back during
-// verification while the heap is small, and no longer once a large read has taken large pages.
+// Whether the program chose an allocator that takes the heap's range.
+constexpr bool ALLOCATOR_TAKES_RANGE =
+#ifdef VRL_MIMALLOC_HEAP
+    true;
+#else
+    false;
+#endif
+
+// The phases of two loads, as the driver marks them: freed pages go back during verification
+// while the heap is small, and no longer once a large read has taken large pages. A program on
+// the system's or a sanitizer's allocator reserves no range and its phases change nothing.
 TEST(HeapPolicy, FreedPagesGoBackDuringVerificationOfASmallHeapOnly) {
   run_in_own_process([] {
     {
@@ -51,7 +60,15 @@ TEST(HeapPolicy, FreedPagesGoBackDuringVerificationOfASmallHeapOnly) {
       EXPECT_FALSE(heap_state().returning) << "no heap set up";
     }
     heap_start();
-    ASSERT_TRUE(heap_state().reserved);
+    ASSERT_EQ(heap_state().reserved, ALLOCATOR_TAKES_RANGE);
+    if (!ALLOCATOR_TAKES_RANGE) {
+      const HEAP_FREEING_PHASE freeing;
+      heap_before_read(20 * MiB);
+      EXPECT_FALSE(heap_state().returning);
+      EXPECT_EQ(heap_state().advised, 0u);
+      EXPECT_EQ(heap_state().range_bytes, 0u);
+      return;
+    }
     heap_before_read(1 * MiB);  // 2.5 MiB expected: within the small start
     EXPECT_EQ(heap_state().advised, 0u);
     {
@@ -91,7 +108,7 @@ TEST(HeapPolicy, MemoryRunningOutThrowsAndTheReserveIsTakenAgain) {
   run_in_own_process([] {
     limit_address_space(std::size_t(1) << 30);
     heap_start();
-    EXPECT_EQ(heap_state().range_bytes, 64 * MiB);
+    EXPECT_EQ(heap_state().range_bytes, ALLOCATOR_TAKES_RANGE ? 64 * MiB : 0);
     EXPECT_TRUE(heap_state().reserve_held);
     std::size_t pages = 0;
     std::ifstream("/proc/self/statm") >> pages;
