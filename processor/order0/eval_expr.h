@@ -19,7 +19,8 @@ class EVAL_EQUATIONS;
 using ATTRIBUTE_KEY = std::pair<std::uint32_t, std::uint32_t>;
 
 /// The 32-bit words of a value vector, shared by the vectors copied from one another; 14 a
-/// page, so that a page with its count of references fills a 64-byte block of the heap.
+/// page, so that a page with its count of references (60 bytes) fills a block of mimalloc's
+/// 64-byte size class (vrlp's heap in a normal build); glibc's allocator gives it a chunk of 80.
 using VALUE_WORDS = PERSISTENT_ARRAY<std::uint32_t, 14>;
 
 /// The values of every attribute of a model in one byte vector of four partitions
