@@ -7,6 +7,7 @@
 #include <cassert>
 #include <cstring>
 #include <iostream>
+#include <new>
 #include <vector>
 
 #include "expressions/operators.h"
@@ -168,7 +169,13 @@ NODE_NUMBER VRL1_EXPRESSION_TAB::intern_number(const VRL1_EXPRESSION& value) {
   VRL1_EXPRESSION* stored = nodes_.new_slot();
   *stored = value;  // nodes never move: `value` may be one of them
   stored->depth = static_cast<std::uint16_t>(std::min(below + 1, DEEPEST_KEPT));
-  return index_.append_at(s, hash, NODE_HASHES(nodes_));
+  try {
+    return index_.append_at(s, hash, NODE_HASHES(nodes_));
+  } catch (const std::bad_alloc&) {
+    // The index found no room to grow: the node goes too, and the table stays as it was.
+    nodes_.remove_at(count());
+    throw;
+  }
 }
 
 NODE_NUMBER VRL1_EXPRESSION_TAB::find_number(const VRL1_EXPRESSION& value) const {

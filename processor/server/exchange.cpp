@@ -58,15 +58,17 @@ MESSAGE_HANDLER::AFTER MESSAGE_HANDLER::dispatch(const char* tag) {
   struct ROW {
     const char* tag;
     bool (*call)(MESSAGE_HANDLER&);
+    MODEL_USE use;
   };
   static const ROW ROWS[] = {
-#define REQUEST(TAG, CALL) {#TAG, [](MESSAGE_HANDLER& handler) { return handler.CALL; }},
+#define REQUEST(TAG, CALL, USE) {#TAG, [](MESSAGE_HANDLER& handler) { return handler.CALL; }, MODEL_USE::USE},
 #include "server/request_tags.def"
   };
   for (const ROW& row : ROWS) {
     if (std::strcmp(row.tag, tag) != 0) continue;
     stop_requested_ = false;
-    if (!run_within_memory([&] { return row.call(*this); })) main_reporter().report("XML_request_error", tag);
+    if (!run_within_memory(row.use, [&] { return row.call(*this); }))
+      main_reporter().report("XML_request_error", tag);
     return stop_requested_ ? AFTER::STOP : AFTER::NEXT;
   }
   main_reporter().report("XML_wrong_start_tag", tag);

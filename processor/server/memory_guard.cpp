@@ -9,7 +9,7 @@
 #include "utils/heap_policy.h"
 #include "utils/process_globals.h"
 
-bool run_within_memory(const std::function<bool()>& work) {
+bool run_within_memory(MODEL_USE use, const std::function<bool()>& work) {
   ERROR_MANAGER& reporter = main_reporter();
   const int depth = reporter.context_depth();
   const int order0_depth = order0_reporter().context_depth();
@@ -21,7 +21,8 @@ bool run_within_memory(const std::function<bool()>& work) {
   reporter.pop_contexts_to(depth);
   order0_reporter().pop_contexts_to(order0_depth);
   // Freed first: the room for what follows.
-  api_create_model();
+  if (use == MODEL_USE::CHANGES) api_create_model();
   reporter.report("XML_out_of_memory");
+  if (use == MODEL_USE::CHANGES) reporter.report("XML_model_dropped");
   return false;
 }

@@ -135,10 +135,11 @@ int run_batch(MESSAGE_HANDLER& handler, const VRLP_COMMAND_LINE& line) {
   if (line.kb_file) {
     const std::string name = kb_display_name(line.kb_file);
     handler.print(0, "MH_LOAD_BDC_FILE", name.c_str());
-    if (!run_within_memory([&] { return api_load_knowledge_base("", name.c_str(), "VARLAN", false); }))
+    if (!run_within_memory(MODEL_USE::CHANGES,
+                           [&] { return api_load_knowledge_base("", name.c_str(), "VARLAN", false); }))
       exit_code = EXIT_KB_ERRORS;
   }
-  if (line.fact_base && !run_within_memory([&] { return api_load_fact_base(line.fact_base); }))
+  if (line.fact_base && !run_within_memory(MODEL_USE::CHANGES, [&] { return api_load_fact_base(line.fact_base); }))
     exit_code = EXIT_KB_ERRORS;
   // Errors answered to requests do not change the exit code.
   const std::uint32_t before_requests = reporter.error_count();
@@ -153,13 +154,14 @@ int run_batch(MESSAGE_HANDLER& handler, const VRLP_COMMAND_LINE& line) {
   const std::uint32_t request_errors = reporter.error_count() - before_requests;
   // The printing follows whatever the load gave.
   if (line.printing)
-    run_within_memory([&] {
+    run_within_memory(MODEL_USE::READS, [&] {
       api_write_knowledge_base(*api_state().model, line.print_file, line.form_x, line.form_h, line.form_i ? 1 : 0,
                                line.form_s);
       return true;
     });
   if (line.instantiate)
-    run_within_memory([&] { return api_instantiate_batch(line.instantiation_file, line.instantiation_bits); });
+    run_within_memory(MODEL_USE::CHANGES,
+                      [&] { return api_instantiate_batch(line.instantiation_file, line.instantiation_bits); });
   // Errors met anywhere else never give success, nor work given up for want of memory.
   if (exit_code == 0 && reporter.error_count() - request_errors != errors) exit_code = EXIT_KB_ERRORS;
   if (heap_exhaustions() != 0) exit_code = EXIT_KB_ERRORS;

@@ -2,8 +2,13 @@
 // how they read their parameters, the status each requires, how they end their selections
 // and edits, the modes, and the simulation requests over a model bound to a running
 // simulation.
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -11,13 +16,17 @@
 #include "order0/order0_globals.h"
 #include "order0/vrl0_model.h"
 #include "order0/vrl_simulation.h"
+#include "own_process.h"
 #include "request_answers.h"
 #include "server/api_state.h"
 #include "server/message_handler.h"
 #include "server_folder.h"
 #include "utils/error_manager.h"
 #include "utils/message_catalogue.h"
+#include "utils/address_checks.h"
 #include "utils/process_globals.h"
+#include "utils/xml_node.h"
+#include "utils/xml_parser.h"
 #include "vrlp_run.h"
 
 namespace {
@@ -275,6 +284,52 @@ TEST_F(RequestHandlers, CheckedAndEvaluatedExpressionsLeaveNothingInTheModel) {
   }
   EXPECT_EQ(value("level * 2.0"), "3");
   EXPECT_EQ(value("mode"), "'open'");
+}
+
+// Answers `request` (a request element) with the process's address space limited to what it
+// maps now and `room` bytes more: the request runs out of memory; the limit goes after it.
+std::string answer_short_of_memory(MESSAGE_HANDLER& handler, const std::string& request, std::size_t room) {
+  std::istringstream in(request);
+  XML_PARSER reader(&main_reporter());
+  if (!reader.parse_stream(in, true) || reader.root() == nullptr) return "(not a request)";
+  XML_NODE answers("ANSWERS");
+  rlimit limit{};
+  getrlimit(RLIMIT_AS, &limit);
+  const rlim_t unlimited = limit.rlim_cur;
+  std::size_t pages = 0;
+  std::ifstream("/proc/self/statm") >> pages;
+  limit.rlim_cur = pages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE)) + room;
+  setrlimit(RLIMIT_AS, &limit);
+  handler.answer_request(*reader.root(), answers);
+  limit.rlim_cur = unlimited;
+  setrlimit(RLIMIT_AS, &limit);
+  return answers.child_count() == 1 ? answer_text(*answers.child_at(1)) : "(no answer)";
+}
+
+// A request that only reads the model and runs out of memory is given up and the model kept; one
+// that changes it drops it, and its answer says so and what to do.
+TEST_F(RequestHandlers, RunningOutOfMemoryDropsOnlyAModelTheRequestChanged) {
+  if (ADDRESS_CHECKS) GTEST_SKIP() << "the sanitizer's allocator ends the program when memory runs out";
+  run_in_own_process([this] {
+    load_pump();
+    const std::string huge(std::size_t(8) << 20, 'x');
+    const std::string out_of_memory = "ERROR: Out of memory: the work in progress is given up.";
+    const std::string dropped = "ERROR: The knowledge base the work was changing is unloaded";
+    const std::string read = answer_short_of_memory(
+        handler, "<VERIFY_ID_VRL1><NAME>" + huge + "</NAME></VERIFY_ID_VRL1>", std::size_t(2) << 20);
+    EXPECT_NE(read.find(out_of_memory), std::string::npos) << read.substr(0, 300);
+    EXPECT_EQ(read.find(dropped), std::string::npos) << read.substr(0, 300);
+    EXPECT_EQ(status(), 5) << "still verified";
+    EXPECT_EQ(answer("<VERIFY_ID_VRL1><NAME>pump2</NAME></VERIFY_ID_VRL1>"), "INFO: Verifying successfully finished");
+    EXPECT_NE(answer("<LIST_CLASSES/>").find("<CLASS>Pump</CLASS>"), std::string::npos);
+
+    const std::string changed = answer_short_of_memory(
+        handler, "<CREATE_OBJECT><OBJECT>" + huge + "</OBJECT><CLASS>Pump</CLASS></CREATE_OBJECT>",
+        std::size_t(2) << 20);
+    EXPECT_NE(changed.find(out_of_memory + " | " + dropped), std::string::npos) << changed.substr(0, 300);
+    EXPECT_NE(answer("<STATUS/>").find("BDC status : BDC_NOT_LOADED"), std::string::npos);
+    load_pump();
+  });
 }
 
 const std::string NOT_INSTANTIATED = "ERROR: Study instanciation failed";

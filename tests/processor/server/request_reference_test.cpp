@@ -28,7 +28,7 @@ const std::string ROOT = std::string(VRL_TEST_DATA) + "/../..";
 
 // The tags of the dispatcher's table.
 const char* const DISPATCHED[] = {
-#define REQUEST(tag, call) #tag,
+#define REQUEST(tag, call, use) #tag,
 #include "server/request_tags.def"
 };
 

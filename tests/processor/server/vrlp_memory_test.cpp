@@ -205,8 +205,8 @@ TEST_F(VrlpMemory, AKnowledgeBaseLoadsWithinAnAddressLimit) {
 
 // Work that memory does not hold, under a limit of 150 MiB: a document of 70 MB, a knowledge
 // base of 17 MB whose model takes 85 MB. Each is answered with the error, and the server goes on: the
-// model the load left is replaced by an empty one, which takes the next knowledge base. A batch
-// run says so and exits 2.
+// model the load left is replaced by an empty one, which the answer says, and which takes the next
+// knowledge base. A batch run says so and exits 2.
 TEST_F(VrlpMemory, WorkThatMemoryDoesNotHoldIsAnsweredAndTheServerGoesOn) {
   constexpr std::size_t LIMIT_MIB = 150;
   const std::string big_document =
@@ -215,15 +215,19 @@ TEST_F(VrlpMemory, WorkThatMemoryDoesNotHoldIsAnsweredAndTheServerGoesOn) {
   write("many.vl", many_attributes(20000, 20));
   write("small.vl", "TYPE Pompe ;\n  ATTRIBUT\n    debit DOMAINE REEL PAR_DEFAUT 1.0 ;\n");
   const std::string out_of_memory = "Error   : Out of memory: the work in progress is given up.";
+  const std::string dropped =
+      "Error   : The knowledge base the work was changing is unloaded (BDC_NOT_LOADED): load it again";
   {
     SERVER server(*this, LIMIT_MIB);
     ASSERT_TRUE(server.connected());
     const std::string unread = server.answer(big_document);
     EXPECT_NE(unread.find(out_of_memory), std::string::npos) << unread;
+    EXPECT_EQ(unread.find(dropped), std::string::npos) << unread;
     EXPECT_NE(unread.find("Error during the loading of the file 'socket'"), std::string::npos) << unread;
     const std::string unloaded = server.answer(
         "<REQUESTS><LOAD_BDC_VL><FILE_VL>many.vl</FILE_VL></LOAD_BDC_VL><STATUS/></REQUESTS>");
     EXPECT_NE(unloaded.find(out_of_memory), std::string::npos) << unloaded;
+    EXPECT_NE(unloaded.find(dropped), std::string::npos) << unloaded;
     EXPECT_NE(unloaded.find("BDC status : BDC_NOT_LOADED"), std::string::npos) << unloaded;
     const std::string loaded = server.answer(
         "<REQUESTS><LOAD_BDC_VL><FILE_VL>small.vl</FILE_VL></LOAD_BDC_VL><LIST_CLASSES/></REQUESTS>");
@@ -236,6 +240,7 @@ TEST_F(VrlpMemory, WorkThatMemoryDoesNotHoldIsAnsweredAndTheServerGoesOn) {
   const VRLP_RUN load = run({"-lang", "en", "many.vl", "-we3"}, LIMIT_MIB);
   EXPECT_EQ(load.exit_code, 2) << load.err;
   EXPECT_NE(load.err.find(out_of_memory), std::string::npos) << load.err;
+  EXPECT_NE(load.err.find(dropped), std::string::npos) << load.err;
   const VRLP_RUN requests = run({"-lang", "en", "-testxml", "big.xml"}, LIMIT_MIB);
   EXPECT_EQ(requests.exit_code, 2) << requests.err;
   EXPECT_NE(read("result.xml").find(out_of_memory), std::string::npos);
