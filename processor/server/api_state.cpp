@@ -150,9 +150,12 @@ void api_keep_model_at_exit() {
   model_kept_at_exit = api_state().model.release();
 }
 
+void api_note_model_change() { ++api_state().changes; }
+
 bool api_create_model() {
   API_STATE& state = api_state();
   api_drop_request_state();
+  state.creations.clear();
   state.model.reset();
   state.model = std::make_unique<VRL0_MODEL>();
   state.model->expressions.set_text_reader(&expression_text_reader());

@@ -67,6 +67,7 @@ MESSAGE_HANDLER::AFTER MESSAGE_HANDLER::dispatch(const char* tag) {
   for (const ROW& row : ROWS) {
     if (std::strcmp(row.tag, tag) != 0) continue;
     stop_requested_ = false;
+    if (row.use == MODEL_USE::CHANGES) api_note_model_change();
     if (!run_within_memory(row.use, [&] { return row.call(*this); }))
       main_reporter().report("XML_request_error", tag);
     return stop_requested_ ? AFTER::STOP : AFTER::NEXT;

@@ -155,6 +155,51 @@ bool api_select_or_create_object(const char* name, const char* class_name) {
   return true;
 }
 
+bool api_create_object(const char* name, const char* class_name) {
+  API_STATE& state = api_state();
+  const VRL0_MODEL& model = *state.model;
+  OBJECT_CREATION creation;
+  creation.names_before = model.names.length();
+  creation.nodes_before = model.expressions.count();
+  if (!api_select_or_create_object(name, class_name)) return false;
+  if (model.names.length() == creation.names_before) return true;  // a name the model held
+  // Creations before another change can no longer be taken back.
+  if (!state.creations.empty() && state.creations.back().changes + 1 != state.changes) state.creations.clear();
+  creation.name = state.current_object->name;
+  creation.changes = state.changes;
+  creation.names_after = model.names.length();
+  creation.nodes_after = model.expressions.count();
+  state.creations.push_back(creation);
+  return true;
+}
+
+namespace {
+
+// The object `name` was just deleted: when its creation is the last change of the model, what
+// the creation added goes, and the model's changes are counted as before it.
+void take_back_creation(std::uint32_t name) {
+  API_STATE& state = api_state();
+  if (state.creations.empty()) return;
+  const OBJECT_CREATION creation = state.creations.back();
+  state.creations.pop_back();
+  VRL0_MODEL& model = *state.model;
+  // This deletion is the one change since; requests that only read leave no name or node.
+  // Otherwise it is a change that no creation before it can be taken back past.
+  if (creation.name != name || creation.changes + 1 != state.changes ||
+      model.names.length() != creation.names_after || model.expressions.count() != creation.nodes_after) {
+    state.creations.clear();
+    return;
+  }
+  const NODE_NUMBER mark = model.expressions.mark();
+  model.expressions.set_mark(creation.nodes_before);
+  model.expressions.release_to_mark();
+  model.expressions.set_mark(mark);
+  model.names.truncate(creation.names_before);
+  state.changes = creation.changes - 1;
+}
+
+}  // namespace
+
 bool api_rename_object(const char* new_name) {
   ERROR_MANAGER& reporter = main_reporter();
   VRL1_OBJECT* object = api_state().current_object;
@@ -186,6 +231,7 @@ bool api_delete_object() {
   model().objects.replace_in_interfaces(name, 0, false);
   model().objects.remove_object(object);
   main_reporter().report("XML_info_object_deleted", text_of(name));
+  take_back_creation(name);
   return true;
 }
 

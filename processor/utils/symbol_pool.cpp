@@ -340,17 +340,52 @@ void SYMBOL_POOL::clear(bool keep_empty) {
 void SYMBOL_POOL::truncate(std::uint32_t length) {
   if (length == 0 || length >= length_) return;
   given_up_ = std::max<std::size_t>(given_up_, length_);
-  give_slots_back();
-  item_count_ = 0;
-  shadowed_.clear();
   std::fill(std::begin(recent_), std::end(recent_), SLOT{});
-  length_ = length;
+  if (length_ - length < length) {
+    // Fewer bytes go than stay: the texts that go leave the index one by one, so that cutting
+    // a few texts off a large pool costs what they take, not what the pool holds.
+    unindex_from(length);
+    length_ = length;
+  } else {
+    give_slots_back();
+    item_count_ = 0;
+    shadowed_.clear();
+    length_ = length;
+  }
   // The pages past the texts kept go back to the system, but for the first ones.
   const std::size_t kept = std::max<std::size_t>(length, INITIAL_CAPACITY);
   give_pages_back(kept);
   capacity_ = static_cast<std::uint32_t>(std::min<std::size_t>(committed_, LAST_BYTE));
   poison_given_up(length);
-  rebuild_index();
+  if (slots_ == nullptr) rebuild_index();
+}
+
+void SYMBOL_POOL::unindex_from(std::uint32_t length) {
+  // From the last text back, so that a text that shadows an earlier one goes before it and
+  // gives the earlier one its slot back.
+  auto forget = [this](std::uint32_t handle, std::uint32_t size) {
+    const char* text = buffer_ + handle - 1;
+    SLOT& slot = slots_[probe(text, size, mixed_hash(text, size))];
+    const auto shadowed = shadowed_.find(handle);
+    if (shadowed != shadowed_.end()) {
+      if (slot.handle == handle) slot.handle = shadowed->second;
+      shadowed_.erase(shadowed);
+    } else if (slot.handle == handle) {
+      unindex(text, size);
+    }
+    --item_count_;
+  };
+  for (std::uint32_t end = length_;;) {
+    while (end > length && buffer_[end - 1] == '\0') --end;
+    if (end == length) break;
+    std::uint32_t start = end;
+    while (start > length && buffer_[start - 1] != '\0') --start;
+    forget(start + 1, end - start);
+    end = start;
+  }
+  // Empty texts added again lie among the NULs: each shadows the empty text before it.
+  while (!shadowed_.empty() && std::prev(shadowed_.end())->first > length)
+    forget(std::prev(shadowed_.end())->first, 0);
 }
 
 std::uint32_t SYMBOL_POOL::append(const char* text, std::uint32_t size, std::uint32_t spare) {

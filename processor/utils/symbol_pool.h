@@ -133,6 +133,8 @@ class SYMBOL_POOL {
   void index_text(std::uint32_t handle, std::uint32_t size, std::uint32_t mixed);
   /// Forgets the slot of the text of `size` bytes.
   void unindex(const char* text, std::uint32_t size);
+  /// Takes the texts from byte `length` on out of the index (a text they shadow shows again).
+  void unindex_from(std::uint32_t length);
 
   std::uint32_t capacity_ = 0;      ///< Bytes the buffer holds before it grows.
   std::uint32_t length_ = 0;        ///< Bytes used in the buffer.

@@ -286,6 +286,50 @@ TEST_F(RequestHandlers, CheckedAndEvaluatedExpressionsLeaveNothingInTheModel) {
   EXPECT_EQ(value("mode"), "'open'");
 }
 
+// Objects created under new names and deleted leave nothing in the model when nothing but
+// requests that read it came between, nested ones too; a change between keeps what the
+// creation added, which that change may hold.
+TEST_F(RequestHandlers, ObjectsCreatedAndDeletedTakeTheirNamesBackOnlyWhenNothingElseChanged) {
+  load_pump();
+  const VRL0_MODEL& model = *api_state().model;
+  const auto create = [this](const std::string& name) {
+    return answer("<CREATE_OBJECT><OBJECT>" + name + "</OBJECT><CLASS>Pump</CLASS></CREATE_OBJECT>");
+  };
+  const auto remove = [this](const std::string& name) {
+    return answer("<DELETE_OBJECT><OBJECT>" + name + "</OBJECT></DELETE_OBJECT>");
+  };
+  const std::uint32_t names = model.names.length(), nodes = model.expressions.count();
+  EXPECT_EQ(create("first_new"), "INFO: Object \'first_new\' successfully created ");
+  EXPECT_EQ(create("second_new"), "INFO: Object \'second_new\' successfully created ");
+  EXPECT_EQ(answer("<VERIFY_EXPR_VRL1><OBJECT>first_new</OBJECT><EXPR>count + 1</EXPR></VERIFY_EXPR_VRL1>"),
+            "INFO: Verifying successfully finished")
+      << "a request that reads";
+  EXPECT_EQ(remove("second_new"), "INFO: The object \'second_new\' successfully deleted ");
+  EXPECT_EQ(remove("first_new"), "INFO: The object \'first_new\' successfully deleted ");
+  EXPECT_EQ(model.names.length(), names);
+  EXPECT_EQ(model.expressions.count(), nodes);
+  EXPECT_EQ(model.names.find("first_new"), 0u);
+
+  // An attribute of m takes the new object's name: the name stays with it.
+  EXPECT_EQ(create("shared_name"), "INFO: Object \'shared_name\' successfully created ");
+  EXPECT_EQ(answer("<CREATE_ATTRIBUT><OBJECT>m</OBJECT><VARIABLE>shared_name</VARIABLE><DOMAIN><TYPE>REEL</TYPE>"
+                   "</DOMAIN></CREATE_ATTRIBUT>")
+                .find("ERROR"),
+            std::string::npos);
+  EXPECT_EQ(remove("shared_name"), "INFO: The object \'shared_name\' successfully deleted ");
+  EXPECT_NE(model.names.find("shared_name"), 0u);
+  EXPECT_NE(answer("<LIST_OBJECT_VARIABLES><OBJECT>m</OBJECT></LIST_OBJECT_VARIABLES>").find("shared_name"),
+            std::string::npos);
+  // Deleted first, the earlier of two objects leaves the later one's creation as it is.
+  const std::uint32_t kept = model.names.length();
+  create("older");
+  create("newer");
+  remove("older");
+  remove("newer");
+  EXPECT_GT(model.names.length(), kept);
+  EXPECT_EQ(create("older"), "INFO: Object \'older\' successfully created ");
+}
+
 // Answers `request` (a request element) with the process's address space limited to what it
 // maps now and `room` bytes more: the request runs out of memory; the limit goes after it.
 std::string answer_short_of_memory(MESSAGE_HANDLER& handler, const std::string& request, std::size_t room) {

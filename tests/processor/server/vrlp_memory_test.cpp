@@ -165,6 +165,43 @@ TEST_F(VrlpDocuments, AServerKeepsNoTextOfTheDocumentsItAnswered) {
   }
 }
 
+// A server that creates objects under names never used before and deletes them, one at a time
+// or a few nested, holds no more memory after hundreds of them than after the first (each left
+// its name in the model's pool for good).
+TEST_F(VrlpDocuments, ObjectsCreatedAndDeletedUnderNewNamesLeaveNothing) {
+  SERVER server(*this, 0, {"-sb", "65536"});  // an answer in one send
+  ASSERT_TRUE(server.connected());
+  const std::string base = std::string(VRL_TEST_DATA) + "/../../resources/samples/en/power_supply.vl";
+  ASSERT_NE(server.answer("<REQUESTS><LOAD_BDC_VL><FILE_VL>" + base + "</FILE_VL></LOAD_BDC_VL></REQUESTS>")
+                .find("<BDC_LANGUAGE>en</BDC_LANGUAGE>"),
+            std::string::npos);
+  const auto name = [](int k, int j) {
+    return "o" + std::to_string(k) + "_" + std::to_string(j) + std::string(8000, 'n');
+  };
+  // Document `k` creates `nested` objects, then deletes them, the last created first; what it
+  // answered where an object was not deleted.
+  const auto create_and_delete = [&](int k, int nested) {
+    std::string requests;
+    for (int j = 0; j < nested; ++j)
+      requests += "<CREATE_OBJECT><OBJECT>" + name(k, j) + "</OBJECT><CLASS>Charger</CLASS></CREATE_OBJECT>";
+    for (int j = nested - 1; j >= 0; --j)
+      requests += "<DELETE_OBJECT><OBJECT>" + name(k, j) + "</OBJECT></DELETE_OBJECT>";
+    const std::string answer = server.answer("<REQUESTS>" + requests + "</REQUESTS>");
+    const bool done = count(answer, "<INFO>") == static_cast<std::size_t>(2 * nested) && count(answer, "<ERROR>") == 0;
+    return done ? "" : answer.substr(0, 600);
+  };
+  const int first = 50, then = ADDRESS_CHECKS ? 100 : 300;
+  for (int k = 0; k < first; ++k) ASSERT_EQ(create_and_delete(k, 1 + k % 3), "") << k;
+  const long early = server.resident_kib();
+  for (int k = first; k < first + then; ++k) ASSERT_EQ(create_and_delete(k, 1 + k % 3), "") << k;
+  const long late = server.resident_kib();
+  const VRLP_RUN done = server.stop();
+  EXPECT_EQ(done.exit_code, 0) << done.err;
+  if (!ADDRESS_CHECKS) {
+    EXPECT_LT(late - early, 1024) << "kB resident: " << early << " then " << late;
+  }
+}
+
 TEST_F(VrlpMemory, AServerUnderAnAddressLimitAnswersDocumentsPastWhatAPoolsShareWasOnceAllowed) {
   SERVER server(*this, 1024);
   ASSERT_TRUE(server.connected());

@@ -382,28 +382,39 @@ TEST(SymbolPool, ClearKeepsOrReinitialises) {
   EXPECT_EQ(pool.find(""), 1u);
 }
 
+// Cut after a few texts, and after many (the texts cut then leave the index one by one).
 TEST(SymbolPool, TruncateForgetsLaterTextsAndKeepsEarlierOnes) {
-  SYMBOL_POOL pool;
-  const std::uint32_t a = pool.intern("a");
-  const std::uint32_t shadow = pool.add_new("a");  // shadows the first "a"
-  const std::uint32_t mark = pool.length();
-  pool.intern("later");
-  pool.add_new("a");  // shadows the second "a", then goes
-  for (int k = 0; k < 200; ++k) pool.intern(("t" + std::to_string(k)).c_str());
-  pool.truncate(mark);
-  EXPECT_EQ(pool.length(), mark);
-  EXPECT_EQ(pool.find("later"), 0u);
-  EXPECT_EQ(pool.find("t7"), 0u);
-  EXPECT_EQ(pool.find("a"), shadow);
-  EXPECT_TRUE(pool.rename("a", "b"));  // the shadowed text shows again
-  EXPECT_EQ(pool.find("a"), a);
-  // Texts added after the cut take the freed bytes.
-  EXPECT_EQ(pool.intern("new"), mark + 1);
-  EXPECT_EQ(pool.find("new"), mark + 1);
-  pool.truncate(pool.length() + 10);  // nothing beyond the end
-  EXPECT_EQ(pool.find("new"), mark + 1);
+  for (const int kept : {0, 3000}) {
+    SCOPED_TRACE(kept);
+    SYMBOL_POOL pool;
+    for (int k = 0; k < kept; ++k) pool.intern(("kept" + std::to_string(k)).c_str());
+    const std::uint32_t a = pool.intern("a");
+    const std::uint32_t shadow = pool.add_new("a");  // shadows the first "a"
+    const std::uint32_t mark = pool.length();
+    pool.intern("later");
+    pool.add_new("a");  // shadows the second "a", then goes
+    pool.add_new("");   // shadows the empty text, then goes
+    pool.intern("spare", 7);
+    for (int k = 0; k < 200; ++k) pool.intern(("t" + std::to_string(k)).c_str());
+    pool.add_new("t7");
+    pool.truncate(mark);
+    EXPECT_EQ(pool.length(), mark);
+    EXPECT_EQ(pool.find("later"), 0u);
+    EXPECT_EQ(pool.find("t7"), 0u);
+    EXPECT_EQ(pool.find("spare"), 0u);
+    EXPECT_EQ(pool.find(""), 1u);
+    EXPECT_EQ(pool.find("a"), shadow);
+    for (int k = 0; k < kept; k += 97) EXPECT_NE(pool.find(("kept" + std::to_string(k)).c_str()), 0u) << k;
+    EXPECT_TRUE(pool.rename("a", "b"));  // the shadowed text shows again
+    EXPECT_EQ(pool.find("a"), a);
+    // Texts added after the cut take the freed bytes.
+    EXPECT_EQ(pool.intern("new"), mark + 1);
+    EXPECT_EQ(pool.find("new"), mark + 1);
+    EXPECT_EQ(pool.intern("t7"), mark + 5);
+    pool.truncate(pool.length() + 10);  // nothing beyond the end
+    EXPECT_EQ(pool.find("new"), mark + 1);
+  }
 }
-
 
 // A text read after its pool gave it up fails: in every build where its page went back to the
 // system (the pool emptied or cut below it), with address checks wherever it lay, on a page kept
