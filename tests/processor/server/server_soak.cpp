@@ -5,7 +5,9 @@
 // compared, and the same documents are then served again under an address-space limit of four
 // times the peak resident memory seen, every one of which must be answered. Built by target
 // benchmarks, run by hand: server_soak [DOCUMENTS [socket|files]] (both dialogues when none is
-// named). Figures are ratios of one run and memory
+// named). With "objects" (server_soak objects [DOCUMENTS], 50,000 by default), the English
+// sample is loaded and each document creates an object under a name of 200 characters never
+// used before and deletes it, through the socket. Figures are ratios of one run and memory
 // sizes, never times.
 #include <unistd.h>
 
@@ -60,10 +62,28 @@ std::string document(int k) {
 // Answers each document must hold: 3 per name pair and value, none for the comments.
 constexpr std::size_t ANSWERS_PER_DOCUMENT = 24;
 
+// The object documents' knowledge base: the English sample.
+const std::string SAMPLE = std::string(VRL_SOURCE_DIR) + "/resources/samples/en/power_supply.vl";
+
+// Object document `k`: an object of a name never used before created and deleted; the first
+// loads the knowledge base.
+std::string object_document(int k) {
+  const std::string name = "o" + number(k) + "_" + std::string(192, 'n');
+  return "<REQUESTS>" + (k == 0 ? "<LOAD_BDC_VL><FILE_VL>" + SAMPLE + "</FILE_VL></LOAD_BDC_VL>" : std::string()) +
+         "<CREATE_OBJECT><OBJECT>" + name + "</OBJECT><CLASS>Charger</CLASS></CREATE_OBJECT><DELETE_OBJECT><OBJECT>" +
+         name + "</OBJECT></DELETE_OBJECT></REQUESTS>";
+}
+
 std::size_t count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
   for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
   return n;
+}
+
+// Whether `answer` answers object document `k` whole.
+bool object_answered(const std::string& answer, int k) {
+  return answer.find("The object 'o" + number(k) + "_") != std::string::npos &&
+         answer.find("successfully deleted") != std::string::npos;
 }
 
 // Whether `answer` answers document `k` whole.
@@ -91,12 +111,20 @@ struct SOAK {
 // One front end's side of the dialogue: sends document `k`, gives its answer (empty: none).
 using EXCHANGE = std::function<std::string(const std::string&)>;
 
-// Serves `documents` documents through `exchange` to the server `pid`, then stops it.
-void serve(SOAK& soak, pid_t pid, int documents, const EXCHANGE& exchange) {
+// The documents served: document `k`, and whether an answer answers it whole.
+struct WORKLOAD {
+  std::string (*document)(int k);
+  bool (*answered)(const std::string& answer, int k);
+};
+const WORKLOAD TEXTS{&document, &answered};
+const WORKLOAD OBJECTS{&object_document, &object_answered};
+
+// Serves `documents` documents of `work` through `exchange` to the server `pid`, then stops it.
+void serve(SOAK& soak, pid_t pid, int documents, const EXCHANGE& exchange, const WORKLOAD& work) {
   for (int k = 0; k < documents; ++k) {
-    const std::string answer = exchange(document(k));
+    const std::string answer = exchange(work.document(k));
     if (answer.empty()) break;
-    if (answered(answer, k)) ++soak.answered;
+    if (work.answered(answer, k)) ++soak.answered;
     if (k + 1 == MEASURED_AFTER) soak.after_first = status_kib(pid, "VmRSS:");
     if (k + 1 == documents) {
       soak.after_last = status_kib(pid, "VmRSS:");
@@ -113,7 +141,7 @@ std::vector<std::string> limited(long kib) {
   return {"/bin/sh", "-c", "ulimit -v " + std::to_string(kib) + " && exec \"$0\" \"$@\""};
 }
 
-SOAK through_socket(int documents, long limit_kib) {
+SOAK through_socket(int documents, long limit_kib, const WORKLOAD& work) {
   SOAK soak;
   SCRATCH_DIR folder("server_soak");
   SOCKET_LISTENER front_end;
@@ -123,13 +151,13 @@ SOAK through_socket(int documents, long limit_kib) {
   if (front_end.accept()) {
     serve(soak, server.pid(), documents, [&](const std::string& text) {
       return front_end.send(message(text)) ? front_end.receive_message() : std::string();
-    });
+    }, work);
   }
   soak.exit_code = server.finish(60).exit_code;
   return soak;
 }
 
-SOAK through_files(int documents, long limit_kib) {
+SOAK through_files(int documents, long limit_kib, const WORKLOAD& work) {
   SOAK soak;
   SCRATCH_DIR folder("server_soak");
   const std::string request = folder.file("request.xml"), result = folder.file("result.xml");
@@ -151,7 +179,7 @@ SOAK through_files(int documents, long limit_kib) {
       std::this_thread::sleep_for(std::chrono::microseconds(100));
     }
     return std::string();
-  });
+  }, work);
   soak.exit_code = server.finish(60).exit_code;
   return soak;
 }
@@ -166,7 +194,25 @@ void report(const char* dialogue, const SOAK& free_run, const SOAK& limited_run,
 
 }  // namespace
 
+// Objects created and deleted under new names: resident memory after the first thousand and
+// after the last.
+int soak_objects(int documents) {
+  if (documents < MEASURED_AFTER) {
+    std::fprintf(stderr, "usage: server_soak objects [DOCUMENTS], %d documents at least\n", MEASURED_AFTER);
+    return 1;
+  }
+  const SOAK soak = through_socket(documents, 0, OBJECTS);
+  std::printf("objects: resident after %d objects created and deleted %ld kB, after %d %ld kB: %.3f of it; "
+              "%d of %d answered\n",
+              MEASURED_AFTER, soak.after_first, documents, soak.after_last,
+              static_cast<double>(soak.after_last) / static_cast<double>(soak.after_first), soak.answered, documents);
+  const bool whole = soak.answered == documents && soak.after_last <= soak.after_first * 11 / 10 && soak.exit_code == 0;
+  std::printf(whole ? "every object answered, resident memory within 10 %%\n" : "FAILED\n");
+  return whole ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
+  if (argc > 1 && std::string(argv[1]) == "objects") return soak_objects(argc > 2 ? std::atoi(argv[2]) : 50000);
   const int documents = argc > 1 ? std::atoi(argv[1]) : 100000;
   const std::string only = argc > 2 ? argv[2] : "";
   if (documents < MEASURED_AFTER || (only != "" && only != "socket" && only != "files")) {
@@ -175,13 +221,13 @@ int main(int argc, char** argv) {
   }
   bool whole = true;
   for (const auto& [dialogue, soak] :
-       {std::pair<const char*, SOAK (*)(int, long)>{"socket", &through_socket}, {"files", &through_files}}) {
+       {std::pair<const char*, SOAK (*)(int, long, const WORKLOAD&)>{"socket", &through_socket}, {"files", &through_files}}) {
     if (only != "" && only != dialogue) continue;
     std::fprintf(stderr, "%s, no limit\n", dialogue);
-    const SOAK free_run = soak(documents, 0);
+    const SOAK free_run = soak(documents, 0, TEXTS);
     const long limit = 4 * free_run.peak;
     std::fprintf(stderr, "%s, under ulimit -v %ld\n", dialogue, limit);
-    const SOAK limited_run = soak(documents, limit);
+    const SOAK limited_run = soak(documents, limit, TEXTS);
     report(dialogue, free_run, limited_run, limit, documents);
     whole = whole && free_run.answered == documents && limited_run.answered == documents &&
             free_run.after_last <= free_run.after_first * 11 / 10 &&
