@@ -119,7 +119,11 @@ class PERSISTENT_ARRAY {
   const T* items_from(std::size_t index) const { return leaf_of(index)->items + index % LEAF_ITEMS; }
 
   /// The summary of every item, SUMMARY::empty() for an empty array.
-  SUMMARY summary() const { return root_ != nullptr ? root_->summary : SUMMARY::empty(); }
+  SUMMARY summary() const {
+    if (root_ == nullptr) return SUMMARY::empty();
+    freshen(root_, levels_, 0);
+    return root_->summary;
+  }
 
   /// Calls `visit(first, mine, theirs, count)` for every page of items from `from` to `to`
   /// (excluded) that this array and `other` do not share: `count` items from index `first`;
@@ -158,8 +162,11 @@ class PERSISTENT_ARRAY {
   }
 
  private:
+  /// A page's summary is made again when it is asked for after a write below it (`stale`):
+  /// many writes in a row cost one summary a page.
   struct NODE {
     std::uint32_t refs = 1;
+    bool stale = false;
     SUMMARY summary = SUMMARY::empty();
   };
   struct LEAF : NODE {
@@ -260,24 +267,37 @@ class PERSISTENT_ARRAY {
     }
   }
 
-  /// Recomputes the summaries on the path of `index` (its pages are this array's own).
+  /// Marks the summaries on the path of `index` stale (its pages are this array's own).
   void refresh_summaries(std::size_t index) {
-    if constexpr (!std::is_same_v<SUMMARY, NO_SUMMARY>) {
-      NODE* path[40];
+    if constexpr (SUMMARISED) {
       NODE* node = root_;
-      for (unsigned level = levels_; level > 0; --level) {
-        path[level] = node;
+      for (unsigned level = levels_;; --level) {
+        node->stale = true;
+        if (level == 0) break;
         node = static_cast<INNER*>(node)->children[child_of(index, level)];
       }
-      const std::size_t first = index - index % LEAF_ITEMS;
-      node->summary = SUMMARY::of_items(static_cast<LEAF*>(node)->items, first, count_from(first, LEAF_ITEMS), context());
-      for (unsigned level = 1; level <= levels_; ++level) {
-        INNER* inner = static_cast<INNER*>(path[level]);
+    }
+  }
+  /// Makes the stale summaries of a page `level` levels above the leaves, holding the items
+  /// from `first`, and of the pages below it, again. A page shared since is the same pages:
+  /// its summary is the same for every array that holds it.
+  void freshen(NODE* node, unsigned level, std::size_t first) const {
+    if constexpr (SUMMARISED) {
+      if (!node->stale) return;
+      if (level == 0) {
+        node->summary = SUMMARY::of_items(static_cast<LEAF*>(node)->items, first, count_from(first, LEAF_ITEMS), context());
+      } else {
+        const std::size_t child = span(level);
         SUMMARY summary = SUMMARY::empty();
-        for (NODE* child : inner->children)
-          if (child != nullptr) summary = SUMMARY::combine(summary, child->summary);
-        inner->summary = summary;
+        for (unsigned k = 0; k < FANOUT; ++k) {
+          NODE* next = static_cast<INNER*>(node)->children[k];
+          if (next == nullptr) break;
+          freshen(next, level - 1, first + k * child);
+          summary = SUMMARY::combine(summary, next->summary);
+        }
+        node->summary = summary;
       }
+      node->stale = false;
     }
   }
 
@@ -314,6 +334,7 @@ class PERSISTENT_ARRAY {
   template <class ENTER, class LEAF_VISIT>
   void walk(const NODE* node, unsigned level, std::size_t first, ENTER& enter, LEAF_VISIT& leaf) const {
     const std::size_t items = level == 0 ? LEAF_ITEMS : span(level) * FANOUT;
+    freshen(const_cast<NODE*>(node), level, first);
     if (!enter(node->summary, first, count_from(first, items))) return;
     if (level == 0) {
       leaf(first, static_cast<const LEAF*>(node)->items, count_from(first, LEAF_ITEMS));
