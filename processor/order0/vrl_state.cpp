@@ -113,7 +113,7 @@ VRL_STATE::VRL_STATE(const VRL_STATE& state, const ATTR_VALUES* source)
       index_(state.index_),
       classes_(state.classes_),
       exponentials_kept_(state.exponentials_kept_),
-      memo_(state.memo_) {
+      memo_(state.successors_memo_ == nullptr ? state.memo_ : *state.successors_memo_) {
   take_occurrences(state);
 }
 
@@ -836,7 +836,13 @@ VRL_STATE* VRL_STATE::next_state(const ATTR_VALUES* source) {
 
 bool VRL_STATE::stabilize() {
   // From the stabilisation that gave the values this state starts from.
-  return model_->stabilize(*this, memo_, whole_way_) > 0;
+  const bool stable = model_->stabilize(*this, memo_, whole_way_) > 0;
+  // A course that carries much makes its successors go the whole way: the first successor's
+  // serves the others.
+  if (stable && memo_.complete && previous_ != nullptr && previous_->successors_memo_ == nullptr &&
+      (!previous_->memo_.complete || previous_->memo_.carried.size() > 64 + 2 * memo_.carried.size()))
+    previous_->successors_memo_ = std::make_shared<const STABILIZATION_MEMO>(memo_);
+  return stable;
 }
 
 void VRL_STATE::save_changes(HISTORY_ENTRY& entry) const {

@@ -5,6 +5,7 @@
 #define VRLP_ORDER0_VRL_STATE_H
 
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -301,6 +302,11 @@ class VRL_STATE : public ATTR_VALUES {
   /// The last stabilisation, its predecessor's until this state's: the course of the values
   /// through it and the rules it applied.
   STABILIZATION_MEMO memo_;
+  /// The course its successors start from when its own is not complete or carries many values
+  /// from its start to its end (the first state's, from the model's values): the first
+  /// successor's. Any complete course of the model serves a stabilisation as the one it
+  /// starts from.
+  std::shared_ptr<const STABILIZATION_MEMO> successors_memo_;
 
   friend class VRL_SEQUENCE;
 };
