@@ -60,6 +60,9 @@ class BUILT_PROGRAM_CHILD {
     dup2(in, 0);
     dup2(out, 1);
     dup2(err, 2);
+    // Files the test's other threads have open at the fork (a request being written) stay theirs:
+    // a server holding one open for writing would wait for it for good.
+    close_range(3, ~0U, 0);
     unsetenv("MMI_SIMU");
     unsetenv("MMI_Simu");
     for (const auto& [variable, value] : environment) setenv(variable.c_str(), value.c_str(), 1);
