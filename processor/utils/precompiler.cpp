@@ -47,6 +47,44 @@ off_t file_size(const std::string& path) {
   return ::stat(SYSTEM_NAME(path).c_str(), &info) == 0 ? info.st_size : -1;
 }
 
+// Whether the file at `path` names files to include (an "#include" line) and is not all UTF-8:
+// then it is read as Latin-1. False when it cannot be read (the preprocessor then says why).
+bool includes_from_latin1(const std::string& path) {
+  const int in = ::open(SYSTEM_NAME(path).c_str(), O_RDONLY | O_CLOEXEC);
+  if (in < 0) return false;
+  static constexpr char INCLUDE[] = "include";
+  unsigned char buffer[65536];
+  bool utf8 = true, includes = false;
+  int awaited = 0;  // continuation bytes the UTF-8 sequence begun still needs
+  int stage = 0;    // in a line: 0 blanks, 1 blanks after '#', 2 + k letters of "include", -1 the rest
+  ssize_t n;
+  while ((utf8 || !includes) && ((n = ::read(in, buffer, sizeof buffer)) > 0 || (n < 0 && errno == EINTR))) {
+    for (ssize_t k = 0; k < n; ++k) {
+      const unsigned char c = buffer[k];
+      if (awaited > 0) {
+        utf8 = utf8 && (c & 0xC0) == 0x80;
+        --awaited;
+      } else if (c >= 0x80) {
+        awaited = c >= 0xC2 && c <= 0xDF ? 1 : c >= 0xE0 && c <= 0xEF ? 2 : c >= 0xF0 && c <= 0xF4 ? 3 : 0;
+        utf8 = utf8 && awaited > 0;
+      }
+      if (c == '\n' || c == '\r') {
+        stage = 0;
+      } else if (stage == 0 || stage == 1) {
+        if (c != ' ' && c != '\t') stage = stage == 0 && c == '#' ? 1 : stage == 1 && c == 'i' ? 3 : -1;
+      } else if (stage >= 2) {
+        stage = c == static_cast<unsigned char>(INCLUDE[stage - 2]) ? stage + 1 : -1;
+        if (stage == 2 + static_cast<int>(sizeof INCLUDE) - 1) {
+          includes = true;
+          stage = -1;
+        }
+      }
+    }
+  }
+  ::close(in);
+  return includes && (!utf8 || awaited != 0);
+}
+
 // A private directory of one run with the preprocessed text "cpp.tmp" and the diagnostics
 // "cpp_out.tmp"; always removed at the end: a failure reports the diagnostics first. Held while
 // it is used, so that a later run removes what a killed one left, and nothing else.
@@ -82,6 +120,10 @@ class PRECOMP_WORK_DIR {
     while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
     for (char& c : text)
       if (c == '\0') c = ' ';
+    // The preprocessor names files as the system spells them: they are shown as texts.
+    std::string spelled;
+    spelled.swap(text);
+    text_of_system_name(spelled.c_str(), text);
     if (!text.empty()) details += " :\n" + text;
     reporter->report("RPG_error_in_precompiling", details.c_str());
   }
@@ -279,6 +321,11 @@ bool precompile_to_buffer(ERROR_MANAGER* reporter, const char* source, bool sour
       if (reporter) reporter->report("ALL_error_in_open_file", source ? source : "null");
       return false;
     }
+    // The preprocessor looks up an included file by the bytes of its name: a Latin-1 text that
+    // includes files is read as such, so that it names them in UTF-8 as the system spells them,
+    // and comes out in UTF-8, which the scanner folds back into Latin-1 (line markers keep the
+    // spelling).
+    if (system_spells_utf8() && includes_from_latin1(path)) args.push_back("-finput-charset=ISO-8859-1");
     args.push_back(system_spelling(path.c_str()));
   } else if (!runner.attach_stream(nullptr, PROGRAM_RUNNER::STREAM_INPUT)) {
     return false;

@@ -98,7 +98,10 @@ class PREPROCESSED_TEXT {
 /// Preprocesses a file (`source_is_file`) or the text `source` into `out` (replaced; NUL
 /// bytes kept; on a failure, what the preprocessor wrote before it failed), with the
 /// reports of `precompile_to_text`. The preprocessor writes into a memory file (a pipe where
-/// the system has none), taken as it stands once the preprocessor has ended.
+/// the system has none), taken as it stands once the preprocessor has ended. Where the system
+/// spells names in UTF-8, a source file that includes files and is not all UTF-8 is read as
+/// Latin-1: its included files are looked up as the system spells their names, and the text
+/// comes out in UTF-8.
 bool precompile_to_buffer(ERROR_MANAGER* reporter, const char* source, bool source_is_file,
                           PREPROCESSED_TEXT& out, const PRECOMP_OPTIONS& options);
 /// Preprocesses a file (`source_is_file`) or the text `source` into `out` (replaced; NUL

@@ -1,7 +1,8 @@
 // vrlp_file_names_test.cpp: file names with accents, in a folder "Études/Modèles", reach the file
 // system as it spells them (UTF-8) whatever names them: the command line, a parameter file or a
-// request document in UTF-8 or in ISO-8859-1, a macro file included, the generator's files. They
-// are shown as they were written: on the console in UTF-8, in answers as texts of their document.
+// request document in UTF-8 or in ISO-8859-1, a macro file included, the `#include` lines of a
+// knowledge base or a macro file, the generator's files. They are shown as they were written: on
+// the console in UTF-8, in answers as texts of their document.
 // A name the processor's texts (ISO 8859-1) cannot hold is refused with a message that says so.
 //
 // The names are written in UTF-8 (u8 literals); `latin1` gives them as an ISO-8859-1 document
@@ -244,6 +245,53 @@ TEST_F(VrlpFileNames, ParameterFileFolderWithAnAccentServes) {
   EXPECT_EQ(served.exit_code, 0) << served.err;
   EXPECT_TRUE(contains(read_whole(served_folder + "/result.xml"), "End of process.exe")) << served.err;
 }
+
+// A knowledge base, a fact base and a macro file, in UTF-8 or in ISO-8859-1, whose `#include`
+// lines name a file in a folder with accents, in their own encoding: the preprocessor finds each
+// under the name the system spells, and all three load cleanly.
+class VrlpIncludeNames : public VrlpFileNames, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(VrlpIncludeNames, IncludedFilesAreFound) {
+  const bool in_utf8 = GetParam();
+  auto spell = [in_utf8](const std::string& text) { return in_utf8 ? text : latin1(text); };
+  const std::string kb = read(STUDY + "/kb.vl");
+  const std::size_t from = kb.find("RELIABILITY_MMODEL");
+  const std::size_t to = kb.find("CLASS Fan");
+  ASSERT_TRUE(from != std::string::npos && to != std::string::npos);
+  const std::string included = utf8(u8"Pièces é/modèle g.h");
+  fs::create_directories(file(STUDY + "/" + utf8(u8"Pièces é")));
+  write(STUDY + "/" + included, spell(utf8(u8"(* Le modèle G, inclus. *)\n")) + kb.substr(from, to - from));
+  const std::string include_line = "#include \"" + spell(included) + "\"\n";
+  write(STUDY + "/" + utf8(u8"base incluse.vl"),
+        spell(utf8(u8"(* Une base à inclusion. *)\n")) + kb.substr(0, from) + include_line + kb.substr(to));
+  write(STUDY + "/" + utf8(u8"macro incluse.vl"), spell(utf8(u8"(* Macros réunies. *)\n")) + include_line);
+  const std::string facts = utf8(u8"Pièces é/faits é.h");
+  write(STUDY + "/" + facts, read(STUDY + "/facts.vl"));
+  write(STUDY + "/" + utf8(u8"faits inclus.vl"),
+        spell(utf8(u8"(* Les faits, inclus. *)\n#include \"") + facts) + "\"\n");
+  write("r.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<REQUESTS><LOAD_BDC_VL><FILE_VL>" + STUDY + "/" +
+                     utf8(u8"base incluse.vl") + "</FILE_VL></LOAD_BDC_VL><LOAD_BDF_VL FILE=\"" + STUDY + "/" +
+                     utf8(u8"faits inclus.vl") + "\"/><START_MODE><MODE>SIMU</MODE><FILE_MACRO>./" +
+                     STUDY + "/" + utf8(u8"macro incluse.vl") + "</FILE_MACRO></START_MODE><STATUS/>"
+                     "<END_MODE><MODE>SIMU</MODE></END_MODE></REQUESTS>\n");
+  const VRLP_RUN request = run({"-lang", "en", "-testxml", "r.xml"});
+  EXPECT_EQ(request.exit_code, 0) << request.err;
+  const std::string answer = read("result.xml");
+  EXPECT_TRUE(contains(answer, "SIMU mode successfully started")) << answer;
+  EXPECT_EQ(answer.find("<CRITICITY>FATAL"), std::string::npos) << answer;
+  EXPECT_EQ(answer.find("<CRITICITY>ERROR"), std::string::npos) << answer;
+
+  // An included file that is missing is named in the answer as the line wrote it.
+  const std::string missing = utf8(u8"Pièces é/absente.h");
+  write(STUDY + "/" + utf8(u8"base manquante.vl"), "#include \"" + spell(missing) + "\"\n");
+  write("r.xml", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<REQUESTS><LOAD_BDC_VL><FILE_VL>" + STUDY + "/" +
+                     utf8(u8"base manquante.vl") + "</FILE_VL></LOAD_BDC_VL></REQUESTS>\n");
+  EXPECT_EQ(run({"-lang", "en", "-testxml", "r.xml"}).exit_code, 0);
+  EXPECT_TRUE(contains(read("result.xml"), latin1(missing) + ": No such file")) << read("result.xml");
+}
+
+INSTANTIATE_TEST_SUITE_P(Documents, VrlpIncludeNames, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Utf8" : "Latin1"; });
 
 // LOAD_BDC_VL of "études/power_supply.vl" in a UTF-8 request loads the base, and leaves the
 // process able to go on; the command line loads it too and names it in UTF-8.
