@@ -47,9 +47,9 @@ run_tests watched ctest --test-dir "$build" -j "$jobs" --output-on-failure -LE r
 bash "$root/scripts/check_deps.sh" --record "$record" "$build"
 
 # The sanitized tree builds what its tests need, no workbench windows (see tests/workbench), at -O1:
-# the sanitizers' instrumentation makes -O2 twice as long to compile. Its simulation checks every
-# step against the same step computed the whole way (VRL_SIMULATION_CHECK), over every simulation
-# its tests and the chain corpus run.
+# the sanitizers' instrumentation makes -O2 twice as long to compile. Its tests check every step
+# of a simulation against the same step computed the whole way (VRL_SIMULATION_CHECK), over every
+# simulation they and the chain corpus run (the end-to-end tests run vrlp_checked for vrlp).
 asan=$root/build-asan
 bash "$root/scripts/build.sh" "$asan" -DVRL_SANITIZE=ON -DVRL_WERROR=ON -DVRL_UNITY_BUILD=ON -DVRL_SIMULATION_CHECK=ON \
   "-DCMAKE_C_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG" "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"

@@ -102,7 +102,7 @@ class STABILIZATION {
       : model_(model), state_(state), memo_(memo), reporter_(order0_reporter()) {}
 
   /// 1 done, 0 failed; the memo then tells this stabilization.
-  int run(bool whole_way);
+  int run();
 
  private:
   /// A stage: 1 done, 0 failed; its run then kept in little room.
@@ -228,7 +228,7 @@ class STABILIZATION {
 // ---------------------------------------------------------------------------------------------
 // The stabilization
 
-int STABILIZATION::run(bool whole_way) {
+int STABILIZATION::run() {
   // The whole way works on the state's words flat; they are shared pages again at the end.
   struct FLAT_END {
     ATTR_VALUES& state;
@@ -251,7 +251,7 @@ int STABILIZATION::run(bool whole_way) {
   const VALUE_WORDS before = state_.words();
   const bool usable = old_.complete && old_.runs.size() == stages_with_rules && old_.final.size() == before.size() &&
                       old_.input.size() == before.size();
-  if (usable && !whole_way) {
+  if (usable) {
     // What the state starts from unlike the previous stabilization's input, resets apart: what
     // the step changed, and what that stabilization carried from its input to its end.
     auto consider = [&](std::uint32_t slot) {
@@ -861,8 +861,8 @@ std::uint32_t STABILIZATION::apply(EVAL_STAGE& stage, ATTR_VALUES& start, std::u
 // ---------------------------------------------------------------------------------------------
 // The model's entries
 
-int EVAL_MODEL::stabilize(ATTR_VALUES& state, STABILIZATION_MEMO& memo, bool whole_way) {
-  return STABILIZATION(*this, state, memo).run(whole_way);
+int EVAL_MODEL::stabilize(ATTR_VALUES& state, STABILIZATION_MEMO& memo) {
+  return STABILIZATION(*this, state, memo).run();
 }
 
 void EVAL_MODEL::used_rules_of(const STABILIZATION_MEMO& memo, std::uint32_t most, USED_RULE_LIST& used) const {

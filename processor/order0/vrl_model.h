@@ -157,10 +157,11 @@ class EVAL_MODEL {
   /// first; a rule of a stage that works attribute by attribute meets its condition once a
   /// turn, at its first attribute. `memo` tells the stabilization that gave the values the
   /// state starts from (the state's own, or its predecessor's; none when empty), and then this
-  /// one. Unless `whole_way`, only what the change since concerns is applied and reset again,
-  /// each stage taking the rest from the memo, with the result of the whole way; a stage that
-  /// the change concerns too widely is saturated the whole way. 1 done, 0 failed.
-  int stabilize(ATTR_VALUES& state, STABILIZATION_MEMO& memo, bool whole_way);
+  /// one. From a memo, only what the change since concerns is applied and reset again, each
+  /// stage taking the rest from the memo, with the result of the whole way; a stage that the
+  /// change concerns too widely, and every stage without memo, is saturated the whole way.
+  /// 1 done, 0 failed.
+  int stabilize(ATTR_VALUES& state, STABILIZATION_MEMO& memo);
   /// The first `most` rules a stabilization applied, from their description in `memo`.
   void used_rules_of(const STABILIZATION_MEMO& memo, std::uint32_t most, USED_RULE_LIST& used) const;
 

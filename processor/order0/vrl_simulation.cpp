@@ -137,7 +137,7 @@ bool VRL_SIMULATION::start(std::int32_t mode) {
   ERROR_MANAGER& reporter = ::reporter();
   if (sequence_ != nullptr) return !reporter.report("VRLSEQ_error_simu_already_started");
   if (model_ == nullptr) return not_loaded();
-  sequence_ = new_interactive_sequence(*model_, mode);
+  sequence_ = new VRL_SEQUENCE_INT(*model_, mode);
   if (model_->complete(true) && sequence_->initialize()) {
     reporter.report("VRLSEQ_info_simu_started");
     return true;

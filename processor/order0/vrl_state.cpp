@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <string>
+#include <utility>
 
 #include "order0/operation_catalogue.h"
 #include "order0/order0_globals.h"
@@ -109,46 +110,12 @@ VRL_STATE::VRL_STATE(EVAL_MODEL& model, bool exponential_kept)
 VRL_STATE::VRL_STATE(const VRL_STATE& state, const ATTR_VALUES* source)
     : ATTR_VALUES(source != nullptr ? *source : static_cast<const ATTR_VALUES&>(state)),
       model_(state.model_),
-      whole_way_(state.whole_way_),
       index_(state.index_),
       classes_(state.classes_),
       exponentials_kept_(state.exponentials_kept_),
       memo_(state.successors_memo_ == nullptr ? state.memo_ : *state.successors_memo_) {
   take_occurrences(state);
 }
-
-VRL_STATE::VRL_STATE(const VRL_STATE& state, AS_IT_STANDS, bool whole_way)
-    : ATTR_VALUES(state),
-      previous_(state.previous_),
-      model_(state.model_),
-      whole_way_(whole_way || state.whole_way_),
-      index_(state.index_),
-      classes_(state.classes_),
-      exponentials_kept_(state.exponentials_kept_),
-      records_(state.records_),
-      parameters_(state.parameters_),
-      interpreter_(state.interpreter_ == &state ? this : state.interpreter_),
-      candidates_(state.candidates_),
-      touched_(state.touched_),
-      computed_values_(state.computed_values_),
-      computed_(state.computed_),
-      noisy_occurrences_(state.noisy_occurrences_),
-      compute_entry_(state.compute_entry_),
-      run_constant_date_(state.run_constant_date_),
-      exponential_dated_(state.exponential_dated_),
-      first_exponential_(state.first_exponential_),
-      first_exponential_date_(state.first_exponential_date_),
-      constant_time_count_(state.constant_time_count_),
-      timed_count_(state.timed_count_),
-      multiple_instantaneous_(state.multiple_instantaneous_),
-      instantaneous_run_(state.instantaneous_run_),
-      date_(state.date_),
-      entry_date_(state.entry_date_),
-      next_date_(state.next_date_),
-      constant_time_date_(state.constant_time_date_),
-      state_kind_(state.state_kind_),
-      sums_before_(state.sums_before_),
-      memo_(state.memo_) {}
 
 void VRL_STATE::take_occurrences(const VRL_STATE& state) {
   records_ = state.records_;
@@ -414,9 +381,9 @@ std::vector<CANDIDATE_ITEM> VRL_STATE::active_items() const {
 std::vector<std::uint32_t> VRL_STATE::rules_to_refresh() const {
   std::vector<std::uint32_t> rules;
   const auto count = static_cast<std::uint32_t>(records_.size());
-  // After a reset, at an entry date not above -1 (exponential records then written as they
-  // stand), and the whole way, every rule.
-  if (!computed_ || !(entry_date_ > -1.0) || whole_way_) {
+  // After a reset, and at an entry date not above -1 (exponential records then written as
+  // they stand), every rule.
+  if (refreshes_all()) {
     rules.resize(count);
     for (std::uint32_t i = 1; i <= count; ++i) rules[i - 1] = i;
     return rules;
@@ -454,9 +421,9 @@ std::vector<std::uint32_t> VRL_STATE::rules_to_refresh() const {
 bool VRL_STATE::refresh_records() {
   bool result = true;
   // Exponential records are computed afresh in each state, and kept by the candidates while
-  // their date is the entry date (an entry date not above -1, or the whole way, leaves them as
-  // written, to be computed again at the next computation).
-  const bool keep = exponentials_kept_ && entry_date_ > -1.0 && !whole_way_;
+  // their date is the entry date (an entry date not above -1 leaves them as written, to be
+  // computed again at the next computation).
+  const bool keep = exponentials_kept_ && entry_date_ > -1.0;
   std::vector<std::uint32_t> written;
   std::vector<double> values;
   ERROR_MANAGER& reporter = order0_reporter();
@@ -483,9 +450,9 @@ bool VRL_STATE::refresh_records() {
   return result;
 }
 
-void VRL_STATE::gather_candidates() {
+void VRL_STATE::gather_candidates(bool afresh) {
   run_constant_date_ = -1.0;
-  if (whole_way_ || !gather_by_dates()) gather_rule_after_rule();
+  if (afresh || !gather_by_dates()) gather_rule_after_rule();
 }
 
 bool VRL_STATE::gather_by_dates() {
@@ -633,10 +600,11 @@ bool VRL_STATE::compute_transitions() {
   exponential_dated_ = false;
   first_exponential_ = 0;
   first_exponential_date_ = -1.0;
+  const bool afresh = refreshes_all();
   bool result = refresh_records();
   interpreter_ = this;
   compute_entry_ = entry_date_;
-  gather_candidates();
+  gather_candidates(afresh);
   if (!check_simultaneous()) result = false;
   // Dates of rules that are no candidates age with the time the state lasts.
   if (model_->model_type_bits() >= 8 && previous_ != nullptr && entry_date_ < next_date_) {
@@ -836,7 +804,7 @@ VRL_STATE* VRL_STATE::next_state(const ATTR_VALUES* source) {
 
 bool VRL_STATE::stabilize() {
   // From the stabilisation that gave the values this state starts from.
-  const bool stable = model_->stabilize(*this, memo_, whole_way_) > 0;
+  const bool stable = model_->stabilize(*this, memo_) > 0;
   // A course that carries much makes its successors go the whole way: the first successor's
   // serves the others.
   if (stable && memo_.complete && previous_ != nullptr && previous_->successors_memo_ == nullptr &&
@@ -916,20 +884,6 @@ double VRL_STATE::sum_through(const VRL_EXPR& node) {
 VRL_STATE_INT::VRL_STATE_INT(EVAL_MODEL& model) : VRL_STATE(model, true) {}
 
 VRL_STATE_INT::VRL_STATE_INT(const VRL_STATE_INT& state, const ATTR_VALUES* source) : VRL_STATE(state, source) {}
-
-VRL_STATE_INT::VRL_STATE_INT(const VRL_STATE_INT& state, AS_IT_STANDS tag, bool whole_way)
-    : VRL_STATE(state, tag, whole_way),
-      total_known_(state.total_known_),
-      total_rate_(state.total_rate_),
-      step_(state.step_),
-      step_value_(state.step_value_),
-      step_factors_(state.step_factors_),
-      carried_(state.carried_),
-      cumulated_(state.cumulated_),
-      cumulated_mean_time_(state.cumulated_mean_time_),
-      cumulated_probability_(state.cumulated_probability_),
-      used_rules_(state.used_rules_),
-      used_listed_(state.used_listed_) {}
 
 VRL_STATE* VRL_STATE_INT::make_successor(const ATTR_VALUES* source) const { return new VRL_STATE_INT(*this, source); }
 
@@ -1263,38 +1217,70 @@ bool VRL_SEQUENCE::fire_next() {
   return true;
 }
 
-VRL_STATE* VRL_SEQUENCE_INT::new_initial_state() { return new VRL_STATE_INT(*model_); }
+namespace {
 
-void VRL_SEQUENCE_INT::prepare_initial_state() {
-  occurrence_report_switches() = OCCURRENCE_REPORT_SWITCHES();
-  if (initial_ == nullptr) initial_ = current_ = new_initial_state();
-  VRL_SEQUENCE::backtrack_all();
+SEQUENCE_WATCHER* sequence_watcher = nullptr;
+
+}  // namespace
+
+SEQUENCE_WATCHER* watch_sequences(SEQUENCE_WATCHER* watcher) { return std::exchange(sequence_watcher, watcher); }
+
+template <class F>
+bool VRL_SEQUENCE_INT::watched(SEQUENCE_STEP step, const char* first, const char* second, const char* third,
+                               F operation) {
+  SEQUENCE_WATCHER* watcher = sequence_watcher;
+  if (watcher == nullptr) return operation();
+  watcher->before(*this, step, first, second, third);
+  const bool result = operation();
+  watcher->after(*this, step, result);
+  return result;
 }
 
+VRL_SEQUENCE_INT::~VRL_SEQUENCE_INT() {
+  if (sequence_watcher != nullptr) sequence_watcher->ended(*this);
+}
+
+VRL_STATE* VRL_SEQUENCE_INT::new_initial_state() { return new VRL_STATE_INT(*model_); }
+
 bool VRL_SEQUENCE_INT::initialize() {
-  prepare_initial_state();
-  if (start_mode_ != 0) return true;
-  return current_->stabilize() && current_->compute_transitions();
+  return watched(SEQUENCE_STEP::INITIALISATION, nullptr, nullptr, nullptr, [&] {
+    occurrence_report_switches() = OCCURRENCE_REPORT_SWITCHES();
+    if (initial_ == nullptr) initial_ = current_ = new_initial_state();
+    VRL_SEQUENCE::backtrack_all();
+    if (start_mode_ != 0) return true;
+    return current_->stabilize() && current_->compute_transitions();
+  });
+}
+
+bool VRL_SEQUENCE_INT::backtrack() {
+  return watched(SEQUENCE_STEP::BACKTRACK, nullptr, nullptr, nullptr, [&] { return VRL_SEQUENCE::backtrack(); });
 }
 
 void VRL_SEQUENCE_INT::backtrack_all() {
-  VRL_SEQUENCE::backtrack_all();
-  if (initial_ != nullptr) initial_->compute_transitions();
+  watched(SEQUENCE_STEP::BACK_TO_START, nullptr, nullptr, nullptr, [&] {
+    VRL_SEQUENCE::backtrack_all();
+    return initial_ == nullptr || initial_->compute_transitions();
+  });
 }
 
 bool VRL_SEQUENCE_INT::choose_transition_by_name(const char* object, const char* rule, const char* transition) {
-  return current_int() != nullptr && current_int()->choose_transition_by_name(object, rule, transition);
+  return watched(SEQUENCE_STEP::CHOICE, object, rule, transition, [&] {
+    return current_int() != nullptr && current_int()->choose_transition_by_name(object, rule, transition);
+  });
 }
 
 bool VRL_SEQUENCE_INT::load_configuration(const char* path, const char* name) {
-  return current_ != nullptr && current_->load_configuration(path, name);
+  return watched(SEQUENCE_STEP::CONFIGURATION, path, name, nullptr,
+                 [&] { return current_ != nullptr && current_->load_configuration(path, name); });
 }
 
 bool VRL_SEQUENCE_INT::fire_next() {
-  if (current_ == nullptr) return false;
-  // A step that could not be made fails too, not only the computation of the candidates.
-  const bool fired = VRL_SEQUENCE::fire_next();
-  const bool result = current_->compute_transitions();
-  if (!result) end_mark_ = true;
-  return fired && result;
+  return watched(SEQUENCE_STEP::FIRE, nullptr, nullptr, nullptr, [&] {
+    if (current_ == nullptr) return false;
+    // A step that could not be made fails too, not only the computation of the candidates.
+    const bool fired = VRL_SEQUENCE::fire_next();
+    const bool result = current_->compute_transitions();
+    if (!result) end_mark_ = true;
+    return fired && result;
+  });
 }

@@ -184,12 +184,6 @@ class VRL_STATE : public ATTR_VALUES {
   /// The initial form; with `exponential_kept`, the records of exponential rules are computed
   /// again in every state and kept by what the candidates say of them (the interactive state).
   VRL_STATE(EVAL_MODEL& model, bool exponential_kept);
-  /// Tag of the copy of a state as it stands.
-  struct AS_IT_STANDS {};
-  /// A copy of `state` as it stands, linked to nothing: it reads `state`'s predecessor as its
-  /// own. With `whole_way`, the copy and its successors compute every step the whole way: every
-  /// record computed again and written as it stands, every stage saturated rule after rule.
-  VRL_STATE(const VRL_STATE& state, AS_IT_STANDS, bool whole_way);
   /// The firing of a step of `next_state`.
   virtual VRL_STATE* fire_step(const ATTR_VALUES* source);
   /// Drops all but one of the candidates that compete at the next date, by policy.
@@ -253,18 +247,21 @@ class VRL_STATE : public ATTR_VALUES {
   bool refresh_records();
   /// The rules `refresh_records` computes again, ascending.
   std::vector<std::uint32_t> rules_to_refresh() const;
+  /// Whether `refresh_records` computes every rule again: after a reset (no record computed
+  /// since), and at an entry date not above -1.
+  bool refreshes_all() const { return !computed_ || !(entry_date_ > -1.0); }
   /// The candidate list, counts and dates from the records, as rule after rule would give
-  /// them: from the records' summaries when every plain record with a chosen transition is
-  /// dated from the entry date on (the constant-time and other timed records taken by date,
-  /// in runs), else rule after rule.
-  void gather_candidates();
+  /// them: rule after rule when the records were all computed `afresh` (which costs no more
+  /// than their computation); else from the records' summaries when every plain record with a
+  /// chosen transition is dated from the entry date on (the constant-time and other timed
+  /// records taken by date, in runs), rule after rule otherwise.
+  void gather_candidates(bool afresh);
   bool gather_by_dates();
   void gather_rule_after_rule();
 
   VRL_STATE* previous_ = nullptr;
   VRL_STATE* next_ = nullptr;
   EVAL_MODEL* model_;
-  bool whole_way_ = false;  ///< Every step computed the whole way (see the copy as it stands).
   const SIMULATION_INDEX* index_;
   /// The rules' record classes (of the index); exponential records kept by the candidates when
   /// `exponentials_kept_`.
@@ -388,8 +385,6 @@ class VRL_STATE_INT : public VRL_STATE {
   const USED_RULE_LIST& used_rules() const;
 
  protected:
-  /// A copy of `state` as it stands (see `VRL_STATE`'s).
-  VRL_STATE_INT(const VRL_STATE_INT& state, AS_IT_STANDS, bool whole_way);
   VRL_STATE* fire_step(const ATTR_VALUES* source) override;
 
  private:
@@ -410,6 +405,32 @@ class VRL_STATE_INT : public VRL_STATE {
   mutable USED_RULE_LIST used_rules_;
   mutable bool used_listed_ = true;  ///< `used_rules_` holds the list.
 };
+
+class VRL_SEQUENCE_INT;
+
+/// The steps of an interactive sequence, as its watcher is told of them.
+enum class SEQUENCE_STEP : std::uint8_t {
+  INITIALISATION,
+  FIRE,
+  BACKTRACK,
+  BACK_TO_START,
+  CHOICE,         ///< Object, rule and transition names (each may be null).
+  CONFIGURATION,  ///< File path and configuration name.
+};
+
+/// What watches the interactive sequences from outside the simulation: told before and after
+/// each step of a sequence, with the step's arguments, and when the sequence ends. The
+/// simulation sets none; a test program sets its check.
+class SEQUENCE_WATCHER {
+ public:
+  virtual ~SEQUENCE_WATCHER() = default;
+  virtual void before(VRL_SEQUENCE_INT& sequence, SEQUENCE_STEP step, const char* first, const char* second,
+                      const char* third) = 0;
+  virtual void after(VRL_SEQUENCE_INT& sequence, SEQUENCE_STEP step, bool result) = 0;
+  virtual void ended(VRL_SEQUENCE_INT& sequence) = 0;
+};
+/// Sets the watcher of every interactive sequence (null: none); the one set before.
+SEQUENCE_WATCHER* watch_sequences(SEQUENCE_WATCHER* watcher);
 
 /// A path through the model: the chain of states from the initial one to the current one,
 /// with one history entry per step plus the open one.
@@ -433,6 +454,7 @@ class VRL_SEQUENCE {
   /// that holds in the current state; 0 when none.
   std::uint32_t first_target(std::uint32_t from, std::int32_t kind) const;
 
+  EVAL_MODEL& model() const { return *model_; }
   VRL_STATE* current() const { return current_; }
   VRL_STATE* initial() const { return initial_; }
   const std::vector<HISTORY_ENTRY>& history() const { return history_; }
@@ -455,31 +477,32 @@ class VRL_SEQUENCE {
 class VRL_SEQUENCE_INT : public VRL_SEQUENCE {
  public:
   VRL_SEQUENCE_INT(EVAL_MODEL& model, std::int32_t start_mode) : VRL_SEQUENCE(model), start_mode_(start_mode) {}
+  ~VRL_SEQUENCE_INT() override;
 
   int kind() const override { return 2; }
+  bool backtrack() override;
   bool fire_next() override;
+  /// The report switches on, the initial state made when there is none, the sequence back to
+  /// it, then the state stabilised and its candidates computed unless a start mode other than
+  /// 0 leaves it as it is.
   bool initialize() override;
   void backtrack_all() override;
   // The current state's choice and configuration.
-  virtual bool choose_transition_by_name(const char* object, const char* rule, const char* transition);
-  virtual bool load_configuration(const char* path, const char* name);
+  bool choose_transition_by_name(const char* object, const char* rule, const char* transition);
+  bool load_configuration(const char* path, const char* name);
   VRL_STATE_INT* current_int() const { return static_cast<VRL_STATE_INT*>(current_); }
   std::int32_t start_mode() const { return start_mode_; }
 
  protected:
   VRL_STATE* new_initial_state() override;
-  /// The report switches on, the initial state made when there is none, the sequence back to
-  /// it; `initialize` then stabilises it and computes its candidates unless a start mode other
-  /// than 0 leaves it as it is.
-  void prepare_initial_state();
 
  private:
+  /// `operation` (its result), the sequence's watcher told of it before and after.
+  template <class F>
+  bool watched(SEQUENCE_STEP step, const char* first, const char* second, const char* third, F operation);
+
   std::int32_t start_mode_;
 };
-
-/// The sequence the simulation starts: an interactive sequence (checked step by step in the
-/// check build).
-VRL_SEQUENCE_INT* new_interactive_sequence(EVAL_MODEL& model, std::int32_t start_mode);
 
 /// The report switches of the simultaneous and dependent occurrences (on at every
 /// initialisation, off after the first report).

@@ -1,12 +1,15 @@
 // test_main.cpp: the main of the processor's test programs: they start as vrlp starts
 // (server/start_up.h), with the tables of their layer and of those below it (VRL_TEST_TABLES,
 // declared in VRL_TEST_TABLES_HEADER; none for the foundation's), then run their cases on its
-// work thread.
+// work thread. In the check build (VRL_SIMULATION_CHECK) every simulation they run is checked.
 #include <gtest/gtest.h>
 
 #include "server/start_up.h"
 #ifdef VRL_TEST_TABLES_HEADER
 #include VRL_TEST_TABLES_HEADER
+#endif
+#ifdef VRL_SIMULATION_CHECK
+#include "simulation_check.h"
 #endif
 
 namespace {
@@ -24,4 +27,10 @@ void (*const TABLES)() = nullptr;
 
 }  // namespace
 
-int main(int argc, char** argv) { return run_processor_program(argc, argv, TABLES, &run_tests); }
+int main(int argc, char** argv) {
+#ifdef VRL_SIMULATION_CHECK
+  // The check build checks every simulation.
+  simulation_check().enabled = true;
+#endif
+  return run_processor_program(argc, argv, TABLES, &run_tests);
+}

@@ -119,7 +119,7 @@ void BM_PlainEvaluation(benchmark::State& state) {
   for (auto _ : state) {
     values = bench.model.values();
     STABILIZATION_MEMO memo;
-    benchmark::DoNotOptimize(bench.model.stabilize(values, memo, false));
+    benchmark::DoNotOptimize(bench.model.stabilize(values, memo));
   }
 }
 BENCHMARK(BM_PlainEvaluation)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -1,11 +1,11 @@
-// simulation_check.cpp: the steps of an interactive sequence computed again the whole way on
-// twins of its states, and compared with the states the simulation derives from their
-// predecessors.
+// simulation_check.cpp: the steps of every interactive sequence made again on a twin
+// sequence whose states compute every step the whole way, and the two compared.
 #include "simulation_check.h"
 
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <vector>
@@ -13,76 +13,115 @@
 #include "order0/kiss_rng.h"
 #include "order0/order0_globals.h"
 #include "order0/rng.h"
+#include "order0/vrl_state.h"
+#include "utils/error_manager.h"
 
-SIMULATION_CHECK& simulation_check() {
-  static SIMULATION_CHECK check = [] {
-    SIMULATION_CHECK made;
-#ifdef VRL_SIMULATION_CHECK
-    made.enabled = true;
-#endif
-    return made;
-  }();
-  return check;
-}
+namespace {
 
 // ---------------------------------------------------------------------------------------------
 // Twins
 
-double TWIN_STATE::sum_before(const VRL_EXPR& node) {
-  // From the first state on, as the sum grows along the sequence.
-  std::vector<VRL_STATE*> before;
-  for (VRL_STATE* state = previous(); state != nullptr; state = state->previous()) before.push_back(state);
-  double sum = 0.0;
-  for (auto at = before.rbegin(); at != before.rend(); ++at) {
-    VRL_STATE* state = *at;
-    if (node.code == 68)
-      sum += state->boolean_of(node.first) ? 1.0 : 0.0;
-    else
-      sum += (node.code == 67 ? state->real_of(node.first) : (state->boolean_of(node.first) ? 1.0 : 0.0)) *
-             (state->next_date() - state->entry_date());
+/// A state that computes every step the whole way: its stabilisation from nothing kept, its
+/// records all computed again (and its candidates then gathered rule after rule). The sum an
+/// INTEGRALE, TEMPS_DE_SEJOUR or DEJA_REALISE node reads is summed over the states before it,
+/// one by one.
+class TWIN_STATE : public VRL_STATE_INT {
+ public:
+  explicit TWIN_STATE(EVAL_MODEL& model) : VRL_STATE_INT(model) {}
+  VRL_STATE* make_successor(const ATTR_VALUES* source) const override { return new TWIN_STATE(*this, source); }
+  bool stabilize() override {
+    memo_ = STABILIZATION_MEMO();
+    return VRL_STATE_INT::stabilize();
   }
-  return sum;
-}
-
-bool TWIN_STATE::foreign_boolean(const VRL_EXPR& node) {
-  if (node.code != 68) return VRL_STATE_INT::foreign_boolean(node);
-  return boolean_of(node.first) || sum_before(node) > 0.0;
-}
-
-double TWIN_STATE::foreign_real(const VRL_EXPR& node) {
-  switch (node.code) {
-    case 67:
-      return real_of(node.first) * (date() - entry_date()) + sum_before(node);
-    case 69:
-      return (boolean_of(node.first) ? 1.0 : 0.0) * (date() - entry_date()) + sum_before(node);
-    default:
-      return VRL_STATE_INT::foreign_real(node);
+  bool compute_transitions() override {
+    computed_ = false;
+    return VRL_STATE_INT::compute_transitions();
   }
-}
 
-namespace {
+ protected:
+  TWIN_STATE(const TWIN_STATE& state, const ATTR_VALUES* source) : VRL_STATE_INT(state, source) {}
+  bool foreign_boolean(const VRL_EXPR& node) override {
+    if (node.code != 68) return VRL_STATE_INT::foreign_boolean(node);
+    return boolean_of(node.first) || sum_before(node) > 0.0;
+  }
+  double foreign_real(const VRL_EXPR& node) override {
+    switch (node.code) {
+      case 67:
+        return real_of(node.first) * (date() - entry_date()) + sum_before(node);
+      case 69:
+        return (boolean_of(node.first) ? 1.0 : 0.0) * (date() - entry_date()) + sum_before(node);
+      default:
+        return VRL_STATE_INT::foreign_real(node);
+    }
+  }
 
-/// A twin that takes its successors with it.
-struct TWIN_DELETER {
-  void operator()(TWIN_STATE* twin) const {
-    twin->delete_successors();
-    delete twin;
+ private:
+  /// The node's sum over the states before this one, from the first state on.
+  double sum_before(const VRL_EXPR& node) {
+    std::vector<VRL_STATE*> before;
+    for (VRL_STATE* state = previous(); state != nullptr; state = state->previous()) before.push_back(state);
+    double sum = 0.0;
+    for (auto at = before.rbegin(); at != before.rend(); ++at) {
+      VRL_STATE* state = *at;
+      if (node.code == 68)
+        sum += state->boolean_of(node.first) ? 1.0 : 0.0;
+      else
+        sum += (node.code == 67 ? state->real_of(node.first) : (state->boolean_of(node.first) ? 1.0 : 0.0)) *
+               (state->next_date() - state->entry_date());
+    }
+    return sum;
   }
 };
-using TWIN = std::unique_ptr<TWIN_STATE, TWIN_DELETER>;
+
+/// The sequence of twin states that a watched sequence's steps are made on again.
+class TWIN_SEQUENCE : public VRL_SEQUENCE_INT {
+ public:
+  using VRL_SEQUENCE_INT::VRL_SEQUENCE_INT;
+
+ protected:
+  VRL_STATE* new_initial_state() override { return new TWIN_STATE(*model_); }
+};
 
 bool same_real(double one, double other) { return one == other || (std::isnan(one) && std::isnan(other)); }
-
-}  // namespace
 
 // ---------------------------------------------------------------------------------------------
 // Checked steps
 
-STEP_CHECK::STEP_CHECK(const char* step) : step_(step), on_(simulation_check().enabled) {}
+/// One step checked: its twin made first, sheltered (the random generator, the report
+/// switches and the reporter's output as they were, its reports recorded instead of made),
+/// then the step itself, its reports recorded as they are made; then the two states, results
+/// and reports compared. A difference is counted and told, and aborts the program unless the
+/// switch says otherwise.
+class STEP_CHECK {
+ public:
+  explicit STEP_CHECK(const char* step) : step_(step) {}
+  ~STEP_CHECK() {
+    if (step_recorded_) order0_reporter().stop_recording();
+  }
+  STEP_CHECK(const STEP_CHECK&) = delete;
+  STEP_CHECK& operator=(const STEP_CHECK&) = delete;
 
-STEP_CHECK::~STEP_CHECK() {
-  if (step_recorded_) order0_reporter().stop_recording();
-}
+  /// Runs `twin` sheltered, then starts recording the step's reports.
+  template <class F>
+  void whole_way(F twin) {
+    shelter();
+    twin();
+    unshelter();
+  }
+  /// Compares the step's state and result with the twin's.
+  void compare(const VRL_STATE_INT& twin, const VRL_STATE_INT& state, bool same_result);
+
+ private:
+  void shelter();
+  void unshelter();
+
+  const char* step_;
+  bool simultaneous_ = true, dependent_ = true;
+  int threshold_ = 0;
+  bool other_generator_ = false;  ///< The law draws' generator is not the order-0 one.
+  bool twin_recorded_ = false, step_recorded_ = false;
+  ERROR_MANAGER::RECORDING twin_reports_, step_reports_;
+};
 
 void STEP_CHECK::shelter() {
   random_generator().save_state();
@@ -181,92 +220,112 @@ void STEP_CHECK::compare(const VRL_STATE_INT& twin, const VRL_STATE_INT& state, 
 }
 
 // ---------------------------------------------------------------------------------------------
-// The checked sequence
+// The watcher
 
-bool CHECKED_SEQUENCE::initialize() {
-  STEP_CHECK check("initialisation");
-  if (!check.on() || start_mode() != 0) return VRL_SEQUENCE_INT::initialize();
-  prepare_initial_state();
-  TWIN twin;
-  bool twin_result = false;
-  check.whole_way([&] {
-    twin.reset(new TWIN_STATE(*current_int()));
-    twin_result = twin->stabilize() && twin->compute_transitions();
-  });
-  const bool result = current_->stabilize() && current_->compute_transitions();
-  check.compare(*twin, *current_int(), result == twin_result);
-  return result;
+const char* step_name(SEQUENCE_STEP step) {
+  switch (step) {
+    case SEQUENCE_STEP::INITIALISATION:
+      return "initialisation";
+    case SEQUENCE_STEP::FIRE:
+      return "fire";
+    case SEQUENCE_STEP::BACKTRACK:
+      return "backtrack";
+    case SEQUENCE_STEP::BACK_TO_START:
+      return "back to the start";
+    case SEQUENCE_STEP::CHOICE:
+      return "choice";
+    case SEQUENCE_STEP::CONFIGURATION:
+      return "configuration";
+  }
+  return "step";
 }
 
-void CHECKED_SEQUENCE::backtrack_all() {
-  STEP_CHECK check("back to the start");
-  if (!check.on()) return VRL_SEQUENCE_INT::backtrack_all();
-  VRL_SEQUENCE::backtrack_all();
-  if (initial_ == nullptr) return;
-  auto& initial = static_cast<VRL_STATE_INT&>(*initial_);
-  TWIN twin;
-  bool twin_result = false;
-  check.whole_way([&] {
-    twin.reset(new TWIN_STATE(initial));
-    twin_result = twin->compute_transitions();
-  });
-  const bool result = initial.compute_transitions();
-  check.compare(*twin, initial, result == twin_result);
-}
+/// Each watched sequence with its twin, made at its initialisation.
+class SEQUENCE_CHECK final : public SEQUENCE_WATCHER {
+ public:
+  void before(VRL_SEQUENCE_INT& sequence, SEQUENCE_STEP step, const char* first, const char* second,
+              const char* third) override {
+    if (twin_running_ || !simulation_check().enabled) return;
+    if (step == SEQUENCE_STEP::INITIALISATION)
+      twins_[&sequence] = std::make_unique<TWIN_SEQUENCE>(sequence.model(), sequence.start_mode());
+    const auto found = twins_.find(&sequence);
+    if (found == twins_.end()) return;
+    TWIN_SEQUENCE& twin = *found->second;
+    checked_ = &sequence;
+    check_ = std::make_unique<STEP_CHECK>(step_name(step));
+    check_->whole_way([&] {
+      twin_running_ = true;
+      twin_result_ = make(twin, step, first, second, third);
+      twin_running_ = false;
+    });
+  }
 
-bool CHECKED_SEQUENCE::fire_next() {
-  STEP_CHECK check("fire");
-  if (!check.on() || current_ == nullptr) return VRL_SEQUENCE_INT::fire_next();
-  // The same step from a twin of the same state, its history entry apart.
-  TWIN twin;
-  VRL_STATE* twin_next = nullptr;
-  HISTORY_ENTRY twin_entry;
-  bool twin_result = false;
-  check.whole_way([&] {
-    twin.reset(new TWIN_STATE(*current_int()));
-    if (!history_.empty()) twin_entry = history_.back();
-    twin->save_changes(twin_entry);
-    twin_next = twin->next_state(nullptr);
-    twin_result = (twin_next != nullptr ? *twin_next : *twin).compute_transitions() && twin_next != nullptr;
-  });
-  const VRL_STATE* before = current_;
-  const bool result = VRL_SEQUENCE_INT::fire_next();
-  const bool fired = current_ != before;
-  const bool same_entry = history_.size() >= 2 && history_[history_.size() - 2].pairs == twin_entry.pairs &&
-                          history_[history_.size() - 2].date == twin_entry.date;
-  check.compare(static_cast<VRL_STATE_INT&>(twin_next != nullptr ? *twin_next : *twin), *current_int(),
-                result == twin_result && fired == (twin_next != nullptr) && same_entry);
-  return result;
-}
+  void after(VRL_SEQUENCE_INT& sequence, SEQUENCE_STEP step, bool result) override {
+    if (twin_running_ || check_ == nullptr || checked_ != &sequence) return;
+    const std::unique_ptr<STEP_CHECK> check = std::move(check_);
+    checked_ = nullptr;
+    const TWIN_SEQUENCE& twin = *twins_.at(&sequence);
+    // A sequence started in another mode than 0 leaves its initial state as it is.
+    if (step == SEQUENCE_STEP::INITIALISATION && sequence.start_mode() != 0) return;
+    bool same = (step == SEQUENCE_STEP::BACK_TO_START || result == twin_result_) &&
+                sequence.end_mark() == twin.end_mark() && sequence.depth() == twin.depth() &&
+                sequence.history().size() == twin.history().size();
+    for (std::size_t k = 0; same && k < sequence.history().size(); ++k)
+      same = sequence.history()[k].pairs == twin.history()[k].pairs &&
+             sequence.history()[k].date == twin.history()[k].date;
+    if (sequence.current_int() == nullptr || twin.current_int() == nullptr) return;
+    check->compare(*twin.current_int(), *sequence.current_int(), same);
+  }
 
-namespace {
+  void ended(VRL_SEQUENCE_INT& sequence) override {
+    if (checked_ == &sequence) {
+      check_.reset();
+      checked_ = nullptr;
+    }
+    const auto found = twins_.find(&sequence);
+    if (found == twins_.end()) return;
+    // The twin's own end comes back here: out of the table first.
+    std::unique_ptr<TWIN_SEQUENCE> twin = std::move(found->second);
+    twins_.erase(found);
+  }
 
-/// `operation` on `state` (none: false), checked against the same operation on its twin.
-template <class F>
-bool checked_on(VRL_STATE_INT* state, const char* step, F operation) {
-  STEP_CHECK check(step);
-  if (state == nullptr) return false;
-  if (!check.on()) return operation(*state);
-  TWIN twin;
-  bool twin_result = false;
-  check.whole_way([&] {
-    twin.reset(new TWIN_STATE(*state));
-    twin_result = operation(*twin);
-  });
-  const bool result = operation(*state);
-  check.compare(*twin, *state, result == twin_result);
-  return result;
-}
+ private:
+  /// `step` made on the twin sequence; its result.
+  static bool make(TWIN_SEQUENCE& twin, SEQUENCE_STEP step, const char* first, const char* second,
+                   const char* third) {
+    switch (step) {
+      case SEQUENCE_STEP::INITIALISATION:
+        return twin.initialize();
+      case SEQUENCE_STEP::FIRE:
+        return twin.fire_next();
+      case SEQUENCE_STEP::BACKTRACK:
+        return twin.backtrack();
+      case SEQUENCE_STEP::BACK_TO_START:
+        twin.backtrack_all();
+        return true;
+      case SEQUENCE_STEP::CHOICE:
+        return twin.choose_transition_by_name(first, second, third);
+      case SEQUENCE_STEP::CONFIGURATION:
+        return twin.load_configuration(first, second);
+    }
+    return false;
+  }
+
+  std::map<const VRL_SEQUENCE_INT*, std::unique_ptr<TWIN_SEQUENCE>> twins_;
+  bool twin_running_ = false;  ///< The twin's own steps are not watched.
+  VRL_SEQUENCE_INT* checked_ = nullptr;  ///< The sequence whose step is under way.
+  std::unique_ptr<STEP_CHECK> check_;
+  bool twin_result_ = false;
+};
 
 }  // namespace
 
-bool CHECKED_SEQUENCE::choose_transition_by_name(const char* object, const char* rule, const char* transition) {
-  return checked_on(current_int(), "choice", [&](VRL_STATE_INT& state) {
-    return state.choose_transition_by_name(object, rule, transition);
-  });
-}
-
-bool CHECKED_SEQUENCE::load_configuration(const char* path, const char* name) {
-  return checked_on(current_int(), "configuration",
-                    [&](VRL_STATE_INT& state) { return state.load_configuration(path, name); });
+SIMULATION_CHECK& simulation_check() {
+  // The watcher lives to the end of the process: sequences may end after the statics.
+  static SIMULATION_CHECK check = [] {
+    static SEQUENCE_CHECK* const watcher = new SEQUENCE_CHECK();
+    watch_sequences(watcher);
+    return SIMULATION_CHECK();
+  }();
+  return check;
 }

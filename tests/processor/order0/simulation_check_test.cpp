@@ -281,7 +281,7 @@ struct CHECKED_MODEL {
   CHECK_ON check;
   COMPILED_TEXT_MODEL compiled;
   ORDER0_REPORT_CAPTURE capture;
-  CHECKED_SEQUENCE sequence{compiled.model, 0};
+  VRL_SEQUENCE_INT sequence{compiled.model, 0};
   bool started = false;
 };
 
@@ -291,7 +291,7 @@ void walk(COMPILED_TEXT_MODEL& compiled, std::mt19937& random, int objects, int 
   const SIMULATION_CHECK& check = simulation_check();
   const std::string file = compiled.dir.file("config.xml");
   ORDER0_REPORT_CAPTURE capture;
-  CHECKED_SEQUENCE sequence(compiled.model, 0);
+  VRL_SEQUENCE_INT sequence(compiled.model, 0);
   if (!sequence.initialize()) return;
   for (int step = 0; step < steps && check.differences == 0; ++step) {
     VRL_STATE_INT& state = *sequence.current_int();
@@ -429,7 +429,7 @@ TEST(CheckedSteps, AStepAfterALongChainReadsItsTurnsBack) {
             "  f SI b IL_PEUT_SE_PRODUIRE DEFAILLANCE fail LOI EXP(0.001) PROVOQUE b <-- FAUX ;\n";
   CHECKED_MODEL checked(text);
   ASSERT_TRUE(checked.started);
-  CHECKED_SEQUENCE& sequence = checked.sequence;
+  VRL_SEQUENCE_INT& sequence = checked.sequence;
   auto fire = [&](const char* object, const char* rule, const char* transition) {
     ASSERT_TRUE(sequence.choose_transition_by_name(object, rule, transition)) << object;
     ASSERT_TRUE(sequence.fire_next()) << object;
@@ -464,9 +464,9 @@ class STALE_SUM_STATE : public VRL_STATE_INT {
     return node.code == 67 && previous() != nullptr ? value + 0.5 : value;
   }
 };
-class STALE_SUM_SEQUENCE : public CHECKED_SEQUENCE {
+class STALE_SUM_SEQUENCE : public VRL_SEQUENCE_INT {
  public:
-  using CHECKED_SEQUENCE::CHECKED_SEQUENCE;
+  using VRL_SEQUENCE_INT::VRL_SEQUENCE_INT;
 
  protected:
   VRL_STATE* new_initial_state() override { return new STALE_SUM_STATE(*model_); }

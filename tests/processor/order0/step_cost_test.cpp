@@ -38,7 +38,7 @@ STEP_COST step_cost(VRL_SEQUENCE_INT& sequence, int fires, CHOOSE choose) {
   const std::size_t before = held_bytes();
   double start = cpu_seconds();
   for (int step = 0; step < fires; ++step) {
-    EXPECT_TRUE(choose(*sequence.current_int(), step) && sequence.fire_next()) << "fire " << step;
+    EXPECT_TRUE(choose(sequence, step) && sequence.fire_next()) << "fire " << step;
     if ((step + 1) % BLOCK == 0) {
       const double now = cpu_seconds();
       blocks.push_back((now - start) / BLOCK);
@@ -62,9 +62,9 @@ struct PLANT {
     EXPECT_TRUE(sequence->initialize());
   }
   STEP_COST fire(int fires) {
-    return step_cost(*sequence, fires, [&](VRL_STATE_INT& state, int step) {
+    return step_cost(*sequence, fires, [&](VRL_SEQUENCE_INT& chosen_in, int step) {
       const std::string pump = "p" + std::to_string(1 + (step / 2) * 7919 % groups) + "a";
-      return state.choose_transition_by_name(pump.c_str(), nullptr, step % 2 == 0 ? "rupture" : "reparation");
+      return chosen_in.choose_transition_by_name(pump.c_str(), nullptr, step % 2 == 0 ? "rupture" : "reparation");
     });
   }
 
@@ -122,12 +122,13 @@ TEST(WideSteps, AStepThatChangesEverythingCostsTheWholeWay) {
   ASSERT_TRUE(compiled.start());
   order0_reporter().add_messages(VRLSEQ_MESSAGE_TABLE);
   ORDER0_REPORT_CAPTURE capture;
-  auto tick = [](VRL_STATE_INT& state, int) { return state.choose_transition_by_name("h", nullptr, "top"); };
+  auto tick = [](VRL_SEQUENCE_INT& ticked, int) { return ticked.choose_transition_by_name("h", nullptr, "top"); };
   {
     const CHECK_COUNTED check;
-    CHECKED_SEQUENCE checked(compiled.model, 0);
+    VRL_SEQUENCE_INT checked(compiled.model, 0);
     ASSERT_TRUE(checked.initialize());
-    for (int step = 0; step < 6; ++step) ASSERT_TRUE(tick(*checked.current_int(), step) && checked.fire_next());
+    for (int step = 0; step < 6; ++step)
+      ASSERT_TRUE(checked.choose_transition_by_name("h", nullptr, "top") && checked.fire_next());
     EXPECT_TRUE(compiled.value(*checked.current_int(), "s3000", "b").boolean() == false);
     EXPECT_EQ(simulation_check().differences, 0u) << simulation_check().first_difference;
     EXPECT_GE(simulation_check().steps, 6u);
@@ -148,7 +149,7 @@ TEST(WideSteps, AStepThatChangesEverythingCostsTheWholeWay) {
       const double start = cpu_seconds();
       values.set_value(flag_attribute, VRL_OPERAND::boolean_constant(!flag));
       STABILIZATION_MEMO memo;
-      compiled.model.stabilize(values, memo, false);
+      compiled.model.stabilize(values, memo);
       whole.push_back(cpu_seconds() - start);
     }
     std::sort(whole.begin(), whole.end());
@@ -176,9 +177,9 @@ TEST(StagedSteps, AFireCostsWhatEachStageChanges) {
   if (ADDRESS_CHECKS) GTEST_SKIP() << "heap and time figures of the address checks' own";
   constexpr int OBJECTS = 40;
   FIRED_MODEL few(staged_text(10, OBJECTS)), many(staged_text(200, OBJECTS));
-  auto choose = [&](VRL_STATE_INT& state, int step) {
+  auto choose = [&](VRL_SEQUENCE_INT& sequence, int step) {
     const std::string object = "o" + std::to_string(1 + (step / 2) * 7 % OBJECTS);
-    return state.choose_transition_by_name(object.c_str(), nullptr, step % 2 == 0 ? "fail" : "fix");
+    return sequence.choose_transition_by_name(object.c_str(), nullptr, step % 2 == 0 ? "fail" : "fix");
   };
   step_cost(*few.sequence, 40, choose);
   step_cost(*many.sequence, 40, choose);
@@ -204,8 +205,8 @@ TEST(StagedSteps, AKeptStateHoldsWhatALongChainsTurnsChanged) {
   if (ADDRESS_CHECKS) GTEST_SKIP() << "heap figures of the address checks' own";
   constexpr int LINKS = 300;
   FIRED_MODEL chain(chain_text(LINKS));
-  auto choose = [&](VRL_STATE_INT& state, int step) {
-    return state.choose_transition_by_name("c300", nullptr, step % 2 == 0 ? "fail" : "fix");
+  auto choose = [&](VRL_SEQUENCE_INT& sequence, int step) {
+    return sequence.choose_transition_by_name("c300", nullptr, step % 2 == 0 ? "fail" : "fix");
   };
   step_cost(*chain.sequence, 20, choose);
   const STEP_COST cost = step_cost(*chain.sequence, 40, choose);

@@ -27,7 +27,7 @@ const char* const TWO_STAGES =
 /// `state` stabilized from nothing kept: the whole way.
 bool stabilized(EVAL_MODEL& model, ATTR_VALUES& state) {
   STABILIZATION_MEMO memo;
-  return model.stabilize(state, memo, false) == 1;
+  return model.stabilize(state, memo) == 1;
 }
 
 TEST(EvalModel, TwoStagesSaturateInOrder) {
@@ -205,7 +205,7 @@ TEST(EvalModel, AStageThatNeverStabilizesStopsAtTheTurnLimit) {
   compiled.model.set_turn_limit(10);
   ATTR_VALUES simulated(compiled.model.values());
   STABILIZATION_MEMO memo;
-  EXPECT_EQ(compiled.model.stabilize(simulated, memo, false), 0);
+  EXPECT_EQ(compiled.model.stabilize(simulated, memo), 0);
   EXPECT_EQ(capture.labels().back(), "Stage e is not stable after 10 turns.");
   EXPECT_EQ(compiled.integer(simulated, "o", "a"), 10);
 }
@@ -261,7 +261,7 @@ TEST(EvalModel, TheUsedRuleListTellsStageTurnRuleAndPart) {
   ASSERT_TRUE(compiled.start());
   ATTR_VALUES state(compiled.model.values());
   STABILIZATION_MEMO memo;
-  EXPECT_EQ(compiled.model.stabilize(state, memo, false), 1);
+  EXPECT_EQ(compiled.model.stabilize(state, memo), 1);
   USED_RULE_LIST used;
   compiled.model.used_rules_of(memo, 2000, used);
   const std::vector<USED_RULE> expected{{1, 1, 1, true},  {1, 2, 1, true},  {1, 3, 1, true},  {2, 1, 2, true},

@@ -256,11 +256,11 @@ TEST(SequenceTest, AnInstantaneousCandidateRemovesTheTimedOnes) {
   EXPECT_DOUBLE_EQ(state.step_probability(), 0.7);
 
   ORDER0_REPORT_CAPTURE capture;
-  EXPECT_TRUE(state.choose_transition_by_name("m", "i", "w"));
+  EXPECT_TRUE(fixture.sequence->choose_transition_by_name("m", "i", "w"));
   EXPECT_EQ(state.record(1).chosen, 3u);
   EXPECT_DOUBLE_EQ(state.step_probability(), 0.1);
-  EXPECT_FALSE(state.choose_transition_by_name("m", nullptr, "nothing"));
-  EXPECT_FALSE(state.choose_transition_by_name("ghost", nullptr, "w"));
+  EXPECT_FALSE(fixture.sequence->choose_transition_by_name("m", nullptr, "nothing"));
+  EXPECT_FALSE(fixture.sequence->choose_transition_by_name("ghost", nullptr, "w"));
   EXPECT_EQ(capture.labels(), (std::vector<std::string>{"The transition 'w' successfully set",
                                                         "The transition 'nothing' can't be applied in this state.",
                                                         "The object'ghost' is not defined."}));
@@ -273,9 +273,9 @@ TEST(SequenceTest, ATimedChoiceFiresNowAndPutsTheOthersOutOfReach) {
   SEQUENCE_FIXTURE fixture(REPAIRABLE_MODEL);
   ASSERT_TRUE(fixture.sequence->initialize());
   ORDER0_REPORT_CAPTURE capture;
-  EXPECT_TRUE(fixture.state().set_chosen_transition(0, 0));  // only f is due now
+  EXPECT_TRUE(fixture.sequence->choose_transition_by_name(nullptr, nullptr, nullptr));  // only f is due now
   EXPECT_FALSE(fixture.state().set_chosen_transition(1, 2));
-  EXPECT_TRUE(fixture.state().choose_transition_by_name("m", "g", "break"));
+  EXPECT_TRUE(fixture.sequence->choose_transition_by_name("m", "g", "break"));
   EXPECT_EQ(fixture.state().record(2).date, 0.0);
   EXPECT_EQ(fixture.state().record(1).date, OUT_OF_REACH_DATE);
   EXPECT_DOUBLE_EQ(fixture.state().step_probability(), 0.003 / 0.004);

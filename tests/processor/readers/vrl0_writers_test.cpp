@@ -176,7 +176,7 @@ TEST_F(Vrl0Writers, CompiledModelEqualsTheOneSavedFromTheTextAndSaturates) {
     ATTR_VALUES state(loaded->model.values());
     ORDER0_REPORT_CAPTURE capture;
     STABILIZATION_MEMO memo;
-    EXPECT_EQ(loaded->model.stabilize(state, memo, false), 1);
+    EXPECT_EQ(loaded->model.stabilize(state, memo), 1);
     EXPECT_EQ(loaded->real(state, "p1", "niveau"), 1.0);  // r1 with p1's design flow.
     EXPECT_EQ(loaded->real(state, "p2", "niveau"), 2.0);
     EXPECT_EQ(loaded->real(state, "p1", "x"), 2.5);  // 2x = 1 + 4, solved with p2's.

@@ -50,7 +50,12 @@ class BUILT_PROGRAM_CHILD {
                       const std::vector<std::string>& wrapper = {})
       : out_path_(output.empty() ? folder_.file("out") : output), err_path_(folder_.file("err")),
         keeps_output_(output.empty()) {
+#ifdef VRL_CHECKED_VRLP
+    // The check build's processor checks every step of its simulations.
+    const std::string program = std::string(VRL_BIN_DIR) + "/" + (name == "vrlp" ? "vrlp_checked" : name);
+#else
     const std::string program = std::string(VRL_BIN_DIR) + "/" + name;
+#endif
     pid_ = fork();
     if (pid_ != 0) return;
     int out = open(out_path_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
