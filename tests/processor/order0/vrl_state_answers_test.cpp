@@ -116,8 +116,10 @@ TEST_P(ConfigurationTest, AssignsTheValuesAndRecomputesTheCandidates) {
   const std::int64_t mode = simulation_attribute_slot("pump", "mode", true);
   EXPECT_STREQ(simulation_symbol_value(static_cast<std::uint32_t>(mode)), c.mode);
   std::vector<std::string> labels = capture.labels();
-  for (std::string& label : labels)
+  for (std::string& label : labels) {
     if (label.rfind(path, 0) == 0) label = label.substr(label.find(')') + 1);  // no file path
+    for (std::size_t at; (at = label.find(path)) != std::string::npos;) label.replace(at, path.size(), "config.xml");
+  }
   EXPECT_EQ(labels, c.reports);
 }
 
@@ -143,10 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
                            "b", true, "shut", {"Action load_config completed"}},
         CONFIGURATION_CASE{"NoSuchConfiguration",
                            "<CONFIGURATIONS><CONFIGURATION><NAME>a</NAME></CONFIGURATION></CONFIGURATIONS>", "z", false,
-                           "open", {"Node 'z' not found."}},
+                           "open", {"The configuration 'z' is not in the file 'config.xml', which holds: 'a'."}},
         CONFIGURATION_CASE{"NoConfigurationAtAll", "<CONFIGURATIONS><NOTE/></CONFIGURATIONS>", nullptr, false, "open",
-                           {"Node 'CONFIGURATION' not found."}},
-        CONFIGURATION_CASE{"EmptyRoot", "<CONFIGURATIONS/>", "", false, "open", {"Node 'CONFIGURATION' not found."}},
+                           {"The file 'config.xml' holds no configuration (CONFIGURATION)."}},
+        CONFIGURATION_CASE{"EmptyRoot", "<CONFIGURATIONS/>", "", false, "open",
+                           {"The file 'config.xml' holds no configuration (CONFIGURATION)."}},
         CONFIGURATION_CASE{"UnknownTagStopsBeforeAnyAssignment",
                            "<CONFIGURATIONS><CONFIGURATION><AFFECTATION><OBJECT>pump</OBJECT><VARIABLE>mode</VARIABLE>"
                            "<VALUE>shut</VALUE></AFFECTATION><NOTE>x</NOTE></CONFIGURATION></CONFIGURATIONS>",
