@@ -8,11 +8,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string>
 #include <system_error>
 
 /// A folder of its own under the temporary folder ($TMPDIR, else /tmp), removed with its content when
-/// destroyed, even where a test left read-only folders in it; a forked child never removes it.
+/// destroyed, even where a test left read-only folders in it, or when the process that made it ends
+/// by exit() before (a test body run in a process of its own, its fixture never torn down); a forked
+/// child never removes it.
 class SCRATCH_DIR {
  public:
   explicit SCRATCH_DIR(const char* prefix = "vrl_test") : owner_(getpid()) {
@@ -22,12 +26,15 @@ class SCRATCH_DIR {
       std::abort();
     }
     path_ = pattern;
+    std::lock_guard<std::mutex> lock(live().mutex);
+    live().folders.insert(this);
   }
   ~SCRATCH_DIR() {
-    if (getpid() != owner_) return;
-    unlock(path_);
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+    {
+      std::lock_guard<std::mutex> lock(live().mutex);
+      live().folders.erase(this);
+    }
+    remove();
   }
   SCRATCH_DIR(const SCRATCH_DIR&) = delete;
   SCRATCH_DIR& operator=(const SCRATCH_DIR&) = delete;
@@ -38,6 +45,26 @@ class SCRATCH_DIR {
   std::string file(const std::string& name) const { return path_ + "/" + name; }
 
  private:
+  /// The folders made and not yet removed; those of this process go with it when it ends.
+  struct LIVE {
+    std::mutex mutex;
+    std::set<const SCRATCH_DIR*> folders;
+    ~LIVE() {
+      for (const SCRATCH_DIR* folder : folders) folder->remove();
+    }
+  };
+  static LIVE& live() {
+    static LIVE folders;
+    return folders;
+  }
+
+  void remove() const {
+    if (getpid() != owner_) return;
+    unlock(path_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+
   /// Gives the owner every right on each folder under `folder`, so that its entries can be removed.
   static void unlock(const std::filesystem::path& folder) {
     std::error_code error;
