@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <vector>
@@ -150,12 +151,20 @@ void api_keep_model_at_exit() {
   model_kept_at_exit = api_state().model.release();
 }
 
-void api_note_model_change() { ++api_state().changes; }
+void api_note_model_change(const char* tag) {
+  static const char* const OBJECT_EDITS[] = {
+      "CREATE_OBJECT",   "DELETE_OBJECT",   "MODIFY_NAME_OBJECT",      "MODIFY_NAME_VARIABLE",
+      "DELETE_VARIABLE", "CREATE_ATTRIBUT", "CREATE_CONSTANT",         "CREATE_EFFECT",
+      "CREATE_FAILURE",  "SET_VARIABLE",    "SET_FAILURE",             "DELETE_OBJECT_INTERFACE",
+      "ADD_OBJECT_INTERFACE", "REPLACE_OBJECT_INTERFACE"};
+  for (const char* edit : OBJECT_EDITS)
+    if (std::strcmp(edit, tag) == 0) return;
+  if (api_state().model) api_state().model->names.forget_watches();
+}
 
 bool api_create_model() {
   API_STATE& state = api_state();
   api_drop_request_state();
-  state.creations.clear();
   state.model.reset();
   state.model = std::make_unique<VRL0_MODEL>();
   state.model->expressions.set_text_reader(&expression_text_reader());

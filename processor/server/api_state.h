@@ -14,17 +14,6 @@
 
 class XML_NODE;
 
-/// An object that a request created, and did nothing else, under a name the model did not
-/// hold: what its creation added to the model, which its deletion may take back.
-struct OBJECT_CREATION {
-  std::uint32_t name = 0;          ///< The object's name (model pool).
-  std::uint64_t changes = 0;       ///< `API_STATE::changes` once it was created.
-  std::uint32_t names_before = 0;  ///< Length of the model's name pool before it.
-  std::uint32_t names_after = 0;   ///< The same once it was created.
-  NODE_NUMBER nodes_before = 0;    ///< Nodes of the model's expression table before it.
-  NODE_NUMBER nodes_after = 0;     ///< The same once it was created.
-};
-
 /// The process-wide state of the request layer. Pending edits are owned; the current
 /// elements point into the model. Touched only between the reading of a request and
 /// the writing of its answer (the program is single-threaded).
@@ -41,12 +30,6 @@ struct API_STATE {
   std::uint32_t api_source_text = 0;  ///< File name (model pool) of elements that requests create.
   bool fact_base_loaded = false;      ///< Set by the first successful fact-base load.
   XML_NODE* answer_element = nullptr;  ///< ANSWER of the request in progress, null outside.
-  /// Requests that may have changed the model, less those whose changes were taken back.
-  std::uint64_t changes = 0;
-  /// Objects created under new names one after the other, the last on top; one whose creation
-  /// is still the last change of the model takes back, when deleted, the names and nodes its
-  /// creation added. Emptied at the next creation or deletion once another change came between.
-  std::vector<OBJECT_CREATION> creations;
 };
 
 /// The one request-layer state of the process.
@@ -56,8 +39,11 @@ API_STATE& api_state();
 /// and of the order-0 side, and the services, write into.
 void api_set_answer_element(XML_NODE* answer);
 
-/// Counts a request that may change the model (one that only reads it is not counted).
-void api_note_model_change();
+/// A request that may change the model, of tag `tag`, is about to run. The object edits keep a
+/// name only through a lookup of its text, or in interfaces that the object's deletion or
+/// renaming clears; any other change (loads, treatments, the simulation) may keep the names of
+/// the objects it meets: the model's pool watches them no more, and they stay.
+void api_note_model_change(const char* tag);
 
 /// (Re)creates the empty model and interns the source text of elements that requests
 /// create; true when a model exists.

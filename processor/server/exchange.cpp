@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iostream>
+#include <optional>
 #include <string>
 
 #include "server/api_state.h"
@@ -67,7 +68,10 @@ MESSAGE_HANDLER::AFTER MESSAGE_HANDLER::dispatch(const char* tag) {
   for (const ROW& row : ROWS) {
     if (std::strcmp(row.tag, tag) != 0) continue;
     stop_requested_ = false;
-    if (row.use == MODEL_USE::CHANGES) api_note_model_change();
+    if (row.use == MODEL_USE::CHANGES) api_note_model_change(tag);
+    // A request that only reads the model keeps none of the names it looks up.
+    std::optional<SYMBOL_POOL::PASSING> passing;
+    if (row.use == MODEL_USE::READS && api_state().model) passing.emplace(api_state().model->names);
     if (!run_within_memory(row.use, [&] { return row.call(*this); }))
       main_reporter().report("XML_request_error", tag);
     return stop_requested_ ? AFTER::STOP : AFTER::NEXT;

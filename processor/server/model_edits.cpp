@@ -31,6 +31,23 @@ const char* holder_name() {
 // The expression `text` parsed into the model's table; 0 after the parser's report.
 std::uint32_t parse_expression(const char* text) { return model().expressions.parse_text(text, model().names, 1); }
 
+// `name`, which an object no longer holds: given up when it was new to the model for an
+// object and nothing took it since (the interfaces that named the object name it no more).
+void give_up_object_name(std::uint32_t name) {
+  SYMBOL_POOL& names = model().names;
+  if (names.unwatch(name)) names.give_up(name);
+}
+
+// Interns the legal object name `text`; a name new to the model is watched, so that the
+// object's deletion or renaming can tell whether anything else took it since.
+std::uint32_t intern_object_name(const char* text) {
+  SYMBOL_POOL& names = model().names;
+  const std::uint32_t texts = names.item_count();
+  const std::uint32_t name = intern_valid_name(text, names);
+  if (name != 0 && names.item_count() != texts) names.watch(name);
+  return name;
+}
+
 }  // namespace
 
 bool api_commit_fiab_data(bool discard) {
@@ -116,7 +133,7 @@ bool api_select_or_create_object(const char* name, const char* class_name) {
     reporter.report("XML_no_object_name_specified");
     return false;
   }
-  const std::uint32_t known = model.names.find(name);
+  const std::uint32_t known = model.names.peek(name);
   state.current_object = known ? model.find_object(known) : nullptr;
   if (class_name == nullptr) {
     if (state.current_object) return true;
@@ -130,24 +147,29 @@ bool api_select_or_create_object(const char* name, const char* class_name) {
     error = reporter.report("XML_object_already_exists", name);
     state.current_object = nullptr;
   } else {
-    object_name = intern_valid_name(name, model.names);
+    object_name = intern_object_name(name);
     error = object_name == 0;
   }
   const std::uint32_t type_name = model.names.find(class_name);
   if (type_name == 0 && !error) error = reporter.report("XML_type_unknown", class_name);
-  if (error) return false;
+  if (error) {
+    if (object_name != 0) give_up_object_name(object_name);
+    return false;
+  }
   VRL1_OBJECT object(FILE_READ_ELT{state.api_source_text, 0}, object_name, type_name, false);
   const std::uint32_t errors = reporter.error_count();
   model.add_object(object);
   VRL1_OBJECT* added = model.find_object(object_name);
   if (reporter.error_count() != errors || added == nullptr) {
     reporter.report("XML_unable_to_create_object", name);
+    if (added == nullptr) give_up_object_name(object_name);
     return false;
   }
   if (added->inherit_type_contents(model.types, model.names, model.domains) != 0) {
     reporter.report("XML_error_during_object_inheritance", name, class_name);
     model.objects.replace_in_interfaces(object_name, 0, false);
     model.objects.remove_object(added);
+    give_up_object_name(object_name);
     return false;
   }
   state.current_object = added;
@@ -155,66 +177,25 @@ bool api_select_or_create_object(const char* name, const char* class_name) {
   return true;
 }
 
-bool api_create_object(const char* name, const char* class_name) {
-  API_STATE& state = api_state();
-  const VRL0_MODEL& model = *state.model;
-  OBJECT_CREATION creation;
-  creation.names_before = model.names.length();
-  creation.nodes_before = model.expressions.count();
-  if (!api_select_or_create_object(name, class_name)) return false;
-  if (model.names.length() == creation.names_before) return true;  // a name the model held
-  // Creations before another change can no longer be taken back.
-  if (!state.creations.empty() && state.creations.back().changes + 1 != state.changes) state.creations.clear();
-  creation.name = state.current_object->name;
-  creation.changes = state.changes;
-  creation.names_after = model.names.length();
-  creation.nodes_after = model.expressions.count();
-  state.creations.push_back(creation);
-  return true;
-}
-
-namespace {
-
-// The object `name` was just deleted: when its creation is the last change of the model, what
-// the creation added goes, and the model's changes are counted as before it.
-void take_back_creation(std::uint32_t name) {
-  API_STATE& state = api_state();
-  if (state.creations.empty()) return;
-  const OBJECT_CREATION creation = state.creations.back();
-  state.creations.pop_back();
-  VRL0_MODEL& model = *state.model;
-  // This deletion is the one change since; requests that only read leave no name or node.
-  // Otherwise it is a change that no creation before it can be taken back past.
-  if (creation.name != name || creation.changes + 1 != state.changes ||
-      model.names.length() != creation.names_after || model.expressions.count() != creation.nodes_after) {
-    state.creations.clear();
-    return;
-  }
-  const NODE_NUMBER mark = model.expressions.mark();
-  model.expressions.set_mark(creation.nodes_before);
-  model.expressions.release_to_mark();
-  model.expressions.set_mark(mark);
-  model.names.truncate(creation.names_before);
-  state.changes = creation.changes - 1;
-}
-
-}  // namespace
-
 bool api_rename_object(const char* new_name) {
   ERROR_MANAGER& reporter = main_reporter();
   VRL1_OBJECT* object = api_state().current_object;
   if (object == nullptr) return false;
   VRL0_MODEL& model = ::model();
-  const std::uint32_t name = intern_valid_name(new_name, model.names);
+  const std::uint32_t name = intern_object_name(new_name);
   if (name == 0) return false;
   const std::uint32_t old_name = object->name;
   if (name == old_name) return true;
   if (model.find_object(name) != nullptr) return reporter.report("XML_object_already_exists", new_name), false;
-  if (object->kind == VRL1_OBJECT::SYSTEM)
-    return reporter.report("XML_modify_system_object_name", text_of(old_name)), false;
+  if (object->kind == VRL1_OBJECT::SYSTEM) {
+    reporter.report("XML_modify_system_object_name", text_of(old_name));
+    give_up_object_name(name);
+    return false;
+  }
   model.objects.rename_object(old_name, name);
   api_state().current_object = model.find_object(name);
   reporter.report("XML_info_object_name_modified", text_of(old_name));
+  give_up_object_name(old_name);
   return true;
 }
 
@@ -231,7 +212,7 @@ bool api_delete_object() {
   model().objects.replace_in_interfaces(name, 0, false);
   model().objects.remove_object(object);
   main_reporter().report("XML_info_object_deleted", text_of(name));
-  take_back_creation(name);
+  give_up_object_name(name);
   return true;
 }
 
@@ -461,7 +442,7 @@ bool api_select_interface(const char* name, bool copy) {
   API_STATE& state = api_state();
   VRL1_OBJECT* object = state.current_object;
   if (object == nullptr) return false;
-  const std::uint32_t known = empty(name) ? 0 : model().names.find(name);
+  const std::uint32_t known = empty(name) ? 0 : model().names.peek(name);
   state.current_interface = known ? object->interfaces.find_by_name(known) : nullptr;
   if (state.current_interface == nullptr) {
     main_reporter().report("XML_object_has_no_interface", text_of(object->name), name ? name : "");
@@ -478,7 +459,9 @@ bool api_change_interface_objects(const std::vector<std::string>& names, bool re
   VRL0_MODEL& model = ::model();
   VRL1_NAME_LIST list;
   for (const std::string& name : names) {
-    const std::uint32_t known = model.names.find(name.c_str());
+    // A deletion or renaming of the object names it no more in any interface: the lookup
+    // takes no watched name.
+    const std::uint32_t known = model.names.peek(name.c_str());
     // Only objects connect: a name of something else is as unknown.
     if (known == 0 || model.find_object(known) == nullptr) {
       main_reporter().report("XML_object_unknown", name.c_str());

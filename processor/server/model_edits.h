@@ -12,19 +12,18 @@
 /// illegal name, XML_type_unknown, XML_unable_to_create_object or
 /// XML_error_during_object_inheritance.
 bool api_select_or_create_object(const char* name, const char* class_name);
-/// CREATE_OBJECT: `api_select_or_create_object` with `class_name`; the creation of an object
-/// under a name new to the model is remembered, so that its deletion can take back what it
-/// added (`api_delete_object`).
-bool api_create_object(const char* name, const char* class_name);
 /// Renames the current object and every connection to it (XML_info_object_name_modified).
 /// False for an illegal name, XML_object_already_exists or XML_modify_system_object_name.
 bool api_rename_object(const char* new_name);
 /// Deletes the current object and removes its name from every interface
 /// (XML_info_object_deleted); a system object is refused (XML_delete_system_object). The
-/// current object is cleared in any case. When the object's creation by `api_create_object`
-/// is the last change of the model (only requests that read it came since), its deletion
-/// takes back the names and expression nodes that the creation added, which nothing else
-/// can hold: a server that creates and deletes objects under new names does not grow.
+/// current object is cleared in any case.
+///
+/// An object's name new to the model when it was created or renamed is watched in the model's
+/// pool: when the object is deleted or renamed and nothing took the name since (a lookup of its
+/// text, or a request other than the object edits, `api_note_model_change`), the name is given
+/// up and its bytes serve later names, so that a server's model does not grow with the objects
+/// that came and went, whatever their order.
 bool api_delete_object();
 
 /// Starts an edit of the variable `name` of the current object (of the current type when

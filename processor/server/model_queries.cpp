@@ -253,7 +253,7 @@ NODE_NUMBER parse_expression(const char* text) {
 class PASSING_EXPRESSION {
  public:
   PASSING_EXPRESSION()
-      : expressions_(model().expressions), names_(model().names), outer_mark_(expressions_.mark()),
+      : expressions_(model().expressions), names_(model().names), passing_(names_), outer_mark_(expressions_.mark()),
         names_length_(names_.length()) {
     expressions_.set_mark(expressions_.count());
   }
@@ -268,6 +268,7 @@ class PASSING_EXPRESSION {
  private:
   VRL1_EXPRESSION_TAB& expressions_;
   SYMBOL_POOL& names_;
+  const SYMBOL_POOL::PASSING passing_;  ///< Names go at the end, where the cut takes them back.
   const NODE_NUMBER outer_mark_;
   const std::uint32_t names_length_;
 };

@@ -405,7 +405,7 @@ bool MESSAGE_HANDLER::handle_create_object() {
   const std::optional<std::string> object = request_child("OBJECT", true);
   const std::optional<std::string> class_name = request_child("CLASS", true);
   if (!object || !class_name) return false;
-  if (api_require_status(KB_VERIFIED, true) && api_create_object(object->c_str(), class_name->c_str()))
+  if (api_require_status(KB_VERIFIED, true) && api_select_or_create_object(object->c_str(), class_name->c_str()))
     api_end_object_request(false);
   return true;
 }

@@ -178,6 +178,8 @@ void SYMBOL_POOL::release() {
   buffer_ = nullptr;
   capacity_ = length_ = item_count_ = 0;
   shadowed_.clear();
+  drop_holes_from(0);
+  watched_.clear();
   std::fill(std::begin(recent_), std::end(recent_), SLOT{});
 }
 
@@ -341,6 +343,8 @@ void SYMBOL_POOL::truncate(std::uint32_t length) {
   if (length == 0 || length >= length_) return;
   given_up_ = std::max<std::size_t>(given_up_, length_);
   std::fill(std::begin(recent_), std::end(recent_), SLOT{});
+  drop_holes_from(length);
+  std::erase_if(watched_, [length](std::uint32_t handle) { return handle > length; });
   if (length_ - length < length) {
     // Fewer bytes go than stay: the texts that go leave the index one by one, so that cutting
     // a few texts off a large pool costs what they take, not what the pool holds.
@@ -360,21 +364,23 @@ void SYMBOL_POOL::truncate(std::uint32_t length) {
   if (slots_ == nullptr) rebuild_index();
 }
 
+void SYMBOL_POOL::forget_text(std::uint32_t handle, std::uint32_t size) {
+  const char* text = buffer_ + handle - 1;
+  SLOT& slot = slots_[probe(text, size, mixed_hash(text, size))];
+  const auto shadowed = shadowed_.find(handle);
+  if (shadowed != shadowed_.end()) {
+    if (slot.handle == handle) slot.handle = shadowed->second;
+    shadowed_.erase(shadowed);
+  } else if (slot.handle == handle) {
+    unindex(text, size);
+  }
+  --item_count_;
+}
+
 void SYMBOL_POOL::unindex_from(std::uint32_t length) {
   // From the last text back, so that a text that shadows an earlier one goes before it and
   // gives the earlier one its slot back.
-  auto forget = [this](std::uint32_t handle, std::uint32_t size) {
-    const char* text = buffer_ + handle - 1;
-    SLOT& slot = slots_[probe(text, size, mixed_hash(text, size))];
-    const auto shadowed = shadowed_.find(handle);
-    if (shadowed != shadowed_.end()) {
-      if (slot.handle == handle) slot.handle = shadowed->second;
-      shadowed_.erase(shadowed);
-    } else if (slot.handle == handle) {
-      unindex(text, size);
-    }
-    --item_count_;
-  };
+  auto forget = [this](std::uint32_t handle, std::uint32_t size) { forget_text(handle, size); };
   for (std::uint32_t end = length_;;) {
     while (end > length && buffer_[end - 1] == '\0') --end;
     if (end == length) break;
@@ -405,7 +411,11 @@ std::uint32_t SYMBOL_POOL::append(const char* text, std::uint32_t size, std::uin
 
 std::uint32_t SYMBOL_POOL::add_text(const char* text, std::uint32_t size, std::uint32_t mixed,
                                      std::uint32_t spare) {
-  std::uint32_t handle = append(text, size, spare);
+  std::uint32_t handle = fill_hole(size + 1 + spare);
+  if (handle != 0)
+    std::memmove(buffer_ + handle - 1, text, size);  // the hole's bytes are NULs
+  else
+    handle = append(text, size, spare);
   ++item_count_;
   index_text(handle, size, mixed);
   return handle;
@@ -425,7 +435,119 @@ std::uint32_t SYMBOL_POOL::lookup(const char* text, std::uint32_t size) const {
 
 std::uint32_t SYMBOL_POOL::find(const char* text) const {
   if (!text) return 0;
+  return take(lookup(text, static_cast<std::uint32_t>(std::strlen(text))));
+}
+
+std::uint32_t SYMBOL_POOL::peek(const char* text) const {
+  if (!text) return 0;
   return lookup(text, static_cast<std::uint32_t>(std::strlen(text)));
+}
+
+std::uint32_t SYMBOL_POOL::take(std::uint32_t handle) const {
+  if (handle != 0 && passing_ == 0 && !watched_.empty()) watched_.erase(handle);
+  return handle;
+}
+
+void SYMBOL_POOL::watch(std::uint32_t handle) {
+  if (contains(handle) && handle != 1) watched_.insert(handle);
+}
+
+bool SYMBOL_POOL::unwatch(std::uint32_t handle) { return watched_.erase(handle) != 0; }
+
+void SYMBOL_POOL::give_up(std::uint32_t handle) {
+  if (!buffer_ || !contains(handle) || handle == 1 || buffer_[handle - 1] == '\0' || buffer_[handle - 2] != '\0')
+    return;
+  const std::uint32_t start = handle - 1;
+  const auto size = static_cast<std::uint32_t>(std::strlen(buffer_ + start));
+  const std::uint32_t mixed = mixed_hash(buffer_ + start, size);
+  if (recent_[mixed % RECENT_COUNT].handle == handle) recent_[mixed % RECENT_COUNT] = SLOT{};
+  forget_text(handle, size);
+  // A later equal text that shadowed this one now shadows what this one did.
+  for (auto entry = shadowed_.begin(); entry != shadowed_.end();) {
+    if (entry->second != handle) {
+      ++entry;
+    } else if (const auto earlier = shadowed_.find(handle); earlier != shadowed_.end()) {
+      (entry++)->second = earlier->second;
+    } else {
+      entry = shadowed_.erase(entry);
+    }
+  }
+  watched_.erase(handle);
+  // The NULs after the text go with it, up to the next text, hole or empty text added again.
+  std::uint32_t end = start + size + 1;
+  while (end < length_ && buffer_[end] == '\0' && holes_.count(end) == 0 && shadowed_.count(end + 1) == 0) ++end;
+  std::memset(buffer_ + start, 0, size);
+  add_hole(start, end - start);
+}
+
+std::uint32_t SYMBOL_POOL::fill_hole(std::uint32_t needed) {
+  if (passing_ != 0 || holes_by_size_.empty()) return 0;
+  const auto fit = holes_by_size_.lower_bound({needed, 0});
+  if (fit == holes_by_size_.end()) return 0;
+  const auto [size, offset] = *fit;
+  holes_by_size_.erase(fit);
+  holes_.erase(offset);
+  hole_bytes_ -= size;
+  if (size > needed) {
+    // What is left lies between this text and the next one: no hole is next to it.
+    holes_.emplace(offset + needed, size - needed);
+    holes_by_size_.emplace(size - needed, offset + needed);
+    hole_bytes_ += size - needed;
+  }
+  return offset + 1;
+}
+
+void SYMBOL_POOL::add_hole(std::uint32_t offset, std::uint32_t size) {
+  auto forget = [this](std::map<std::uint32_t, std::uint32_t>::iterator hole) {
+    holes_by_size_.erase({hole->second, hole->first});
+    hole_bytes_ -= hole->second;
+    return holes_.erase(hole);
+  };
+  if (const auto next = holes_.find(offset + size); next != holes_.end()) {
+    size += next->second;
+    forget(next);
+  }
+  if (auto before = holes_.lower_bound(offset); before != holes_.begin()) {
+    --before;
+    if (before->first + before->second == offset) {
+      offset = before->first;
+      size += before->second;
+      forget(before);
+    }
+  }
+  if (offset + size < length_) {
+    holes_.emplace(offset, size);
+    holes_by_size_.emplace(size, offset);
+    hole_bytes_ += size;
+    return;
+  }
+  // The hole ends the used bytes: they end before it, and once they take less than half the
+  // pages held, the pages past them go back to the system.
+  given_up_ = std::max<std::size_t>(given_up_, length_);
+  length_ = offset;
+  const std::size_t kept = std::max<std::size_t>(length_, INITIAL_CAPACITY);
+  if (committed_ > 2 * whole_pages(kept)) {
+    give_pages_back(kept);
+    capacity_ = static_cast<std::uint32_t>(std::min<std::size_t>(committed_, LAST_BYTE));
+  }
+  poison_given_up(length_);
+}
+
+void SYMBOL_POOL::drop_holes_from(std::uint32_t length) {
+  for (auto hole = holes_.lower_bound(length); hole != holes_.end();) {
+    holes_by_size_.erase({hole->second, hole->first});
+    hole_bytes_ -= hole->second;
+    hole = holes_.erase(hole);
+  }
+  if (auto before = holes_.lower_bound(length); before != holes_.begin()) {
+    --before;
+    if (before->first + before->second > length) {
+      holes_by_size_.erase({before->second, before->first});
+      hole_bytes_ -= before->second - (length - before->first);
+      before->second = length - before->first;
+      holes_by_size_.emplace(before->second, before->first);
+    }
+  }
 }
 
 std::uint32_t SYMBOL_POOL::intern(const char* text, std::uint32_t spare) {
@@ -442,10 +564,10 @@ std::uint32_t SYMBOL_POOL::intern_text(const char* text, std::uint32_t size, std
   // One length and one hash serve both the lookup and the addition.
   const std::uint32_t mixed = mixed_hash(text, size);
   SLOT& recent = recent_[mixed % RECENT_COUNT];
-  if (recent.handle != 0 && recent.mixed == mixed && holds(recent.handle, text, size)) return recent.handle;
+  if (recent.handle != 0 && recent.mixed == mixed && holds(recent.handle, text, size)) return take(recent.handle);
   std::uint32_t handle = slots_[probe(text, size, mixed)].handle;
   if (handle != 0)
-    recent = SLOT{mixed, handle};
+    recent = SLOT{mixed, take(handle)};
   else
     handle = add_text(text, size, mixed, spare);
   return handle;
@@ -464,10 +586,12 @@ bool SYMBOL_POOL::rename(const char* old_text, const char* new_text) {
   std::uint32_t handle = lookup(old_text, old_size);
   if (!handle) return false;
 
-  // The slot runs up to the next non-zero byte after the terminator.
+  // The slot runs up to the next non-zero byte after the terminator, or the next hole.
   std::uint32_t start = handle - 1;
   std::uint32_t end = start + old_size + 1;
-  while (end < length_ && buffer_[end] == '\0') ++end;
+  const auto hole = holes_.lower_bound(end);
+  const std::uint32_t limit = hole == holes_.end() ? length_ : hole->first;
+  while (end < limit && buffer_[end] == '\0') ++end;
   if (replacement.size() + 1 > end - start) return false;
   const std::string previous(buffer_ + start, old_size);
   std::fill(std::begin(recent_), std::end(recent_), SLOT{});

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <set>
+#include <unordered_set>
 
 class BINFILE;
 
@@ -24,6 +26,16 @@ class BINFILE;
 /// taken again, stay poisoned until a text is written there, so that a text read after them is
 /// reported; in such a build a destroyed pool's region is taken again only after every other,
 /// so that a text kept past its pool faults rather than reading the next pool's.
+///
+/// A text that nothing holds any more may be given up (`give_up`): its bytes become a hole,
+/// which later texts fill (the smallest hole that takes them, holes side by side merged into
+/// one, a hole at the end of the used bytes given back). No other text moves: every handle
+/// still held keeps its text. A holder that cannot tell whether others took its handle has the
+/// pool watch it (`watch`): a lookup that finds a watched text (`intern`, `find`) takes it, and
+/// `unwatch` then says it was taken; `peek` looks up without taking. While a passing scope is
+/// open (`PASSING`), for work that keeps none of the handles it meets, lookups take nothing and
+/// texts are added at the end, so that `truncate` to the length read at its start takes back
+/// all it added.
 ///
 /// Lookups go through an open-addressed index, grown with the pool, of each
 /// text's handle and a well-mixed hash, so that interning stays fast in pools of
@@ -47,8 +59,11 @@ class SYMBOL_POOL {
   std::uint32_t intern_sized(const char* text, std::uint32_t size);
   /// Adds `text` as a new entry without looking for an equal one; 0 for null.
   std::uint32_t add_new(const char* text, std::uint32_t spare = 0);
-  /// Handle of `text`, or 0 when it is not in the pool; never adds.
+  /// Handle of `text`, or 0 when it is not in the pool; never adds. A watched text found
+  /// is taken (outside a passing scope).
   std::uint32_t find(const char* text) const;
+  /// `find` for a caller that keeps no handle: a watched text found stays watched.
+  std::uint32_t peek(const char* text) const;
   /// Text of a handle (not 0); it stays where it is while the handle is valid.
   const char* text(std::uint32_t handle) const { return buffer_ + handle - 1; }
   /// Text of a handle, the empty text for 0 and for a handle outside the pool.
@@ -61,11 +76,39 @@ class SYMBOL_POOL {
   /// `old_text` is absent or when `new_text` does not fit in its slot.
   bool rename(const char* old_text, const char* new_text);
 
+  /// Gives up the text of `handle` (not the empty text of handle 1), which nothing holds any
+  /// more: the handle is no longer valid, the text is no longer found (an earlier equal text
+  /// it shadowed is found again), and its bytes, the NULs after them that no other text needs
+  /// included, are a hole that later texts fill. Texts of other handles stay where they are.
+  void give_up(std::uint32_t handle);
+  /// Bytes in holes, which texts added later fill before the buffer grows.
+  std::uint32_t hole_bytes() const { return hole_bytes_; }
+
+  /// Watches the text of `handle`: a lookup that finds it from now on takes it.
+  void watch(std::uint32_t handle);
+  /// Stops watching `handle`; true when it was watched and no lookup took it since.
+  bool unwatch(std::uint32_t handle);
+  /// Stops watching every text (as if each had been taken).
+  void forget_watches() { watched_.clear(); }
+
+  /// While one lives, lookups in `pool` take no watched text and added texts go at the end of
+  /// the used bytes; scopes nest.
+  class PASSING {
+   public:
+    explicit PASSING(SYMBOL_POOL& pool) : pool_(pool) { ++pool_.passing_; }
+    ~PASSING() { --pool_.passing_; }
+    PASSING(const PASSING&) = delete;
+    PASSING& operator=(const PASSING&) = delete;
+
+   private:
+    SYMBOL_POOL& pool_;
+  };
+
   /// Releases every text (their handles and texts are no longer valid); with `keep_empty`
   /// false the pool is re-initialised at once (holding only the empty text).
   void clear(bool keep_empty);
   /// Forgets every text added since the pool was `length` bytes long (a `length()` read
-  /// then): their handles and texts are no longer valid, the earlier ones are kept, and the
+  /// then, texts added in a passing scope opened since): their handles and texts are no longer valid, the earlier ones are kept, and the
   /// pages past them go back to the system. Cut to its first texts (the lookup index of a few
   /// dozen texts lies in the pool itself), the pool allocates nothing.
   void truncate(std::uint32_t length);
@@ -135,6 +178,19 @@ class SYMBOL_POOL {
   void unindex(const char* text, std::uint32_t size);
   /// Takes the texts from byte `length` on out of the index (a text they shadow shows again).
   void unindex_from(std::uint32_t length);
+  /// Takes the text of `handle`, of `size` bytes, out of the index (a text it shadows shows
+  /// again) and out of the texts counted.
+  void forget_text(std::uint32_t handle, std::uint32_t size);
+  /// `lookup` that takes a watched text found, outside a passing scope.
+  std::uint32_t take(std::uint32_t handle) const;
+  /// Handle of a hole of `needed` bytes at least, filled by those bytes (what is left stays a
+  /// hole); 0 when none is that large or while a passing scope is open.
+  std::uint32_t fill_hole(std::uint32_t needed);
+  /// Makes the `size` bytes at `offset` a hole, merged with holes next to it; a hole that
+  /// ends the used bytes shortens them instead.
+  void add_hole(std::uint32_t offset, std::uint32_t size);
+  /// Forgets the holes from byte `length` on.
+  void drop_holes_from(std::uint32_t length);
 
   std::uint32_t capacity_ = 0;      ///< Bytes the buffer holds before it grows.
   std::uint32_t length_ = 0;        ///< Bytes used in the buffer.
@@ -155,6 +211,13 @@ class SYMBOL_POOL {
   SLOT inline_slots_[INLINE_SLOTS];  ///< The smallest index, which takes no allocation.
   /// Handle of a text added again → handle of the equal text it shadows.
   std::map<std::uint32_t, std::uint32_t> shadowed_;
+  /// Holes: offset → size, and (size, offset) for the smallest that fits.
+  std::map<std::uint32_t, std::uint32_t> holes_;
+  std::set<std::pair<std::uint32_t, std::uint32_t>> holes_by_size_;
+  std::uint32_t hole_bytes_ = 0;
+  /// Watched handles that no lookup took yet (lookups through `find` are const).
+  mutable std::unordered_set<std::uint32_t> watched_;
+  int passing_ = 0;  ///< Passing scopes open.
   std::uint32_t slot_mask_ = 0;     ///< Slot count - 1.
   std::uint32_t slot_used_ = 0;     ///< Slots holding an item.
   /// The texts interned last, by their mixed hash: a name read again soon after is found here

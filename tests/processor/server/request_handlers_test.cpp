@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -286,10 +287,10 @@ TEST_F(RequestHandlers, CheckedAndEvaluatedExpressionsLeaveNothingInTheModel) {
   EXPECT_EQ(value("mode"), "'open'");
 }
 
-// Objects created under new names and deleted leave nothing in the model when nothing but
-// requests that read it came between, nested ones too; a change between keeps what the
-// creation added, which that change may hold.
-TEST_F(RequestHandlers, ObjectsCreatedAndDeletedTakeTheirNamesBackOnlyWhenNothingElseChanged) {
+// Objects created under new names and deleted or renamed give their names back whatever the
+// order and whatever edits came between; a name that another element took stays with it, and
+// so do the names of the objects that a change other than an object edit met.
+TEST_F(RequestHandlers, ObjectsCreatedAndDeletedGiveTheirNamesBackUnlessAnotherElementTookThem) {
   load_pump();
   const VRL0_MODEL& model = *api_state().model;
   const auto create = [this](const std::string& name) {
@@ -298,17 +299,38 @@ TEST_F(RequestHandlers, ObjectsCreatedAndDeletedTakeTheirNamesBackOnlyWhenNothin
   const auto remove = [this](const std::string& name) {
     return answer("<DELETE_OBJECT><OBJECT>" + name + "</OBJECT></DELETE_OBJECT>");
   };
+  const auto rename = [this](const std::string& from, const std::string& to) {
+    return answer("<MODIFY_NAME_OBJECT><OLD_NAME>" + from + "</OLD_NAME><NEW_NAME>" + to +
+                  "</NEW_NAME></MODIFY_NAME_OBJECT>");
+  };
   const std::uint32_t names = model.names.length(), nodes = model.expressions.count();
   EXPECT_EQ(create("first_new"), "INFO: Object \'first_new\' successfully created ");
   EXPECT_EQ(create("second_new"), "INFO: Object \'second_new\' successfully created ");
   EXPECT_EQ(answer("<VERIFY_EXPR_VRL1><OBJECT>first_new</OBJECT><EXPR>count + 1</EXPR></VERIFY_EXPR_VRL1>"),
             "INFO: Verifying successfully finished")
       << "a request that reads";
-  EXPECT_EQ(remove("second_new"), "INFO: The object \'second_new\' successfully deleted ");
-  EXPECT_EQ(remove("first_new"), "INFO: The object \'first_new\' successfully deleted ");
-  EXPECT_EQ(model.names.length(), names);
-  EXPECT_EQ(model.expressions.count(), nodes);
+  EXPECT_EQ(answer("<CREATE_ATTRIBUT><OBJECT>m</OBJECT><VARIABLE>Height</VARIABLE><DOMAIN><TYPE>REEL</TYPE>"
+                   "</DOMAIN></CREATE_ATTRIBUT>")
+                .find("ERROR"),
+            std::string::npos)
+      << "an edit of another object";
+  EXPECT_EQ(rename("first_new", "renamed_first"), "INFO: The object name \'first_new\' successfully modified");
   EXPECT_EQ(model.names.find("first_new"), 0u);
+  EXPECT_EQ(remove("renamed_first"), "INFO: The object \'renamed_first\' successfully deleted ");
+  EXPECT_EQ(remove("second_new"), "INFO: The object \'second_new\' successfully deleted ");
+  EXPECT_EQ(model.names.find("renamed_first"), 0u);
+  EXPECT_EQ(model.names.find("second_new"), 0u);
+  const std::uint32_t label = model.names.find("Height");
+  ASSERT_NE(label, 0u);
+  // Only the attribute's name, added between the objects, keeps bytes past the knowledge base's.
+  EXPECT_EQ(model.names.length() - model.names.hole_bytes(), names + std::strlen("Height") + 1);
+  EXPECT_EQ(model.expressions.count(), nodes);
+  // Names added later fill the bytes given up; the label stays where it is.
+  EXPECT_EQ(create("third"), "INFO: Object \'third\' successfully created ");
+  EXPECT_LE(model.names.peek("third"), model.names.length() - 6);
+  EXPECT_STREQ(model.names.text(label), "Height");
+  EXPECT_NE(answer("<LIST_OBJECTS/>").find("third"), std::string::npos);
+  remove("third");
 
   // An attribute of m takes the new object's name: the name stays with it.
   EXPECT_EQ(create("shared_name"), "INFO: Object \'shared_name\' successfully created ");
@@ -320,14 +342,12 @@ TEST_F(RequestHandlers, ObjectsCreatedAndDeletedTakeTheirNamesBackOnlyWhenNothin
   EXPECT_NE(model.names.find("shared_name"), 0u);
   EXPECT_NE(answer("<LIST_OBJECT_VARIABLES><OBJECT>m</OBJECT></LIST_OBJECT_VARIABLES>").find("shared_name"),
             std::string::npos);
-  // Deleted first, the earlier of two objects leaves the later one's creation as it is.
-  const std::uint32_t kept = model.names.length();
-  create("older");
-  create("newer");
-  remove("older");
-  remove("newer");
-  EXPECT_GT(model.names.length(), kept);
-  EXPECT_EQ(create("older"), "INFO: Object \'older\' successfully created ");
+  // A change that is not an object edit may keep any name it meets.
+  EXPECT_EQ(create("met"), "INFO: Object \'met\' successfully created ");
+  answer("<END_MODE><MODE>SIMU</MODE></END_MODE>");
+  EXPECT_EQ(remove("met"), "INFO: The object \'met\' successfully deleted ");
+  EXPECT_NE(model.names.find("met"), 0u);
+  EXPECT_EQ(create("met"), "INFO: Object \'met\' successfully created ");
 }
 
 // Answers `request` (a request element) with the process's address space limited to what it

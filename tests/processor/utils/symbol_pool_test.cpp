@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -414,6 +415,141 @@ TEST(SymbolPool, TruncateForgetsLaterTextsAndKeepsEarlierOnes) {
     pool.truncate(pool.length() + 10);  // nothing beyond the end
     EXPECT_EQ(pool.find("new"), mark + 1);
   }
+}
+
+// Texts given up leave holes: later texts fill the smallest hole that takes them, holes side by
+// side merge, a hole at the end shortens the pool, and no live text moves or is overwritten
+// (a rename stops at a hole, an equal text shadowed shows again).
+TEST(SymbolPool, GivenUpTextsLeaveHolesThatLaterTextsFill) {
+  SYMBOL_POOL pool;
+  const std::uint32_t alpha = pool.intern("alpha"), beta = pool.intern("beta"), gamma = pool.intern("gamma");
+  const std::uint32_t delta = pool.intern("delta"), three = pool.intern("abc"), omega = pool.intern("omega");
+  const std::uint32_t length = pool.length();
+  pool.give_up(beta);
+  pool.give_up(gamma);
+  EXPECT_EQ(pool.hole_bytes(), 11u);  // merged: "beta" and "gamma" with their NULs
+  EXPECT_EQ(pool.find("beta"), 0u);
+  EXPECT_EQ(pool.find("gamma"), 0u);
+  pool.give_up(three);
+  EXPECT_EQ(pool.hole_bytes(), 15u);
+  EXPECT_EQ(pool.length(), length);
+  // The smallest hole that takes a text: "xyz" the 4 bytes of "abc", "xy" the larger one.
+  EXPECT_EQ(pool.intern("xyz"), three);
+  EXPECT_EQ(pool.intern("xy"), beta);
+  EXPECT_EQ(pool.intern("abcdefg"), beta + 3);
+  EXPECT_EQ(pool.hole_bytes(), 0u);
+  EXPECT_EQ(pool.length(), length);
+  EXPECT_FALSE(pool.rename("xy", "xyzw")) << "the slot of a text that filled a hole is its own bytes";
+  for (const auto& [handle, text] : {std::pair{alpha, "alpha"}, {delta, "delta"}, {omega, "omega"}}) {
+    EXPECT_STREQ(pool.text(handle), text);
+    EXPECT_EQ(pool.find(text), handle);
+  }
+  // A hole after a text is not its slot: a rename that would run into it is refused.
+  pool.give_up(pool.find("abcdefg"));
+  EXPECT_FALSE(pool.rename("xy", "xylophone"));
+  EXPECT_STREQ(pool.text(delta), "delta");
+  // Given up at the end, the texts shorten the pool; a hole before them goes too.
+  pool.give_up(delta);
+  pool.give_up(omega);
+  EXPECT_EQ(pool.length(), omega - 1);
+  pool.give_up(pool.find("xyz"));
+  EXPECT_EQ(pool.length(), beta + 2);  // "xy" and its NUL end the pool
+  // A name given up and interned again gets a sound handle of its own.
+  const std::uint32_t again = pool.intern("omega");
+  EXPECT_STREQ(pool.text(again), "omega");
+  EXPECT_EQ(pool.find("omega"), again);
+  // Shadowed texts: giving up either of two equal texts leaves the other found.
+  const std::uint32_t older = pool.intern("dup"), newer = pool.add_new("dup");
+  pool.give_up(newer);
+  EXPECT_EQ(pool.find("dup"), older);
+  const std::uint32_t newest = pool.add_new("dup");
+  pool.give_up(older);
+  EXPECT_EQ(pool.find("dup"), newest);
+  EXPECT_TRUE(pool.rename("dup", "dip"));
+  EXPECT_EQ(pool.find("dup"), 0u) << "the text given up does not show again";
+  // The empty text, and handles that are not a text's first byte, are never given up.
+  pool.give_up(1);
+  pool.give_up(alpha + 1);
+  EXPECT_EQ(pool.find(""), 1u);
+  EXPECT_STREQ(pool.text(alpha), "alpha");
+}
+
+// Many texts added and given up in random order: every live handle keeps its text and is found,
+// the bytes given up serve the texts added later, and the saved form reads back with the same
+// handles.
+TEST(SymbolPool, RandomAdditionsAndGivingUpKeepEveryLiveText) {
+  SYMBOL_POOL pool;
+  std::map<std::string, std::uint32_t> live;
+  unsigned seed = 12345;
+  auto next = [&seed] { return seed = seed * 1103515245u + 12345u, (seed >> 8) & 0xFFFF; };
+  std::uint32_t most = 0;
+  for (int k = 0; k < 20000; ++k) {
+    if (live.size() < 200 || next() % 2 == 0) {
+      const std::string text = "n" + std::to_string(next() % 5000) + std::string(next() % 40, 'x');
+      const std::uint32_t handle = pool.intern(text.c_str());
+      if (const auto held = live.find(text); held != live.end()) {
+        ASSERT_EQ(handle, held->second);
+      }
+      live[text] = handle;
+    } else {
+      auto victim = live.begin();
+      std::advance(victim, next() % live.size());
+      pool.give_up(victim->second);
+      live.erase(victim);
+    }
+    most = std::max(most, pool.length());
+    if (k % 1000 == 0 || k == 19999) {
+      for (const auto& [text, handle] : live) {
+        ASSERT_EQ(pool.text(handle), text) << k;
+        ASSERT_EQ(pool.find(text.c_str()), handle) << k;
+      }
+    }
+  }
+  // About 400 texts live at the end: the pool holds them and little more.
+  std::uint32_t bytes = 1;
+  for (const auto& [text, handle] : live) bytes += static_cast<std::uint32_t>(text.size()) + 1;
+  EXPECT_LE(pool.length() - pool.hole_bytes(), bytes + 64);
+  EXPECT_LT(pool.length(), most * 2);
+  SYMBOL_POOL loaded;
+  ASSERT_TRUE(load_bytes(loaded, saved_bytes(pool)));
+  for (const auto& [text, handle] : live) ASSERT_EQ(loaded.find(text.c_str()), handle) << text;
+}
+
+// A watched text is taken by a lookup that may keep its handle, not by `peek` nor inside a
+// passing scope, where texts added go at the end so that a cut takes them back.
+TEST(SymbolPool, WatchedTextsAreTakenByLookupsOutsidePassingScopes) {
+  SYMBOL_POOL pool;
+  const std::uint32_t name = pool.intern("object_name");
+  pool.watch(name);
+  EXPECT_EQ(pool.peek("object_name"), name);
+  {
+    const SYMBOL_POOL::PASSING passing(pool);
+    EXPECT_EQ(pool.find("object_name"), name);
+    EXPECT_EQ(pool.intern("object_name"), name);
+  }
+  EXPECT_TRUE(pool.unwatch(name));
+  EXPECT_FALSE(pool.unwatch(name)) << "watched no more";
+  for (const bool by_intern : {false, true}) {
+    pool.watch(name);
+    EXPECT_EQ(by_intern ? pool.intern("object_name") : pool.find("object_name"), name);
+    EXPECT_FALSE(pool.unwatch(name)) << by_intern;
+  }
+  pool.watch(name);
+  pool.forget_watches();
+  EXPECT_FALSE(pool.unwatch(name));
+  // Inside a passing scope a hole is not filled: the cut takes back what the scope added.
+  const std::uint32_t gone = pool.intern("gone");
+  pool.intern("last");
+  pool.give_up(gone);
+  const std::uint32_t length = pool.length();
+  {
+    const SYMBOL_POOL::PASSING passing(pool);
+    EXPECT_EQ(pool.intern("tmp"), length + 1);
+    pool.truncate(length);
+  }
+  EXPECT_EQ(pool.find("tmp"), 0u);
+  EXPECT_EQ(pool.hole_bytes(), 5u);
+  EXPECT_EQ(pool.intern("tmp"), gone);
 }
 
 // A text read after its pool gave it up fails: in every build where its page went back to the
