@@ -5,10 +5,12 @@
 // compared, and the same documents are then served again under an address-space limit of four
 // times the peak resident memory seen, every one of which must be answered. Built by target
 // benchmarks, run by hand: server_soak [DOCUMENTS [socket|files]] (both dialogues when none is
-// named). With "objects" (server_soak objects [DOCUMENTS], 50,000 by default), the English
-// sample is loaded and each document creates an object under a name of 200 characters never
-// used before and deletes it, through the socket. Figures are ratios of one run and memory
-// sizes, never times.
+// named). With "objects" (server_soak objects [OBJECTS], 50,000 by default), the English
+// sample is loaded and each document creates two objects under names of 200 characters never
+// used before and deletes them, through the socket, in the orders of object_churn.h in turn
+// (the last first, in creation order with connections and a listing between, renamed, one
+// while the other goes); the resident memory after the first thousand objects and after the
+// last are compared. Figures are ratios of one run and memory sizes, never times.
 #include <unistd.h>
 
 #include <chrono>
@@ -23,6 +25,7 @@
 #include <thread>
 #include <vector>
 
+#include "object_churn.h"
 #include "scratch_dir.h"
 #include "socket_listener.h"
 #include "vrlp_run.h"
@@ -65,13 +68,15 @@ constexpr std::size_t ANSWERS_PER_DOCUMENT = 24;
 // The object documents' knowledge base: the English sample.
 const std::string SAMPLE = std::string(VRL_SOURCE_DIR) + "/resources/samples/en/power_supply.vl";
 
-// Object document `k`: an object of a name never used before created and deleted; the first
-// loads the knowledge base.
+// Objects each object document creates and deletes.
+constexpr int OBJECTS_PER_DOCUMENT = 2;
+
+// Object document `k`: objects of names never used before created and deleted in the order of
+// `k`; the first loads the knowledge base.
 std::string object_document(int k) {
-  const std::string name = "o" + number(k) + "_" + std::string(192, 'n');
-  return "<REQUESTS>" + (k == 0 ? "<LOAD_BDC_VL><FILE_VL>" + SAMPLE + "</FILE_VL></LOAD_BDC_VL>" : std::string()) +
-         "<CREATE_OBJECT><OBJECT>" + name + "</OBJECT><CLASS>Charger</CLASS></CREATE_OBJECT><DELETE_OBJECT><OBJECT>" +
-         name + "</OBJECT></DELETE_OBJECT></REQUESTS>";
+  std::string text = churn_document(k, OBJECTS_PER_DOCUMENT, 200);
+  if (k == 0) text.insert(std::string("<REQUESTS>").size(), "<LOAD_BDC_VL><FILE_VL>" + SAMPLE + "</FILE_VL></LOAD_BDC_VL>");
+  return text;
 }
 
 std::size_t count(const std::string& text, const std::string& part) {
@@ -80,10 +85,11 @@ std::size_t count(const std::string& text, const std::string& part) {
   return n;
 }
 
-// Whether `answer` answers object document `k` whole.
+// Whether `answer` answers object document `k` whole: each object deleted, no error (but the
+// warnings of the knowledge base that the first loads).
 bool object_answered(const std::string& answer, int k) {
-  return answer.find("The object 'o" + number(k) + "_") != std::string::npos &&
-         answer.find("successfully deleted") != std::string::npos;
+  const std::string objects = k == 0 ? answer.substr(answer.find("</ANSWER>")) : answer;
+  return churn_answered(objects, OBJECTS_PER_DOCUMENT) && answer.find("'o" + std::to_string(k) + "_") != std::string::npos;
 }
 
 // Whether `answer` answers document `k` whole.
@@ -111,13 +117,15 @@ struct SOAK {
 // One front end's side of the dialogue: sends document `k`, gives its answer (empty: none).
 using EXCHANGE = std::function<std::string(const std::string&)>;
 
-// The documents served: document `k`, and whether an answer answers it whole.
+// The documents served: document `k`, whether an answer answers it whole, and after how many
+// documents the first measure is taken.
 struct WORKLOAD {
   std::string (*document)(int k);
   bool (*answered)(const std::string& answer, int k);
+  int measured_after;
 };
-const WORKLOAD TEXTS{&document, &answered};
-const WORKLOAD OBJECTS{&object_document, &object_answered};
+const WORKLOAD TEXTS{&document, &answered, MEASURED_AFTER};
+const WORKLOAD OBJECTS{&object_document, &object_answered, MEASURED_AFTER / OBJECTS_PER_DOCUMENT};
 
 // Serves `documents` documents of `work` through `exchange` to the server `pid`, then stops it.
 void serve(SOAK& soak, pid_t pid, int documents, const EXCHANGE& exchange, const WORKLOAD& work) {
@@ -125,7 +133,7 @@ void serve(SOAK& soak, pid_t pid, int documents, const EXCHANGE& exchange, const
     const std::string answer = exchange(work.document(k));
     if (answer.empty()) break;
     if (work.answered(answer, k)) ++soak.answered;
-    if (k + 1 == MEASURED_AFTER) soak.after_first = status_kib(pid, "VmRSS:");
+    if (k + 1 == work.measured_after) soak.after_first = status_kib(pid, "VmRSS:");
     if (k + 1 == documents) {
       soak.after_last = status_kib(pid, "VmRSS:");
       soak.peak = status_kib(pid, "VmHWM:");
@@ -196,15 +204,16 @@ void report(const char* dialogue, const SOAK& free_run, const SOAK& limited_run,
 
 // Objects created and deleted under new names: resident memory after the first thousand and
 // after the last.
-int soak_objects(int documents) {
-  if (documents < MEASURED_AFTER) {
-    std::fprintf(stderr, "usage: server_soak objects [DOCUMENTS], %d documents at least\n", MEASURED_AFTER);
+int soak_objects(int objects) {
+  if (objects < MEASURED_AFTER) {
+    std::fprintf(stderr, "usage: server_soak objects [OBJECTS], %d objects at least\n", MEASURED_AFTER);
     return 1;
   }
+  const int documents = objects / OBJECTS_PER_DOCUMENT;
   const SOAK soak = through_socket(documents, 0, OBJECTS);
   std::printf("objects: resident after %d objects created and deleted %ld kB, after %d %ld kB: %.3f of it; "
-              "%d of %d answered\n",
-              MEASURED_AFTER, soak.after_first, documents, soak.after_last,
+              "%d of %d documents answered\n",
+              MEASURED_AFTER, soak.after_first, documents * OBJECTS_PER_DOCUMENT, soak.after_last,
               static_cast<double>(soak.after_last) / static_cast<double>(soak.after_first), soak.answered, documents);
   const bool whole = soak.answered == documents && soak.after_last <= soak.after_first * 11 / 10 && soak.exit_code == 0;
   std::printf(whole ? "every object answered, resident memory within 10 %%\n" : "FAILED\n");

@@ -906,4 +906,35 @@ TEST_F(VrlpStudies, WrittenKnowledgeBaseKeepsItsReliabilityModels) {
   EXPECT_EQ(model.out.substr(last, model.out.find(';', last) - last).find("LOI"), std::string::npos) << model.out;
 }
 
+// Objects created under new names, connected, renamed and deleted in every order leave a model
+// that answers as one where only the objects kept were created: the listings, the simulation's
+// state, the fact base and the order-0 text written are the same, though the names kept lie
+// elsewhere in the model's pool (a name's place shows in no answer).
+TEST_F(VrlpStudies, ObjectsThatCameAndWentLeaveTheModelOfAServerThatNeverSawThem) {
+  struct RUN {
+    std::vector<std::string> answers;
+    std::string order0, facts;
+  };
+  const auto run = [this](const std::string& requests) {
+    const std::string copy = folder.file(fs::path(requests).stem().string());
+    fs::copy(CORPUS + "/object_names", copy, fs::copy_options::recursive);
+    const VRLP_RUN done = run_vrlp(copy, {"-lang", "english", "-testxml", requests}, {{"TMPDIR", folder.path()}});
+    EXPECT_EQ(done.exit_code, 0) << done.err;
+    return RUN{answers_of(read_whole(copy + "/result.xml")), read_whole(copy + "/order0.vl"),
+               read_whole(copy + "/written_facts.vl")};
+  };
+  const RUN churned = run("churn.xml"), fresh = run("fresh.xml");
+  constexpr std::size_t LOOKS = 11;  // the requests that end both files
+  ASSERT_GE(churned.answers.size(), LOOKS);
+  ASSERT_GE(fresh.answers.size(), LOOKS);
+  for (std::size_t k = 0; k < churned.answers.size(); ++k)
+    EXPECT_EQ(errors_of(churned.answers[k]), "") << "answer " << k + 1;
+  for (std::size_t k = 1; k <= LOOKS; ++k)
+    EXPECT_EQ(churned.answers[churned.answers.size() - k], fresh.answers[fresh.answers.size() - k]) << k;
+  EXPECT_NE(fresh.order0.find("spare"), std::string::npos);
+  EXPECT_EQ(churned.order0, fresh.order0);
+  EXPECT_EQ(churned.facts, fresh.facts);
+  EXPECT_EQ(churned.order0.find("_gone_"), std::string::npos);
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "object_churn.h"
 #include "scratch_dir.h"
 #include "socket_listener.h"
 #include "utils/address_checks.h"
@@ -165,9 +166,10 @@ TEST_F(VrlpDocuments, AServerKeepsNoTextOfTheDocumentsItAnswered) {
   }
 }
 
-// A server that creates objects under names never used before and deletes them, one at a time
-// or a few nested, holds no more memory after hundreds of them than after the first (each left
-// its name in the model's pool for good).
+// A server that creates objects under names never used before and deletes them, in every order
+// (the last first, in creation order with connections between, renamed, one while the one
+// before goes), holds no more memory after hundreds of them than after the first (each left its
+// name in the model's pool for good, or but when deleted while its creation was the last change).
 TEST_F(VrlpDocuments, ObjectsCreatedAndDeletedUnderNewNamesLeaveNothing) {
   SERVER server(*this, 0, {"-sb", "65536"});  // an answer in one send
   ASSERT_TRUE(server.connected());
@@ -175,25 +177,15 @@ TEST_F(VrlpDocuments, ObjectsCreatedAndDeletedUnderNewNamesLeaveNothing) {
   ASSERT_NE(server.answer("<REQUESTS><LOAD_BDC_VL><FILE_VL>" + base + "</FILE_VL></LOAD_BDC_VL></REQUESTS>")
                 .find("<BDC_LANGUAGE>en</BDC_LANGUAGE>"),
             std::string::npos);
-  const auto name = [](int k, int j) {
-    return "o" + std::to_string(k) + "_" + std::to_string(j) + std::string(8000, 'n');
+  // Document `k`, of two to four objects; what it answered where an object was not deleted.
+  const auto create_and_delete = [&](int k, int objects) {
+    const std::string answer = server.answer(churn_document(k, objects, 8000));
+    return churn_answered(answer, objects) ? "" : answer.substr(0, 600);
   };
-  // Document `k` creates `nested` objects, then deletes them, the last created first; what it
-  // answered where an object was not deleted.
-  const auto create_and_delete = [&](int k, int nested) {
-    std::string requests;
-    for (int j = 0; j < nested; ++j)
-      requests += "<CREATE_OBJECT><OBJECT>" + name(k, j) + "</OBJECT><CLASS>Charger</CLASS></CREATE_OBJECT>";
-    for (int j = nested - 1; j >= 0; --j)
-      requests += "<DELETE_OBJECT><OBJECT>" + name(k, j) + "</OBJECT></DELETE_OBJECT>";
-    const std::string answer = server.answer("<REQUESTS>" + requests + "</REQUESTS>");
-    const bool done = count(answer, "<INFO>") == static_cast<std::size_t>(2 * nested) && count(answer, "<ERROR>") == 0;
-    return done ? "" : answer.substr(0, 600);
-  };
-  const int first = 50, then = ADDRESS_CHECKS ? 100 : 300;
-  for (int k = 0; k < first; ++k) ASSERT_EQ(create_and_delete(k, 1 + k % 3), "") << k;
+  const int first = 40, then = ADDRESS_CHECKS ? 60 : 200;
+  for (int k = 0; k < first; ++k) ASSERT_EQ(create_and_delete(k, 2 + k % 3), "") << k;
   const long early = server.resident_kib();
-  for (int k = first; k < first + then; ++k) ASSERT_EQ(create_and_delete(k, 1 + k % 3), "") << k;
+  for (int k = first; k < first + then; ++k) ASSERT_EQ(create_and_delete(k, 2 + k % 3), "") << k;
   const long late = server.resident_kib();
   const VRLP_RUN done = server.stop();
   EXPECT_EQ(done.exit_code, 0) << done.err;
