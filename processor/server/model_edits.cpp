@@ -39,12 +39,16 @@ void give_up_object_name(std::uint32_t name) {
 }
 
 // Interns the legal object name `text`; a name new to the model is watched, so that the
-// object's deletion or renaming can tell whether anything else took it since.
+// object's deletion or renaming can tell whether anything else took it since. A watched name
+// found stays watched: it is an object's, which the caller keeps no second time (a renaming to
+// the same name, or refused).
 std::uint32_t intern_object_name(const char* text) {
   SYMBOL_POOL& names = model().names;
+  const std::uint32_t held = text ? names.peek(text) : 0;
+  const bool watched = held != 0 && names.unwatch(held);
   const std::uint32_t texts = names.item_count();
   const std::uint32_t name = intern_valid_name(text, names);
-  if (name != 0 && names.item_count() != texts) names.watch(name);
+  if (watched || (name != 0 && names.item_count() != texts)) names.watch(watched ? held : name);
   return name;
 }
 

@@ -316,6 +316,9 @@ TEST_F(RequestHandlers, ObjectsCreatedAndDeletedGiveTheirNamesBackUnlessAnotherE
       << "an edit of another object";
   EXPECT_EQ(rename("first_new", "renamed_first"), "INFO: The object name \'first_new\' successfully modified");
   EXPECT_EQ(model.names.find("first_new"), 0u);
+  // Renamed to its own name, or refused another object's: the names stay the objects' own.
+  EXPECT_EQ(rename("renamed_first", "renamed_first"), "");
+  EXPECT_EQ(rename("renamed_first", "second_new"), "ERROR: The object \'second_new\' has already been defined in the study.");
   EXPECT_EQ(remove("renamed_first"), "INFO: The object \'renamed_first\' successfully deleted ");
   EXPECT_EQ(remove("second_new"), "INFO: The object \'second_new\' successfully deleted ");
   EXPECT_EQ(model.names.find("renamed_first"), 0u);
