@@ -39,11 +39,6 @@ const char* const kExternal = R"(#!/bin/sh
 { for a in "$@"; do printf '%s\n' "$a"; done; [ -f "$2" ] && echo present; } > "$STANDIN_LOG.ext"
 )";
 
-bool writeScript(const QString& path, const char* text) {
-  return wbtest::writeFile(path, text) &&
-         QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
 
 /// Double-clicks the line `line` (from 0) of an editor.
 void doubleClickLine(QPlainTextEdit* editor, int line) {
@@ -106,8 +101,8 @@ void RunsTest::initTestCase() {
   wbtest::initWorkbenchTests(dir_);
   standIn_ = dir_.filePath(QStringLiteral("standin"));
   QVERIFY(QDir().mkpath(standIn_));
-  QVERIFY(writeScript(standIn_ + QStringLiteral("/vrlp"), kStandIn));
-  QVERIFY(writeScript(standIn_ + QStringLiteral("/lire"), kExternal));
+  QVERIFY(wbtest::writeScript(standIn_ + QStringLiteral("/vrlp"), kStandIn));
+  QVERIFY(wbtest::writeScript(standIn_ + QStringLiteral("/lire"), kExternal));
   log_ = dir_.filePath(QStringLiteral("standin.log"));
   qputenv("STANDIN_LOG", QFile::encodeName(log_));
 }

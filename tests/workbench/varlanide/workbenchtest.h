@@ -86,6 +86,11 @@ inline bool writeFile(const QString& path, const QByteArray& bytes) {
   return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
+/// Writes `text` as an executable script; false on failure.
+inline bool writeScript(const QString& path, const char* text) {
+  return writeFile(path, text) && QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
 /// The sub-window of the MDI area that holds `widget`, or null.
 inline QMdiSubWindow* windowOf(Ui::MainWindow* ui, const QWidget* widget) {
   for (QMdiSubWindow* window : ui->mdiArea->subWindowList())
