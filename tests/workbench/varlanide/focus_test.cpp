@@ -3,7 +3,8 @@
 // (xdotool): during a synchronisation with its progress window, on the menu bar after an
 // edit of a large text, into the dialogs the user opens, into the file dialogs, to the fact base
 // the user works in. Run under openbox as installed (a new window gets the focus) and, for the
-// dialogs, under focusonask.xml (only the windows the program activates).
+// dialogs, under focusonask.xml (only the windows the program activates). And during each kind
+// of long step, the keys typed into the window that has the keyboard reach it.
 #include <QApplication>
 #include <QClipboard>
 #include <QFileDialog>
@@ -14,11 +15,18 @@
 #include <QPointer>
 #include <QProcess>
 #include <QProgressDialog>
+#include <QScopeGuard>
 #include <QPushButton>
 #include <QTimer>
+#include <QTreeWidget>
 #include <functional>
 
+#include "utils/progress.h"
+#include "varlanide/processorrun.h"
+
+#include "kb/precompiler.h"
 #include "kb/vrlkb.h"
+#include "translatelib/translatedlg.h"
 #include "ui_mainwindow.h"
 #include "utils/varlaneditor/finddlg.h"
 #include "utils/varlaneditor/varlaneditor.h"
@@ -120,6 +128,42 @@ QProgressDialog* shownProgress() {
   return nullptr;
 }
 
+/// The long steps of the workbench.
+enum EStep { kOpen, kOpenFacts, kSave, kSynchronise, kVerify, kInstantiate, kInherit, kPrecompile, kTranslate };
+/// Where the user types during a step: the base's text, the find dialog, a fact base, an
+/// element dialog opened before the step.
+enum ETarget { kEditor, kFind, kFacts, kDialog };
+
+/// The stand-in processor: while a file "hold" is in KEYS_STANDIN, it says it started and waits
+/// for a file "go" (30 s at most); then it writes the instantiated fact base or the inherited base asked of it.
+const char* const kWaitingProcessor = R"(#!/bin/sh
+if [ -e "$KEYS_STANDIN/hold" ]; then
+  : > "$KEYS_STANDIN/started"
+  for _ in $(seq 3000); do [ -e "$KEYS_STANDIN/go" ] && break; sleep 0.01; done
+fi
+case " $* " in
+  *" -WI "*) { cat BdF.vl 2>/dev/null; printf '(* instancie *)\n'; } > Inst.vl ;;
+  *" -wi "*) cat BdC.vl ;;
+esac
+exit 0
+)";
+
+/// The stand-in preprocessor: waits as the processor does, then copies its input.
+const char* const kWaitingPreprocessor = R"(#!/bin/sh
+if [ -e "$KEYS_STANDIN/hold" ]; then
+  : > "$KEYS_STANDIN/started"
+  for _ in $(seq 3000); do [ -e "$KEYS_STANDIN/go" ] && break; sleep 0.01; done
+fi
+exec cat
+)";
+
+/// The text of an editor or a field, empty for another widget.
+QString textOf(const QWidget* widget) {
+  if (const auto* field = qobject_cast<const QLineEdit*>(widget)) return field->text();
+  if (const auto* editor = qobject_cast<const QPlainTextEdit*>(widget)) return editor->toPlainText();
+  return QString();
+}
+
 }  // namespace
 
 class FocusTest : public wbtest::CWindowTest {
@@ -131,6 +175,8 @@ class FocusTest : public wbtest::CWindowTest {
   void cleanup() {
     dropWindow();
     setPrompter(&wbtest::user());
+    setProgramDirectory(QStringLiteral(VRL_BIN_DIR "/"));
+    setPrecompilerProgram(QString());
   }
 
   void keyDuringASynchronisationRunsAfterIt();
@@ -141,6 +187,8 @@ class FocusTest : public wbtest::CWindowTest {
   void keysBeforeTheSavesMessageReachTheEditor();
   void keysForAWindowClosedMeanwhileAreDropped();
   void dialogsTakeTheKeys();
+  void keysTypedDuringEachLongStep_data();
+  void keysTypedDuringEachLongStep();
   void factBaseSavedWithoutExtensionOpensAgain();
   void findReplaceAndCopyInAFactBase();
   void knowledgeBaseNamedWithoutExtension();
@@ -417,6 +465,218 @@ void FocusTest::dialogsTakeTheKeys() {
     QVERIFY2(closedByKey, way.dialog);
   }
   QVERIFY(!window_->document().isModified());
+}
+
+void FocusTest::keysTypedDuringEachLongStep_data() {
+  QTest::addColumn<int>("step");
+  QTest::addColumn<int>("target");
+  QTest::addColumn<bool>("closes");
+  static const char* const steps[] = {"open",    "open facts",  "save",       "synchronise", "verify",
+                                      "instantiate", "inherit", "precompile", "translate"};
+  static const char* const targets[] = {"editor", "find", "facts", "dialog"};
+  for (int step = kOpen; step <= kTranslate; ++step)
+    for (int target = kEditor; target <= kDialog; ++target)
+      // (Opening a base closes the fact bases first; opening a fact base gives its new window
+      // the keyboard, asking the window manager to activate the main window.)
+      if ((step != kOpen || target != kFacts) && (step != kOpenFacts || target == kEditor || target == kFacts))
+        QTest::addRow("%s, %s", steps[step], targets[target]) << step << target << false;
+  // The window typed into closes before the step ends: the keys are dropped, the user told.
+  QTest::addRow("verify, find closed") << int(kVerify) << int(kFind) << true;
+  QTest::addRow("precompile, dialog closed") << int(kPrecompile) << int(kDialog) << true;
+}
+
+void FocusTest::keysTypedDuringEachLongStep() {
+  // The user gives a window the keyboard (the text, the find dialog, a fact base, an element
+  // dialog), a long step runs, and the user types a word meanwhile: once the step is over the
+  // word is in that window's field, and nowhere else; or, the window closed meanwhile, it is
+  // nowhere and the user is told once.
+  QFETCH(int, step);
+  QFETCH(int, target);
+  QFETCH(bool, closes);
+  const QString word = QStringLiteral("motTape");
+  // The base, large where the step works on its text; and what the opening steps open, large
+  // enough to show their progress.
+  const QByteArray line = QByteArray(99, 'x') + '\n';
+  const QByteArray large = "(*\n" + line.repeated(CLongWork::kLongWorkSize / line.size() + 10) + "*)\n";
+  const QByteArray circuit =
+      wbtest::fileBytes(QStringLiteral(VRL_TEST_DATA "/workbench/varlanide/circuit/Circuit.vl"));
+  base_ = folder_->filePath(QStringLiteral("Circuit"));
+  QVERIFY(wbtest::writeFile(base_ + ".vl", step == kSave || step == kSynchronise ? circuit + large : circuit));
+  QVERIFY(window_->kbCommands().openKB(base_ + ".vl"));
+  CVarlanEditor* editor = window_->kbTextEditor();
+  const QString opened = folder_->filePath(QStringLiteral("Autre.vl"));
+  if (step == kOpen) QVERIFY(wbtest::writeFile(opened, circuit + large));
+  const QString openedFacts = folder_->filePath(QStringLiteral("grande.vl"));
+  if (step == kOpenFacts) {
+    QByteArray facts;
+    for (int i = 0; facts.size() <= CLongWork::kLongWorkSize; ++i)
+      facts += "OBJET pompe_" + QByteArray::number(i) + " EST_UN Pompe ;\n";
+    QVERIFY(wbtest::writeFile(openedFacts, facts));
+  }
+  // The processor and the preprocessor wait, once started, until the user has typed.
+  const QString standIn = folder_->filePath(QStringLiteral("standin"));
+  QVERIFY(QDir().mkpath(standIn));
+  QVERIFY(wbtest::writeScript(standIn + QStringLiteral("/vrlp"), kWaitingProcessor));
+  QVERIFY(wbtest::writeScript(standIn + QStringLiteral("/cpp"), kWaitingPreprocessor));
+  qputenv("KEYS_STANDIN", QFile::encodeName(standIn));
+  setProgramDirectory(standIn + u'/');
+  setPrecompilerProgram(standIn + QStringLiteral("/cpp"));
+  CFactsBaseEditor* facts = nullptr;
+  if (target == kFacts) {
+    const QString file = folder_->filePath(QStringLiteral("faits.vl"));
+    QVERIFY(wbtest::writeFile(file, "OBJET pompe_a EST_UN Pompe ;\n"));
+    QVERIFY(window_->fbCommands().openFB(file));
+    facts = window_->fbCommands().editors().back();
+  }
+  // Translation reads the text with its dialog's lists filled: the step is under way then.
+  QTreeWidget* translatedWords = nullptr;
+  if (step == kTranslate) {
+    auto* translate = static_cast<CTranslateDlg*>(window_->keptDialog(
+        CWindowServices::DLG_TRANSLATE, [this]() -> QDialog* { return new CTranslateDlg(window_.get()); }));
+    translatedWords = translate->findChild<QTreeWidget*>(QStringLiteral("VarlanTreeWidget"));
+    QVERIFY(translatedWords);
+  }
+
+  QPointer<QWidget> receiver;  // the field the user types into
+  bool typed = false;
+  QStringList failures;
+  // Types the word once the step is under way (`during` says when), then closes the window
+  // typed into where the row asks, and lets a waiting stand-in go on.
+  const auto type = [&] {
+    if (typed) return;
+    typed = true;
+    // (Opening a fact base gives its new window the keyboard first.)
+    if (step == kOpenFacts && receiver && receiver->window() == window_.get())
+      receiver = window_->fbCommands().editors().back();
+    if (!receiver || QApplication::focusWidget() != receiver || !receiver->isActiveWindow())
+      failures << QStringLiteral("the keyboard left the field");
+    else if (!xdotool({QStringLiteral("type"), word}))
+      failures << QStringLiteral("not typed");
+    else if (closes)
+      receiver->window()->close();
+    if (!wbtest::writeFile(standIn + QStringLiteral("/go"), {})) failures << QStringLiteral("the stand-in waits");
+  };
+  QTimer during;
+  connect(&during, &QTimer::timeout, this, [&] {
+    if (QFile::exists(standIn + QStringLiteral("/started")) ||
+        (shownProgress() && shownProgress()->objectName() != QLatin1String(CProcessorRun::kDialogName)))
+      type();
+  });
+  // Translation's dialog, once the step is over.
+  QTimer answer;
+  connect(&answer, &QTimer::timeout, this, [] {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->inherits("CTranslateDlg"))
+      static_cast<QDialog*>(modal)->reject();
+  });
+  answer.start(20);
+
+  // Gives the target the keyboard, runs the step and waits for the word.
+  QPointer<QWidget> dialog;
+  bool ran = false;
+  const auto run = [&] {
+    ran = true;
+    switch (target) {
+      case kEditor:
+        receiver = editor;
+        break;
+      case kFind:
+        editor->showFindDialog();
+        receiver = CPlainTextEdit::findDialog()->findChild<QLineEdit*>(QStringLiteral("findLineEdit"));
+        break;
+      case kFacts:
+        receiver = facts;
+        break;
+      case kDialog:
+        receiver = dialog->findChild<QLineEdit*>(QStringLiteral("nameLineEdit"));
+        break;
+    }
+    QVERIFY(receiver);
+    if (auto* field = qobject_cast<QLineEdit*>(receiver.data())) field->clear();
+    auto* text = qobject_cast<QPlainTextEdit*>(receiver.data());
+    QVERIFY(clickAt(text ? text->viewport() : receiver.data(), QPoint(10, 5)));
+    QVERIFY(QTest::qWaitFor([&] { return receiver->hasFocus() && receiver->isActiveWindow(); }));
+    if (step == kSave || step == kSynchronise) {
+      // An edit for the step to synchronise.
+      QTextCursor end(editor->document());
+      end.movePosition(QTextCursor::End);
+      end.insertText(QStringLiteral("(* fin *)\n"));
+    }
+    const QString textBefore = editor->toPlainText();
+    if (step >= kVerify && step <= kPrecompile) QVERIFY(wbtest::writeFile(standIn + QStringLiteral("/hold"), {}));
+    // The preprocessor's run processes no events: the user types from its progress.
+    const CProgressSink outer = setProgressSink([&](double) {
+      if (QFile::exists(standIn + QStringLiteral("/started"))) type();
+    });
+    const auto restore = qScopeGuard([&] { setProgressSink(outer); });
+    const QMetaObject::Connection filled =
+        translatedWords ? connect(translatedWords->model(), &QAbstractItemModel::rowsInserted, this, [&] { type(); })
+                        : QMetaObject::Connection();
+    const auto disconnectFilled = qScopeGuard([&] { disconnect(filled); });
+    during.start(10);
+    switch (step) {
+      case kOpen:
+        QVERIFY(window_->kbCommands().openKB(opened));
+        break;
+      case kOpenFacts:
+        QVERIFY(window_->fbCommands().openFB(openedFacts));
+        break;
+      case kSave:
+        QVERIFY(window_->kbCommands().saveKB(base_, true, true));
+        break;
+      case kSynchronise:
+        ui_->actionSynchronize->trigger();
+        break;
+      case kVerify:
+        QCOMPARE(window_->runs().runVerification(true), 1);
+        break;
+      case kInstantiate:
+        ui_->actionInstanciate->trigger();
+        break;
+      case kInherit:
+        ui_->actionInherit->trigger();
+        break;
+      case kPrecompile:
+        ui_->actionPrecompile->trigger();
+        break;
+      case kTranslate:
+        ui_->actionTranslate->trigger();
+        break;
+    }
+    during.stop();
+    QVERIFY2(typed, "the step ended before the user could type");
+    QVERIFY2(failures.isEmpty(), qPrintable(failures.join(u'|')));
+    if (closes) {
+      QVERIFY(QTest::qWaitFor(
+          [] { return wbtest::user().texts().join(u'|').contains(QStringLiteral("Des touches")); }));
+    } else {
+      QVERIFY(QTest::qWaitFor([&] { return textOf(receiver).contains(word); }));
+      QCOMPARE(textOf(receiver).count(word), 1);
+    }
+    // Nothing typed into the base's text (which the base opened replaces).
+    if (receiver != editor)
+      QVERIFY(step == kOpen ? !editor->toPlainText().contains(word) : editor->toPlainText() == textBefore);
+    if (step == kSave) QVERIFY(!wbtest::fileBytes(base_ + ".vl").contains(word.toLatin1()));
+  };
+  if (target == kDialog) {
+    // The element dialog runs its own loop: the rest is played from within it.
+    QTimer shown;
+    connect(&shown, &QTimer::timeout, this, [&] {
+      QWidget* modal = QApplication::activeModalWidget();
+      if (ran || !modal || !modal->isActiveWindow()) return;
+      dialog = modal;
+      run();
+      if (dialog) dialog->close();
+    });
+    shown.start(20);
+    QTimer::singleShot(0, window_.get(), [this] { window_->kbCommands().createVrlElt(7); });
+    QTRY_VERIFY_WITH_TIMEOUT(ran && !QApplication::activeModalWidget(), 30000);
+  } else {
+    run();
+  }
+  if (QTest::currentTestFailed()) return;
+  // Told once, and only of what was dropped.
+  QTest::qWait(20);
+  QCOMPARE(wbtest::user().texts().join(u'|').count(QStringLiteral("Des touches")), closes ? 1 : 0);
 }
 
 void FocusTest::factBaseSavedWithoutExtensionOpensAgain() {
