@@ -191,7 +191,7 @@ T ATTR_VALUES::read_at(std::uint32_t address) const {
   }
   T value;
   if (flat_ != nullptr) {
-    std::memcpy(&value, reinterpret_cast<const unsigned char*>(flat_->words.data()) + address, sizeof(T));
+    std::memcpy(&value, reinterpret_cast<const unsigned char*>(flat_->data()) + address, sizeof(T));
     return value;
   }
   std::uint32_t parts[3];
@@ -209,19 +209,10 @@ void ATTR_VALUES::write_at(std::uint32_t address, T value) {
   const std::uint32_t first = address / 4, offset = address % 4;
   const std::uint32_t words = (offset + sizeof(T) + 3) / 4;
   if (flat_ != nullptr) {
-    FLAT& flat = *flat_;
-    std::uint32_t* at = flat.words.data() + first;
-    for (std::uint32_t k = 0; k < words; ++k) parts[k] = at[k];
+    VALUE_WORDS::FLAT& flat = *flat_;
+    for (std::uint32_t k = 0; k < words; ++k) parts[k] = flat[first + k];
     std::memcpy(reinterpret_cast<unsigned char*>(parts) + offset, &value, sizeof(T));
-    for (std::uint32_t k = 0; k < words; ++k) {
-      if (at[k] == parts[k]) continue;
-      at[k] = parts[k];
-      const std::uint32_t page = (first + k) / VALUE_WORDS::page_items();
-      if (flat.written[page] == 0) {
-        flat.written[page] = 1;
-        flat.pages.push_back(page);
-      }
-    }
+    for (std::uint32_t k = 0; k < words; ++k) flat.set(first + k, parts[k]);
     return;
   }
   for (std::uint32_t k = 0; k < words; ++k) parts[k] = words_[first + k];
@@ -229,26 +220,15 @@ void ATTR_VALUES::write_at(std::uint32_t address, T value) {
   for (std::uint32_t k = 0; k < words; ++k) words_.set(first + k, parts[k]);
 }
 
-std::unique_ptr<ATTR_VALUES::FLAT> ATTR_VALUES::spare_flat_;
+std::unique_ptr<VALUE_WORDS::FLAT> ATTR_VALUES::spare_flat_;
 
 void ATTR_VALUES::begin_flat() {
   if (flat_ != nullptr || words_.empty()) return;
-  flat_ = spare_flat_ != nullptr ? std::move(spare_flat_) : std::make_unique<FLAT>();
-  flat_->words.resize(words_.size());
-  words_.copy_to(flat_->words.data());
-  flat_->written.assign((words_.size() + VALUE_WORDS::page_items() - 1) / VALUE_WORDS::page_items(), 0);
+  flat_ = spare_flat_ != nullptr ? std::move(spare_flat_) : std::make_unique<VALUE_WORDS::FLAT>();
+  flat_->take(words_);
 }
 
-void ATTR_VALUES::fold() const {
-  FLAT& flat = *flat_;
-  for (const std::uint32_t page : flat.pages) {
-    const std::size_t first = std::size_t{page} * VALUE_WORDS::page_items();
-    const std::size_t count = std::min<std::size_t>(VALUE_WORDS::page_items(), flat.words.size() - first);
-    words_.assign(first, flat.words.data() + first, count);
-    flat.written[page] = 0;
-  }
-  flat.pages.clear();
-}
+void ATTR_VALUES::fold() const { flat_->give_back(words_); }
 
 void ATTR_VALUES::end_flat() {
   if (flat_ == nullptr) return;

@@ -3,7 +3,6 @@
 #ifndef VRLP_ORDER0_EVAL_EXPR_H
 #define VRLP_ORDER0_EVAL_EXPR_H
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -198,25 +197,9 @@ class ATTR_VALUES {
   void fold() const;
 
   mutable VALUE_WORDS words_;      ///< The whole vector, shared with the vectors copied from it.
-  /// In flat mode: every word, and the pages written since the last fold.
-  struct FLAT {
-    std::vector<std::uint32_t> words;
-    std::vector<std::uint8_t> written;
-    std::vector<std::uint32_t> pages;
-
-    /// The pages written, in ascending order.
-    void order_pages() {
-      if (pages.size() * 16 < written.size()) {
-        std::sort(pages.begin(), pages.end());
-        return;
-      }
-      pages.clear();
-      for (std::uint32_t page = 0; page < written.size(); ++page)
-        if (written[page] != 0) pages.push_back(page);
-    }
-  };
-  mutable std::unique_ptr<FLAT> flat_;
-  static std::unique_ptr<FLAT> spare_flat_;  ///< The last flat copy ended, kept for the next.
+  /// In flat mode: every word, noting the pages written since the last fold.
+  mutable std::unique_ptr<VALUE_WORDS::FLAT> flat_;
+  static std::unique_ptr<VALUE_WORDS::FLAT> spare_flat_;  ///< The last flat copy ended, kept for the next.
   EVAL_EXPR_TAB* table_ = nullptr;
   EVAL_OBJECTS* objects_ = nullptr;
   EVAL_EQUATIONS* equations_ = nullptr;
@@ -226,14 +209,7 @@ class ATTR_VALUES {
 template <class F>
 bool ATTR_VALUES::take_flat(F visit) {
   if (flat_ == nullptr) return false;
-  FLAT& flat = *flat_;
-  flat.order_pages();
-  for (const std::uint32_t page : flat.pages) {
-    const std::size_t first = std::size_t{page} * VALUE_WORDS::page_items();
-    const std::size_t count = std::min<std::size_t>(VALUE_WORDS::page_items(), flat.words.size() - first);
-    visit(first, flat.words.data() + first, words_.items_from(first), count);
-  }
-  fold();
+  flat_->give_back(words_, visit);
   return true;
 }
 

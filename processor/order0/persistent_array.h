@@ -3,13 +3,16 @@
 #ifndef VRLP_ORDER0_PERSISTENT_ARRAY_H
 #define VRLP_ORDER0_PERSISTENT_ARRAY_H
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <new>
 #include <stdexcept>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 /// The summary of an array without one.
 struct NO_SUMMARY {
@@ -152,6 +155,71 @@ class PERSISTENT_ARRAY {
       }
     }
   }
+
+  /// A plain copy of an array's items, for many reads and writes in a row: it notes the pages
+  /// its writes change and gives back to an array those pages only.
+  class FLAT {
+   public:
+    /// Copies every item of `array`; no page written.
+    void take(const PERSISTENT_ARRAY& array) {
+      items_.resize(array.size());
+      array.copy_to(items_.data());
+      written_.assign((array.size() + LEAF_ITEMS - 1) / LEAF_ITEMS, 0);
+      pages_.clear();
+    }
+    std::size_t size() const { return items_.size(); }
+    bool empty() const { return items_.empty(); }
+    const T* data() const { return items_.data(); }
+    const T& operator[](std::size_t index) const { return items_[index]; }
+    /// Writes item `index`, noting its page when the item changes.
+    void set(std::size_t index, const T& value) {
+      T& item = items_[index];
+      if (std::memcmp(&item, &value, sizeof(T)) == 0) return;
+      item = value;
+      const std::size_t page = index / LEAF_ITEMS;
+      if (written_[page] == 0) {
+        written_[page] = 1;
+        pages_.push_back(static_cast<std::uint32_t>(page));
+      }
+    }
+    /// Writes the pages written since into `array`, the array taken or one of its copies.
+    void give_back(PERSISTENT_ARRAY& array) {
+      for (const std::uint32_t page : pages_) give_page(array, page);
+      pages_.clear();
+    }
+    /// The same, page after page in index order, calling `visit(first, written, before, count)`
+    /// before each page is written: `count` items from `first`, as written and as `array` holds them.
+    template <class F>
+    void give_back(PERSISTENT_ARRAY& array, F visit) {
+      if (pages_.size() * 16 < written_.size()) {
+        std::sort(pages_.begin(), pages_.end());
+      } else {
+        pages_.clear();
+        for (std::uint32_t page = 0; page < written_.size(); ++page)
+          if (written_[page] != 0) pages_.push_back(page);
+      }
+      for (const std::uint32_t page : pages_) {
+        const std::size_t first = std::size_t{page} * LEAF_ITEMS;
+        visit(first, items_.data() + first, array.items_from(first), page_count(first));
+        give_page(array, page);
+      }
+      pages_.clear();
+    }
+
+   private:
+    std::size_t page_count(std::size_t first) const {
+      return items_.size() - first < LEAF_ITEMS ? items_.size() - first : LEAF_ITEMS;
+    }
+    void give_page(PERSISTENT_ARRAY& array, std::uint32_t page) {
+      const std::size_t first = std::size_t{page} * LEAF_ITEMS;
+      array.assign(first, items_.data() + first, page_count(first));
+      written_[page] = 0;
+    }
+
+    std::vector<T> items_;
+    std::vector<std::uint8_t> written_;  ///< Per page: written since the last give-back.
+    std::vector<std::uint32_t> pages_;   ///< The pages written, in the order first written.
+  };
 
   /// Walks the pages from the root, calling `enter(summary, first, count)` for each page (its
   /// items from `first`, `count` of them within the size) and descending only where it answers

@@ -33,52 +33,18 @@ bool holds(ATTR_VALUES& state, std::uint32_t condition) {
   return state.boolean_of(VRL_OPERAND::sub_expression(condition));
 }
 
-bool bit(const CONDITION_BITS& bits, std::uint32_t rule) {
+/// Rule `rule`'s bit in condition bits, shared pages or their flat copy.
+template <class BITS>
+bool bit(const BITS& bits, std::uint32_t rule) {
   return ((bits[(rule - 1) / 32] >> ((rule - 1) % 32)) & 1u) != 0;
 }
 
-void set_bit(CONDITION_BITS& bits, std::uint32_t rule, bool value) {
+template <class BITS>
+void set_bit(BITS& bits, std::uint32_t rule, bool value) {
   if (bits.empty()) return;
   const std::uint32_t word = bits[(rule - 1) / 32], mask = 1u << ((rule - 1) % 32);
   bits.set((rule - 1) / 32, value ? word | mask : word & ~mask);
 }
-
-/// Condition bits written many at a time: a plain copy of them, given back page by page.
-struct FLAT_BITS {
-  std::vector<std::uint32_t> words;
-  std::vector<std::uint8_t> written;
-  std::vector<std::uint32_t> pages;
-  bool active = false;
-
-  void take(const CONDITION_BITS& bits) {
-    words.resize(bits.size());
-    bits.copy_to(words.data());
-    written.assign((bits.size() + CONDITION_BITS::page_items() - 1) / CONDITION_BITS::page_items(), 0);
-    pages.clear();
-    active = true;
-  }
-  bool get(std::uint32_t rule) const { return ((words[(rule - 1) / 32] >> ((rule - 1) % 32)) & 1u) != 0; }
-  void set(std::uint32_t rule, bool value) {
-    std::uint32_t& word = words[(rule - 1) / 32];
-    const std::uint32_t mask = 1u << ((rule - 1) % 32);
-    const std::uint32_t made = value ? word | mask : word & ~mask;
-    if (made == word) return;
-    word = made;
-    const std::uint32_t page = (rule - 1) / 32 / CONDITION_BITS::page_items();
-    if (written[page] == 0) {
-      written[page] = 1;
-      pages.push_back(page);
-    }
-  }
-  void give(CONDITION_BITS& bits) {
-    for (const std::uint32_t page : pages) {
-      const std::size_t first = std::size_t{page} * CONDITION_BITS::page_items();
-      bits.assign(first, words.data() + first, std::min<std::size_t>(CONDITION_BITS::page_items(), words.size() - first));
-      written[page] = 0;
-    }
-    pages.clear();
-  }
-};
 
 /// The key of a stage's position among the positions that report.
 std::uint64_t position_key(std::uint32_t stage, std::uint32_t position) {
@@ -214,12 +180,13 @@ class STABILIZATION {
   const CONDITION_BITS* old_conditions_ = nullptr;  ///< Null the whole way.
   CONDITION_BITS bits_;
   CONDITION_BITS* turn_bits_ = &conditions_;  ///< The conditions the turn meets,
-  FLAT_BITS flat_bits_;                       ///< ... flat the whole way.
+  CONDITION_BITS::FLAT flat_bits_;            ///< ... flat the whole way,
+  bool bits_flat_ = false;                    ///< ... while this is set.
 
-  bool turn_bit(std::uint32_t rule) const { return flat_bits_.active ? flat_bits_.get(rule) : bit(*turn_bits_, rule); }
+  bool turn_bit(std::uint32_t rule) const { return bits_flat_ ? bit(flat_bits_, rule) : bit(*turn_bits_, rule); }
   void set_turn_bit(std::uint32_t rule, bool value) {
-    if (flat_bits_.active)
-      flat_bits_.set(rule, value);
+    if (bits_flat_)
+      set_bit(flat_bits_, rule, value);
     else
       set_bit(*turn_bits_, rule, value);
   }
@@ -557,10 +524,11 @@ int STABILIZATION::whole(EVAL_STAGE& stage, STAGE_RUN& run, bool condition_met) 
   indexed_ = &index_->stage(stage.number);
   // Every rule meets its condition: the bits flat, given back at the end of each turn.
   flat_bits_.take(conditions_);
+  bits_flat_ = true;
   struct BITS_END {
-    FLAT_BITS& bits;
-    ~BITS_END() { bits.active = false; }
-  } bits_end{flat_bits_};
+    bool& flat;
+    ~BITS_END() { flat = false; }
+  } bits_end{bits_flat_};
   ATTR_VALUES start;
   if (attribute_mode) {
     start = state_;
@@ -577,7 +545,7 @@ int STABILIZATION::whole(EVAL_STAGE& stage, STAGE_RUN& run, bool condition_met) 
     next_turn();
     const VALUE_WORDS turn_start = state_.words();
     const std::uint32_t stopped = attribute_mode ? whole_attribute_turn(stage, start) : whole_rule_turn(stage);
-    flat_bits_.give(conditions_);
+    flat_bits_.give_back(conditions_);
     if (stopped != 0) {
       run.turns.push_back({state_.words(), conditions_, 0});
       run.stopped_at = stopped;

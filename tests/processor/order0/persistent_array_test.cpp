@@ -114,3 +114,51 @@ TEST(PersistentArray, ABuildThatThrowsKeepsNothing) {
         std::runtime_error);
   }
 }
+
+// A flat copy gives back only the pages its writes changed, in index order when asked with a
+// visit that sees them as written and as the array held them; copies of the array keep theirs.
+TEST(PersistentArray, AFlatCopyGivesBackThePagesItWrote) {
+  using ARRAY = PERSISTENT_ARRAY<std::uint32_t, 14>;
+  ARRAY array(300, [](std::size_t index) { return static_cast<std::uint32_t>(index); });
+  const ARRAY before = array;
+  ARRAY::FLAT flat;
+  flat.take(array);
+  ASSERT_EQ(flat.size(), 300u);
+  flat.set(299, 1);
+  flat.set(20, 7);
+  flat.set(21, 21);  // the value it holds: no page written
+  flat.set(50, 8);
+  flat.set(20, 9);
+  EXPECT_EQ(flat[20], 9u);
+  EXPECT_EQ(array[20], 20u);  // nothing given back yet
+  std::vector<std::size_t> firsts;
+  flat.give_back(array, [&](std::size_t first, const std::uint32_t* written, const std::uint32_t* held,
+                            std::size_t count) {
+    firsts.push_back(first);
+    for (std::size_t k = 0; k < count; ++k) {
+      EXPECT_EQ(written[k], flat[first + k]);
+      EXPECT_EQ(held[k], before[first + k]);
+    }
+  });
+  EXPECT_EQ(firsts, (std::vector<std::size_t>{14, 42, 294}));
+  std::vector<std::uint32_t> expected(300);
+  for (std::size_t k = 0; k < 300; ++k) expected[k] = static_cast<std::uint32_t>(k);
+  expected[20] = 9;
+  expected[50] = 8;
+  expected[299] = 1;
+  std::vector<std::uint32_t> items(300);
+  array.copy_to(items.data());
+  EXPECT_EQ(items, expected);
+  EXPECT_EQ(before[20], 20u);
+  std::size_t differing = 0;
+  array.for_each_difference(before, 0, 300, [&](std::size_t, const std::uint32_t*, const std::uint32_t*,
+                                                std::size_t count) { differing += count; });
+  EXPECT_EQ(differing, 14u + 14u + 6u);
+  // Written again, given back without a visit: the same page once.
+  flat.set(21, 3);
+  flat.set(22, 4);
+  flat.give_back(array);
+  EXPECT_EQ(array[21], 3u);
+  EXPECT_EQ(array[22], 4u);
+  EXPECT_EQ(array[50], 8u);
+}
