@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <cassert>
 #include <cstring>
 #include <iostream>
 #include <new>
@@ -12,6 +11,7 @@
 
 #include "expressions/operators.h"
 #include "utils/error_manager.h"
+#include "utils/invariant.h"
 #include "utils/process_globals.h"
 
 namespace {
@@ -115,7 +115,7 @@ VRL1_EXPRESSION_TAB::VRL1_EXPRESSION_TAB(std::uint32_t size, std::uint32_t)
   set_real_value(n, 1.0);
   OP_INTEGER_INTO_REAL.make_node(*this, CN_INT0);
   OP_INTEGER_INTO_REAL.make_node(*this, CN_INT1);
-  assert(count() == CN_CONV1);
+  VRL_INVARIANT(count() == CN_CONV1, "vrl1_expression", "constant_nodes_first");
 }
 
 VRL1_EXPRESSION_TAB::~VRL1_EXPRESSION_TAB() {
@@ -165,7 +165,7 @@ NODE_NUMBER VRL1_EXPRESSION_TAB::intern_number(const VRL1_EXPRESSION& value) {
     ++depth_refusals_;
     return 0;
   }
-  assert(index_.size() == count());
+  VRL_INVARIANT(index_.size() == count(), "vrl1_expression", "every_node_indexed");
   VRL1_EXPRESSION* stored = nodes_.new_slot();
   *stored = value;  // nodes never move: `value` may be one of them
   stored->depth = static_cast<std::uint16_t>(std::min(below + 1, DEEPEST_KEPT));

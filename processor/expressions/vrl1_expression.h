@@ -2,7 +2,6 @@
 #ifndef VRLP_EXPRESSIONS_VRL1_EXPRESSION_H
 #define VRLP_EXPRESSIONS_VRL1_EXPRESSION_H
 
-#include <cassert>
 #include <cstdint>
 #include <iosfwd>
 #include <vector>
@@ -10,6 +9,7 @@
 #include "expressions/vrl1_operator.h"
 #include "utils/bloctab.h"
 #include "utils/dyntab.h"
+#include "utils/invariant.h"
 #include "utils/open_index.h"
 
 /// One element of a flattened list: the element's node, later its value.
@@ -174,8 +174,7 @@ class VRL1_EXPRESSION_TAB {
   /// Refuses new nodes deeper than `limit` (0: no limit; below DEEPEST_KEPT), as readers do
   /// with MAX_READ_DEPTH.
   void set_depth_limit(std::uint32_t limit) {
-    assert(limit < DEEPEST_KEPT);
-    depth_limit_ = limit;
+    depth_limit_ = VRL_INVARIANT(limit < DEEPEST_KEPT, "vrl1_expression", "depth_limit_kept") ? limit : DEEPEST_KEPT - 1;
   }
   std::uint32_t depth_limit() const { return depth_limit_; }
   /// Number of nodes refused for their depth so far.
@@ -184,10 +183,11 @@ class VRL1_EXPRESSION_TAB {
   NODE_NUMBER find_number(const VRL1_EXPRESSION& value) const;
   /// The number of `node` when it is a node of this table, else 0.
   NODE_NUMBER number_of(const VRL1_EXPRESSION* node) const;
-  /// The node with number `number` (1..count), asserted.
+  /// The node with number `number` (1..count); an internal check and a node of no operator
+  /// for another number.
   const VRL1_EXPRESSION& node(NODE_NUMBER number) const {
-    assert(is_valid(number));
-    return *at(number);
+    static constexpr VRL1_EXPRESSION NO_NODE{};
+    return VRL_INVARIANT(is_valid(number), "vrl1_expression", "node_number_valid") ? *at(number) : NO_NODE;
   }
   /// The node with number `number` (1..count); no check.
   const VRL1_EXPRESSION* at(NODE_NUMBER number) const { return nodes_.at(number); }

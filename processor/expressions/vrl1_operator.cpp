@@ -3,12 +3,12 @@
 #include "expressions/vrl1_operator.h"
 
 #include <array>
-#include <cassert>
 #include <bit>
 #include <vector>
 
 #include "expressions/vrl1_expression.h"
 #include "utils/error_manager.h"
+#include "utils/invariant.h"
 #include "utils/process_globals.h"
 #include "utils/symbol_pool.h"
 
@@ -53,8 +53,8 @@ constinit const std::array<OPERATOR_TRAITS, OPI_END> CATALOGUE = build_catalogue
 }  // namespace
 
 const OPERATOR_TRAITS& operator_traits(std::uint32_t index) {
-  assert(index >= 1 && index < OPI_END);
-  return CATALOGUE[index];
+  return VRL_INVARIANT(index >= 1 && index < OPI_END, "vrl1_operator", "operator_index_known") ? CATALOGUE[index]
+                                                                                            : CATALOGUE[OPI_NONE];
 }
 
 int VRL1_OPERATOR::domain(const VRL1_EXPRESSION&, VRL1_ENVIRONNEMENT&) const {

@@ -3,7 +3,6 @@
 #include "model/inherited_verification.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 #include <utility>
 
@@ -12,6 +11,7 @@
 #include "expressions/vrl1_expression.h"
 #include "model/vrl1_type.h"
 #include "utils/error_manager.h"
+#include "utils/invariant.h"
 #include "utils/open_index.h"
 #include "utils/process_globals.h"
 
@@ -165,7 +165,7 @@ bool add_names(const VRL1_EXPRESSION_TAB& table, NODE_NUMBER root, SEEN_NODES& s
     for (int w = 0; w < 2; ++w) {
       if (!words[w]) continue;
       if (sub_nodes & (1u << w)) {
-        assert(count < MAX_PENDING);
+        if (!VRL_INVARIANT(count < MAX_PENDING, "inherited_verification", "pending_nodes_bounded")) return false;
         pending[count++] = words[w];
       } else {
         // A rule names several words: room for a few at once rather than one, two, four.

@@ -9,6 +9,7 @@
 #include <iostream>
 
 #include "utils/file_names.h"
+#include "utils/process_globals.h"
 #include "utils/system_utils.h"
 #include "utils/xml_node.h"
 
@@ -401,14 +402,54 @@ int threshold_for_level_option(char c) {
   }
 }
 
-void internal_check(const char* source, unsigned line, const char* name) {
-  std::fprintf(stderr, "%s line %u: Assertion <%s> failed\n", source, line, name);
+namespace {
+
+#ifdef NDEBUG
+bool stop_on_broken_invariant = false;
+#else
+bool stop_on_broken_invariant = true;
+#endif
+
+/// The checks already reported through the main reporter: each is reported once.
+struct REPORTED_CHECK {
+  const char* source;
+  unsigned line;
+};
+constexpr std::size_t MOST_REPORTED_CHECKS = 64;
+REPORTED_CHECK reported_checks[MOST_REPORTED_CHECKS];
+std::size_t reported_check_count = 0;
+bool reporting_check = false;
+
+/// Whether the check at `source`, `line` was not reported yet; it is from now on.
+bool first_report(const char* source, unsigned line) {
+  for (std::size_t k = 0; k < reported_check_count; ++k)
+    if (reported_checks[k].line == line && std::strcmp(reported_checks[k].source, source) == 0) return false;
+  if (reported_check_count == MOST_REPORTED_CHECKS) return false;
+  reported_checks[reported_check_count++] = {source, line};
+  return true;
 }
 
-void invariant_broken(const char* source, unsigned line, const char* name, bool stop) {
-  internal_check(source, line, name);
-  if (stop) {
+}  // namespace
+
+bool invariants_stop() { return stop_on_broken_invariant; }
+
+bool set_invariants_stop(bool stop) {
+  const bool previous = stop_on_broken_invariant;
+  stop_on_broken_invariant = stop;
+  return previous;
+}
+
+void internal_check(const char* source, unsigned line, const char* name) {
+  std::fprintf(stderr, "%s line %u: Assertion <%s> failed\n", source, line, name);
+  if (stop_on_broken_invariant) {
     std::fflush(stderr);
     std::abort();
   }
+  // On the console the line is the report; a check met while one is reported is printed only.
+  if (main_reporter().answer_element() == nullptr || reporting_check || !first_report(source, line)) return;
+  reporting_check = true;
+  char text[256];
+  std::snprintf(text, sizeof text, "%s line %u: Assertion <%s> failed", source, line, name);
+  main_reporter().report("XML_free_error", text);
+  reporting_check = false;
 }

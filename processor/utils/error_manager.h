@@ -385,6 +385,8 @@ class ERROR_CONTEXT {
 /// -1 for any other character.
 int threshold_for_level_option(char c);
 
-/// Prints the internal-check line "<source> line <line>: Assertion <name> failed" on the
-/// standard error stream; the caller carries on.
+/// A broken invariant (utils/invariant.h): prints the internal-check line "<source> line
+/// <line>: Assertion <name> failed" on the standard error stream, then stops the process when
+/// `invariants_stop()`; otherwise, when the main reporter writes into an answer, reports the
+/// line there as XML_free_error the first time this check is met; the caller carries on.
 void internal_check(const char* source, unsigned line, const char* name);

@@ -1,21 +1,20 @@
 // invariant.h: invariants the code relies on, checked where they are stated. A broken one
-// stops a debug build or a simulation-check build at once; a release build reports it with
-// the internal-check line and carries on as the caller decides.
+// is an internal check (`internal_check`): it stops a debug build, and any program that asks
+// (the check build's programs), at once; otherwise it is printed, reported once into the
+// request's answer, and the caller carries on as it decides.
 #ifndef VRLP_UTILS_INVARIANT_H
 #define VRLP_UTILS_INVARIANT_H
 
-#if !defined(NDEBUG) || defined(VRL_SIMULATION_CHECK)
-#define VRL_INVARIANTS_STOP true
-#else
-#define VRL_INVARIANTS_STOP false
-#endif
+#include "utils/error_manager.h"
 
-/// Reports the broken invariant `name` (`internal_check`'s line), then stops the process
-/// when `stop`.
-void invariant_broken(const char* source, unsigned line, const char* name, bool stop);
+/// Whether a broken invariant stops the process: from the start in a debug build (without
+/// NDEBUG), else once `set_invariants_stop(true)`.
+bool invariants_stop();
+/// Sets whether a broken invariant stops the process; the previous setting.
+bool set_invariants_stop(bool stop);
 
-/// Whether `condition` holds; when it does not, `invariant_broken` with this build's stop.
+/// Whether `condition` holds; when it does not, the internal check `name` of `source`.
 #define VRL_INVARIANT(condition, source, name) \
-  ((condition) ? true : (invariant_broken(source, __LINE__, name, VRL_INVARIANTS_STOP), false))
+  ((condition) ? true : (internal_check(source, __LINE__, name), false))
 
 #endif

@@ -13,6 +13,7 @@
 #include "expressions/operators.h"
 #include "expressions/vrl1_expression.h"
 #include "utils/symbol_pool.h"
+#include "../broken_invariants.h"
 
 namespace {
 
@@ -310,6 +311,7 @@ TEST(ExpressionTable, TextsAreReadByTheReaderTheTableWasGiven) {
   } reader;
   VRL1_EXPRESSION_TAB table;
   SYMBOL_POOL names;
+  INVARIANTS_REPORTED reported;  // internal checks met on purpose
   testing::internal::CaptureStderr();
   EXPECT_EQ(table.parse_text("abc", names, 1), 0u);
   EXPECT_NE(testing::internal::GetCapturedStderr().find("Assertion <no_expression_text_reader> failed"),

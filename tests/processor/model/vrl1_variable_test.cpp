@@ -9,6 +9,7 @@
 #include "expressions/vrl1_environnement.h"
 #include "typobj_fixture.h"
 #include "utils/xml_node.h"
+#include "../broken_invariants.h"
 
 namespace {
 
@@ -273,6 +274,7 @@ TEST_F(VariableTest, BoundVariablesReadTheValuesTheModelWasGiven) {
   bool boolean = false;
   std::uint32_t symbol = 0;
 
+  INVARIANTS_REPORTED reported;  // internal checks met on purpose
   testing::internal::CaptureStderr();
   EXPECT_FALSE(bound.get_integer_value(env, integer_value));
   EXPECT_FALSE(bound.get_real_value(env, real));

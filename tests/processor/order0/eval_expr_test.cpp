@@ -15,6 +15,7 @@
 #include "order0/order0_globals.h"
 #include "processor/report_capture.h"
 #include "processor/test_names.h"
+#include "broken_invariants.h"
 
 namespace {
 
@@ -364,6 +365,7 @@ TEST(Values, ForeignCodesAndUnknownOperandsGoToTheirFallbacks) {
   ANSWERING_VALUES answering;
   plain.layout(&table, &objects, nullptr);
   answering.layout(&table, &objects, nullptr);
+  INVARIANTS_REPORTED reported;  // internal checks met on purpose
   testing::internal::CaptureStderr();
   EXPECT_EQ(plain.evaluate_number(date).real(), 0.0);
   EXPECT_EQ(plain.evaluate_number(named).integer(), 0);

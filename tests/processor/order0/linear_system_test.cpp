@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "processor/test_names.h"
+#include "broken_invariants.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ TEST(LinearSystem, EmptySystemAndAccessOutside) {
   EXPECT_EQ(empty.solve(), 0);
   LINEAR_SYSTEM system(1);
   system.coefficient(0, 0) = 4;
+  INVARIANTS_REPORTED reported;  // internal checks met on purpose
   testing::internal::CaptureStderr();
   system.coefficient(1, 0) = 9;
   system.coefficient(0, 7) = 9;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "report_capture.h"
+#include "broken_invariants.h"
 
 namespace {
 
@@ -196,6 +197,7 @@ TEST(Domains, LocalizedNamesAndTheErrorText) {
   ORDER0_REPORT_CAPTURE english(2);
   EXPECT_STREQ(domain_text(1), "BOOLEAN");
   EXPECT_STREQ(domain_text(5), "SYMBOL");
+  INVARIANTS_REPORTED reported;  // internal checks met on purpose
   testing::internal::CaptureStderr();
   EXPECT_STREQ(domain_text(0), "ERREUR");
   EXPECT_STREQ(domain_text(-1), "ERREUR");

@@ -10,6 +10,7 @@
 #include "order0/order0_globals.h"
 #include "order0/random_laws.h"
 #include "scripted_rng.h"
+#include "broken_invariants.h"
 
 namespace {
 
@@ -106,6 +107,7 @@ TEST(RngRegistry, TheProcessGeneratorIsCurrentAndOthersJoinAfterIt) {
 
 TEST(RngRegistry, HoldsNineteenGenerators) {
   std::vector<std::unique_ptr<SCRIPTED_RNG>> generators;
+  INVARIANTS_REPORTED reported;  // internal checks met on purpose
   testing::internal::CaptureStderr();
   for (int k = 0; k < 20; ++k) {
     generators.push_back(std::make_unique<SCRIPTED_RNG>());

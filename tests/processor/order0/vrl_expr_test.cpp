@@ -12,6 +12,7 @@
 #include "scratch_dir.h"
 #include "utils/binfile.h"
 #include "utils/symbol_pool.h"
+#include "broken_invariants.h"
 
 namespace {
 
@@ -85,6 +86,7 @@ TEST_F(Order0Nodes, PrintFormsInEnglish) {
 }
 
 TEST_F(Order0Nodes, ConstantsOfDomainNonePrintNothing) {
+  INVARIANTS_REPORTED reported;  // internal checks met on purpose
   testing::internal::CaptureStderr();
   std::ostringstream stream;
   print_constant(stream, VRL_OPERAND::integer_constant(4), OD_NONE, &pool);
@@ -99,6 +101,7 @@ TEST(Order0Operands, Differs) {
   EXPECT_FALSE(values_differ(VRL_OPERAND::real_constant(0.0), VRL_OPERAND::real_constant(-0.0), OD_REAL));
   EXPECT_TRUE(values_differ(VRL_OPERAND::real_constant(0.5), VRL_OPERAND::real_constant(0.25), OD_REAL));
   EXPECT_FALSE(values_differ(VRL_OPERAND::symbol_constant(9), VRL_OPERAND::symbol_constant(9), OD_SYMBOL));
+  INVARIANTS_REPORTED reported;  // internal checks met on purpose
   testing::internal::CaptureStderr();
   EXPECT_FALSE(values_differ(VRL_OPERAND::integer_constant(1), VRL_OPERAND::integer_constant(2), OD_NONE));
   EXPECT_NE(testing::internal::GetCapturedStderr().find("incorrect_domain"), std::string::npos);

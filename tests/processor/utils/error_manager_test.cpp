@@ -12,8 +12,11 @@
 
 #include "test_files.h"
 #include "utils/error_manager.h"
+#include "utils/invariant.h"
+#include "utils/process_globals.h"
 #include "utils/message_tables.h"
 #include "utils/xml_node.h"
+#include "../broken_invariants.h"
 #include "../test_names.h"
 
 namespace {
@@ -501,3 +504,50 @@ TEST(ConsoleBytesOther, OtherStreamsStayLatin1) {
 }
 
 }  // namespace
+
+// A broken invariant: its internal-check line each time it is met, one report through the main
+// reporter a check, the caller going on; or, where the program asks, a stop.
+TEST(Invariants, ABrokenOneIsReportedOnceAChecksAndTheCallerGoesOn) {
+  INVARIANTS_REPORTED reported;
+  XML_NODE answer("ANSWER");
+  XML_NODE* const saved = main_reporter().answer_element();
+  main_reporter().set_answer_element(&answer);
+  const std::uint64_t reports = main_reporter().report_count();
+  testing::internal::CaptureStderr();
+  int went_on = 0;
+  for (int k = 0; k < 3; ++k) {
+    if (!VRL_INVARIANT(k > 5, "invariant_test", "met_thrice")) ++went_on;
+  }
+  EXPECT_TRUE(VRL_INVARIANT(went_on == 3, "invariant_test", "holds"));
+  EXPECT_FALSE(VRL_INVARIANT(false, "invariant_test", "another"));
+  const std::string printed = testing::internal::GetCapturedStderr();
+  main_reporter().set_answer_element(saved);
+  EXPECT_EQ(went_on, 3);
+  std::size_t lines = 0;
+  for (std::size_t at = printed.find("Assertion <met_thrice> failed\n"); at != std::string::npos;
+       at = printed.find("Assertion <met_thrice> failed\n", at + 1))
+    ++lines;
+  EXPECT_EQ(lines, 3u) << printed;
+  EXPECT_EQ(printed.find("<holds>"), std::string::npos);
+  EXPECT_EQ(main_reporter().report_count(), reports + 2);
+  std::ostringstream written;
+  answer.write(written, 0);
+  const std::string said = written.str();
+  EXPECT_NE(said.find("invariant_test line"), std::string::npos) << said;
+  EXPECT_NE(said.find("Assertion &lt;met_thrice&gt; failed"), std::string::npos) << said;
+  EXPECT_NE(said.find("Assertion &lt;another&gt; failed"), std::string::npos) << said;
+}
+
+TEST(InvariantsDeathTest, ABrokenOneStopsTheProgramThatAsks) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        set_invariants_stop(true);
+        VRL_INVARIANT(false, "invariant_test", "stops");
+        std::fprintf(stderr, "went on\n");
+      },
+      "invariant_test line [0-9]+: Assertion <stops> failed");
+#ifndef NDEBUG
+  EXPECT_TRUE(invariants_stop());  // a debug build stops from the start
+#endif
+}
