@@ -11,6 +11,7 @@
 #include "order0/eval_object.h"
 #include "order0/persistent_array.h"
 #include "order0/vrl_expr.h"
+#include "utils/invariant.h"
 
 class EVAL_EQUATIONS;
 
@@ -129,7 +130,7 @@ class ATTR_VALUES {
   }
   void set_words(const VALUE_WORDS& words) {
     end_flat();
-    words_ = words;
+    if (VRL_INVARIANT(words.size() == words_.size(), "eval_expr", "words_of_same_layout")) words_ = words;
   }
   /// Flat: reads and writes go to a plain copy of the words, which `words` and `end_flat`
   /// take back into the shared pages, only those written since. For many reads and writes

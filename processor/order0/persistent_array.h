@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+#include "utils/invariant.h"
+
 /// The summary of an array without one.
 struct NO_SUMMARY {
   static NO_SUMMARY of_items(const void*, std::size_t, std::size_t, const void*) { return {}; }
@@ -88,10 +90,15 @@ class PERSISTENT_ARRAY {
   /// Whether both arrays are the very same pages (then they hold the same items).
   bool shares_all(const PERSISTENT_ARRAY& other) const { return root_ == other.root_; }
 
-  /// Item `index` (below the size).
-  const T& operator[](std::size_t index) const { return leaf_of(index)->items[index % LEAF_ITEMS]; }
-  /// Writes item `index`, copying the shared pages on its path unless it already holds `value`.
+  /// Item `index` (below the size; checked where HOT_INVARIANTS).
+  const T& operator[](std::size_t index) const {
+    if (HOT_INVARIANTS && !VRL_INVARIANT(index < size_, "persistent_array", "index_below_size")) return no_items()[0];
+    return leaf_of(index)->items[index % LEAF_ITEMS];
+  }
+  /// Writes item `index` (below the size), copying the shared pages on its path unless it
+  /// already holds `value`.
   void set(std::size_t index, const T& value) {
+    if (!VRL_INVARIANT(index < size_, "persistent_array", "index_below_size")) return;
     const LEAF* leaf = leaf_of(index);
     if (same_bytes(leaf->items[index % LEAF_ITEMS], value)) return;
     writable_leaf(index)->items[index % LEAF_ITEMS] = value;
@@ -100,6 +107,9 @@ class PERSISTENT_ARRAY {
   /// Writes `count` items from `first`, all within one page, copying its path once unless the
   /// page already holds them.
   void assign(std::size_t first, const T* items, std::size_t count) {
+    if (!VRL_INVARIANT(first < size_ && count <= size_ - first && count <= LEAF_ITEMS - first % LEAF_ITEMS,
+                       "persistent_array", "items_within_one_page"))
+      return;
     const LEAF* leaf = leaf_of(first);
     const std::size_t at = first % LEAF_ITEMS;
     bool same = true;
@@ -118,8 +128,11 @@ class PERSISTENT_ARRAY {
   }
   /// Items in a page.
   static constexpr unsigned page_items() { return LEAF_ITEMS; }
-  /// The items of the page that holds item `index`, from that item on.
-  const T* items_from(std::size_t index) const { return leaf_of(index)->items + index % LEAF_ITEMS; }
+  /// The items of the page that holds item `index` (below the size), from that item on.
+  const T* items_from(std::size_t index) const {
+    if (!VRL_INVARIANT(index < size_, "persistent_array", "index_below_size")) return no_items();
+    return leaf_of(index)->items + index % LEAF_ITEMS;
+  }
 
   /// The summary of every item, SUMMARY::empty() for an empty array.
   SUMMARY summary() const {
@@ -171,8 +184,9 @@ class PERSISTENT_ARRAY {
     bool empty() const { return items_.empty(); }
     const T* data() const { return items_.data(); }
     const T& operator[](std::size_t index) const { return items_[index]; }
-    /// Writes item `index`, noting its page when the item changes.
+    /// Writes item `index` (below the size), noting its page when the item changes.
     void set(std::size_t index, const T& value) {
+      if (!VRL_INVARIANT(index < items_.size(), "persistent_array", "index_below_size")) return;
       T& item = items_[index];
       if (std::memcmp(&item, &value, sizeof(T)) == 0) return;
       item = value;
@@ -182,8 +196,10 @@ class PERSISTENT_ARRAY {
         pages_.push_back(static_cast<std::uint32_t>(page));
       }
     }
-    /// Writes the pages written since into `array`, the array taken or one of its copies.
+    /// Writes the pages written since into `array`, the array taken or one of its copies
+    /// (of its size: nothing is written into another).
     void give_back(PERSISTENT_ARRAY& array) {
+      if (!same_size(array)) return;
       for (const std::uint32_t page : pages_) give_page(array, page);
       pages_.clear();
     }
@@ -191,6 +207,7 @@ class PERSISTENT_ARRAY {
     /// before each page is written: `count` items from `first`, as written and as `array` holds them.
     template <class F>
     void give_back(PERSISTENT_ARRAY& array, F visit) {
+      if (!same_size(array)) return;
       if (pages_.size() * 16 < written_.size()) {
         std::sort(pages_.begin(), pages_.end());
       } else {
@@ -207,6 +224,9 @@ class PERSISTENT_ARRAY {
     }
 
    private:
+    bool same_size(const PERSISTENT_ARRAY& array) const {
+      return VRL_INVARIANT(array.size() == items_.size(), "persistent_array", "flat_of_same_size");
+    }
     std::size_t page_count(std::size_t first) const {
       return items_.size() - first < LEAF_ITEMS ? items_.size() - first : LEAF_ITEMS;
     }
@@ -244,6 +264,11 @@ class PERSISTENT_ARRAY {
     NODE* children[FANOUT] = {};
   };
 
+  /// A page of items made by T{}: what a read outside the array gives.
+  static const T* no_items() {
+    static const LEAF none{};
+    return none.items;
+  }
   static bool same_bytes(const T& one, const T& other) {
     const unsigned char* a = reinterpret_cast<const unsigned char*>(&one);
     const unsigned char* b = reinterpret_cast<const unsigned char*>(&other);

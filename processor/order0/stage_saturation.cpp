@@ -458,6 +458,7 @@ const VALUE_WORDS& STABILIZATION::old_turn_values(const STAGE_RUN& old, std::uin
       made = turn.values;
       continue;
     }
+    if (!VRL_INVARIANT(turn.words_to <= old_.turn_words.size(), "stage_saturation", "turn_words_kept")) continue;
     for (std::uint32_t w = turn.words_from; w + 1 < turn.words_to; w += 2)
       made.set(old_.turn_words[w], old_.turn_words[w + 1]);
   }

@@ -5,6 +5,7 @@
 #ifndef VRLP_UTILS_INVARIANT_H
 #define VRLP_UTILS_INVARIANT_H
 
+#include "utils/address_checks.h"
 #include "utils/error_manager.h"
 
 /// Whether a broken invariant stops the process: from the start in a debug build (without
@@ -12,6 +13,14 @@
 bool invariants_stop();
 /// Sets whether a broken invariant stops the process; the previous setting.
 bool set_invariants_stop(bool stop);
+
+/// Whether the invariants of the hottest reads are checked too: in a debug build and where
+/// addresses are checked (the check build); a release build makes those reads unchecked.
+#ifdef NDEBUG
+inline constexpr bool HOT_INVARIANTS = ADDRESS_CHECKS;
+#else
+inline constexpr bool HOT_INVARIANTS = true;
+#endif
 
 /// Whether `condition` holds; when it does not, the internal check `name` of `source`.
 #define VRL_INVARIANT(condition, source, name) \

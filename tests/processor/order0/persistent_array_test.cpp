@@ -6,11 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdint>
 #include <random>
 #include <stdexcept>
+#include <string>
 #include <utility>
 #include <vector>
+
+#include "broken_invariants.h"
 
 namespace {
 
@@ -161,4 +165,42 @@ TEST(PersistentArray, AFlatCopyGivesBackThePagesItWrote) {
   EXPECT_EQ(array[21], 3u);
   EXPECT_EQ(array[22], 4u);
   EXPECT_EQ(array[50], 8u);
+}
+
+// Reads and writes outside an array, and a flat copy given back to an array of another size,
+// break its invariants: reported, reading zeros and writing nothing; or a stop where asked. A
+// read of one item is the hot path: checked where HOT_INVARIANTS.
+TEST(PersistentArrayDeathTest, ItemsOutsideTheArrayAreBrokenInvariants) {
+  using ARRAY = PERSISTENT_ARRAY<std::uint32_t, 14>;
+  ARRAY array(30, [](std::size_t index) { return static_cast<std::uint32_t>(index + 1); });
+  {
+    INVARIANTS_REPORTED reported;
+    testing::internal::CaptureStderr();
+    if (HOT_INVARIANTS) {
+      EXPECT_EQ(array[30], 0u);
+    }
+    EXPECT_EQ(array.items_from(40)[0], 0u);
+    array.set(30, 5);
+    const std::uint32_t items[14] = {};
+    array.assign(20, items, 14);  // across two pages
+    ARRAY::FLAT flat;
+    flat.take(ARRAY(10, [](std::size_t) { return std::uint32_t{0}; }));
+    flat.set(3, 9);
+    flat.give_back(array);
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("Assertion <index_below_size> failed"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Assertion <items_within_one_page> failed"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Assertion <flat_of_same_size> failed"), std::string::npos) << printed;
+  }
+  std::vector<std::uint32_t> items(30);
+  array.copy_to(items.data());
+  for (std::size_t k = 0; k < 30; ++k) EXPECT_EQ(items[k], k + 1) << k;
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEATH(
+      {
+        set_invariants_stop(true);
+        array.set(31, 1);
+        std::fprintf(stderr, "went on\n");
+      },
+      "Assertion <index_below_size> failed");
 }
