@@ -11,6 +11,7 @@
 #include "order0/order0_globals.h"
 #include "order0/vrl_simulation.h"
 #include "utils/error_manager.h"
+#include "utils/invariant.h"
 
 namespace {
 
@@ -606,6 +607,16 @@ bool VRL_STATE::compute_transitions() {
   compute_entry_ = entry_date_;
   gather_candidates(afresh);
   if (!check_simultaneous()) result = false;
+  // The candidates stand in rule order, each item's rules apart from the others' (`item_of`
+  // searches them so).
+  const auto misplaced = [](const CANDIDATE_ITEM& one, const CANDIDATE_ITEM& next) {
+    return one.first > one.last || one.last >= next.first;
+  };
+  if (!VRL_INVARIANT(std::adjacent_find(candidates_.begin(), candidates_.end(), misplaced) == candidates_.end() &&
+                         (candidates_.empty() || candidates_.back().first <= candidates_.back().last),
+                     "vrl_state", "candidates_in_rule_order"))
+    std::sort(candidates_.begin(), candidates_.end(),
+              [](const CANDIDATE_ITEM& one, const CANDIDATE_ITEM& other) { return one.first < other.first; });
   // Dates of rules that are no candidates age with the time the state lasts.
   if (model_->model_type_bits() >= 8 && previous_ != nullptr && entry_date_ < next_date_) {
     std::vector<std::uint32_t> aged;
