@@ -133,9 +133,13 @@ enum EStep { kOpen, kOpenFacts, kSave, kSynchronise, kVerify, kInstantiate, kInh
 /// Where the user types during a step: the base's text, the find dialog, a fact base, an
 /// element dialog opened before the step.
 enum ETarget { kEditor, kFind, kFacts, kDialog };
+/// How: the keyboard given to the window before the step, or by a click into it during the
+/// step; or the window closing before the step ends (the keys are dropped, the user told).
+enum EWay { kBefore, kClicked, kClosed };
 
 /// The stand-in processor: while a file "hold" is in KEYS_STANDIN, it says it started and waits
-/// for a file "go" (30 s at most); then it writes the instantiated fact base or the inherited base asked of it.
+/// for a file "go" (30 s at most); then it writes the instantiated fact base or the inherited
+/// base asked of it.
 const char* const kWaitingProcessor = R"(#!/bin/sh
 if [ -e "$KEYS_STANDIN/hold" ]; then
   : > "$KEYS_STANDIN/started"
@@ -156,6 +160,33 @@ if [ -e "$KEYS_STANDIN/hold" ]; then
 fi
 exec cat
 )";
+
+/// Notes the clicks that reach a widget.
+class CClicks : public QObject {
+ public:
+  explicit CClicks(QWidget* widget) { widget->installEventFilter(this); }
+  int count = 0;  ///< Buttons released over it.
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    count += event->type() == QEvent::MouseButtonRelease;
+    return false;
+  }
+};
+
+/// Where a click into a field or a text editor goes.
+QWidget* clickable(QWidget* field) {
+  auto* text = qobject_cast<QPlainTextEdit*>(field);
+  return text ? text->viewport() : field;
+}
+
+/// Clicks into `field`, once its window is on screen, and waits until the click has reached it
+/// (the field may have had the keyboard already).
+bool clickInto(QWidget* field) {
+  if (!QTest::qWaitForWindowExposed(field->window())) return false;
+  CClicks clicks(clickable(field));
+  return clickAt(clickable(field), QPoint(10, 5)) && QTest::qWaitFor([&] { return clicks.count > 0; });
+}
 
 /// The text of an editor or a field, empty for another widget.
 QString textOf(const QWidget* widget) {
@@ -470,30 +501,39 @@ void FocusTest::dialogsTakeTheKeys() {
 void FocusTest::keysTypedDuringEachLongStep_data() {
   QTest::addColumn<int>("step");
   QTest::addColumn<int>("target");
-  QTest::addColumn<bool>("closes");
+  QTest::addColumn<int>("way");
   static const char* const steps[] = {"open",    "open facts",  "save",       "synchronise", "verify",
                                       "instantiate", "inherit", "precompile", "translate"};
   static const char* const targets[] = {"editor", "find", "facts", "dialog"};
-  for (int step = kOpen; step <= kTranslate; ++step)
-    for (int target = kEditor; target <= kDialog; ++target)
+  for (int step = kOpen; step <= kTranslate; ++step) {
+    for (int target = kEditor; target <= kDialog; ++target) {
       // (Opening a base closes the fact bases first; opening a fact base gives its new window
       // the keyboard, asking the window manager to activate the main window.)
-      if ((step != kOpen || target != kFacts) && (step != kOpenFacts || target == kEditor || target == kFacts))
-        QTest::addRow("%s, %s", steps[step], targets[target]) << step << target << false;
-  // The window typed into closes before the step ends: the keys are dropped, the user told.
-  QTest::addRow("verify, find closed") << int(kVerify) << int(kFind) << true;
-  QTest::addRow("precompile, dialog closed") << int(kPrecompile) << int(kDialog) << true;
+      if ((step == kOpen && target == kFacts) || (step == kOpenFacts && (target == kFind || target == kDialog)))
+        continue;
+      QTest::addRow("%s, %s", steps[step], targets[target]) << step << target << int(kBefore);
+      // The user clicks into the window from another during the step (a dialog waits alone).
+      if (step != kOpenFacts && target != kDialog)
+        QTest::addRow("%s, %s clicked", steps[step], targets[target]) << step << target << int(kClicked);
+    }
+  }
+  QTest::addRow("verify, find closed") << int(kVerify) << int(kFind) << int(kClosed);
+  QTest::addRow("precompile, dialog closed") << int(kPrecompile) << int(kDialog) << int(kClosed);
 }
 
 void FocusTest::keysTypedDuringEachLongStep() {
   // The user gives a window the keyboard (the text, the find dialog, a fact base, an element
-  // dialog), a long step runs, and the user types a word meanwhile: once the step is over the
-  // word is in that window's field, and nowhere else; or, the window closed meanwhile, it is
-  // nowhere and the user is told once.
+  // dialog) before a long step, or clicks into it from another one during the step, and types
+  // a word meanwhile: once the step is over the word is in that window's field, and nowhere
+  // else; or, the window closed meanwhile, it is nowhere and the user is told once.
   QFETCH(int, step);
   QFETCH(int, target);
-  QFETCH(bool, closes);
+  QFETCH(int, way);
+  const bool closes = way == kClosed;
   const QString word = QStringLiteral("motTape");
+  // (The find dialog serves every window, and keeps its search.)
+  if (CFindDlg* find = CPlainTextEdit::findDialog())
+    find->findChild<QLineEdit*>(QStringLiteral("findLineEdit"))->clear();
   // The base, large where the step works on its text; and what the opening steps open, large
   // enough to show their progress.
   const QByteArray line = QByteArray(99, 'x') + '\n';
@@ -538,6 +578,7 @@ void FocusTest::keysTypedDuringEachLongStep() {
   }
 
   QPointer<QWidget> receiver;  // the field the user types into
+  QPointer<QWidget> start;     // the one with the keyboard when the step starts
   bool typed = false;
   QStringList failures;
   // Types the word once the step is under way (`during` says when), then closes the window
@@ -547,9 +588,11 @@ void FocusTest::keysTypedDuringEachLongStep() {
     typed = true;
     // (Opening a fact base gives its new window the keyboard first.)
     if (step == kOpenFacts && receiver && receiver->window() == window_.get())
-      receiver = window_->fbCommands().editors().back();
-    if (!receiver || QApplication::focusWidget() != receiver || !receiver->isActiveWindow())
+      start = receiver = window_->fbCommands().editors().back();
+    if (!start || QApplication::focusWidget() != start || !start->isActiveWindow())
       failures << QStringLiteral("the keyboard left the field");
+    else if (way == kClicked && !clickAt(clickable(receiver), QPoint(10, 5)))
+      failures << QStringLiteral("not clicked");
     else if (!xdotool({QStringLiteral("type"), word}))
       failures << QStringLiteral("not typed");
     else if (closes)
@@ -591,10 +634,20 @@ void FocusTest::keysTypedDuringEachLongStep() {
         break;
     }
     QVERIFY(receiver);
-    if (auto* field = qobject_cast<QLineEdit*>(receiver.data())) field->clear();
-    auto* text = qobject_cast<QPlainTextEdit*>(receiver.data());
-    QVERIFY(clickAt(text ? text->viewport() : receiver.data(), QPoint(10, 5)));
-    QVERIFY(QTest::qWaitFor([&] { return receiver->hasFocus() && receiver->isActiveWindow(); }));
+    start = receiver;
+    if (way == kClicked) {
+      // From the text into the find dialog beside it, or from that dialog into a document (the
+      // dialog searches the document, as Ctrl+F there opens it).
+      (target == kFacts ? static_cast<CPlainTextEdit*>(facts) : editor)->showFindDialog();
+      QVERIFY(QTest::qWaitFor([] { return CPlainTextEdit::findDialog()->isActiveWindow(); }));
+      start = target == kFind ? static_cast<QWidget*>(editor)
+                              : CPlainTextEdit::findDialog()->findChild<QLineEdit*>(QStringLiteral("findLineEdit"));
+    }
+    for (QWidget* field : {receiver.data(), start.data()})
+      if (auto* line = qobject_cast<QLineEdit*>(field)) line->clear();
+    QVERIFY(clickInto(start));
+    QVERIFY(QTest::qWaitFor([&] { return start->hasFocus() && start->isActiveWindow(); }));
+    QVERIFY(receiver->isVisible());
     if (step == kSave || step == kSynchronise) {
       // An edit for the step to synchronise.
       QTextCursor end(editor->document());
@@ -652,9 +705,16 @@ void FocusTest::keysTypedDuringEachLongStep() {
       QVERIFY(QTest::qWaitFor([&] { return textOf(receiver).contains(word); }));
       QCOMPARE(textOf(receiver).count(word), 1);
     }
-    // Nothing typed into the base's text (which the base opened replaces).
-    if (receiver != editor)
-      QVERIFY(step == kOpen ? !editor->toPlainText().contains(word) : editor->toPlainText() == textBefore);
+    // Nothing typed elsewhere; the base's text as the step left it (the base opened replaces it).
+    QList<QPointer<QWidget>> fields{editor, window_->xmlEditor()};
+    for (CFactsBaseEditor* factBase : window_->fbCommands().editors()) fields << factBase;
+    for (const QWidget* window : {static_cast<QWidget*>(CPlainTextEdit::findDialog()), dialog.data()})
+      if (window)
+        for (QLineEdit* field : window->findChildren<QLineEdit*>()) fields << field;
+    int holding = 0;
+    for (const QWidget* field : fields) holding += textOf(field).contains(word);
+    QCOMPARE(holding, closes ? 0 : 1);
+    if (receiver != editor && step != kOpen) QVERIFY(editor->toPlainText() == textBefore);
     if (step == kSave) QVERIFY(!wbtest::fileBytes(base_ + ".vl").contains(word.toLatin1()));
   };
   if (target == kDialog) {
