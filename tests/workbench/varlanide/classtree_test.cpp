@@ -293,11 +293,11 @@ void ClassTreeTest::refreshKeepsWhatTheUserSees() {
 }
 
 // The palette of a base of many graphic types, most of them out of the palette (hidden rows):
-// eight times the types, about eight times the time to show them, built or refilled. (When each
-// row's hidden state was taken from its item, which looks for its row along the whole list, it
-// took forty times.)
+// sixteen times the types, some twenty times the time to show them, built or refilled (up to
+// twice that on a busy machine). When each row's hidden state was taken from its item, which
+// looks for its row along the whole list, it took some 120 times.
 void ClassTreeTest::paletteOfManyTypesGrowsAsTheirNumber() {
-  const int sizes[] = {10000, 80000};
+  const int sizes[] = {5000, 80000};
   double best[2] = {0, 0};
   for (int run = 0; run < 3; ++run) {
     for (int i = 0; i < 2; ++i) {
@@ -320,7 +320,7 @@ void ClassTreeTest::paletteOfManyTypesGrowsAsTheirNumber() {
       QCOMPARE(shown, sizes[i] / 1000);
     }
   }
-  QVERIFY2(best[1] < 20 * best[0], qPrintable(QStringLiteral("%1 types: %2 s, %3 types: %4 s")
+  QVERIFY2(best[1] < 75 * best[0], qPrintable(QStringLiteral("%1 types: %2 s, %3 types: %4 s")
                                                    .arg(sizes[0]).arg(best[0]).arg(sizes[1]).arg(best[1])));
 }
 
