@@ -216,6 +216,7 @@ class FocusTest : public wbtest::CWindowTest {
   void keysForFindWhileItOpensStayInFind();
   void keysForFindDuringASaveStayInFind();
   void keysBeforeTheSavesMessageReachTheEditor();
+  void keysDuringAShortSaveReachTheEditor();
   void keysForAWindowClosedMeanwhileAreDropped();
   void dialogsTakeTheKeys();
   void keysTypedDuringEachLongStep_data();
@@ -392,6 +393,31 @@ void FocusTest::keysForFindDuringASaveStayInFind() {
   QTest::qWait(500);
   QVERIFY2(wbtest::user().texts().isEmpty(), qPrintable(wbtest::user().texts().join(u'|')));
   CPlainTextEdit::findDialog()->close();
+}
+
+void FocusTest::keysDuringAShortSaveReachTheEditor() {
+  // A save too short to show its progress holds nothing: the keys typed right after Ctrl+S,
+  // a Return among them, wait for the program, which reads them once it waits for the user
+  // again (its message shows): they reach the text, not the message.
+  base_ = folder_->filePath(QStringLiteral("Base"));
+  const QByteArray line = QByteArray(99, 'x') + '\n';
+  const QByteArray text = "TYPE Materiel ;\nTYPE Pompe GR_NOEUD SORTE_DE Materiel ;\n  ATTRIBUT\n"
+                          "    debit DOMAINE REEL PAR_DEFAUT 0.0 ;\n(*\n" +
+                          line.repeated(CLongWork::kLongWorkSize / line.size() - 100) + "*)\n";
+  openAndTypeAtTheStart(text, QStringLiteral("K1"));
+  QVERIFY(window_->kbTextEditor()->document()->characterCount() < CLongWork::kLongWorkSize);
+  setPrompter(nullptr);
+  CModalUser user({});
+  QVERIFY(xdotool({QStringLiteral("key"), QStringLiteral("ctrl+s"), QStringLiteral("Q"), QStringLiteral("W"),
+                   QStringLiteral("Return")}));
+  QTRY_VERIFY2_WITH_TIMEOUT(user.messages.size() == 1 && !QApplication::activeModalWidget(),
+                            qPrintable(user.messages.join(u'|') + user.failures.join(u'|')), 20000);
+  QTRY_VERIFY(window_->kbTextEditor()->toPlainText().startsWith(QStringLiteral("K1QW\nTYPE Materiel")));
+  // Read before the base was written or after, they are in the file or the base is marked.
+  const QString saved = QString::fromLatin1(wbtest::fileBytes(base_ + ".vl"));
+  QVERIFY(saved.startsWith(QStringLiteral("K1")));
+  QCOMPARE(window_->document().isModified(), saved != window_->kbTextEditor()->toPlainText());
+  QCOMPARE(user.failures, QStringList());
 }
 
 void FocusTest::keysBeforeTheSavesMessageReachTheEditor() {
