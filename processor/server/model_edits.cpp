@@ -3,6 +3,7 @@
 #include "server/model_edits.h"
 
 #include <cstring>
+#include <vector>
 
 #include "expressions/evaluation_support.h"
 #include "expressions/function_names.h"
@@ -31,25 +32,55 @@ const char* holder_name() {
 // The expression `text` parsed into the model's table; 0 after the parser's report.
 std::uint32_t parse_expression(const char* text) { return model().expressions.parse_text(text, model().names, 1); }
 
-// `name`, which an object no longer holds: given up when it was new to the model for an
-// object and nothing took it since (the interfaces that named the object name it no more).
-void give_up_object_name(std::uint32_t name) {
+// `text`, which an element of an object no longer holds: given up when it was new to the model
+// for that element and nothing took it since (the interfaces that named an object name it no
+// more; a text that anything else spells was taken by the lookup that found it).
+void give_up_text(std::uint32_t text) {
   SYMBOL_POOL& names = model().names;
-  if (names.unwatch(name)) names.give_up(name);
+  if (text != 0 && names.unwatch(text)) names.give_up(text);
 }
 
-// Interns the legal object name `text`; a name new to the model is watched, so that the
-// object's deletion or renaming can tell whether anything else took it since. A watched name
-// found stays watched: it is an object's, which the caller keeps no second time (a renaming to
-// the same name, or refused).
-std::uint32_t intern_object_name(const char* text) {
+// Interns `text` through `intern` (0: refused); a text new to the model is watched, so that the
+// element's deletion or change can tell whether anything else took it since. A text that
+// `keeps` says the element already holds is found without taking it.
+template <class INTERN, class KEEPS>
+std::uint32_t intern_watched(const char* text, INTERN intern, KEEPS keeps) {
   SYMBOL_POOL& names = model().names;
   const std::uint32_t held = text ? names.peek(text) : 0;
-  const bool watched = held != 0 && names.unwatch(held);
+  if (held != 0 && keeps(held)) return held;
   const std::uint32_t texts = names.item_count();
-  const std::uint32_t name = intern_valid_name(text, names);
-  if (watched || (name != 0 && names.item_count() != texts)) names.watch(watched ? held : name);
-  return name;
+  const std::uint32_t handle = intern(text);
+  if (handle != 0 && names.item_count() != texts) names.watch(handle);
+  return handle;
+}
+
+// Interns the legal object name `text`, watched when new. The name of an object found stays
+// watched: it is that object's, which the caller keeps no second time (a renaming to the same
+// name, or refused).
+std::uint32_t intern_object_name(const char* text) {
+  return intern_watched(
+      text, [](const char* name) { return intern_valid_name(name, model().names); },
+      [](std::uint32_t held) { return model().find_object(held) != nullptr; });
+}
+
+// Gives up the texts of `variable` that nothing else took: its name and label. The texts of its
+// domain stay with the model's domains, those of its expressions with the model's expressions.
+void give_up_variable_texts(const VRL1_VARIABLE& variable) {
+  give_up_text(variable.name);
+  if (variable.label != variable.name) give_up_text(variable.label);
+}
+
+// The names and labels of the variables that `object` holds of its own (those it inherits are
+// its type's).
+std::vector<std::uint32_t> own_variable_texts(const VRL1_OBJECT& object) {
+  std::vector<std::uint32_t> texts;
+  for (unsigned int k = 1; k <= object.variables.count(); ++k) {
+    if (object.variables.origin(k) != 0) continue;
+    const VRL1_VARIABLE& variable = *object.variables.at(k);
+    texts.push_back(variable.name);
+    if (variable.label != variable.name) texts.push_back(variable.label);
+  }
+  return texts;
 }
 
 }  // namespace
@@ -96,6 +127,7 @@ bool api_commit_variable_edit(bool discard) {
       ok = object->add_variable(*pending, model.names) == 0;
       if (ok) main_reporter().report("XML_variable_created_ok", model.names.text_or_empty(pending->name));
     } else if (ok) {
+      if (current->label != pending->label && current->label != current->name) give_up_text(current->label);
       if (current->fiab_data() && pending->fiab_data()) current->fiab_data()->merge(*pending->fiab_data(), true);
       current->declared = pending->declared;
       current->verified = 0;
@@ -103,6 +135,14 @@ bool api_commit_variable_edit(bool discard) {
       current->overload_with(*pending);
       current->label = pending->label;  // The working copy began with the label: empty clears it.
       main_reporter().report("XML_variable_modified_ok", model.names.text_or_empty(current->name));
+    }
+  }
+  // What the edit added and the model did not keep.
+  if (pending != nullptr && (discard || !ok)) {
+    if (current == nullptr) {
+      give_up_variable_texts(*pending);
+    } else if (pending->label != current->label && pending->label != pending->name) {
+      give_up_text(pending->label);
     }
   }
   state.pending_variable.reset();
@@ -157,7 +197,7 @@ bool api_select_or_create_object(const char* name, const char* class_name) {
   const std::uint32_t type_name = model.names.find(class_name);
   if (type_name == 0 && !error) error = reporter.report("XML_type_unknown", class_name);
   if (error) {
-    if (object_name != 0) give_up_object_name(object_name);
+    if (object_name != 0) give_up_text(object_name);
     return false;
   }
   VRL1_OBJECT object(FILE_READ_ELT{state.api_source_text, 0}, object_name, type_name, false);
@@ -166,14 +206,14 @@ bool api_select_or_create_object(const char* name, const char* class_name) {
   VRL1_OBJECT* added = model.find_object(object_name);
   if (reporter.error_count() != errors || added == nullptr) {
     reporter.report("XML_unable_to_create_object", name);
-    if (added == nullptr) give_up_object_name(object_name);
+    if (added == nullptr) give_up_text(object_name);
     return false;
   }
   if (added->inherit_type_contents(model.types, model.names, model.domains) != 0) {
     reporter.report("XML_error_during_object_inheritance", name, class_name);
     model.objects.replace_in_interfaces(object_name, 0, false);
     model.objects.remove_object(added);
-    give_up_object_name(object_name);
+    give_up_text(object_name);
     return false;
   }
   state.current_object = added;
@@ -193,13 +233,13 @@ bool api_rename_object(const char* new_name) {
   if (model.find_object(name) != nullptr) return reporter.report("XML_object_already_exists", new_name), false;
   if (object->kind == VRL1_OBJECT::SYSTEM) {
     reporter.report("XML_modify_system_object_name", text_of(old_name));
-    give_up_object_name(name);
+    give_up_text(name);
     return false;
   }
   model.objects.rename_object(old_name, name);
   api_state().current_object = model.find_object(name);
   reporter.report("XML_info_object_name_modified", text_of(old_name));
-  give_up_object_name(old_name);
+  give_up_text(old_name);
   return true;
 }
 
@@ -213,10 +253,12 @@ bool api_delete_object() {
     main_reporter().report("XML_delete_system_object", text_of(name));
     return false;
   }
+  const std::vector<std::uint32_t> texts = own_variable_texts(*object);
   model().objects.replace_in_interfaces(name, 0, false);
   model().objects.remove_object(object);
   main_reporter().report("XML_info_object_deleted", text_of(name));
-  give_up_object_name(name);
+  give_up_text(name);
+  for (const std::uint32_t text : texts) give_up_text(text);
   return true;
 }
 
@@ -235,7 +277,7 @@ bool api_begin_variable_edit(const char* name, bool change, int kind) {
     reporter.report("XML_no_var_name_specified");
     return refuse();
   }
-  const std::uint32_t known = model.names.find(name);
+  const std::uint32_t known = model.names.peek(name);
   const unsigned int found_at = known && holder ? holder->variables.find_number(known) : 0;
   state.current_variable = found_at ? holder->variables.at(found_at) : nullptr;
   const VRL1_VARIABLE* current = state.current_variable;
@@ -244,7 +286,9 @@ bool api_begin_variable_edit(const char* name, bool change, int kind) {
       reporter.report("XML_attribute_already_exists", holder_name(), name);
       return refuse();
     }
-    const std::uint32_t handle = intern_valid_name(name, model.names);
+    const std::uint32_t handle = intern_watched(
+        name, [&model](const char* text) { return intern_valid_name(text, model.names); },
+        [](std::uint32_t) { return false; });
     if (handle == 0) return refuse();
     state.pending_variable = std::make_unique<VRL1_VARIABLE>(request_position(), handle, kind);
     state.pending_variable->owner = holder ? holder->name : 0;
@@ -278,7 +322,10 @@ bool api_rename_variable(const char* new_name) {
   VRL1_VARIABLE* variable = state.current_variable;
   if (object == nullptr || variable == nullptr) return false;
   VRL0_MODEL& model = ::model();
-  const std::uint32_t name = intern_valid_name(new_name, model.names);
+  // A name of the object's own variables (this one's included) is found without taking it.
+  const std::uint32_t name = intern_watched(
+      new_name, [&model](const char* text) { return intern_valid_name(text, model.names); },
+      [object](std::uint32_t held) { return object->variables.find_by_name(held) != nullptr; });
   if (name == 0) return false;
   const std::uint32_t old_name = variable->name;
   if (name == old_name) return true;
@@ -286,16 +333,20 @@ bool api_rename_variable(const char* new_name) {
   if (object->variables.find_by_name(name) != nullptr)
     return reporter.report("XML_attribute_already_exists", text_of(object->name), new_name), false;
   const unsigned int at = object->variables.find_number(old_name);
-  if (at && object->variables.origin(at) != 0)
-    return reporter.report("XML_var_modif_not_allowed", old_text, text_of(object->type), text_of(object->name)),
-           false;
-  if (const VRL0_INTERFACE* interface = object->interfaces.find_by_name(name))
-    return reporter.report("VER_same_name_for_variable_and_interface", new_name, text_of(interface->file),
-                           interface->line),
-           false;
+  if (at && object->variables.origin(at) != 0) {
+    reporter.report("XML_var_modif_not_allowed", old_text, text_of(object->type), text_of(object->name));
+    give_up_text(name);
+    return false;
+  }
+  if (const VRL0_INTERFACE* interface = object->interfaces.find_by_name(name)) {
+    reporter.report("VER_same_name_for_variable_and_interface", new_name, text_of(interface->file), interface->line);
+    give_up_text(name);
+    return false;
+  }
   object->rename_variable(old_name, name);
   reporter.report("XML_variable_renamed_ok", old_text, new_name);
   if (state.pending_variable) state.pending_variable->name = name;
+  if (variable->label != old_name) give_up_text(old_name);
   return true;
 }
 
@@ -307,8 +358,11 @@ bool api_delete_variable() {
   state.current_variable = nullptr;
   if (object == nullptr || variable == nullptr) return false;
   const std::uint32_t name = variable->name;
+  const std::uint32_t label = variable->label;
   object->remove_variable(variable);
   main_reporter().report("XML_variable_deleted_ok", text_of(name));
+  give_up_text(name);
+  if (label != name) give_up_text(label);
   return true;
 }
 
@@ -370,7 +424,12 @@ bool api_set_role(const char* text) {
 bool api_set_label(const char* text) {
   VRL1_VARIABLE* variable = api_state().pending_variable.get();
   if (variable == nullptr) return false;
-  variable->label = empty(text) ? 0 : model().names.intern(text);
+  // The label the variable holds already is found without taking it.
+  const std::uint32_t held = variable->label;
+  variable->label = empty(text) ? 0
+                                : intern_watched(
+                                      text, [](const char* label) { return model().names.intern(label); },
+                                      [held](std::uint32_t found) { return found == held; });
   return true;
 }
 

@@ -20,10 +20,12 @@ bool api_rename_object(const char* new_name);
 /// current object is cleared in any case.
 ///
 /// An object's name new to the model when it was created or renamed is watched in the model's
-/// pool: when the object is deleted or renamed and nothing took the name since (a lookup of its
-/// text, or a request other than the object edits, `api_note_model_change`), the name is given
-/// up and its bytes serve later names, so that a server's model does not grow with the objects
-/// that came and went, whatever their order.
+/// pool, and so are the names and labels new to it that requests give the object's own
+/// variables: when the object is deleted or renamed, a variable deleted or renamed, a label
+/// replaced, or an edit that added a text refused, and nothing took the text since (a lookup of
+/// it, or a request other than the object edits, `api_note_model_change`), the text is given up
+/// and its bytes serve later texts, so that a server's model does not grow with the objects and
+/// variables that came and went, whatever their order.
 bool api_delete_object();
 
 /// Starts an edit of the variable `name` of the current object (of the current type when

@@ -353,6 +353,68 @@ TEST_F(RequestHandlers, ObjectsCreatedAndDeletedGiveTheirNamesBackUnlessAnotherE
   EXPECT_EQ(create("met"), "INFO: Object \'met\' successfully created ");
 }
 
+// The names and labels that requests give an object's own variables go back when the variable
+// is deleted or renamed, its label replaced or its object deleted, or when the edit that added
+// them is refused; a text that another element spells stays with it.
+TEST_F(RequestHandlers, OwnVariablesGiveTheirNamesAndLabelsBackUnlessAnotherElementTookThem) {
+  load_pump();
+  const VRL0_MODEL& model = *api_state().model;
+  const auto ok = [this](const std::string& request) {
+    const std::string said = answer(request);
+    return said.find("ERROR") == std::string::npos && !said.empty() ? std::string() : said;
+  };
+  const auto attribute = [](const std::string& object, const std::string& variable, const std::string& type) {
+    return "<CREATE_ATTRIBUT><OBJECT>" + object + "</OBJECT><VARIABLE>" + variable + "</VARIABLE><DOMAIN><TYPE>" +
+           type + "</TYPE></DOMAIN></CREATE_ATTRIBUT>";
+  };
+  const auto label = [](const std::string& object, const std::string& variable, const std::string& text) {
+    return "<SET_VARIABLE><OBJECT>" + object + "</OBJECT><VARIABLE>" + variable + "</VARIABLE><LABEL>" + text +
+           "</LABEL></SET_VARIABLE>";
+  };
+  const auto rename = [](const std::string& object, const std::string& from, const std::string& to) {
+    return "<MODIFY_NAME_VARIABLE><OBJECT>" + object + "</OBJECT><OLD_NAME>" + from + "</OLD_NAME><NEW_NAME>" + to +
+           "</NEW_NAME></MODIFY_NAME_VARIABLE>";
+  };
+  const std::uint32_t names = model.names.length(), nodes = model.expressions.count();
+  const auto kept = [&model, names] { return model.names.length() - model.names.hole_bytes() - names; };
+  EXPECT_EQ(ok("<CREATE_OBJECT><OBJECT>p_new</OBJECT><CLASS>Pump</CLASS></CREATE_OBJECT>"), "");
+  EXPECT_EQ(ok(attribute("p_new", "level_new", "REEL")), "");
+  EXPECT_EQ(ok(attribute("p_new", "gone_new", "ENTIER")), "");
+  EXPECT_EQ(ok(label("p_new", "level_new", "first label")), "");
+  EXPECT_EQ(ok(label("p_new", "level_new", "second label")), "");
+  EXPECT_EQ(model.names.find("first label"), 0u) << "a label replaced";
+  EXPECT_EQ(ok(label("p_new", "level_new", "second label")), "") << "the same label again";
+  EXPECT_EQ(ok(rename("p_new", "level_new", "level_renamed")), "");
+  EXPECT_EQ(model.names.find("level_new"), 0u) << "a variable renamed";
+  EXPECT_EQ(ok(rename("p_new", "level_renamed", "level_renamed")), "") << "renamed to its own name";
+  EXPECT_NE(answer(rename("p_new", "level_renamed", "gone_new")).find("ERROR"), std::string::npos)
+      << "renamed to another variable's name";
+  EXPECT_EQ(ok(label("p_new", "gone_new", "gone label")), "");
+  EXPECT_EQ(ok("<DELETE_VARIABLE><OBJECT>p_new</OBJECT><VARIABLE>gone_new</VARIABLE></DELETE_VARIABLE>"), "");
+  EXPECT_EQ(model.names.find("gone_new"), 0u) << "a variable deleted";
+  EXPECT_EQ(model.names.find("gone label"), 0u);
+  EXPECT_NE(answer(attribute("p_new", "refused_new", "COLOUR")).find("ERROR"), std::string::npos);
+  EXPECT_EQ(model.names.find("refused_new"), 0u) << "a creation refused";
+  // A variable of m spells p_new's variable's label, another m's name: they stay with m.
+  EXPECT_EQ(ok(attribute("m", "spelt", "REEL")), "");
+  EXPECT_EQ(ok(label("m", "spelt", "second label")), "");
+  EXPECT_EQ(ok(attribute("p_new", "shared_new", "REEL")), "");
+  EXPECT_EQ(ok(attribute("m", "shared_new", "REEL")), "");
+  EXPECT_EQ(ok("<DELETE_OBJECT><OBJECT>p_new</OBJECT></DELETE_OBJECT>"), "");
+  EXPECT_EQ(model.names.find("level_renamed"), 0u) << "an object deleted";
+  EXPECT_EQ(model.names.find("p_new"), 0u);
+  EXPECT_NE(model.names.find("second label"), 0u);
+  EXPECT_NE(model.names.find("shared_new"), 0u);
+  EXPECT_EQ(kept(), std::strlen("spelt second label shared_new") + 1);
+  EXPECT_EQ(model.expressions.count(), nodes);
+  const std::string listed = answer("<LIST_OBJECT_VARIABLES><OBJECT>m</OBJECT></LIST_OBJECT_VARIABLES>");
+  EXPECT_NE(listed.find("shared_new"), std::string::npos);
+  EXPECT_NE(listed.find("spelt"), std::string::npos);
+  EXPECT_NE(answer("<LIST_OBJECT_VARIABLES><OBJECT>m</OBJECT><VARIABLE>spelt</VARIABLE></LIST_OBJECT_VARIABLES>")
+                .find("second label"),
+            std::string::npos);
+}
+
 // Answers `request` (a request element) with the process's address space limited to what it
 // maps now and `room` bytes more: the request runs out of memory; the limit goes after it.
 std::string answer_short_of_memory(MESSAGE_HANDLER& handler, const std::string& request, std::size_t room) {
