@@ -7,10 +7,11 @@
 // benchmarks, run by hand: server_soak [DOCUMENTS [socket|files]] (both dialogues when none is
 // named). With "objects" (server_soak objects [OBJECTS], 50,000 by default), the English
 // sample is loaded and each document creates two objects under names of 200 characters never
-// used before and deletes them, through the socket, in the orders of object_churn.h in turn
-// (the last first, in creation order with connections and a listing between, renamed, one
-// while the other goes); the resident memory after the first thousand objects and after the
-// last are compared. Figures are ratios of one run and memory sizes, never times.
+// used before, with attributes of their own named and labelled after them, and deletes them,
+// through the socket, in the orders of object_churn.h in turn (the last first, in creation
+// order with connections, a listing and a labelled constant deleted between, renamed with the
+// attribute renamed and labelled again, one while the other goes); the resident memory after
+// the first thousand objects and after the last are compared. Figures are ratios of one run and memory sizes, never times.
 #include <unistd.h>
 
 #include <chrono>

@@ -166,12 +166,13 @@ TEST_F(VrlpDocuments, AServerKeepsNoTextOfTheDocumentsItAnswered) {
   }
 }
 
-// A server that creates objects under names never used before and deletes them, in every order
-// (the last first, in creation order with connections between, renamed, one while the one
-// before goes), holds no more memory after hundreds of them than after the first (each left its
-// name in the model's pool for good, or but when deleted while its creation was the last change).
+// A server that creates objects under names never used before, with variables and labels of
+// their own, and deletes them, in every order (the last first, in creation order with
+// connections between, renamed, one while the one before goes), holds no more memory after
+// hundreds of them than after the first (each left its name, or its variables' names and labels,
+// in the model's pool for good).
 TEST_F(VrlpDocuments, ObjectsCreatedAndDeletedUnderNewNamesLeaveNothing) {
-  SERVER server(*this, 0, {"-sb", "65536"});  // an answer in one send
+  SERVER server(*this, 0, {"-sb", "262144"});  // an answer in one send
   ASSERT_TRUE(server.connected());
   const std::string base = std::string(VRL_TEST_DATA) + "/../../resources/samples/en/power_supply.vl";
   ASSERT_NE(server.answer("<REQUESTS><LOAD_BDC_VL><FILE_VL>" + base + "</FILE_VL></LOAD_BDC_VL></REQUESTS>")
