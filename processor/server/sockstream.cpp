@@ -2,6 +2,7 @@
 #include "server/sockstream.h"
 
 #include <arpa/inet.h>
+#include <netinet/tcp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -61,6 +62,11 @@ void sockbuf::connect(const sockAddr& address) {
   do result = ::connect(socket_, address.addr(), address.size());
   while (result < 0 && errno == EINTR);
   if (result < 0) throw sockerr(errno, "sockbuf::connect");
+  // A message longer than the put area goes out in several sends: each leaves at once rather
+  // than waiting for the peer to acknowledge the one before, which it may delay by tens of
+  // milliseconds. Where the option is refused (not a TCP socket) the bytes still go, only later.
+  const int on = 1;
+  ::setsockopt(socket_, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
 }
 
 void sockinetbuf::connect(const char* host, int port) { sockbuf::connect(sockinetaddr(host, port)); }

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <utility>
 
 /// `document` as a message of the socket dialogue: followed by one NUL byte.
 inline std::string message(const std::string& document) { return document + std::string(1, '\0'); }
@@ -43,6 +44,7 @@ class SOCKET_LISTENER {
   bool accept(int seconds = 20) {
     pollfd ready{listener_, POLLIN, 0};
     if (::poll(&ready, 1, seconds * 1000) != 1) return false;
+    pending_.clear();
     peer_ = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC);
     if (peer_ < 0) return false;
     // A message that never comes fails the test rather than hanging it.
@@ -60,33 +62,45 @@ class SOCKET_LISTENER {
     }
     return true;
   }
-  /// Receives up to and with the first NUL byte, or until the connection closes.
+  /// Receives up to and with the first NUL byte, or until the connection closes; bytes received
+  /// after the NUL are kept for the next call.
   std::string receive_message() {
-    std::string message;
-    char c;
-    while (::recv(peer_, &c, 1, 0) == 1) {
-      message += c;
-      if (c == '\0') break;
+    for (;;) {
+      const std::size_t nul = pending_.find('\0');
+      if (nul != std::string::npos) {
+        std::string message = pending_.substr(0, nul + 1);
+        pending_.erase(0, nul + 1);
+        return message;
+      }
+      if (!receive_some()) return std::exchange(pending_, std::string());
     }
-    return message;
   }
   /// Everything until the connection closes.
   std::string receive_all() {
-    std::string bytes;
-    char buffer[4096];
-    ssize_t n;
-    while ((n = ::recv(peer_, buffer, sizeof buffer, 0)) > 0) bytes.append(buffer, static_cast<std::size_t>(n));
-    return bytes;
+    while (receive_some()) {
+    }
+    return std::exchange(pending_, std::string());
   }
   /// Ends the sending side of the connection (a half-close): the peer reads an end of stream.
   void close_sending() { ::shutdown(peer_, SHUT_WR); }
   void close_peer() {
     if (peer_ >= 0) ::close(peer_);
     peer_ = -1;
+    pending_.clear();
   }
 
  private:
   int listener_ = -1;  ///< Listening socket.
   int peer_ = -1;      ///< The accepted connection.
   int port_ = 0;       ///< 0 when the socket could not be set up.
+  std::string pending_;  ///< Received, not yet given.
+
+  /// Receives once into `pending_`; false at the connection's end or an error.
+  bool receive_some() {
+    char buffer[65536];
+    const ssize_t n = ::recv(peer_, buffer, sizeof buffer, 0);
+    if (n <= 0) return false;
+    pending_.append(buffer, static_cast<std::size_t>(n));
+    return true;
+  }
 };

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -200,6 +201,45 @@ TEST_F(VrlpSession, SocketDialogueInServerMode) {
   EXPECT_EQ(run.err, "");
   EXPECT_FALSE(exists("result.xml"));
   expect_session_files();
+}
+
+// An answer longer than the socket buffer leaves in several sends, each at once: answers of some
+// kilobytes take about what their bytes and requests say, not a pause each (a front end may
+// acknowledge the first send tens of milliseconds late).
+TEST_F(VrlpSession, LongAnswersOverTheSocketComeWithoutAPause) {
+  SOCKET_LISTENER front_end;
+  ASSERT_NE(front_end.port(), 0);
+  SERVER_RUN server(folder.path(), {"-sp", front_end.port_text()});
+  if (!front_end.accept()) {
+    write_whole(file("request.xml"), "<REQUESTS><STOP_PROCESS/></REQUESTS>");
+    FAIL() << "the server did not connect: " << server.ended().err;
+  }
+  // Each name refused is echoed in the answer: `names` of them, `length` characters long.
+  const auto exchanges = [&](int names, std::size_t length, std::size_t& size) {
+    std::string request = "<REQUESTS>";
+    for (int k = 0; k < names; ++k)
+      request += "<VERIFY_ID_VRL1><NAME>bad|" + std::string(length, 'x') + "</NAME></VERIFY_ID_VRL1>";
+    request += "</REQUESTS>";
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < 20; ++k) {
+      EXPECT_TRUE(front_end.send(message(request)));
+      size = front_end.receive_message().size();
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  };
+  std::size_t short_size = 0, long_size = 0;
+  double short_time = 1e9, long_time = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    short_time = std::min(short_time, exchanges(1, 20, short_size));
+    long_time = std::min(long_time, exchanges(8, 900, long_size));
+  }
+  EXPECT_LT(short_size, 2048u);
+  EXPECT_GT(long_size, 3 * 2048u);
+  EXPECT_LT(long_time, 10 * short_time + 0.2)
+      << "20 answers of " << short_size << " bytes: " << short_time << " s, of " << long_size << " bytes: " << long_time << " s";
+  ASSERT_TRUE(front_end.send(message("<REQUESTS><STOP_PROCESS/></REQUESTS>")));
+  front_end.receive_message();
+  EXPECT_EQ(server.ended().exit_code, 0);
 }
 
 }  // namespace
