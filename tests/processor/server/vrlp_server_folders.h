@@ -76,10 +76,13 @@ class VRLP_SERVER_FOLDERS : public ::testing::Test {
                                 "</DIR_RESULT>" + (log.empty() ? "" : "<DIR_LOG>" + log + "</DIR_LOG>") +
                                 "<TEMPO>" + std::to_string(tempo) + "</TEMPO><LANGUAGE>en</LANGUAGE></INIT_PARAMETERS>");
   }
-  /// Starts vrlp as a server on "parameters.xml".
+  /// Starts vrlp as a server on "parameters.xml", its temporary folder "tmp" of the private
+  /// folder: a server killed while it works leaves its work folders there, not in the run's.
   std::unique_ptr<BUILT_PROGRAM_CHILD> start_server() const {
+    std::filesystem::create_directories(file("tmp"));
     return std::make_unique<BUILT_PROGRAM_CHILD>("vrlp", folder.path(),
-                                                 std::vector<std::string>{"-lang", "en", "-config", "parameters.xml"});
+                                                 std::vector<std::string>{"-lang", "en", "-config", "parameters.xml"},
+                                                 VRLP_ENVIRONMENT{{"TMPDIR", file("tmp")}});
   }
   /// Runs vrlp as a server on "parameters.xml" while `drive` acts on its folders; `drive`
   /// ends it with a STOP_PROCESS request.
