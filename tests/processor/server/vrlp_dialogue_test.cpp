@@ -885,13 +885,7 @@ class VrlpRandomKills : public VrlpDialogue, public ::testing::WithParamInterfac
 TEST_P(VrlpRandomKills, LoseNoRequestAndAnswerNoneTwice) {
   const int kills = GetParam().restarts;
   parameters(requests(), results(), "", 1);
-  std::filesystem::create_directories(file("tmp"));
-  const auto start = [&] {
-    return std::make_unique<BUILT_PROGRAM_CHILD>(
-        "vrlp", folder.path(), std::vector<std::string>{"-lang", "en", "-config", "parameters.xml"},
-        VRLP_ENVIRONMENT{{"TMPDIR", file("tmp")}});
-  };
-  std::unique_ptr<BUILT_PROGRAM_CHILD> server = start();
+  std::unique_ptr<BUILT_PROGRAM_CHILD> server = start_server();
   std::atomic<int> restarts{0};
   const unsigned seed = std::random_device()();
   std::thread killer([&] {
@@ -905,7 +899,7 @@ TEST_P(VrlpRandomKills, LoseNoRequestAndAnswerNoneTwice) {
       std::this_thread::sleep_for(std::chrono::microseconds(delay(random)));
       server->signal(SIGKILL);
       server->finish();
-      server = start();
+      server = start_server();
       ++restarts;
     }
   });
